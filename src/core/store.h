@@ -1,0 +1,51 @@
+#pragma once
+// The show and its working frames: fixed global arrays of 32-bit slots that live
+// for the whole process and are never resized.
+#include <cstdint>
+
+inline constexpr int SettingsSlotCount = 256;
+inline constexpr int KadrSlotCount = 4096;     // one frame
+inline constexpr int KadrCount = 1000;         // frames 0 .. 999
+inline constexpr int MaxKadrIndex = KadrCount - 1;
+inline constexpr int TapeSpareSlots = 11;      // after frame 999, part of no frame
+inline constexpr int TapeSlotCount = SettingsSlotCount + KadrCount * KadrSlotCount + TapeSpareSlots; // 4,096,267
+inline constexpr int UndoSlotCount = TapeSlotCount - SettingsSlotCount;                               // 4,096,011
+inline constexpr int BufferSlotCount = 5001;   // a working buffer: one frame plus spare slots
+inline constexpr int LengSlot = 4090;          // index of the last point of a frame
+inline constexpr int MaxPointIndex = 2044;     // a frame holds points 0 .. 2044
+inline constexpr int FramePointCount = MaxPointIndex + 1;
+inline constexpr int TransformPointCount = 2041; // transforms and effects move points 0 .. 2040
+
+extern int32_t Tape[TapeSlotCount];
+extern int32_t UndoTape[UndoSlotCount];
+extern int32_t MadeBuffer[BufferSlotCount];
+extern int32_t JobBuffer[BufferSlotCount];
+extern int32_t UsbBuffer[BufferSlotCount];
+extern int32_t KadrClipboard[BufferSlotCount];
+extern int32_t CurrentKadr;
+extern int32_t LastKadr;
+
+// The settings are the head of the tape.
+inline int32_t* const SettingsBlock = Tape;
+
+constexpr int KadrBase(int k) { return SettingsSlotCount + KadrSlotCount * k; }
+inline int32_t* Kadr(int k) { return Tape + KadrBase(k); }
+inline int32_t KadrLeng(int k) { return Tape[KadrBase(k) + LengSlot]; }
+
+// Index of the last point a reader may walk for a frame whose stored Leng is leng:
+// a Leng read from a file is kept as it is, but no reader leaves the frame.
+constexpr int BoundedLeng(int32_t leng) { return leng > MaxPointIndex ? MaxPointIndex : leng; }
+
+// Clamps a frame index into the store.
+constexpr int32_t ClampKadr(int64_t k) { return k < 0 ? 0 : (k > MaxKadrIndex ? MaxKadrIndex : int32_t(k)); }
+
+void TapeToMade(int k);
+void MadeToTape();
+
+// Whole-store clears.
+void ClearStoreAtStartUp();     // Tape 0 .. end and MadeBuffer 0 .. 4095
+void ClearFramesForNew();       // Tape 256 .. end; the settings stay
+void ClearBeyondLastKadr();     // Tape KadrBase(LastKadr + 1) .. end
+
+// Brings the store, both indices and every buffer back to their start-up zeros.
+void ResetStore();

@@ -1,0 +1,68 @@
+#include "edit/rotate_xy.h"
+
+#include "core/store.h"
+
+#include <cmath>
+#include <numbers>
+
+long double RotateScaleX = 1.0L;
+long double RotateScaleY = 1.0L;
+
+namespace {
+constexpr long double Pi = std::numbers::pi_v<long double>;
+}
+
+int32_t CeilingToSlot(long double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    const long double whole = std::trunc(v);
+    // Beyond 64 bits the low 32 bits of the integer are all zero.
+    if (std::fabs(whole) >= 9.2233720368547758e18L)
+        return 0;
+    const int64_t truncated = static_cast<int64_t>(whole);
+    uint32_t low = static_cast<uint32_t>(truncated);
+    if (v - whole > 0)
+        ++low;
+    return static_cast<int32_t>(low);
+}
+
+PointXY RotateXY(int32_t x, int32_t y, int32_t offset)
+{
+    const long double ax = std::fabs(static_cast<long double>(x));
+    const long double ay = std::fabs(static_cast<long double>(y));
+    const long double larger = ax > ay ? ax : ay;
+    const long double smaller = ax > ay ? ay : ax;
+    long double d = 0;
+    if (larger > 0) {
+        const long double ratio = smaller / larger;
+        d = larger * std::sqrt(1.0L + ratio * ratio);
+    }
+    if (d == 0)
+        d = 1e-10L;
+    const long double v = static_cast<long double>(x) / d;
+    const long double e = std::atan2(v, std::sqrt(1.0L - v * v)) * (180.0L / Pi);
+    long double t = e + 90.0L;
+    if (y < 0)
+        t = 360.0L - t;
+    t = t + 90.0L + static_cast<long double>(offset);
+    const long double r = t * (Pi / 180.0L);
+    return {CeilingToSlot(std::sin(r) * d * RotateScaleX), CeilingToSlot(std::cos(r) * d * RotateScaleY)};
+}
+
+void RotateAreaTape(int32_t angle)
+{
+    int32_t* frame = Kadr(ClampKadr(CurrentKadr));
+    const int32_t offset = -(angle + 180);
+    for (int p = 0; p < TransformPointCount; ++p) {
+        const PointXY q = RotateXY(frame[2 * p], frame[2 * p + 1], offset);
+        frame[2 * p] = q.x;
+        frame[2 * p + 1] = q.y;
+    }
+}
+
+void ResetRotateScales()
+{
+    RotateScaleX = 1.0L;
+    RotateScaleY = 1.0L;
+}

@@ -1,0 +1,132 @@
+#pragma once
+// The control layer: Qt widgets with the behaviour the editor relies on.
+//  - A setter clamps into the control's range and runs the change handler at once,
+//    inside the setter, only when the value actually changes.
+//  - Check boxes and radio groups run their click handler whenever their state
+//    changes, from the user or from code.
+//  - Speed buttons run their click handler only for a press; a down state set
+//    from code runs nothing.
+//  - The spin edit reads its text, clamps on a set from code and on leaving.
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QLineEdit;
+class QRadioButton;
+
+// A scroll bar: QAbstractSlider already clamps and signals synchronously and
+// only on change; onChange binds the handler.
+class TScrollBar : public QScrollBar {
+    Q_OBJECT
+public:
+    TScrollBar(const QString& name, int min, int max, int position, int pageStep,
+               QWidget* parent = nullptr, Qt::Orientation orientation = Qt::Horizontal);
+    int position() const { return value(); }
+    void setPosition(int p) { setValue(p); }
+    void onChange(std::function<void()> handler);
+};
+
+class TCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    TCheckBox(const QString& name, const QString& caption, bool checked, QWidget* parent = nullptr);
+    // The handler runs whenever the state changes, by a click or by setChecked.
+    void onClick(std::function<void()> handler);
+};
+
+class TRadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    TRadioGroup(const QString& name, const QString& caption, const QStringList& items, QWidget* parent = nullptr);
+    int itemIndex() const { return index_; }
+    // Clamps into -1 .. count - 1 and runs the click handler when the index changes.
+    void setItemIndex(int index);
+    void onClick(std::function<void()> handler) { handler_ = std::move(handler); }
+    QRadioButton* item(int i) const;
+    int count() const { return int(buttons_.size()); }
+
+private:
+    QList<QRadioButton*> buttons_;
+    QButtonGroup group_;
+    int index_ = -1;
+    std::function<void()> handler_;
+};
+
+// A speed button. Checkable ones are toggles: in an exclusive group exactly one is
+// down; alone, each press toggles it.
+class TSpeedButton : public QToolButton {
+    Q_OBJECT
+public:
+    TSpeedButton(const QString& name, const QString& caption, const QString& hint, QWidget* parent = nullptr);
+    bool down() const { return isChecked(); }
+    // Sets the down state without running the click handler.
+    void setDown(bool down);
+    void makeToggle();
+    void onClick(std::function<void()> handler);
+};
+
+// Speed buttons of which exactly one is down.
+class TSpeedButtonGroup : public QObject {
+    Q_OBJECT
+public:
+    explicit TSpeedButtonGroup(QObject* parent = nullptr);
+    void add(TSpeedButton* button);
+
+private:
+    QButtonGroup group_;
+};
+
+// A numeric field with up and down buttons. Reading gives the text as a decimal
+// number (the minimum when it is not one), unclamped; setting clamps and writes
+// the text, running the change handler when the text changes; typing runs it on
+// every change of the text; leaving the field snaps an out-of-range value.
+class TSpinEdit : public QWidget {
+    Q_OBJECT
+public:
+    TSpinEdit(const QString& name, int min, int max, int value, const QString& hint, QWidget* parent = nullptr);
+    int value() const;
+    void setValue(int v);
+    int minValue() const { return min_; }
+    int maxValue() const { return max_; }
+    QString text() const;
+    // What the user's typing does: replaces the text and runs the change handler.
+    void typeText(const QString& text);
+    // What leaving the field does.
+    void leave();
+    void stepUp() { setValue(value() + 1); }
+    void stepDown() { setValue(value() - 1); }
+    void onChange(std::function<void()> handler) { handler_ = std::move(handler); }
+    QLineEdit* lineEdit() const { return edit_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int min_, max_;
+    QLineEdit* edit_;
+    std::function<void()> handler_;
+};
+
+// The status bar with its seven fixed panels.
+class TStatusPanels : public QStatusBar {
+    Q_OBJECT
+public:
+    explicit TStatusPanels(QWidget* parent = nullptr);
+    static constexpr int Count = 7;
+    void setPanel(int i, const QString& text);
+    QString panel(int i) const;
+    QLabel* panelLabel(int i) const { return panels_[i]; }
+
+private:
+    std::array<QLabel*, Count> panels_{};
+};
+
+QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent);

@@ -1,0 +1,44 @@
+#pragma once
+// Every file dialog and message box of the program goes through this interface,
+// so tests can answer them from a script.
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class QDialog;
+class QWidget;
+
+enum class MessageKind { Error, Warning, Information, Confirmation };
+enum class MessageButton { Ok, Yes, No, Cancel };
+
+// A file dialog that keeps its file name between uses, as the editor's dialogs do.
+struct FileDialog {
+    QString name;        // OpenDialogTape, SaveDialogTape, ...
+    QString filter;      // "Лазерные шоу (*.alz)|*.alz"
+    QString defaultExt;  // "alz"
+    QString fileName;    // proposed next time; the chosen path after a confirm
+};
+
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+    virtual std::optional<QString> openFile(QWidget* parent, const FileDialog& dialog) = 0;
+    virtual std::optional<QString> saveFile(QWidget* parent, const FileDialog& dialog) = 0;
+    virtual MessageButton message(QWidget* parent, MessageKind kind, const QString& text,
+                                  const QList<MessageButton>& buttons) = 0;
+    // Shows a modal window (the About window) until it closes.
+    virtual void runModal(QDialog* dialog) = 0;
+};
+
+// The service in use: Qt's dialogs unless a test installed its own.
+DialogService& Dialogs();
+void SetDialogService(DialogService* service); // nullptr brings back Qt's dialogs
+
+// Shows the dialog; on a confirmed path (with the default extension added when
+// the name has none) stores it in fileName and returns true.
+bool ExecuteOpen(QWidget* parent, FileDialog& dialog);
+bool ExecuteSave(QWidget* parent, FileDialog& dialog);
+void RunModal(QDialog* dialog);
+MessageButton ShowMessage(QWidget* parent, MessageKind kind, const QString& text,
+                          const QList<MessageButton>& buttons = {MessageButton::Ok});

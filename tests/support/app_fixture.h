@@ -1,0 +1,47 @@
+#pragma once
+// A test fixture that starts the program's four windows offscreen in a fresh
+// temporary working directory, from a clean lasting state.
+#include "core/lasting_state.h"
+#include "support/scripted_dialogs.h"
+#include "ui/application.h"
+#include "ui/base_form.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+class AppFixture : public ::testing::Test {
+protected:
+    // Work that must happen before the windows exist (an INI file to start from).
+    virtual void beforeStart() {}
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        previousDir = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        ResetLastingState();
+        beforeStart();
+        CreateAppWindows();
+        form = BaseForm;
+    }
+    void TearDown() override
+    {
+        DestroyAppWindows();
+        QDir::setCurrent(previousDir);
+    }
+
+    template <class T = QWidget> T* find(const QString& name) const
+    {
+        T* w = form->findChild<T*>(name);
+        if (!w)
+            ADD_FAILURE() << "no control named " << name.toStdString();
+        return w;
+    }
+    QString path(const QString& file) const { return dir.filePath(file); }
+
+    QTemporaryDir dir;
+    QString previousDir;
+    ScriptedDialogs dialogs;
+    TBaseForm* form = nullptr;
+};

@@ -1,0 +1,64 @@
+#pragma once
+// Answers the program's dialogs and message boxes from a script and records
+// what was asked.
+#include "ui/dialogs.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+struct AskedMessage {
+    MessageKind kind;
+    QString text;
+    QList<MessageButton> buttons;
+};
+
+class ScriptedDialogs final : public DialogService {
+public:
+    ScriptedDialogs() { SetDialogService(this); }
+    ~ScriptedDialogs() override { SetDialogService(nullptr); }
+
+    // Queue the answer to the next file dialog: a path, or nullopt to cancel.
+    void answerFile(std::optional<QString> path) { files.push_back(std::move(path)); }
+    // Queue the button that the next message box returns (Ok when nothing is queued).
+    void answerMessage(MessageButton button) { buttons.push_back(button); }
+
+    std::optional<QString> openFile(QWidget*, const FileDialog& d) override { return nextFile(d); }
+    std::optional<QString> saveFile(QWidget*, const FileDialog& d) override { return nextFile(d); }
+    MessageButton message(QWidget*, MessageKind kind, const QString& text, const QList<MessageButton>& b) override
+    {
+        messages.push_back({kind, text, b});
+        if (buttons.empty())
+            return b.value(0, MessageButton::Ok);
+        const MessageButton answer = buttons.front();
+        buttons.pop_front();
+        return answer;
+    }
+    void runModal(QDialog* dialog) override
+    {
+        modals << dialog->objectName();
+        if (onModal)
+            onModal(dialog);
+    }
+
+    std::deque<std::optional<QString>> files;
+    std::deque<MessageButton> buttons;
+    QList<FileDialog> fileDialogs; // every file dialog shown, as it was shown
+    QList<AskedMessage> messages;
+    QStringList modals;
+    std::function<void(QDialog*)> onModal;
+
+private:
+    std::optional<QString> nextFile(const FileDialog& d)
+    {
+        fileDialogs.push_back(d);
+        if (files.empty())
+            return std::nullopt;
+        auto answer = files.front();
+        files.pop_front();
+        return answer;
+    }
+};
