@@ -166,6 +166,8 @@ public:
     void TimerTapeTimer();
     void ScrollBarSpeedChange();
     void SpeedButtonPlayClick();
+    // Releases PLAY as a user release does: playback stops, both tool bars are enabled.
+    void ReleasePlay();
     void ReturnPlaybackControls(); // step 8 of ReturnAllScroll
     TSpeedButton* SpeedButtonPlay = nullptr;
     TScrollBar* ScrollBarSpeed = nullptr;

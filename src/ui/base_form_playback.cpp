@@ -6,4 +6,5 @@ void TBaseForm::buildPlayback() {}
 void TBaseForm::TimerTapeTimer() {}
 void TBaseForm::ScrollBarSpeedChange() {}
 void TBaseForm::SpeedButtonPlayClick() {}
+void TBaseForm::ReleasePlay() {}
 void TBaseForm::ReturnPlaybackControls() {}
