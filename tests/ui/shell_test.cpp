@@ -1,0 +1,186 @@
+// Start-up, the status line, the title, Refresh and closing, through the real window.
+#include "core/ini_file.h"
+#include "core/settings_slots.h"
+#include "core/store.h"
+#include "support/app_fixture.h"
+
+#include <QFile>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QToolBar>
+
+namespace {
+void WriteIni(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+} // namespace
+
+using ShellTest = AppFixture;
+
+TEST_F(ShellTest, StartWithoutIniFileReportsItAndClearsThePanelAtTheTimerTick)
+{
+    EXPECT_EQ(form->windowTitle(), QStringLiteral(" ORV animator: [No Open File]"));
+    EXPECT_EQ(form->StatusBar1->panel(6), QStringLiteral("ERROR: Нет файла инициализации!"));
+    EXPECT_TRUE(form->TimerStatusBarInfo->isActive());
+    EXPECT_EQ(form->TimerStatusBarInfo->interval(), 2000);
+
+    form->TimerStatusBarInfoTimer();
+    EXPECT_EQ(form->StatusBar1->panel(6), QString());
+    EXPECT_FALSE(form->TimerStatusBarInfo->isActive());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral(" ORV animator: [No Open File]"));
+
+    EXPECT_EQ(SettingsBlock[Slot::BeamSizeX], 250);
+    EXPECT_EQ(SettingsBlock[Slot::BeamSpeed], 230);
+    EXPECT_EQ(SettingsBlock[Slot::SaveIniOnClose], 0);
+    EXPECT_EQ(CurrentKadr, 0);
+    EXPECT_EQ(LastKadr, 0);
+    EXPECT_EQ(form->StatusBar1->panel(1), QStringLiteral("Kaдр: 1"));
+    EXPECT_EQ(form->StatusBar1->panel(2), QStringLiteral("Финиш: 1"));
+    EXPECT_EQ(form->StatusBar1->panel(3), QStringLiteral("Leng: 1"));
+    EXPECT_EQ(form->StatusBar1->panel(0), QStringLiteral("Pos?"));
+}
+
+TEST_F(ShellTest, ASecondMessageDoesNotExtendTheStatusTimer)
+{
+    form->TimerStatusBarInfoTimer();
+    form->info(QStringLiteral("first"));
+    const int timerId = form->TimerStatusBarInfo->timerId();
+    form->info(QStringLiteral("second"));
+    EXPECT_EQ(form->StatusBar1->panel(6), QStringLiteral("second"));
+    // Restarting a QTimer gives it a new id: the same id means the 2000 ms still
+    // count from the first message.
+    EXPECT_EQ(form->TimerStatusBarInfo->timerId(), timerId);
+    form->TimerStatusBarInfoTimer();
+    EXPECT_EQ(form->StatusBar1->panel(6), QString());
+}
+
+TEST_F(ShellTest, ToolBarsMenusAndPagesAreInPlace)
+{
+    for (const char* name : {"ToolBarFile", "ToolBarEdit"})
+        EXPECT_NE(form->findChild<QToolBar*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_FALSE(find<TSpeedButton>(QStringLiteral("SpeedButtonUndo"))->isEnabled());
+    EXPECT_FALSE(find<TSpeedButton>(QStringLiteral("SpeedButtonSaveTape"))->isEnabled());
+    EXPECT_FALSE(find<TSpeedButton>(QStringLiteral("SpeedButtonPasteKadr"))->isEnabled());
+    EXPECT_FALSE(find<TSpeedButton>(QStringLiteral("SpeedButtonPasteKadrInsert"))->isEnabled());
+    EXPECT_EQ(find<TSpeedButton>(QStringLiteral("SpeedButtonGLaser"))->toolTip(),
+              QStringLiteral("Включить монитор ИММИТАЦИИ ЛАЗЕРА"));
+
+    QStringList menus;
+    for (QAction* a : form->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, QStringList({" ", "Файл", "Редактор кадра", "Фигуры", "Кадр", "Управление", "Лента", "Опции",
+                                  "Справка"}));
+    EXPECT_FALSE(form->action(QStringLiteral("itemSaveTape"))->isEnabled());
+    EXPECT_FALSE(form->action(QStringLiteral("N28"))->isEnabled());
+    EXPECT_TRUE(form->action(QStringLiteral("N65"))->isEnabled());
+    EXPECT_TRUE(form->action(QStringLiteral("itemToTape"))->isChecked());
+
+    auto* pages = find<QTabWidget>(QStringLiteral("PageControlMade"));
+    QStringList captions;
+    for (int i = 0; i < pages->count(); ++i)
+        captions << pages->tabText(i);
+    EXPECT_EQ(captions, QStringList({"Лента", "Фигуры", "Teкст", "Debug", "Keyboard"}));
+    EXPECT_EQ(pages->tabText(pages->currentIndex()), QStringLiteral("Фигуры"));
+    auto* effects = find<QTabWidget>(QStringLiteral("PageControlEffekt"));
+    EXPECT_EQ(effects->tabText(0), QStringLiteral("Вращение"));
+    EXPECT_EQ(effects->tabText(2), QStringLiteral("Размеры"));
+    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("TabSheetKeyboard"))->findChildren<TSpeedButton*>().size(), 45);
+}
+
+TEST_F(ShellTest, RefreshRaisesTheLastFrameToTheCurrentOne)
+{
+    Kadr(7)[LengSlot] = 41;
+    CurrentKadr = 7;
+    form->SpeedButtonRefreshClick();
+    EXPECT_EQ(LastKadr, 7);
+    EXPECT_EQ(MadeBuffer[LengSlot], 41);
+}
+
+class ShellWithIniTest : public AppFixture {
+protected:
+    void beforeStart() override
+    {
+        QByteArray bytes(IniFileSize, '\0');
+        for (int i = 0; i < IniFileSize; ++i)
+            bytes[i] = char(i);
+        bytes[Slot::BeamSizeX] = char(3);
+        bytes[Slot::SaveIniOnClose] = char(1);
+        WriteIni(path(QString::fromLatin1(IniFileName)), bytes);
+    }
+};
+
+TEST_F(ShellWithIniTest, StartLoadsTheFileAndForcesTheBeamSlots)
+{
+    EXPECT_EQ(form->StatusBar1->panel(6), QStringLiteral("Считывание параметров инициализации"));
+    EXPECT_EQ(SettingsBlock[Slot::BeamPosX], 127);
+    EXPECT_EQ(SettingsBlock[Slot::BeamPosY], 127);
+    EXPECT_EQ(SettingsBlock[Slot::BeamSizeX], 250);
+    EXPECT_EQ(SettingsBlock[Slot::BeamSizeY], 250);
+    EXPECT_EQ(SettingsBlock[Slot::BeamRotate], 127);
+    EXPECT_EQ(SettingsBlock[Slot::BeamSpeed], 230);
+    EXPECT_EQ(SettingsBlock[5], 5); // no control: as read
+    EXPECT_EQ(SettingsBlock[255], 255);
+}
+
+TEST_F(ShellWithIniTest, ClosingWritesTheFileExactlyWhenSlot201IsOne)
+{
+    const QString ini = path(QString::fromLatin1(IniFileName));
+    QFile::remove(ini);
+    SettingsBlock[Slot::SaveIniOnClose] = 0;
+    form->FormClose();
+    EXPECT_FALSE(QFile::exists(ini));
+
+    SettingsBlock[Slot::SaveIniOnClose] = 1;
+    SettingsBlock[0] = 300; // only the low byte is kept
+    form->close();
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    ASSERT_EQ(bytes.size(), IniFileSize);
+    EXPECT_EQ(uint8_t(bytes[0]), 44);
+    EXPECT_EQ(uint8_t(bytes[Slot::SaveIniOnClose]), 1);
+}
+
+TEST_F(ShellTest, IniButtonsSaveAndLoadShortAndLongFiles)
+{
+    const QString ini = path(QString::fromLatin1(IniFileName));
+    SettingsBlock[10] = 0x1234; // low byte 0x34
+    form->SpeedButtonSaveIniFileClick();
+    EXPECT_EQ(form->StatusBar1->panel(6), QStringLiteral("Запись параметров инициализации"));
+    SettingsBlock[10] = 7;
+    form->SpeedButtonLoadInitFileClick();
+    EXPECT_EQ(SettingsBlock[10], 0x34);
+
+    // A short file sets only the slots it holds.
+    SettingsBlock[20] = 99;
+    WriteIni(ini, QByteArray(12, char(5)));
+    form->SpeedButtonLoadInitFileClick();
+    EXPECT_EQ(SettingsBlock[10], 5);
+    EXPECT_EQ(SettingsBlock[20], 99);
+
+    // Bytes after the 256th are ignored.
+    QByteArray longFile(300, char(9));
+    WriteIni(ini, longFile);
+    form->SpeedButtonLoadInitFileClick();
+    EXPECT_EQ(SettingsBlock[255], 9);
+    EXPECT_EQ(Tape[256], 0);
+}
+
+TEST_F(ShellTest, UnreadableIniFileShowsAnErrorNamingTheFile)
+{
+    const QString ini = path(QString::fromLatin1(IniFileName));
+    QDir().mkdir(ini); // a folder where the file should be: exists, cannot be read as a file
+    SettingsBlock[3] = 17;
+    form->SpeedButtonLoadInitFileClick();
+    EXPECT_EQ(SettingsBlock[3], 17);
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages.last().kind, MessageKind::Error);
+    EXPECT_TRUE(dialogs.messages.last().text.contains(QString::fromLatin1(IniFileName)));
+
+    form->SpeedButtonSaveIniFileClick(); // cannot replace a folder
+    EXPECT_TRUE(dialogs.messages.last().text.contains(QString::fromLatin1(IniFileName)));
+    EXPECT_EQ(dialogs.messages.size(), 2);
+}
