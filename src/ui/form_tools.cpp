@@ -42,35 +42,35 @@ TFormTools::TFormTools(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("FormTools"));
     setWindowTitle(QStringLiteral("FormTools"));
-    setFixedSize(240, 404);
+    setFixedSize(292, 404);
 
     GroupBoxtools = new QGroupBox(QStringLiteral("Опции и установки "), this);
     GroupBoxtools->setObjectName(QStringLiteral("GroupBoxtools"));
-    GroupBoxtools->setGeometry(4, 4, 232, 396);
+    GroupBoxtools->setGeometry(4, 4, 284, 396);
     QWidget* box = GroupBoxtools;
 
     SpeedButtonUpDate = GlyphButton(QStringLiteral("SpeedButtonUpDate"), QStyle::SP_BrowserReload, box);
-    SpeedButtonUpDate->setGeometry(200, 16, 24, 24);
+    SpeedButtonUpDate->setGeometry(252, 16, 24, 24);
 
     // The three editing steps; their captions are replaced by ReturnTools below.
     LabelUgolPov = MakeLabel(QStringLiteral("LabelUgolPov"), QStringLiteral("Угол поворота"), box);
-    LabelUgolPov->setGeometry(8, 20, 188, 16);
+    LabelUgolPov->setGeometry(8, 20, 236, 16);
     ScrollBarLevelRotate = new TScrollBar(QStringLiteral("ScrollBarLevelRotate"), 0, 255, 127, 10, box);
-    ScrollBarLevelRotate->setGeometry(8, 38, 188, 16);
+    ScrollBarLevelRotate->setGeometry(8, 38, 236, 16);
     LabelSizeTL = MakeLabel(QStringLiteral("LabelSizeTL"), QStringLiteral("Изменение размера "), box);
-    LabelSizeTL->setGeometry(8, 60, 188, 16);
+    LabelSizeTL->setGeometry(8, 60, 236, 16);
     ScrollBarSizeTool = new TScrollBar(QStringLiteral("ScrollBarSizeTool"), 1, 100, 10, 10, box);
-    ScrollBarSizeTool->setGeometry(8, 78, 188, 16);
+    ScrollBarSizeTool->setGeometry(8, 78, 236, 16);
     LabelSdvigTool = MakeLabel(QStringLiteral("LabelSdvigTool"), QStringLiteral("Уровень сдвига"), box);
-    LabelSdvigTool->setGeometry(8, 100, 188, 16);
+    LabelSdvigTool->setGeometry(8, 100, 236, 16);
     ScrollBarSdwigs = new TScrollBar(QStringLiteral("ScrollBarSdwigs"), 1, 100, 20, 10, box);
-    ScrollBarSdwigs->setGeometry(8, 118, 188, 16);
+    ScrollBarSdwigs->setGeometry(8, 118, 236, 16);
 
     // Controls without an effect.
     CheckBox1 = new TCheckBox(QStringLiteral("CheckBox1"), QStringLiteral("Стоп перед границей"), false, box);
-    CheckBox1->setGeometry(8, 142, 144, 18);
+    CheckBox1->setGeometry(8, 142, 176, 18);
     Label4 = MakeLabel(QStringLiteral("Label4"), QStringLiteral("при сдвиге"), box);
-    Label4->setGeometry(154, 143, 72, 16);
+    Label4->setGeometry(188, 143, 88, 16);
     SpeedButtonLenGMaxAll = GlyphButton(QStringLiteral("SpeedButtonLenGMaxAll"), QStyle::SP_ArrowUp, box);
     SpeedButtonLenGMaxAll->setGeometry(8, 166, 24, 22);
     LabelLengKadr = MakeLabel(QStringLiteral("LabelLengKadr"), QStringLiteral("Leng"), box);
@@ -79,30 +79,30 @@ TFormTools::TFormTools(QWidget* parent) : QWidget(parent, Qt::Window)
     CheckBoxLengKadr = new TCheckBox(QStringLiteral("CheckBoxLengKadr"), QString(), false, box);
     CheckBoxLengKadr->setGeometry(76, 168, 20, 18);
     ScrollBarAllLengKadr = new TScrollBar(QStringLiteral("ScrollBarAllLengKadr"), 1, 2000, 255, 10, box);
-    ScrollBarAllLengKadr->setGeometry(8, 192, 216, 16);
+    ScrollBarAllLengKadr->setGeometry(8, 192, 266, 16);
 
     // Behaviour switches read by other commands.
     CheckBoxInsertKadr = new TCheckBox(QStringLiteral("CheckBoxInsertKadr"), QStringLiteral("+ Кадр при вставке"), false, box);
-    CheckBoxInsertKadr->setGeometry(8, 216, 216, 18);
+    CheckBoxInsertKadr->setGeometry(8, 216, 266, 18);
     CheckBoxRepeat = new TCheckBox(QStringLiteral("CheckBoxRepeat"), QStringLiteral("Повтор без конца"), true, box);
-    CheckBoxRepeat->setGeometry(8, 238, 216, 18);
+    CheckBoxRepeat->setGeometry(8, 238, 266, 18);
     CheckBoxSpringCopyGroup = new TCheckBox(QStringLiteral("CheckBoxSpringCopyGroup"),
                                             QStringLiteral("К новому Кадру при копировании "), true, box);
-    CheckBoxSpringCopyGroup->setGeometry(8, 260, 216, 18);
+    CheckBoxSpringCopyGroup->setGeometry(8, 260, 266, 18);
 
     // The settings-file switches; both start checked until the slots say otherwise.
     CheckBoxLoadINI = new TCheckBox(QStringLiteral("CheckBoxLoadINI"), QStringLiteral("Установки из INI файла"), true, box);
-    CheckBoxLoadINI->setGeometry(8, 282, 216, 18);
+    CheckBoxLoadINI->setGeometry(8, 282, 266, 18);
     CheckBoxSaveINI = new TCheckBox(QStringLiteral("CheckBoxSaveINI"), QStringLiteral("Запись INI файла перед выходом "),
                                     true, box);
-    CheckBoxSaveINI->setGeometry(8, 304, 216, 18);
+    CheckBoxSaveINI->setGeometry(8, 304, 266, 18);
 
     LabAllDevise = MakeLabel(QStringLiteral("LabAllDevise"), DeviceText, box);
-    LabAllDevise->setGeometry(8, 332, 216, 16);
+    LabAllDevise->setGeometry(8, 332, 266, 16);
     LabSerialNomber = MakeLabel(QStringLiteral("LabSerialNomber"), SerialNumberText, box);
-    LabSerialNomber->setGeometry(8, 350, 216, 16);
+    LabSerialNomber->setGeometry(8, 350, 266, 16);
     LabTipFtdi = MakeLabel(QStringLiteral("LabTipFtdi"), DeviceTypeText, box);
-    LabTipFtdi->setGeometry(8, 368, 216, 16);
+    LabTipFtdi->setGeometry(8, 368, 266, 16);
 
     ScrollBarLevelRotate->onChange([this] { ScrollBarLevelRotateChange(); });
     ScrollBarSizeTool->onChange([this] { ScrollBarSizeToolChange(); });
