@@ -2,9 +2,11 @@
 
 #include "core/store.h"
 #include "edit/rotate_xy.h"
+#include "edit/frame_ops.h"
 
 void ResetLastingState()
 {
     ResetStore();
     ResetRotateScales();
+    ResetFrameOps();
 }

@@ -1,0 +1,35 @@
+#pragma once
+// Whole-frame block copies between the tape, the one-frame clipboard and the
+// one-level undo copy of the frames area. Plain copies on the store: no widgets.
+// Every frame index is bounded to the store's frames 0 .. MaxKadrIndex; a request
+// for a frame outside them does nothing and reports false.
+
+// Tape slots 256 .. end into UndoTape, as one block copy; remembers that a
+// snapshot exists.
+void SnapshotFramesToUndo();
+// UndoTape back over Tape slots 256 .. end, as one block copy.
+void RestoreFramesFromUndo();
+// True once a snapshot has been taken since start (or since ResetFrameOps).
+bool UndoSnapshotTaken();
+// Lasting state of this file back to its start-up value.
+void ResetFrameOps();
+
+// Number of frame slots the clipboard commands carry: 0 .. 4094 (Leng included,
+// the last slot of a frame is not).
+inline constexpr int ClipboardSlotCount = 4095;
+// Number of leading frame slots that clearing a frame zeroes: the points 0 .. 2044
+// (slots 4089 .. 4095, Leng among them, keep their values).
+inline constexpr int ClearedSlotCount = 4089;
+
+bool KadrToClipboard(int k);  // clipboard slots 0 .. 4094 := frame k
+bool ClipboardToKadr(int k);  // frame k slots 0 .. 4094 := clipboard
+bool ClearKadrPoints(int k);  // frame k slots 0 .. 4088 := 0
+
+// Frames last, last - 1, ..., from each move up by one (frame j into j + 1),
+// highest first. A frame that would land past the last frame of the store is
+// dropped.
+void MoveKadrsUp(int from, int last);
+// Frames from + 1, ..., last + 1 each move down by one (frame j into j - 1),
+// lowest first. When last + 1 lies past the store, the last frame of the store
+// receives an empty (all-zero) frame.
+void MoveKadrsDown(int from, int last);
