@@ -17,11 +17,16 @@ int32_t CeilingToSlot(long double v)
     if (!std::isfinite(v))
         return 0;
     const long double whole = std::trunc(v);
-    // Beyond 64 bits the low 32 bits of the integer are all zero.
-    if (std::fabs(whole) >= 9.2233720368547758e18L)
-        return 0;
-    const int64_t truncated = static_cast<int64_t>(whole);
-    uint32_t low = static_cast<uint32_t>(truncated);
+    uint32_t low;
+    if (std::fabs(whole) < 4.6116860184273879e18L) { // 2^62: fits int64 exactly
+        low = static_cast<uint32_t>(static_cast<int64_t>(whole));
+    } else {
+        // The remainder of an integer by 2^32 is exact and is its low 32 bits.
+        long double rest = std::fmod(whole, 4294967296.0L);
+        if (rest < 0)
+            rest += 4294967296.0L;
+        low = static_cast<uint32_t>(static_cast<uint64_t>(rest));
+    }
     if (v - whole > 0)
         ++low;
     return static_cast<int32_t>(low);
@@ -59,6 +64,17 @@ void RotateAreaTape(int32_t angle)
         frame[2 * p] = q.x;
         frame[2 * p + 1] = q.y;
     }
+}
+
+AffineTurn::AffineTurn(int32_t angle, long double sx, long double sy)
+{
+    const long double r = static_cast<long double>(angle) * (Pi / 180.0L);
+    const long double s = std::sin(r);
+    const long double c = std::cos(r);
+    xx = sx * c;
+    xy = sx * s;
+    yx = -sy * s;
+    yy = sy * c;
 }
 
 void ResetRotateScales()

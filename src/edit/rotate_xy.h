@@ -25,7 +25,29 @@ int32_t CeilingToSlot(long double v);
 // RotateScaleX, RotateScaleY, step by step as the editor always has.
 PointXY RotateXY(int32_t x, int32_t y, int32_t offset);
 
-// Rotates and scales points 0 .. 2040 of frame CurrentKadr by angle degrees.
+// Rotates and scales points 0 .. 2040 of frame CurrentKadr by angle degrees
+// (RotateXY with offset -(angle + 180): a turn by +angle from +X toward +Y).
 void RotateAreaTape(int32_t angle);
+
+// The same turn-and-scale as RotateXY(x, y, angle + 180) with RotateScaleX = sx
+// and RotateScaleY = sy, the offset convention of the effects engine's
+// RotateAreaJob(angle): a turn by -angle degrees from +X toward +Y, that is
+//   x' = ceiling(sx * ( x*cos(angle) + y*sin(angle)))
+//   y' = ceiling(sy * (-x*sin(angle) + y*cos(angle)))
+// as an affine map whose sine and cosine are computed once. Each coordinate
+// stays within one unit of RotateXY's (counted modulo 2^32, as both wrap); only
+// the last unit may differ, since RotateXY's step-by-step form carries its own
+// rounding noise into the ceiling (at the origin RotateXY gives 0 or 1 where
+// this gives 0). It reads neither RotateScaleX nor RotateScaleY.
+struct AffineTurn {
+    AffineTurn(int32_t angle, long double sx, long double sy);
+    PointXY apply(int32_t x, int32_t y) const
+    {
+        const long double fx = static_cast<long double>(x);
+        const long double fy = static_cast<long double>(y);
+        return {CeilingToSlot(xx * fx + xy * fy), CeilingToSlot(yx * fx + yy * fy)};
+    }
+    long double xx, xy, yx, yy;
+};
 
 void ResetRotateScales();
