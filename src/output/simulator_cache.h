@@ -1,0 +1,44 @@
+#pragma once
+// The simulator's redraw decision, kept apart from any drawing so it runs
+// without a window or an OpenGL context.
+//
+// Every refresh tick compares the first n slots of UsbBuffer (n = its Leng;
+// slots, not points) with SimulatorCache. A difference, or the eleventh tick
+// without a redraw, makes a redraw: the ticks restart, the compared slots are
+// copied into the cache, and the picture (points 0 .. n-1 as vertices) is taken
+// from UsbBuffer. However large Leng is, nothing outside the frame's points or
+// the cache's slots is read or written.
+#include "core/store.h"
+
+#include <cstdint>
+
+inline constexpr int SimulatorCacheSlotCount = 10001;
+inline constexpr int32_t SimulatorForceValue = 10000000; // written into slot 1 to force a redraw
+inline constexpr int SimulatorTickLimit = 10;            // a redraw is due once the ticks exceed this
+
+extern int32_t SimulatorCache[SimulatorCacheSlotCount];
+extern int32_t SimulatorTicks;
+
+// The picture of the last redraw: a closed line loop through PointCount vertices,
+// (X / 1e9, -(Y / 1e9)) in single precision, so ±1e9 reaches the edges and +Y is up.
+struct SimulatorPictureData {
+    int PointCount = 0;
+    float Vertex[2 * FramePointCount] = {};
+};
+extern SimulatorPictureData SimulatorPicture;
+
+// The number of slots compared and points drawn for an output frame whose Leng is
+// leng: Leng itself, but never below 0 and never past the frame's last point.
+constexpr int SimulatorSpan(int32_t leng) { return leng <= 0 ? 0 : BoundedLeng(leng); }
+
+// One refresh tick over the given output frame (UsbBuffer by default). Returns
+// true when the simulator must be redrawn; the cache, the ticks and the picture
+// are then already brought up to date.
+bool SimulatorRefreshTick(const int32_t* output = UsbBuffer);
+
+// Makes the next tick find a difference (unless slot 1 of the output frame holds
+// exactly SimulatorForceValue, or Leng is below 2 so slot 1 is not compared).
+void ForceSimulatorRedraw();
+
+// Start-up state: the cache, the ticks and the picture all zero.
+void ResetSimulatorCache();
