@@ -89,7 +89,11 @@ QPixmap LissajousPicture(int w, int h)
 void TAboutForm::RestorePlatformHooks()
 {
     OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    FlashWindow = [](QWidget* window) { QApplication::alert(window, 300); };
+    // A hidden window has nothing to flash.
+    FlashWindow = [](QWidget* window) {
+        if (window->isVisible())
+            QApplication::alert(window, 300);
+    };
 }
 
 TAboutForm::TAboutForm(QWidget* parent)
@@ -168,7 +172,6 @@ TAboutForm::TAboutForm(QWidget* parent)
 
 void TAboutForm::Timer1Timer()
 {
-    // Flashing a hidden window shows nothing; the platform decides.
     if (FlashWindow)
         FlashWindow(this);
 }
