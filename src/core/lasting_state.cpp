@@ -2,6 +2,7 @@
 
 #include "core/store.h"
 #include "edit/rotate_xy.h"
+#include "output/effects_engine.h"
 #include "edit/frame_ops.h"
 #include "output/simulator_cache.h"
 
@@ -9,6 +10,7 @@ void ResetLastingState()
 {
     ResetStore();
     ResetRotateScales();
+    ResetEffectsState();
     ResetFrameOps();
     ResetSimulatorCache();
 }

@@ -1,0 +1,59 @@
+#pragma once
+// The live effects engine: every 30 ms it turns the working frame MadeBuffer into
+// the output frame UsbBuffer through JobBuffer, applying movement, the rotation
+// effect, the size effect and the beam settings, in that order.
+//
+// The engine is widget-free: the window gathers the slot values and the scroll-bar
+// positions a tick needs into EffectsInput and calls EffectsStep.
+#include <cstdint>
+
+// Engine state, kept between ticks for the life of the process.
+extern int32_t MoveOffsetX;   // movement offsets, units of 1,000,000
+extern int32_t MoveOffsetY;
+extern uint8_t MoveRisingX;   // 1: the offset grows; 0: it shrinks
+extern uint8_t MoveRisingY;
+extern int32_t EffectAngle;   // rotation effect angle, degrees
+extern uint8_t SwingFalling;  // oscillation: 1 the angle shrinks, 0 it grows
+extern int32_t SizeLevelX;    // size effect levels, hundredths of full size
+extern int32_t SizeLevelY;
+extern uint8_t SizeFallingX;  // 1: the level shrinks; 0: it grows
+extern uint8_t SizeFallingY;
+
+// Everything one tick reads besides the buffers and its own state.
+struct EffectsInput {
+    // Modes and beam settings, as the SettingsBlock holds them.
+    int32_t moveOn = 0;       // slot 160
+    int32_t rotateMode = 0;   // slot 150
+    int32_t sizeMode = 0;     // slot 170
+    int32_t exchangeXY = 0;   // slot 140
+    int32_t invertX = 0;      // slot 141
+    int32_t invertY = 0;      // slot 142
+    int32_t beamPosX = 127;   // slot 143
+    int32_t beamPosY = 127;   // slot 144
+    int32_t beamSizeX = 250;  // slot 145
+    int32_t beamSizeY = 250;  // slot 146
+    int32_t beamRotate = 127; // slot 147
+    // Positions of the effect scroll bars.
+    int32_t moveSpeedX = 20, moveLevelX = 22;   // ScrollBarMoveSpeedX, ScrollBarMoveLevelX
+    int32_t moveSpeedY = 20, moveLevelY = 20;   // ScrollBarMoveSpeedY, ScrollBarMoveLevelY
+    int32_t rotateSpeed = 1;                    // ScrollBarSpeedRotate
+    int32_t rotateSwing = 20;                   // ScrollBarRotateKoleb
+    int32_t sizeSpeedX = 3, sizeLevelX = 30;    // ScrollBarSpeedEffekt, ScrollBarEffectXlevel
+    int32_t sizeSpeedY = 3, sizeLevelY = 30;    // ScrollBarEffOption, ScrollBarEffectYlevel
+};
+
+// Fills the mode and beam fields of input from a SettingsBlock; the scroll-bar
+// fields stay as they are.
+void ReadEffectSlots(const int32_t* settings, EffectsInput& input);
+
+// Steps 2 .. 13 of a tick: MadeBuffer slots 0 .. 4097 into JobBuffer, every effect
+// and beam setting, JobBuffer slots 0 .. 4097 into UsbBuffer. After it RotateScaleX
+// and RotateScaleY hold the beam size factors.
+void EffectsStep(const EffectsInput& input);
+
+// Turns points 0 .. 2040 of JobBuffer by angle degrees about (0, 0) (counter-clockwise
+// as the strip and the preview draw it) and scales them by RotateScaleX, RotateScaleY.
+void RotateAreaJob(int32_t angle);
+
+// Puts the engine state back to its start-up values.
+void ResetEffectsState();
