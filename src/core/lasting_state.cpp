@@ -2,6 +2,7 @@
 
 #include "core/store.h"
 #include "edit/rotate_xy.h"
+#include "figures/figures.h"
 #include "output/effects_engine.h"
 #include "edit/frame_ops.h"
 #include "output/simulator_cache.h"
@@ -10,6 +11,7 @@ void ResetLastingState()
 {
     ResetStore();
     ResetRotateScales();
+    ResetFigureState();
     ResetEffectsState();
     ResetFrameOps();
     ResetSimulatorCache();
