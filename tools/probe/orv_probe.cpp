@@ -4,11 +4,17 @@
 //                                   figure on, as a percentage of one core
 //   orv-probe screenshot FILE.png   the main window with a figure on the strip and
 //                                   the simulator open, grabbed from the screen
+//   orv-probe seeds DIR             files written by the program's own save commands
+//                                   (fuzzer seeds): DIR/show_file, figure_file,
+//                                   effect_file, ini_file
+#include "core/store.h"
+#include "support/scripted_dialogs.h"
 #include "ui/application.h"
 #include "ui/base_form.h"
 #include "ui/window_gl_form.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QScreen>
@@ -75,17 +81,53 @@ double Measure(int seconds)
     return 100.0 * (CpuSeconds() - before) / (wall.elapsed() / 1000.0);
 }
 
+void WriteSeeds(const QString& root)
+{
+    ScriptedDialogs dialogs;
+    QDir dir(root);
+    for (const char* kind : {"show_file", "figure_file", "effect_file", "ini_file"})
+        dir.mkpath(QString::fromLatin1(kind));
+    const auto save = [&](const QString& file, auto command) {
+        dialogs.answerFile(dir.filePath(file));
+        dialogs.answerMessage(MessageButton::Yes);
+        (BaseForm->*command)();
+    };
+    Click("SpeedButtonCucle");
+    save(QStringLiteral("show_file/one.alz"), &TBaseForm::SpeedButtonSaveAsTapeClick);
+    save(QStringLiteral("figure_file/circle.ilz"), &TBaseForm::SpeedButtonSavePicClick);
+    Click("SpeedButtonSpeedX");
+    Click("SpeedButtonSpeedkolvo");
+    save(QStringLiteral("effect_file/setup.fls"), &TBaseForm::SaveDinamicFigura);
+    Click("SpeedButtonOffMade");
+    for (int k = 1; k < KadrCount; ++k)
+        std::copy(Kadr(0), Kadr(0) + KadrSlotCount, Kadr(k));
+    LastKadr = MaxKadrIndex;
+    save(QStringLiteral("show_file/full.alz"), &TBaseForm::SpeedButtonSaveAsTapeClick);
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.filePath(QStringLiteral("ini_file")));
+    BaseForm->SaveIniBlock();
+    QDir::setCurrent(previous);
+    for (const AskedMessage& m : dialogs.messages)
+        if (m.kind == MessageKind::Error)
+            std::fprintf(stderr, "orv-probe: %s\n", qPrintable(m.text));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (mode != QLatin1String("idle") && mode != QLatin1String("screenshot")) {
-        std::fprintf(stderr, "usage: orv-probe idle [seconds] | orv-probe screenshot FILE.png\n");
+    if (mode != QLatin1String("idle") && mode != QLatin1String("screenshot") && mode != QLatin1String("seeds")) {
+        std::fprintf(stderr, "usage: orv-probe idle [seconds] | orv-probe screenshot FILE.png | orv-probe seeds DIR\n");
         return 2;
     }
     CreateAppWindows();
+    if (mode == QLatin1String("seeds")) {
+        WriteSeeds(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("."));
+        DestroyAppWindows();
+        return 0;
+    }
     BaseForm->showMaximized();
     BaseForm->SpeedButtonGLaserClick();
     RunFor(1500); // let the windows settle
