@@ -36,10 +36,11 @@ QByteArray ReadFile(const QString& path)
     return f.readAll();
 }
 
-// Coordinates that survive the file exactly (multiples of 65,536).
-int32_t Exact(int n)
+// Slot s of a frame tagged tag: a coordinate that survives the file exactly (a
+// multiple of 65,536 well above the lowest coordinate word).
+int32_t Pattern(int tag, int s)
 {
-    return n * 65536;
+    return ((tag * 131 + s % 97) % 60000 - 30000) * 65536;
 }
 
 // Fills frame k with a recognisable figure of leng + 1 points.
@@ -47,7 +48,7 @@ void FillKadr(int k, int tag, int32_t leng)
 {
     int32_t* f = Kadr(k);
     for (int s = 0; s < KadrSlotCount; ++s)
-        f[s] = Exact(tag * 100 + s % 97 - 48);
+        f[s] = Pattern(tag, s);
     f[LengSlot] = leng;
 }
 
@@ -55,7 +56,7 @@ bool KadrIs(int k, int tag, int32_t leng)
 {
     const int32_t* f = Kadr(k);
     for (int s = 0; s < KadrSlotCount; ++s)
-        if (s != LengSlot && f[s] != Exact(tag * 100 + s % 97 - 48))
+        if (s != LengSlot && f[s] != Pattern(tag, s))
             return false;
     return f[LengSlot] == leng;
 }
@@ -69,7 +70,7 @@ QByteArray ShowBytes(int frames, const std::vector<std::pair<int, int32_t>>& set
         tape[slot] = value;
     for (int k = 0; k < frames && k < KadrCount; ++k) {
         for (int s = 0; s < KadrSlotCount; ++s)
-            tape[KadrBase(k) + s] = Exact((k + 10) * 100 + s % 97 - 48);
+            tape[KadrBase(k) + s] = Pattern(k + 10, s);
         tape[KadrBase(k) + LengSlot] = 10 + k;
     }
     return EncodeShow(tape.data(), std::min(frames, KadrCount) - 1);
@@ -79,7 +80,7 @@ QByteArray FigureBytes(int tag, int32_t leng)
 {
     int32_t f[KadrSlotCount];
     for (int s = 0; s < KadrSlotCount; ++s)
-        f[s] = Exact(tag * 100 + s % 97 - 48);
+        f[s] = Pattern(tag, s);
     f[LengSlot] = leng;
     return EncodeFigure(f);
 }
@@ -383,7 +384,7 @@ TEST_F(FilesTest, OpenOfTwoFramesAndOfAnIncompleteSecondFrame)
     dialogs.answerFile(part);
     click("SpeedButtonLoadTape");
     EXPECT_EQ(LastKadr, 0);
-    EXPECT_EQ(Kadr(1)[0], Exact(1100 - 48));
+    EXPECT_EQ(Kadr(1)[0], Pattern(11, 0));
     EXPECT_EQ(Kadr(1)[4095], 0);
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
