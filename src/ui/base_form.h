@@ -172,6 +172,7 @@ public:
     TSpeedButton* SpeedButtonPlay = nullptr;
     TScrollBar* ScrollBarSpeed = nullptr;
     QLabel* LabelSpeedShow = nullptr;
+    void SetPlaybackToolBars(bool enabled); // both tool bars respond again (true) or not
 
     // ===== Effects engine, beam settings and preview (base_form_effects.cpp) =====
     void TimerEffectsTimer();
@@ -181,7 +182,51 @@ public:
     void ReturnEffectControls(); // steps 12 .. 29 of ReturnAllScroll
     TLaserPreview* PaintBoxLaser = nullptr;
     TSpeedButton* SpeedButtonLaserOn = nullptr;
-    // (the effect tabs' widgets and handlers are declared below by that area)
+    QFrame* ShapeLaser = nullptr;
+    // Tab "Вращение"
+    void RadioGroupRotateClick();
+    void ScrollBarSpeedRotateChange();
+    void ScrollBarRotateKolebChange();
+    TRadioGroup* RadioGroupRotate = nullptr;
+    TScrollBar *ScrollBarSpeedRotate = nullptr, *ScrollBarRotateKoleb = nullptr;
+    QLabel *LabelSpeedRotate = nullptr, *LabelRotateKoleb = nullptr;
+    // Tab "Движение"
+    void CheckBoxSdwigClick();
+    void ScrollBarMoveLevelXChange();
+    void ScrollBarMoveLevelYChange();
+    void CheckBoxMoveTogezClick();
+    void ScrollBarMoveSpeedXChange();
+    void ScrollBarMoveSpeedYChange();
+    TCheckBox *CheckBoxSdwig = nullptr, *CheckBoxMoveTogez = nullptr;
+    TScrollBar *ScrollBarMoveLevelX = nullptr, *ScrollBarMoveLevelY = nullptr, *ScrollBarMoveSpeedX = nullptr,
+               *ScrollBarMoveSpeedY = nullptr;
+    QLabel *LabelMovelevelX = nullptr, *LabelMovelevelY = nullptr, *LabelMoveSpeedX = nullptr,
+           *LabelMoveSpeedY = nullptr;
+    // Tab "Размеры"
+    void RadioGroupEffektClick();
+    void ScrollBarEffectXlevelChange();
+    void ScrollBarEffectYlevelChange();
+    void ScrollBarSpeedEffektChange();
+    void ScrollBarEffOptionChange();
+    TRadioGroup* RadioGroupEffekt = nullptr;
+    TScrollBar *ScrollBarEffectXlevel = nullptr, *ScrollBarEffectYlevel = nullptr, *ScrollBarSpeedEffekt = nullptr,
+               *ScrollBarEffOption = nullptr;
+    QLabel *LabelXlevelEffekt = nullptr, *LabelYlevelEffekt = nullptr, *LabelSpeedEffekt = nullptr,
+           *LabelEffOption = nullptr;
+    // Group "Установки луча "
+    void CheckBoxX_YchengClick();
+    void CheckBoxInvXClick();
+    void CheckBoxInvYClick();
+    void ScrollBarBeemPosXChange();
+    void ScrollBarBeemPosYChange();
+    void ScrollBarBeamRotateChange();
+    void ScrollBarBeamSizeXChange();
+    void ScrollBarBeamSizeYChange();
+    void ScrollBarBeamSpeedChange();
+    TCheckBox *CheckBoxX_Ycheng = nullptr, *CheckBoxInvX = nullptr, *CheckBoxInvY = nullptr;
+    TScrollBar *ScrollBarBeemPosX = nullptr, *ScrollBarBeemPosY = nullptr, *ScrollBarBeamRotate = nullptr,
+               *ScrollBarBeamSizeX = nullptr, *ScrollBarBeamSizeY = nullptr, *ScrollBarBeamSpeed = nullptr;
+    QLabel *LabelRotatBeam = nullptr, *LabelBeamSpeed = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
