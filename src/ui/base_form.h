@@ -102,6 +102,8 @@ public:
     void itemFinishKadrClick();
     void PopupMenuTapePopup();
     void ReturnStripControls(); // steps 9 .. 11 of ReturnAllScroll
+    void PaintBoxCinemaPaint(class QPainter& painter); // frames, marks and squares, then the labels
+    void NomberCinema();                               // the eleven frame numbers
     TFilmStrip* PaintBoxCinema = nullptr;
     QFrame* ShapeCinema = nullptr;
     std::array<QLabel*, 11> Labeltape{}; // Labeltape01 .. Labeltape11
