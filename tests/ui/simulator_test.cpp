@@ -10,7 +10,12 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTest>
+
+#include <cmath>
+#include <sys/resource.h>
 
 namespace {
 
@@ -24,17 +29,28 @@ protected:
         UsbBuffer[2 * j + 1] = y;
     }
 
-    void drag(QWidget* target, QPoint from, QPoint to)
+    // Press, move and release the left button, sent where the window system
+    // would deliver them: to the OpenGL window when there is one.
+    template <class Target> void drag(Target* target, QPoint from, QPoint to)
     {
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(from), Qt::LeftButton, Qt::LeftButton,
+        const QPointF local(10, 10);
+        const QPointF moved = local + QPointF(to - from);
+        QMouseEvent press(QEvent::MouseButtonPress, local, QPointF(from), Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
-        QApplication::sendEvent(target, &press);
-        QMouseEvent move(QEvent::MouseMove, QPointF(10, 10) + QPointF(to - from), QPointF(to), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &move);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 10) + QPointF(to - from), QPointF(to),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &release);
+        QCoreApplication::sendEvent(target, &press);
+        QMouseEvent move(QEvent::MouseMove, moved, QPointF(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, moved, QPointF(to), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
+    }
+
+    static TSimulatorGLWindow* GLWindow()
+    {
+        for (QWindow* w : QGuiApplication::allWindows())
+            if (auto* gl = qobject_cast<TSimulatorGLWindow*>(w))
+                return gl;
+        return nullptr;
     }
 };
 
@@ -116,8 +132,12 @@ TEST_F(SimulatorWindowTest, DraggingThePictureMovesTheWindow)
     sim()->move(100, 100);
     QCoreApplication::processEvents();
     const QPoint start = sim()->pos();
-    QWidget* picture = sim()->findChild<QWidget*>(QStringLiteral("SimulatorPicture"));
-    drag(picture ? picture : sim(), QPoint(300, 300), QPoint(340, 275));
+    if (TSimulatorGLWindow* gl = GLWindow())
+        drag(gl, QPoint(300, 300), QPoint(340, 275));
+    else if (auto* picture = sim()->findChild<QWidget*>(QStringLiteral("SimulatorPicture")))
+        drag(picture, QPoint(300, 300), QPoint(340, 275));
+    else
+        drag(sim(), QPoint(300, 300), QPoint(340, 275));
     QCoreApplication::processEvents();
     EXPECT_EQ(sim()->pos(), start + QPoint(40, -25));
 }
@@ -162,11 +182,21 @@ TEST_F(SimulatorWindowTest, RefreshCommandForcesTheNextRedraw)
 // Where the platform has OpenGL (e.g. under Xvfb with QT_QPA_PLATFORM=xcb), the
 // drawn picture: green lines through points 0 .. Leng - 1, closed, Y up, the
 // last point left out.
-TEST_F(SimulatorWindowTest, RendersTheOutputFrameWithOpenGL)
+class SimulatorRenderTest : public SimulatorWindowTest, public ::testing::WithParamInterface<SimulatorViewKind> {
+protected:
+    void beforeStart() override { SetSimulatorViewKind(GetParam()); }
+    void TearDown() override
+    {
+        SimulatorWindowTest::TearDown();
+        ResetSimulatorViewKind();
+    }
+};
+
+TEST_P(SimulatorRenderTest, RendersTheOutputFrameWithOpenGL)
 {
     if (!PlatformHasOpenGL())
         GTEST_SKIP() << "no OpenGL on the " << QGuiApplication::platformName().toStdString() << " platform";
-    ASSERT_NE(sim()->viewKind(), SimulatorViewKind::None);
+    ASSERT_EQ(sim()->viewKind(), GetParam());
     sim()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sim()));
     SetPoint(0, -500000000, -500000000); // top left
@@ -200,6 +230,80 @@ TEST_F(SimulatorWindowTest, RendersTheOutputFrameWithOpenGL)
     EXPECT_EQ(greenNear(mid, q3), 0) << "no bottom edge to point 3";
     EXPECT_EQ(greenNear(q1, q3 - 10), 0) << "no left edge from point 3";
     EXPECT_EQ(shot.pixelColor(5, 5), QColor(Qt::black));
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Views, SimulatorRenderTest,
+                         ::testing::Values(SimulatorViewKind::Window, SimulatorViewKind::Widget),
+                         [](const auto& info) {
+                             return std::string(info.param == SimulatorViewKind::Window ? "Window" : "Widget");
+                         });
+
+// Cost of the simulator under a real display (run by tools/measure-simulator
+// under Xvfb; disabled in the ordinary suite because it runs for seconds).
+// Environment: ORV_SIM_VIEW = window | widget, ORV_SIM_FRAME = moving | still,
+// ORV_SIM_SECONDS (default 10), ORV_SIM_SIZE (client width, default 236).
+namespace {
+
+double ProcessCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+void CircleFrame(double phase)
+{
+    for (int j = 0; j < 360; ++j) {
+        const double a = phase + j * M_PI / 180.0;
+        UsbBuffer[2 * j] = int32_t(std::lround(700000000.0 * std::cos(a)));
+        UsbBuffer[2 * j + 1] = int32_t(std::lround(500000000.0 * std::sin(3 * a)));
+    }
+    UsbBuffer[LengSlot] = 359;
+}
+
+TEST(SimulatorCost, DISABLED_MeasureCpuOfOneView)
+{
+    if (!PlatformHasOpenGL())
+        GTEST_SKIP() << "needs OpenGL (run under Xvfb with QT_QPA_PLATFORM=xcb)";
+    const QByteArray view = qgetenv("ORV_SIM_VIEW");
+    const bool moving = qgetenv("ORV_SIM_FRAME") != "still";
+    const int seconds = qEnvironmentVariableIsSet("ORV_SIM_SECONDS") ? qEnvironmentVariableIntValue("ORV_SIM_SECONDS") : 10;
+    const int side = qEnvironmentVariableIsSet("ORV_SIM_SIZE") ? qEnvironmentVariableIntValue("ORV_SIM_SIZE") : 236;
+    ResetLastingState();
+    ResetSimulatorViewKind();
+    SetSimulatorViewKind(view == "widget" ? SimulatorViewKind::Widget : SimulatorViewKind::Window);
+    {
+        TWindowGLForm sim;
+        sim.resize(side, side);
+        sim.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sim));
+        double phase = 0;
+        CircleFrame(phase);
+        QTimer effects; // stands in for the 30 ms effects tick
+        QObject::connect(&effects, &QTimer::timeout, [&] {
+            if (moving)
+                phase += 0.02;
+            CircleFrame(phase);
+        });
+        effects.start(30);
+        QTest::qWait(500); // settle
+        const long paints0 = SimulatorPaintCount();
+        const double cpu0 = ProcessCpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        QEventLoop loop;
+        QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        const double elapsed = wall.nsecsElapsed() / 1e9;
+        const double cpu = ProcessCpuSeconds() - cpu0;
+        const long paints = SimulatorPaintCount() - paints0;
+        std::printf("RESULT view=%s frame=%s size=%d seconds=%.1f cpu=%.2f%% paints_per_s=%.1f\n", view.constData(),
+                    moving ? "moving" : "still", side, elapsed, 100.0 * cpu / elapsed, paints / elapsed);
+        EXPECT_GT(paints, 0);
+    }
+    ResetSimulatorViewKind();
 }
 
 } // namespace
