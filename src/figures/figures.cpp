@@ -170,14 +170,22 @@ int32_t PointStep(int32_t density)
     return MulW(AddW(density / 10, 1), SizeUnit);
 }
 
+namespace {
+constexpr long double DegreeToRadian = std::numbers::pi_v<long double> / 180.0L;
+// The two halves of Sinus, for generators that need only one of them.
+int32_t SinusA(int32_t angle, int32_t radiusA)
+{
+    return CeilingToSlot(std::sin(static_cast<long double>(angle) * DegreeToRadian) * static_cast<long double>(radiusA));
+}
+int32_t SinusB(int32_t angle, int32_t radiusB)
+{
+    return CeilingToSlot(std::cos(static_cast<long double>(angle) * DegreeToRadian) * static_cast<long double>(radiusB));
+}
+} // namespace
+
 SinusPoint Sinus(int32_t angle, int32_t radiusA, int32_t radiusB)
 {
-    constexpr long double Pi = std::numbers::pi_v<long double>;
-    const long double theta = static_cast<long double>(angle) * (Pi / 180.0L);
-    const long double s = std::sin(theta);
-    const long double c = std::cos(theta);
-    return {CeilingToSlot(s * static_cast<long double>(radiusA)),
-            CeilingToSlot(c * static_cast<long double>(radiusB))};
+    return {SinusA(angle, radiusA), SinusB(angle, radiusB)};
 }
 
 void MadeHalf(int32_t n)
@@ -247,8 +255,8 @@ void GreateCucle()
     const int32_t opt = S(Slot::FigureOption);
     const int32_t rate = SubW(MulW(S(Slot::FigureCorners), 2), 1);
     for (int32_t i = 0; i < 360; ++i) {
-        X(i) = Sinus(i, rx, ry).a;
-        Y(i) = Sinus(MulW(AddW(i, opt), rate), rx, ry).b;
+        X(i) = SinusA(i, rx);
+        Y(i) = SinusB(MulW(AddW(i, opt), rate), ry);
     }
     Leng() = 359;
     MadeToTape();
@@ -284,8 +292,8 @@ void GreateSinus()
     const int32_t opt = S(Slot::FigureOption);
     const int32_t rate = SubW(MulW(S(Slot::FigureCorners), 2), 1);
     for (int32_t i = 0; i < 64; ++i) {
-        X(i) = SubW(MulW(Sinus(i, rx, ry).a, 2), rx);
-        Y(i) = Sinus(MulW(AddW(i, opt), rate), rx, ry).b;
+        X(i) = SubW(MulW(SinusA(i, rx), 2), rx);
+        Y(i) = SinusB(MulW(AddW(i, opt), rate), ry);
     }
     Leng() = 63;
     MadeHalf(63);

@@ -163,6 +163,44 @@ public:
     void SpeedButtonOffallClick();
     void ReturnFigureControls(); // steps 1 .. 7 of ReturnAllScroll
     // (the figure page's widgets and handlers are declared below by that area)
+    void SpeedButtonOffMadeClick();
+    void SpeedButtonCucleClick();
+    void SpeedButtonSpiralClick();
+    void SpeedButtonSetkaClick();
+    void SpeedButtonMnogoUglovClick();
+    void SpeedButtonStarsClick();
+    void SpeedButtonPikaFigClick();
+    void SpeedButtonHotStatClick();
+    void SpeedButtonMadeSinusClick();
+    void ScrollBarGorzStatChange();
+    void ScrollBarVertStatChange();
+    void CheckBoxSizeTogezeClick();
+    void ScrollBarSizeInStatChange();
+    void ScrollBarOptionStatChange();
+    void ScrollBarCornerStatChange();
+    void ScrollBarPointsChange();
+    void SpeedButtonSaveeffectClick();
+    void SpeedButtonLoadEffectClick();
+    FileDialog OpenDialogStatFigura, SaveDialogStatFigura;
+    TSpeedButtonGroup* FigureKindGroup = nullptr;
+    TSpeedButton *SpeedButtonOffMade = nullptr, *SpeedButtonCucle = nullptr, *SpeedButtonSpiral = nullptr,
+                 *SpeedButtonSetka = nullptr, *SpeedButtonMnogoUglov = nullptr, *SpeedButtonStars = nullptr,
+                 *SpeedButtonPikaFig = nullptr, *SpeedButtonHotStat = nullptr, *SpeedButtonMadeSinus = nullptr;
+    std::array<TSpeedButton*, 9> FigureKindButtons{}; // by kind 0 .. 8
+    TScrollBar *ScrollBarGorzStat = nullptr, *ScrollBarVertStat = nullptr, *ScrollBarOptionStat = nullptr,
+               *ScrollBarCornerStat = nullptr, *ScrollBarSizeInStat = nullptr, *ScrollBarPoints = nullptr;
+    QLabel *LabelSizeXStat = nullptr, *LabelSizeYStat = nullptr, *LabelOptionStat = nullptr,
+           *LabelCornerStat = nullptr, *LabelSizeInStat = nullptr;
+    TCheckBox* CheckBoxSizeTogeze = nullptr;
+    TSpeedButton *SpeedButtonSpeedX = nullptr, *SpeedButtonSpeedY = nullptr, *SpeedButtonSpeedin = nullptr,
+                 *SpeedButtonSpeedkolvo = nullptr, *SpeedButtonSpeedCorner = nullptr;
+    TScrollBar *ScrollBarDinamSpeedX = nullptr, *ScrollBarDinamSpeedY = nullptr, *ScrollBarDinamSpeedIn = nullptr,
+               *ScrollBarDinamSpeedKolvo = nullptr, *ScrollBarDinamSpeedCorner = nullptr;
+    TScrollBar *ScrollBarDinamLowerX = nullptr, *ScrollBarDinamLowerY = nullptr, *ScrollBarDinamLowerIn = nullptr,
+               *ScrollBarDinamLowerKolvo = nullptr, *ScrollBarDinamLowerCorner = nullptr;
+    TScrollBar *ScrollBarDinamHighX = nullptr, *ScrollBarDinamHighY = nullptr, *ScrollBarDinamHighIn = nullptr,
+               *ScrollBarDinamHighKLV = nullptr, *ScrollBarDinamHighCorn = nullptr;
+    TSpeedButton *SpeedButtonOffall = nullptr, *SpeedButtonSaveeffect = nullptr, *SpeedButtonLoadEffect = nullptr;
 
     // ===== Playback (base_form_playback.cpp) =====
     void TimerTapeTimer();

@@ -1,0 +1,520 @@
+// The "Фигуры" page through the real main window: figure kinds and their bars,
+// the animated figure and the effect file.
+#include "core/ini_file.h"
+#include "core/settings_slots.h"
+#include "core/store.h"
+#include "figures/dinamic_figura.h"
+#include "figures/figures.h"
+#include "support/app_fixture.h"
+
+#include <QFile>
+#include <QLabel>
+
+#include <vector>
+
+namespace {
+
+// Starts from a settings file holding the page's form values, so the bars keep
+// their defaults through the start-up synchronisation.
+class FigurePage : public AppFixture {
+protected:
+    void beforeStart() override
+    {
+        QByteArray bytes(IniFileSize, '\0');
+        bytes[Slot::FigureSizeX] = char(200);
+        bytes[Slot::FigureSizeY] = char(200);
+        bytes[Slot::FigureOption] = char(120);
+        bytes[Slot::FigureCorners] = char(5);
+        bytes[Slot::FigureSizesLinked] = char(1);
+        bytes[Slot::FigureInner] = char(50);
+        bytes[Slot::PlaybackPeriod] = char(100);
+        writeFile(path(QString::fromLatin1(IniFileName)), bytes);
+    }
+    static void writeFile(const QString& file, const QByteArray& bytes)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    static QByteArray readFile(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    TScrollBar* bar(const char* name) { return find<TScrollBar>(QString::fromLatin1(name)); }
+    TSpeedButton* button(const char* name) { return find<TSpeedButton>(QString::fromLatin1(name)); }
+    QString label(const char* name) { return find<QLabel>(QString::fromLatin1(name))->text(); }
+    QString status() const { return form->StatusBar1->panel(6); }
+    int32_t slot(int i) const { return SettingsBlock[i]; }
+    int downKinds()
+    {
+        int n = 0;
+        for (const char* b : {"SpeedButtonOffMade", "SpeedButtonCucle", "SpeedButtonSpiral", "SpeedButtonSetka",
+                              "SpeedButtonMnogoUglov", "SpeedButtonStars", "SpeedButtonPikaFig",
+                              "SpeedButtonHotStat", "SpeedButtonMadeSinus"})
+            n += button(b)->down();
+        return n;
+    }
+    void loadEffect(const QString& file)
+    {
+        dialogs.answerFile(file);
+        button("SpeedButtonLoadEffect")->click();
+    }
+    void saveEffect(const QString& file)
+    {
+        dialogs.answerFile(file);
+        button("SpeedButtonSaveeffect")->click();
+    }
+};
+
+TEST_F(FigurePage, BarsAreBuiltWithTheirRangesDefaultsAndPageSteps)
+{
+    struct Case {
+        const char* name;
+        int min, max, position, pageStep;
+    } cases[] = {
+        {"ScrollBarGorzStat", 1, 250, 200, 20},        {"ScrollBarVertStat", 1, 250, 200, 20},
+        {"ScrollBarOptionStat", 1, 255, 120, 10},      {"ScrollBarCornerStat", 1, 12, 5, 10},
+        {"ScrollBarSizeInStat", 1, 100, 50, 1},        {"ScrollBarPoints", 10, 250, 55, 1},
+        {"ScrollBarDinamSpeedX", 1, 20, 1, 10},        {"ScrollBarDinamLowerX", 1, 100, 20, 10},
+        {"ScrollBarDinamHighX", 101, 250, 200, 10},    {"ScrollBarDinamSpeedY", 1, 20, 3, 10},
+        {"ScrollBarDinamLowerY", 1, 100, 20, 10},      {"ScrollBarDinamHighY", 101, 250, 200, 10},
+        {"ScrollBarDinamSpeedIn", 1, 20, 3, 10},       {"ScrollBarDinamLowerIn", 1, 50, 20, 10},
+        {"ScrollBarDinamHighIn", 55, 100, 70, 10},     {"ScrollBarDinamSpeedKolvo", 1, 20, 7, 10},
+        {"ScrollBarDinamLowerKolvo", 1, 4, 3, 10},     {"ScrollBarDinamHighKLV", 5, 12, 9, 10},
+        {"ScrollBarDinamSpeedCorner", 1, 20, 5, 10},   {"ScrollBarDinamLowerCorner", 1, 90, 20, 10},
+        {"ScrollBarDinamHighCorn", 100, 250, 200, 10},
+    };
+    for (const Case& c : cases) {
+        TScrollBar* b = bar(c.name);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->minimum(), c.min) << c.name;
+        EXPECT_EQ(b->maximum(), c.max) << c.name;
+        EXPECT_EQ(b->position(), c.position) << c.name;
+        EXPECT_EQ(b->pageStep(), c.pageStep) << c.name;
+        EXPECT_TRUE(form->TabSheetFigures->isAncestorOf(b)) << c.name;
+    }
+    EXPECT_EQ(label("LabelSizeXStat"), QStringLiteral("200"));
+    EXPECT_EQ(label("LabelCornerStat"), QStringLiteral("5"));
+    EXPECT_EQ(bar("ScrollBarOptionStat")->toolTip(), QStringLiteral("Опция создаваемого объекта"));
+    EXPECT_TRUE(find<TCheckBox>(QStringLiteral("CheckBoxSizeTogeze"))->isChecked());
+    EXPECT_EQ(find<TCheckBox>(QStringLiteral("CheckBoxSizeTogeze"))->text(), QStringLiteral("Вместе"));
+}
+
+TEST_F(FigurePage, ButtonsCaptionsAndDialogs)
+{
+    EXPECT_TRUE(button("SpeedButtonOffMade")->down());
+    EXPECT_EQ(downKinds(), 1);
+    EXPECT_EQ(slot(Slot::FigureKind), 0);
+    EXPECT_EQ(button("SpeedButtonSpiral")->toolTip(), QStringLiteral("Создать Спираль"));
+    EXPECT_EQ(button("SpeedButtonMadeSinus")->toolTip(), QStringLiteral("Содать "));
+    EXPECT_EQ(button("SpeedButtonOffall")->toolTip(), QStringLiteral("Выкл все эффекты"));
+    for (const char* name : {"SpeedButtonSpeedX", "SpeedButtonSpeedY", "SpeedButtonSpeedin", "SpeedButtonSpeedkolvo",
+                             "SpeedButtonSpeedCorner"}) {
+        EXPECT_FALSE(button(name)->down()) << name;
+        EXPECT_EQ(button(name)->toolTip(), QStringLiteral("Содать ")) << name;
+    }
+    QStringList captions;
+    for (const QLabel* l : form->TabSheetFigures->findChildren<QLabel*>())
+        captions << l->text();
+    for (const char* text : {"Разм, внеш . X=  ", "Y=", "Разм. внутр.", "Cдвиг углов ", "Кол-во углов",
+                             "Точек на Pixl", "Вкл динам", "Cкорость изменения", "Нижний порог", "Верхний порог"})
+        EXPECT_TRUE(captions.contains(QString::fromUtf8(text))) << text;
+    EXPECT_EQ(form->OpenDialogStatFigura.filter, QStringLiteral("Файлы Динамических изменений *.fls|*.fls"));
+    EXPECT_EQ(form->SaveDialogStatFigura.defaultExt, QStringLiteral("fls"));
+}
+
+TEST_F(FigurePage, EachKindButtonWritesItsFigureIntoTheCurrentFrame)
+{
+    struct Case {
+        const char* button;
+        int kind;
+        const char* status;
+        int32_t leng; // -1: not fixed here
+    } cases[] = {
+        {"SpeedButtonCucle", 1, " Создание окружности", 359},
+        {"SpeedButtonSpiral", 2, " Создание спирали", 219},
+        {"SpeedButtonSetka", 3, " Создание сетки", 476},
+        {"SpeedButtonMnogoUglov", 4, " Создание многоугольника", -1},
+        {"SpeedButtonStars", 5, " Создание звезды", -1},
+        {"SpeedButtonPikaFig", 6, " Создание остроконечной фигуры", -1},
+        {"SpeedButtonHotStat", 7, " Создание горячих точек", 633},
+        {"SpeedButtonMadeSinus", 8, " Создание синусоиды", 125},
+    };
+    form->ScrollBarTape->setPosition(3);
+    ASSERT_EQ(CurrentKadr, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        form->SpeedButtonPlay->setDown(true);
+        button(c.button)->click();
+        EXPECT_EQ(slot(Slot::FigureKind), c.kind);
+        EXPECT_TRUE(button(c.button)->down());
+        EXPECT_EQ(downKinds(), 1);
+        EXPECT_FALSE(form->SpeedButtonPlay->down());
+        EXPECT_EQ(status(), QString::fromUtf8(c.status));
+        EXPECT_GT(KadrLeng(3), 10);
+        if (c.leng >= 0)
+            EXPECT_EQ(KadrLeng(3), c.leng);
+        EXPECT_EQ(std::memcmp(Kadr(3), MadeBuffer, KadrSlotCount * sizeof(int32_t)), 0);
+        EXPECT_EQ(KadrLeng(0), 0);
+    }
+}
+
+TEST_F(FigurePage, NoFigureKindGeneratesNothing)
+{
+    button("SpeedButtonCucle")->click();
+    const int32_t before = Kadr(0)[7];
+    form->TimerStatusBarInfoTimer(); // clears the message
+    button("SpeedButtonOffMade")->click();
+    EXPECT_EQ(slot(Slot::FigureKind), 0);
+    EXPECT_EQ(status(), QString()); // the click itself says nothing
+    SettingsBlock[Slot::FigureMark] = 5;
+    bar("ScrollBarOptionStat")->setPosition(77);
+    EXPECT_EQ(status(), QStringLiteral(" Нет Выбранной фигуры! "));
+    EXPECT_EQ(slot(Slot::FigureMark), 0);
+    EXPECT_EQ(KadrLeng(0), 359);
+    EXPECT_EQ(Kadr(0)[7], before);
+}
+
+TEST_F(FigurePage, BarsFollowWhileAKindIsSelected)
+{
+    button("SpeedButtonCucle")->click();
+    bar("ScrollBarOptionStat")->setPosition(180);
+    EXPECT_EQ(slot(Slot::FigureOption), 180);
+    EXPECT_EQ(label("LabelOptionStat"), QStringLiteral("180"));
+    bar("ScrollBarCornerStat")->setPosition(1);
+    EXPECT_EQ(label("LabelCornerStat"), QStringLiteral("1"));
+    // Corners 1, option 180: an ellipse starting at (0, -RY), at (RX, ~0) a quarter on.
+    EXPECT_EQ(Kadr(0)[0], 0);
+    EXPECT_EQ(Kadr(0)[1], -800000000);
+    EXPECT_EQ(Kadr(0)[2 * 90], 800000000);
+    bar("ScrollBarPoints")->setPosition(250);
+    EXPECT_EQ(KadrLeng(0), 359);
+}
+
+TEST_F(FigurePage, GeneratorClampsAreStoredWhileTheBarsKeepTheirValues)
+{
+    button("SpeedButtonMnogoUglov")->click();
+    bar("ScrollBarCornerStat")->setPosition(12);
+    EXPECT_EQ(slot(Slot::FigureCorners), 10);
+    EXPECT_EQ(bar("ScrollBarCornerStat")->position(), 12);
+    EXPECT_EQ(label("LabelCornerStat"), QStringLiteral("12"));
+
+    button("SpeedButtonHotStat")->click();
+    bar("ScrollBarSizeInStat")->setPosition(10);
+    EXPECT_EQ(slot(Slot::FigureInner), 21);
+    EXPECT_EQ(bar("ScrollBarSizeInStat")->position(), 10);
+    EXPECT_EQ(label("LabelSizeInStat"), QStringLiteral("10"));
+}
+
+TEST_F(FigurePage, SizesMoveTogetherWhileLinked)
+{
+    button("SpeedButtonCucle")->click();
+    bar("ScrollBarGorzStat")->setPosition(120);
+    EXPECT_EQ(bar("ScrollBarVertStat")->position(), 120);
+    EXPECT_EQ(slot(Slot::FigureSizeY), 120);
+    EXPECT_EQ(label("LabelSizeYStat"), QStringLiteral("120"));
+    bar("ScrollBarVertStat")->setPosition(90);
+    EXPECT_EQ(bar("ScrollBarGorzStat")->position(), 90);
+
+    find<TCheckBox>(QStringLiteral("CheckBoxSizeTogeze"))->setChecked(false);
+    EXPECT_EQ(slot(Slot::FigureSizesLinked), 0);
+    bar("ScrollBarGorzStat")->setPosition(30);
+    EXPECT_EQ(bar("ScrollBarVertStat")->position(), 90);
+    EXPECT_EQ(slot(Slot::FigureSizeX), 30);
+    EXPECT_EQ(slot(Slot::FigureSizeY), 90);
+    EXPECT_EQ(Kadr(0)[2 * 90], 30 * 4000000); // the circle's X radius
+}
+
+TEST_F(FigurePage, SynchronisationResetsTheKindAndClampsIntoTheBars)
+{
+    button("SpeedButtonStars")->click();
+    SettingsBlock[Slot::FigureSizeX] = 0;   // the bar shows 200: it moves to 1 and stores 1
+    SettingsBlock[Slot::FigureSizeY] = 300; // linked off below, so Y stands alone
+    SettingsBlock[Slot::FigureSizesLinked] = 0;
+    SettingsBlock[Slot::FigureOption] = 120; // unchanged: no handler
+    form->ReturnAllScroll();
+    EXPECT_EQ(slot(Slot::FigureKind), 0);
+    EXPECT_TRUE(button("SpeedButtonOffMade")->down());
+    EXPECT_EQ(downKinds(), 1);
+    EXPECT_EQ(bar("ScrollBarGorzStat")->position(), 1);
+    EXPECT_EQ(slot(Slot::FigureSizeX), 1);
+    EXPECT_EQ(bar("ScrollBarVertStat")->position(), 250);
+    EXPECT_EQ(slot(Slot::FigureSizeY), 250);
+    EXPECT_EQ(label("LabelSizeYStat"), QStringLiteral("250"));
+    EXPECT_FALSE(find<TCheckBox>(QStringLiteral("CheckBoxSizeTogeze"))->isChecked());
+
+    // A bar already at its minimum keeps a slot of 0, and the label shows it.
+    SettingsBlock[Slot::FigureSizeX] = 0;
+    form->ReturnAllScroll();
+    EXPECT_EQ(slot(Slot::FigureSizeX), 0);
+    EXPECT_EQ(label("LabelSizeXStat"), QStringLiteral("0"));
+}
+
+// ----- The animated figure -----
+
+TEST_F(FigurePage, ChannelXBouncesBetweenItsThresholds)
+{
+    find<TCheckBox>(QStringLiteral("CheckBoxSizeTogeze"))->setChecked(false);
+    button("SpeedButtonCucle")->click();
+    button("SpeedButtonSpeedX")->click();
+    ASSERT_TRUE(button("SpeedButtonSpeedX")->down());
+    std::vector<int> seen;
+    for (int t = 0; t < 362; ++t) {
+        form->TimerStatusBarInfoTimer();
+        form->GreateDinamicFigura();
+        seen.push_back(bar("ScrollBarGorzStat")->position());
+        ASSERT_EQ(status(), QStringLiteral(" Создание окружности")) << t;
+    }
+    EXPECT_EQ(seen[0], 199);
+    EXPECT_EQ(seen[179], 20);
+    EXPECT_EQ(seen[180], 21);
+    EXPECT_EQ(seen[359], 200);
+    EXPECT_EQ(seen[360], 199);
+    EXPECT_EQ(seen[361], 198);
+    EXPECT_EQ(slot(Slot::FigureSizeX), 198);
+    EXPECT_EQ(bar("ScrollBarVertStat")->position(), 200);
+    EXPECT_EQ(Kadr(0)[2 * 90], 198 * 4000000); // the frame follows the bar
+}
+
+TEST_F(FigurePage, LinkedSizesFollowTheXBarWhenBothStep)
+{
+    button("SpeedButtonCucle")->click();
+    button("SpeedButtonSpeedX")->click();
+    button("SpeedButtonSpeedY")->click();
+    bar("ScrollBarDinamSpeedY")->setPosition(1);
+    SettingsBlock[Slot::FigureSizeY] = 150; // out of step with its bar
+    form->GreateDinamicFigura();
+    EXPECT_EQ(slot(Slot::FigureSizeX), 199);
+    EXPECT_EQ(slot(Slot::FigureSizeY), 199);
+    EXPECT_EQ(bar("ScrollBarVertStat")->position(), 199);
+
+    button("SpeedButtonSpeedX")->click(); // off: only Y steps and sets both
+    form->GreateDinamicFigura();
+    EXPECT_EQ(bar("ScrollBarGorzStat")->position(), 198);
+    EXPECT_EQ(bar("ScrollBarVertStat")->position(), 198);
+}
+
+TEST_F(FigurePage, CornerCountRunsOnAPolygon)
+{
+    button("SpeedButtonMnogoUglov")->click();
+    button("SpeedButtonSpeedkolvo")->click();
+    std::vector<int> values;
+    for (int t = 0; t < 7 * 10; ++t) {
+        form->GreateDinamicFigura();
+        if (t % 7 == 0)
+            values.push_back(bar("ScrollBarCornerStat")->position());
+        else
+            ASSERT_EQ(bar("ScrollBarCornerStat")->position(), values.back()) << t;
+    }
+    EXPECT_EQ(values, (std::vector<int>{4, 3, 4, 5, 6, 7, 8, 9, 8, 7}));
+}
+
+TEST_F(FigurePage, NothingMovesWithoutAFigureKind)
+{
+    button("SpeedButtonSpeedX")->click();
+    button("SpeedButtonSpeedkolvo")->click();
+    button("SpeedButtonCucle")->click();
+    form->GreateDinamicFigura();
+    const int32_t countdown = DinamicCountdown[ChannelKolvo];
+    button("SpeedButtonOffMade")->click();
+    for (int t = 0; t < 20; ++t)
+        form->GreateDinamicFigura();
+    EXPECT_EQ(DinamicCountdown[ChannelKolvo], countdown);
+    EXPECT_EQ(bar("ScrollBarGorzStat")->position(), 199);
+    button("SpeedButtonCucle")->click();
+    form->GreateDinamicFigura();
+    EXPECT_EQ(DinamicCountdown[ChannelKolvo], countdown - 1);
+    EXPECT_EQ(bar("ScrollBarGorzStat")->position(), 198);
+}
+
+TEST_F(FigurePage, TickRegeneratesACircleIntoANewCurrentFrame)
+{
+    button("SpeedButtonSpiral")->click();
+    CurrentKadr = 5;
+    form->GreateDinamicFigura();
+    EXPECT_EQ(KadrLeng(5), 219);
+
+    button("SpeedButtonSetka")->click(); // grids follow only their bars
+    CurrentKadr = 6;
+    form->GreateDinamicFigura();
+    EXPECT_EQ(KadrLeng(6), 0);
+}
+
+TEST_F(FigurePage, OffAllReleasesEveryChannel)
+{
+    for (const char* name : {"SpeedButtonSpeedX", "SpeedButtonSpeedY", "SpeedButtonSpeedin", "SpeedButtonSpeedkolvo",
+                             "SpeedButtonSpeedCorner"})
+        button(name)->click();
+    EXPECT_TRUE(button("SpeedButtonSpeedCorner")->down());
+    EXPECT_TRUE(button("SpeedButtonSpeedX")->down()); // each button is alone
+    button("SpeedButtonOffall")->click();
+    for (const char* name : {"SpeedButtonSpeedX", "SpeedButtonSpeedY", "SpeedButtonSpeedin", "SpeedButtonSpeedkolvo",
+                             "SpeedButtonSpeedCorner"})
+        EXPECT_FALSE(button(name)->down()) << name;
+}
+
+// ----- The effect file -----
+
+TEST_F(FigurePage, SaveWritesTheSetUpBytes)
+{
+    button("SpeedButtonHotStat")->click();
+    find<TCheckBox>(QStringLiteral("CheckBoxSizeTogeze"))->setChecked(false);
+    bar("ScrollBarPoints")->setPosition(250);
+    bar("ScrollBarVertStat")->setPosition(33);
+    bar("ScrollBarSizeInStat")->setPosition(10); // the slot becomes 21; the file keeps the bar
+    button("SpeedButtonSpeedin")->click();
+    button("SpeedButtonSpeedCorner")->click();
+    bar("ScrollBarDinamLowerCorner")->setPosition(80);
+    bar("ScrollBarDinamLowerKolvo")->setPosition(2);
+    bar("ScrollBarDinamHighCorn")->setPosition(240);
+    bar("ScrollBarDinamSpeedCorner")->setPosition(17);
+    saveEffect(path(QStringLiteral("one.fls")));
+    ASSERT_TRUE(dialogs.messages.isEmpty());
+    ASSERT_EQ(dialogs.fileDialogs.size(), 1);
+    EXPECT_EQ(dialogs.fileDialogs[0].name, QStringLiteral("SaveDialogStatFigura"));
+
+    const QByteArray bytes = readFile(path(QStringLiteral("one.fls")));
+    ASSERT_EQ(bytes.size(), 256);
+    const std::pair<int, int> expected[] = {
+        {100, 250}, {101, 200}, {102, 33}, {103, 10}, {104, 120}, {105, 5},
+        {110, 0}, {111, 0}, {112, 1}, {113, 1}, {114, 0},
+        {120, 1}, {121, 3}, {122, 3}, {123, 17}, {124, 7},
+        {130, 20}, {131, 20}, {132, 20}, {133, 2}, {134, 0},
+        {140, 200}, {141, 200}, {142, 70}, {143, 240}, {144, 9},
+        {150, 7},
+    };
+    int nonZero = 0;
+    for (const auto& [offset, value] : expected) {
+        EXPECT_EQ(uint8_t(bytes[offset]), value) << offset;
+        nonZero += value != 0;
+    }
+    int filled = 0;
+    for (const char b : bytes)
+        filled += b != 0;
+    EXPECT_EQ(filled, nonZero); // nothing else written
+}
+
+TEST_F(FigurePage, LoadRestoresTheSetUpWithoutGeneratingTheNewKind)
+{
+    QByteArray bytes(300, '\0');
+    bytes[0] = char(9); // a byte without meaning, kept for the next save
+    bytes[100] = char(30);
+    bytes[101] = char(70);
+    bytes[102] = char(140);
+    bytes[103] = char(40);
+    bytes[104] = char(33);
+    bytes[105] = char(7);
+    bytes[110] = char(1);
+    bytes[114] = char(1);
+    bytes[123] = char(4);
+    bytes[133] = char(2);
+    bytes[140] = char(255); // clamps into the bar
+    bytes[143] = char(150);
+    bytes[150] = char(2);
+    bytes[299] = char(1);
+    writeFile(path(QStringLiteral("in.fls")), bytes);
+
+    button("SpeedButtonMnogoUglov")->click();
+    const int32_t lengBefore = KadrLeng(0);
+    loadEffect(path(QStringLiteral("in.fls")));
+    ASSERT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.fileDialogs.back().name, QStringLiteral("OpenDialogStatFigura"));
+
+    // Linked sizes end at the file's Y value; the static bars ran their handlers.
+    EXPECT_EQ(bar("ScrollBarGorzStat")->position(), 140);
+    EXPECT_EQ(bar("ScrollBarVertStat")->position(), 140);
+    EXPECT_EQ(bar("ScrollBarPoints")->position(), 30);
+    EXPECT_EQ(slot(Slot::FigureInner), 40);
+    EXPECT_EQ(slot(Slot::FigureOption), 33);
+    EXPECT_EQ(slot(Slot::FigureCorners), 7);
+    EXPECT_EQ(bar("ScrollBarDinamSpeedCorner")->position(), 4);
+    EXPECT_EQ(bar("ScrollBarDinamSpeedX")->position(), 1); // byte 0 clamps to the minimum
+    EXPECT_EQ(bar("ScrollBarDinamLowerKolvo")->position(), 2);
+    EXPECT_EQ(bar("ScrollBarDinamLowerCorner")->position(), 2);
+    EXPECT_EQ(bar("ScrollBarDinamHighX")->position(), 250);
+    EXPECT_EQ(bar("ScrollBarDinamHighCorn")->position(), 150);
+    EXPECT_TRUE(button("SpeedButtonSpeedX")->down());
+    EXPECT_TRUE(button("SpeedButtonSpeedkolvo")->down());
+    EXPECT_FALSE(button("SpeedButtonSpeedCorner")->down());
+    EXPECT_EQ(slot(Slot::FigureKind), 2);
+    EXPECT_TRUE(button("SpeedButtonSpiral")->down());
+    EXPECT_EQ(downKinds(), 1);
+    EXPECT_NE(KadrLeng(0), 4 * 40 + 19); // the spiral is not made yet
+    (void)lengBefore;
+
+    // Bytes that carry no value travel on to the next save.
+    saveEffect(path(QStringLiteral("out.fls")));
+    const QByteArray out = readFile(path(QStringLiteral("out.fls")));
+    ASSERT_EQ(out.size(), 256);
+    EXPECT_EQ(out[0], char(9));
+    EXPECT_EQ(uint8_t(out[133]), 2);
+    EXPECT_EQ(uint8_t(out[150]), 2);
+}
+
+TEST_F(FigurePage, DifferingLowerCornerThresholdsComeBackFromTheCornerCount)
+{
+    bar("ScrollBarDinamLowerCorner")->setPosition(60);
+    bar("ScrollBarDinamLowerKolvo")->setPosition(4);
+    saveEffect(path(QStringLiteral("e.fls")));
+    bar("ScrollBarDinamLowerKolvo")->setPosition(1);
+    loadEffect(path(QStringLiteral("e.fls")));
+    EXPECT_EQ(bar("ScrollBarDinamLowerKolvo")->position(), 4);
+    EXPECT_EQ(bar("ScrollBarDinamLowerCorner")->position(), 4);
+}
+
+TEST_F(FigurePage, KindByteNineSelectsNoFigure)
+{
+    QByteArray bytes(256, '\0');
+    bytes[100] = char(55);
+    bytes[101] = char(200);
+    bytes[102] = char(200);
+    bytes[103] = char(50);
+    bytes[104] = char(120);
+    bytes[105] = char(5);
+    bytes[150] = char(9);
+    writeFile(path(QStringLiteral("nine.fls")), bytes);
+    button("SpeedButtonCucle")->click();
+    loadEffect(path(QStringLiteral("nine.fls")));
+    EXPECT_EQ(slot(Slot::FigureKind), 9);
+    EXPECT_TRUE(button("SpeedButtonOffMade")->down());
+    EXPECT_EQ(downKinds(), 1);
+    bar("ScrollBarCornerStat")->setPosition(6);
+    EXPECT_EQ(status(), QStringLiteral(" Нет Выбранной фигуры! "));
+}
+
+TEST_F(FigurePage, ShortMissingOrUnwritableFilesShowAnErrorAndApplyNothing)
+{
+    QByteArray bytes(255, char(3));
+    writeFile(path(QStringLiteral("short.fls")), bytes);
+    loadEffect(path(QStringLiteral("short.fls")));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("short.fls")));
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("255")));
+    EXPECT_EQ(bar("ScrollBarGorzStat")->position(), 200);
+    EXPECT_EQ(bar("ScrollBarPoints")->position(), 55);
+    EXPECT_EQ(EffectBlock[101], 0);
+
+    loadEffect(path(QStringLiteral("absent.fls")));
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_TRUE(dialogs.messages[1].text.contains(QStringLiteral("absent.fls")));
+
+    saveEffect(path(QStringLiteral("no/such/dir/e.fls")));
+    ASSERT_EQ(dialogs.messages.size(), 3);
+    EXPECT_EQ(dialogs.messages[2].kind, MessageKind::Error);
+    EXPECT_TRUE(dialogs.messages[2].text.contains(QStringLiteral("e.fls")));
+}
+
+TEST_F(FigurePage, CancelledDialogsDoNothing)
+{
+    dialogs.answerFile(std::nullopt);
+    button("SpeedButtonLoadEffect")->click();
+    dialogs.answerFile(std::nullopt);
+    button("SpeedButtonSaveeffect")->click();
+    EXPECT_EQ(dialogs.fileDialogs.size(), 2);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(bar("ScrollBarGorzStat")->position(), 200);
+}
+
+} // namespace
