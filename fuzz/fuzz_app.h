@@ -77,7 +77,7 @@ private:
         for (int k = 0; k < 4; ++k) {
             int32_t* frame = Kadr(k);
             for (int p = 0; p <= 100 * (k + 1); ++p) {
-                frame[2 * p] = (p - 50) * 7000000 * (k + 1);
+                frame[2 * p] = int32_t((p - 50) * 1000000LL * (k + 1));
                 frame[2 * p + 1] = (p % 17 - 8) * 9000000;
             }
             frame[LengSlot] = 100 * (k + 1);
@@ -95,3 +95,11 @@ private:
     std::vector<int32_t> knownTape_;
     int32_t knownLast_ = 0, knownCurrent_ = 0;
 };
+
+// The program starts before the first input, so its start-up is not mistaken for
+// the coverage of an input.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzApp::instance();
+    return 0;
+}
