@@ -29,10 +29,10 @@ EffectTurn::EffectTurn(int32_t angle, long double scaleX, long double scaleY)
 {
     long double s, c;
     SinCosDegrees(angle, s, c);
-    xx_ = c * scaleX;
-    xy_ = s * scaleX;
-    yx_ = s * scaleY;
-    yy_ = c * scaleY;
+    xx_ = double(c * scaleX);
+    xy_ = double(s * scaleX);
+    yx_ = double(s * scaleY);
+    yy_ = double(c * scaleY);
 }
 
 void EffectTurn::applyToPoints(int32_t* slots, int count) const

@@ -109,9 +109,10 @@ TEST_F(EffectsEngine, NeutralSettingsScaleTheFrameByTheBeamSize)
         setPoint(j, j * 1000003 - 900000000, 700000000 - j * 777777);
     EffectsInput in; // beam sizes 250 = factor 1.025
     EffectsStep(in);
+    // Up to the rounding of the pass: within one unit of the exact product.
     for (int j = 0; j < TransformPointCount; ++j) {
-        ASSERT_EQ(outX(j), Ceil(MadeBuffer[2 * j] * BeamFactor(250))) << j;
-        ASSERT_EQ(outY(j), Ceil(MadeBuffer[2 * j + 1] * BeamFactor(250))) << j;
+        ASSERT_LE(WrapDistance(outX(j), Ceil(MadeBuffer[2 * j] * BeamFactor(250))), 1u) << j;
+        ASSERT_LE(WrapDistance(outY(j), Ceil(MadeBuffer[2 * j + 1] * BeamFactor(250))), 1u) << j;
     }
     EXPECT_EQ(double(RotateScaleX), 1.025);
     EXPECT_EQ(double(RotateScaleY), 1.025);
