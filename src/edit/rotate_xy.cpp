@@ -14,22 +14,22 @@ constexpr long double Pi = std::numbers::pi_v<long double>;
 
 int32_t CeilingToSlot(long double v)
 {
+    // Within +-2^62 the conversion truncates toward zero exactly (NaN fails the test).
+    if (v > -4.6116860184273879e18L && v < 4.6116860184273879e18L) {
+        const int64_t truncated = static_cast<int64_t>(v);
+        uint32_t low = static_cast<uint32_t>(truncated);
+        if (v > static_cast<long double>(truncated)) // a positive fraction
+            ++low;
+        return static_cast<int32_t>(low);
+    }
     if (!std::isfinite(v))
         return 0;
-    const long double whole = std::trunc(v);
-    uint32_t low;
-    if (std::fabs(whole) < 4.6116860184273879e18L) { // 2^62: fits int64 exactly
-        low = static_cast<uint32_t>(static_cast<int64_t>(whole));
-    } else {
-        // The remainder of an integer by 2^32 is exact and is its low 32 bits.
-        long double rest = std::fmod(whole, 4294967296.0L);
-        if (rest < 0)
-            rest += 4294967296.0L;
-        low = static_cast<uint32_t>(static_cast<uint64_t>(rest));
-    }
-    if (v - whole > 0)
-        ++low;
-    return static_cast<int32_t>(low);
+    // This far out the value is a whole number; its remainder by 2^32 is exact
+    // and is its low 32 bits.
+    long double rest = std::fmod(std::trunc(v), 4294967296.0L);
+    if (rest < 0)
+        rest += 4294967296.0L;
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(rest)));
 }
 
 PointXY RotateXY(int32_t x, int32_t y, int32_t offset)
@@ -71,10 +71,10 @@ AffineTurn::AffineTurn(int32_t angle, long double sx, long double sy)
     const long double r = static_cast<long double>(angle) * (Pi / 180.0L);
     const long double s = std::sin(r);
     const long double c = std::cos(r);
-    xx = sx * c;
-    xy = sx * s;
-    yx = -sy * s;
-    yy = sy * c;
+    xx = static_cast<double>(sx * c);
+    xy = static_cast<double>(sx * s);
+    yx = static_cast<double>(-sy * s);
+    yy = static_cast<double>(sy * c);
 }
 
 void ResetRotateScales()

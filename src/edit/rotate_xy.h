@@ -43,11 +43,24 @@ struct AffineTurn {
     AffineTurn(int32_t angle, long double sx, long double sy);
     PointXY apply(int32_t x, int32_t y) const
     {
-        const long double fx = static_cast<long double>(x);
-        const long double fy = static_cast<long double>(y);
-        return {CeilingToSlot(xx * fx + xy * fy), CeilingToSlot(yx * fx + yy * fy)};
+        const double fx = x;
+        const double fy = y;
+        return {Ceiling(xx * fx + xy * fy), Ceiling(yx * fx + yy * fy)};
     }
-    long double xx, xy, yx, yy;
+    // CeilingToSlot for a double: the products stay far below 2^62, where a
+    // plain conversion truncates exactly.
+    static int32_t Ceiling(double v)
+    {
+        if (!(v > -4.6e18 && v < 4.6e18))
+            return CeilingToSlot(static_cast<long double>(v));
+        const int64_t truncated = static_cast<int64_t>(v);
+        uint32_t low = static_cast<uint32_t>(truncated);
+        if (v > static_cast<double>(truncated))
+            ++low;
+        return static_cast<int32_t>(low);
+    }
+    // Computed in double: the error of a product stays below 1e-5 units.
+    double xx, xy, yx, yy;
 };
 
 void ResetRotateScales();
