@@ -8,6 +8,8 @@
 #include "support/app_fixture.h"
 
 #include <QFile>
+#include <QImage>
+#include <QWidget>
 #include <QLabel>
 
 #include <vector>
@@ -158,6 +160,28 @@ TEST_F(FigurePage, EachKindButtonWritesItsFigureIntoTheCurrentFrame)
         EXPECT_EQ(std::memcmp(Kadr(3), MadeBuffer, KadrSlotCount * sizeof(int32_t)), 0);
         EXPECT_EQ(KadrLeng(0), 0);
     }
+}
+
+TEST_F(FigurePage, TheStripShowsTheNewFigure)
+{
+    QWidget* strip = find<QWidget>(QStringLiteral("PaintBoxCinema"));
+    ASSERT_TRUE(strip);
+    strip->resize(strip->size().expandedTo(QSize(400, 60)));
+    const auto render = [strip] {
+        QImage image(strip->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        strip->render(&image);
+        return image;
+    };
+    const QImage empty = render();
+    button("SpeedButtonCucle")->click();
+    const QImage circle = render();
+    EXPECT_NE(empty, circle);
+    int changed = 0;
+    for (int y = 0; y < circle.height(); ++y)
+        for (int x = 0; x < circle.width(); ++x)
+            changed += empty.pixel(x, y) != circle.pixel(x, y);
+    EXPECT_GT(changed, 40); // a ring of pixels, not just a counter
 }
 
 TEST_F(FigurePage, NoFigureKindGeneratesNothing)
