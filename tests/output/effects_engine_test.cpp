@@ -130,9 +130,11 @@ TEST_F(EffectsEngine, CopiesTheTrailingSlotsAndTouchesOnlyPointsUpTo2040)
     in.beamPosX = 200; // a shift that would show on any point it reached
     in.invertY = 1;
     EffectsStep(in);
-    for (int i = 4082; i < 4098; ++i)
-        if (i != LengSlot)
+    for (int i = 4082; i < 4098; ++i) {
+        if (i != LengSlot) {
             EXPECT_EQ(UsbBuffer[i], 1000000 + i) << i;
+        }
+    }
     EXPECT_EQ(UsbBuffer[LengSlot], 359);
     EXPECT_EQ(UsbBuffer[4098], -5);
 }

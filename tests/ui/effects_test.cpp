@@ -101,8 +101,9 @@ TEST_F(EffectsTest, HandlersStoreTheirSlotsAndLabels)
     for (const auto& c : cases) {
         bar(c.bar)->setPosition(c.position);
         EXPECT_EQ(SettingsBlock[c.slot], c.stored) << c.bar;
-        if (c.label)
+        if (c.label) {
             EXPECT_EQ(label(c.label), QString::fromUtf8(c.text)) << c.bar;
+        }
     }
 
     const struct {
