@@ -304,18 +304,18 @@ TEST_F(RangesTest, PopupItemsMarkTheRangeAndTheLastFrame)
 {
     finish()->setValue(20);
     form->PointedKadr = 4; // the frame numbered 5
-    form->popurLastKadrClick();
+    find<QAction>(QStringLiteral("popurLastKadr"))->trigger();
     EXPECT_EQ(LastKadr, 4);
     EXPECT_EQ(finish()->value(), 20);
     EXPECT_EQ(finishPanel(), QStringLiteral("Финиш: 5"));
 
     form->PointedKadr = 11; // numbered 12
-    form->PopurMarkFinishClick();
+    find<QAction>(QStringLiteral("PopurMarkFinish"))->trigger();
     EXPECT_EQ(finish()->value(), 12);
     EXPECT_EQ(LastKadr, 11);
 
     form->PointedKadr = 7;
-    form->PopurMarkStartClick();
+    find<QAction>(QStringLiteral("PopurMarkStart"))->trigger();
     EXPECT_EQ(begin()->value(), 8);
     EXPECT_EQ(finish()->value(), 12);
 
@@ -441,6 +441,25 @@ TEST_F(RangesTest, ShiftsMoveByTheShiftStep)
     SettingsBlock[Slot::FrameShiftStep] = 1; // read at the moment of the command
     button("SpeedButtonSdvigDown")->click();
     EXPECT_EQ(Kadr(4)[1], before[1] + 1000000);
+}
+
+TEST_F(RangesTest, ShiftsTakeASnapshotFirstAndCanBeUndone)
+{
+    const char* shifts[] = {"SpeedButtonSdvigLeft", "SpeedButtonSdvigRgt", "SpeedButtonSdvigUp", "SpeedButtonSdvigDown"};
+    CurrentKadr = 4;
+    LastKadr = 6;
+    Fill(4, 1000);
+    Fill(5, 2000);
+    const std::vector<int32_t> before = Frame(4), other = Frame(5);
+    SettingsBlock[Slot::FrameShiftStep] = 7;
+    for (const char* name : shifts) {
+        button(name)->click();
+        ASSERT_NE(Frame(4), before) << name;
+        EXPECT_TRUE(button("SpeedButtonUndo")->isEnabled()) << name;
+        button("SpeedButtonUndo")->click();
+        EXPECT_EQ(Frame(4), before) << name;
+        EXPECT_EQ(Frame(5), other) << name;
+    }
 }
 
 TEST_F(RangesTest, ShiftWrapsAroundTheCoordinateRange)
