@@ -143,8 +143,9 @@ TEST_F(Generators, FormDefaults)
         PointCursor = -1;
         c.make();
         EXPECT_EQ(Leng(), c.leng);
-        if (c.cursor >= 0)
+        if (c.cursor >= 0) {
             EXPECT_EQ(PointCursor, c.cursor);
+        }
         // The current frame received the buffer.
         EXPECT_EQ(KadrLeng(CurrentKadr), c.leng);
         EXPECT_EQ(Kadr(CurrentKadr)[2], MadeBuffer[2]);

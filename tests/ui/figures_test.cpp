@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QImage>
 #include <QWidget>
+
+#include <cstring>
 #include <QLabel>
 
 #include <vector>
@@ -155,8 +157,9 @@ TEST_F(FigurePage, EachKindButtonWritesItsFigureIntoTheCurrentFrame)
         EXPECT_FALSE(form->SpeedButtonPlay->down());
         EXPECT_EQ(status(), QString::fromUtf8(c.status));
         EXPECT_GT(KadrLeng(3), 10);
-        if (c.leng >= 0)
+        if (c.leng >= 0) {
             EXPECT_EQ(KadrLeng(3), c.leng);
+        }
         EXPECT_EQ(std::memcmp(Kadr(3), MadeBuffer, KadrSlotCount * sizeof(int32_t)), 0);
         EXPECT_EQ(KadrLeng(0), 0);
     }
@@ -440,7 +443,6 @@ TEST_F(FigurePage, LoadRestoresTheSetUpWithoutGeneratingTheNewKind)
     writeFile(path(QStringLiteral("in.fls")), bytes);
 
     button("SpeedButtonMnogoUglov")->click();
-    const int32_t lengBefore = KadrLeng(0);
     loadEffect(path(QStringLiteral("in.fls")));
     ASSERT_TRUE(dialogs.messages.isEmpty());
     EXPECT_EQ(dialogs.fileDialogs.back().name, QStringLiteral("OpenDialogStatFigura"));
@@ -464,8 +466,12 @@ TEST_F(FigurePage, LoadRestoresTheSetUpWithoutGeneratingTheNewKind)
     EXPECT_EQ(slot(Slot::FigureKind), 2);
     EXPECT_TRUE(button("SpeedButtonSpiral")->down());
     EXPECT_EQ(downKinds(), 1);
-    EXPECT_NE(KadrLeng(0), 4 * 40 + 19); // the spiral is not made yet
-    (void)lengBefore;
+    // The bars' handlers remade the polygon that was selected; the spiral comes
+    // with the next tick.
+    EXPECT_EQ(PointCursor, KadrLeng(0) + 1);
+    form->SpeedButtonOffallClick();
+    form->GreateDinamicFigura();
+    EXPECT_EQ(KadrLeng(0), 4 * 40 + 19);
 
     // Bytes that carry no value travel on to the next save.
     saveEffect(path(QStringLiteral("out.fls")));
