@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <cerrno>
+
 bool ReadWholeFile(const QString& path, QByteArray* bytes, QString* error, qint64 maxBytes)
 {
     QFile file(path);
@@ -27,16 +29,31 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error
 {
     QSaveFile file(path);
     const auto fail = [&] {
+        const int systemError = errno;
+        // A failed flush may leave Qt without a text of its own: the system's then.
+        QString reason = file.errorString();
+        if ((reason.isEmpty() || reason == QLatin1String("Unknown error")) && systemError != 0)
+            reason = qt_error_string(systemError);
         if (error)
-            *error = QStringLiteral("Не удалось записать файл %1: %2")
-                         .arg(QDir::toNativeSeparators(path), file.errorString());
+            *error = QStringLiteral("Не удалось записать файл %1: %2").arg(QDir::toNativeSeparators(path), reason);
         file.cancelWriting();
         return false;
     };
     if (!file.open(QIODevice::WriteOnly))
         return fail();
-    if (file.write(bytes) != bytes.size())
+    if (file.write(bytes) != bytes.size() || !file.flush())
         return fail();
+    // A disk that fills up part way lets the system take only some of the bytes
+    // without an error; such a file must never replace the old one.
+    if (file.size() != bytes.size()) {
+        if (error)
+            *error = QStringLiteral("Не удалось записать файл %1: записано только %2 байт из %3")
+                         .arg(QDir::toNativeSeparators(path))
+                         .arg(file.size())
+                         .arg(bytes.size());
+        file.cancelWriting();
+        return false;
+    }
     if (!file.commit())
         return fail();
     return true;
