@@ -29,20 +29,22 @@ void TBaseForm::buildRanges()
     GroupBox2 = new QGroupBox(QStringLiteral("Сплайны "), TabSheetCinema);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->setGeometry(8, 158, 260, 60);
-    const auto addButton = [this](const char* name, const char* hint, int i) {
+    // The buttons carry small glyphs instead of captions.
+    const auto addButton = [this](const char* name, const char* glyph, const char* hint, int i) {
         auto* button = new TSpeedButton(QString::fromLatin1(name), QString(), QString::fromUtf8(hint), GroupBox2);
+        button->setText(QString::fromUtf8(glyph));
         button->setGeometry(8 + i * 34, 22, 30, 30);
         return button;
     };
     SpeedButtonMorfingLinear =
-        addButton("SpeedButtonMorfingLinear", "Выполнить линейный сплайн между кадрами", 0);
-    SpeedButtonMorfingGor = addButton("SpeedButtonMorfingGor", "Уменьшить фигуру до горизонтальной линии", 1);
+        addButton("SpeedButtonMorfingLinear", "╱", "Выполнить линейный сплайн между кадрами", 0);
+    SpeedButtonMorfingGor = addButton("SpeedButtonMorfingGor", "—", "Уменьшить фигуру до горизонтальной линии", 1);
     SpeedButtonMorfingVertical =
-        addButton("SpeedButtonMorfingVertical", "Уменьшить фигуру до вертикальной лини", 2);
-    SpeedButtonMorfingToPoint = addButton("SpeedButtonMorfingToPoint", "Уменьшить фигуру до точки", 3);
-    SpeedButton15 = addButton("SpeedButton15", "", 4);
-    SpeedButton16 = addButton("SpeedButton16", "", 5);
-    SpeedButton17 = addButton("SpeedButton17", "", 6);
+        addButton("SpeedButtonMorfingVertical", "│", "Уменьшить фигуру до вертикальной лини", 2);
+    SpeedButtonMorfingToPoint = addButton("SpeedButtonMorfingToPoint", "•", "Уменьшить фигуру до точки", 3);
+    SpeedButton15 = addButton("SpeedButton15", "", "", 4);
+    SpeedButton16 = addButton("SpeedButton16", "", "", 5);
+    SpeedButton17 = addButton("SpeedButton17", "", "", 6);
     SpeedButton16->setEnabled(false);
     SpeedButton17->setEnabled(false);
     SpeedButtonMorfingLinear->onClick([this] { SpeedButtonMorfingLinearClick(); });
