@@ -160,6 +160,7 @@ void TBaseForm::buildShell()
     TimerDinamicFigura->setInterval(30);
     TimerPolling = new QTimer(this);       // has no tick operation
     TimerPolling->setObjectName(QStringLiteral("TimerPolling"));
+    TimerPolling->setInterval(1000);       // a timer's period when none is given; 0 would spin
 }
 
 namespace {
