@@ -286,8 +286,10 @@ void TBaseForm::bindToolBars()
 
 void TBaseForm::info(const QString& message)
 {
-    StatusBar1->setPanel(6, message);
-    StatusBar1->panelLabel(6)->repaint();
+    if (StatusBar1->panel(6) != message) { // the animated figure repeats its text 33 times a second
+        StatusBar1->setPanel(6, message);
+        StatusBar1->panelLabel(6)->repaint(); // shown at once, also before a long load
+    }
     if (!TimerStatusBarInfo->isActive()) // a second message does not extend the time
         TimerStatusBarInfo->start();
     FullCinema();
