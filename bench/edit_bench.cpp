@@ -1,9 +1,13 @@
-// Costs of the frame transforms, the fast turn of the effects engine, morphing
-// and reversing the whole show.
+// Costs of the frame commands over the store: the rotate command (RotateXY step
+// by step over one frame), a morph over the 998 frames between frames 1 and 1000,
+// and the reversal of the whole show. The morph writes and the reversal moves
+// about 16 MB, so each stands beside a plain memcpy of 16 MB.
 #include "core/store.h"
 #include "edit/morphing.h"
 #include "edit/rotate_xy.h"
 #include "edit/tape_ranges.h"
+
+#include "bench_common.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,29 +34,9 @@ void BM_RotateAreaTape(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * TransformPointCount);
 }
-BENCHMARK(BM_RotateAreaTape);
+BENCHMARK(BM_RotateAreaTape)->Unit(benchmark::kMicrosecond);
 
-void BM_AffineTurnPass(benchmark::State& state)
-{
-    FillFrame(0);
-    static int32_t out[2 * TransformPointCount];
-    int32_t angle = 0;
-    for (auto _ : state) {
-        const AffineTurn turn(angle, 1.025L, 1.025L); // once per pass
-        const int32_t* in = Kadr(0);
-        for (int p = 0; p < TransformPointCount; ++p) {
-            const PointXY q = turn.apply(in[2 * p], in[2 * p + 1]);
-            out[2 * p] = q.x;
-            out[2 * p + 1] = q.y;
-        }
-        benchmark::DoNotOptimize(out);
-        angle = (angle + 1) % 360;
-    }
-    state.SetItemsProcessed(state.iterations() * TransformPointCount);
-}
-BENCHMARK(BM_AffineTurnPass);
-
-void BM_MorfingWholeShow(benchmark::State& state)
+void BM_Morfing998Frames(benchmark::State& state)
 {
     FillFrame(0);
     for (int s = 0; s < 2 * TransformPointCount; ++s)
@@ -61,9 +45,10 @@ void BM_MorfingWholeShow(benchmark::State& state)
         benchmark::DoNotOptimize(Morfing(0, 999)); // 998 frames in between
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * 998 * TransformPointCount);
+    state.SetBytesProcessed(state.iterations() * 998 * int64_t(KadrSlotCount) * 4);
+    Against(state, "BM_Memcpy16MB");
 }
-BENCHMARK(BM_MorfingWholeShow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Morfing998Frames)->Unit(benchmark::kMillisecond);
 
 void BM_ReverseWholeShow(benchmark::State& state)
 {
@@ -72,6 +57,7 @@ void BM_ReverseWholeShow(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * int64_t(KadrCount) * KadrSlotCount * 4);
+    Against(state, "BM_Memcpy16MB");
 }
 BENCHMARK(BM_ReverseWholeShow)->Unit(benchmark::kMillisecond);
 

@@ -4,16 +4,15 @@
 #include "core/lasting_state.h"
 #include "core/store.h"
 #include "edit/rotate_xy.h"
-#include "output/affine_turn.h"
 #include "output/effects_engine.h"
+
+#include "bench_common.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
 namespace {
-
-constexpr double TickPeriodSeconds = 0.030;
 
 void FillWorkingFrame()
 {
@@ -23,14 +22,6 @@ void FillWorkingFrame()
         MadeBuffer[2 * j + 1] = int32_t(std::sin(a * 3) * 600000000);
     }
     MadeBuffer[LengSlot] = TransformPointCount - 1;
-}
-
-void ReportShareOfPeriod(benchmark::State& state)
-{
-    // Share of the 30 ms period one iteration takes, in percent.
-    state.counters["percent_of_30ms"] =
-        benchmark::Counter(TickPeriodSeconds / 100.0, benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
 }
 
 void BM_EffectsTickAllOn(benchmark::State& state)
@@ -56,11 +47,11 @@ void BM_EffectsTickAllOn(benchmark::State& state)
         benchmark::DoNotOptimize(UsbBuffer[0]);
         benchmark::ClobberMemory();
     }
-    ReportShareOfPeriod(state);
+    AgainstTickPeriod(state);
 }
 BENCHMARK(BM_EffectsTickAllOn)->Unit(benchmark::kMicrosecond);
 
-void BM_RotateAreaJobAffinePass(benchmark::State& state)
+void BM_RotatePassAffine(benchmark::State& state)
 {
     ResetLastingState();
     FillWorkingFrame();
@@ -75,11 +66,12 @@ void BM_RotateAreaJobAffinePass(benchmark::State& state)
         benchmark::ClobberMemory();
         std::copy(MadeBuffer, MadeBuffer + 2 * TransformPointCount, JobBuffer); // keep the values bounded
     }
-    ReportShareOfPeriod(state);
+    AgainstTickPeriod(state);
 }
-BENCHMARK(BM_RotateAreaJobAffinePass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RotatePassAffine)->Unit(benchmark::kMicrosecond);
 
-// For comparison: the same pass with RotateXY point by point.
+// For comparison: the same pass with RotateXY point by point, as the frame
+// commands turn a frame.
 void BM_RotatePassStepByStep(benchmark::State& state)
 {
     ResetLastingState();
@@ -99,7 +91,7 @@ void BM_RotatePassStepByStep(benchmark::State& state)
         benchmark::ClobberMemory();
         std::copy(MadeBuffer, MadeBuffer + 2 * TransformPointCount, JobBuffer);
     }
-    ReportShareOfPeriod(state);
+    AgainstTickPeriod(state);
 }
 BENCHMARK(BM_RotatePassStepByStep)->Unit(benchmark::kMicrosecond);
 

@@ -1,5 +1,8 @@
-// Figure generation costs: one circle, the largest grid, and one animated-figure
-// tick through the main window with all five channels on.
+// Figure generation costs: one run of each generator kind, one animated-figure
+// step through the main window with all five channels on, and one whole effects
+// tick of the window (animated figure, every effect, beam settings and the
+// preview's repaint request). The animated figure regenerates within a tick, so
+// each stands beside the 30 ms period.
 #include "core/lasting_state.h"
 #include "core/settings_slots.h"
 #include "core/store.h"
@@ -7,10 +10,14 @@
 #include "ui/application.h"
 #include "ui/base_form.h"
 
-#include <QApplication>
+#include "bench_common.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
+
+// Density bar position of the line-built figures: the finest spacing the bar gives.
+constexpr int32_t FinestDensity = 10;
 
 void SetFigureSlots(int size, int corners)
 {
@@ -21,51 +28,47 @@ void SetFigureSlots(int size, int corners)
     SettingsBlock[Slot::FigureInner] = 50;
 }
 
-void BM_GreateCucle(benchmark::State& state)
-{
-    ResetLastingState();
-    SetFigureSlots(200, 5);
-    for (auto _ : state) {
-        GreateCucle();
-        benchmark::DoNotOptimize(MadeBuffer[LengSlot]);
-    }
-}
-BENCHMARK(BM_GreateCucle);
-
-// Sizes 250, finest density, halves grid, cross and frame: about 2010 points.
-void BM_GreateSetkaLargest(benchmark::State& state)
+// One generator run of the kind: 1 circle, 2 spiral, 3 grid, 4 polygon, 5 star,
+// 6 pointed figure, 7 hot points, 8 sine. Sizes 250 and corners 8 give the
+// largest grid (halves grid, cross and frame).
+void RunGenerator(benchmark::State& state, int32_t kind)
 {
     ResetLastingState();
     SetFigureSlots(250, 8);
     for (auto _ : state) {
-        GreateSetka(10);
+        GreateFigureOfKind(kind, FinestDensity);
         benchmark::DoNotOptimize(MadeBuffer[LengSlot]);
     }
-}
-BENCHMARK(BM_GreateSetkaLargest);
-
-QApplication* EnsureApplication()
-{
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return app;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "orv_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return &app;
+    state.counters["points"] = MadeBuffer[LengSlot] + 1;
+    AgainstTickPeriod(state);
 }
 
-// One tick with a circle selected and every channel on at speed 1: the circle
-// is made directly and then once more for each bar that moved.
-void BM_GreateDinamicFiguraAllChannels(benchmark::State& state)
+const bool GeneratorsRegistered = [] {
+    const struct {
+        const char* name;
+        int32_t kind;
+    } kinds[] = {{"BM_GreateCucle", 1},      {"BM_GreateSpiral", 2}, {"BM_GreateSinus", 8},
+                 {"BM_GreateMnogoUglov", 4}, {"BM_GreateStars", 5},  {"BM_GreatePika", 6},
+                 {"BM_GreateSetka", 3},      {"BM_GreateHotPix", 7}};
+    for (const auto& k : kinds)
+        benchmark::RegisterBenchmark(k.name, RunGenerator, k.kind)->Unit(benchmark::kMicrosecond);
+    return true;
+}();
+
+// The real main window, its effects timer stopped so that only the benchmark ticks.
+TBaseForm* StartWindows()
 {
-    EnsureApplication();
     ResetLastingState();
     CreateAppWindows();
     TBaseForm* form = BaseForm;
     form->TimerEffects->stop();
+    return form;
+}
+
+// A circle selected and every channel of the animated figure on at speed 1: the
+// circle is made directly and then once more for each bar that moved.
+void SwitchOnAnimatedFigure(TBaseForm* form)
+{
     form->CheckBoxSizeTogeze->setChecked(false);
     form->ScrollBarGorzStat->setPosition(200);
     form->ScrollBarVertStat->setPosition(200);
@@ -79,24 +82,43 @@ void BM_GreateDinamicFiguraAllChannels(benchmark::State& state)
     for (TScrollBar* b : {form->ScrollBarDinamSpeedX, form->ScrollBarDinamSpeedY, form->ScrollBarDinamSpeedIn,
                           form->ScrollBarDinamSpeedKolvo, form->ScrollBarDinamSpeedCorner})
         b->setPosition(1);
+}
+
+void BM_GreateDinamicFiguraAllChannels(benchmark::State& state)
+{
+    TBaseForm* form = StartWindows();
+    SwitchOnAnimatedFigure(form);
     for (auto _ : state) {
         form->GreateDinamicFigura();
         benchmark::DoNotOptimize(MadeBuffer[LengSlot]);
     }
+    AgainstTickPeriod(state);
     DestroyAppWindows();
 }
 BENCHMARK(BM_GreateDinamicFiguraAllChannels)->Unit(benchmark::kMicrosecond);
 
-} // namespace
-
-// The benchmark entry, unless another benchmark file of the program brings one.
-__attribute__((weak)) int main(int argc, char** argv)
+// TimerEffectsTimer with the animated figure, movement, oscillation, separate
+// size pulsing, axis exchange, both inversions and moved beam settings.
+void BM_TimerEffectsTickEverythingOn(benchmark::State& state)
 {
-    EnsureApplication();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    TBaseForm* form = StartWindows();
+    SwitchOnAnimatedFigure(form);
+    form->CheckBoxSdwig->setChecked(true);
+    form->RadioGroupRotate->setItemIndex(3);
+    form->RadioGroupEffekt->setItemIndex(1);
+    form->CheckBoxX_Ycheng->setChecked(true);
+    form->CheckBoxInvX->setChecked(true);
+    form->CheckBoxInvY->setChecked(true);
+    form->ScrollBarBeemPosX->setPosition(150);
+    form->ScrollBarBeamRotate->setPosition(140);
+    form->ScrollBarBeamSizeX->setPosition(200);
+    for (auto _ : state) {
+        form->TimerEffectsTimer();
+        benchmark::DoNotOptimize(UsbBuffer[0]);
+    }
+    AgainstTickPeriod(state);
+    DestroyAppWindows();
 }
+BENCHMARK(BM_TimerEffectsTickEverythingOn)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,9 +1,13 @@
-// Saving and loading a 1000-frame show (8 MB) beside a plain write and read of
-// the same bytes, and the encode and decode alone.
+// Saving and loading a 1000-frame show (8 MB) through the program's own routines
+// (EncodeShow and the safe whole-file write, the whole-file read and DecodeShow)
+// beside a plain write and read of the same bytes, and the encode and decode alone.
 #include "core/safe_file.h"
 #include "core/show_file.h"
 #include "core/store.h"
 
+#include "bench_common.h"
+
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -24,58 +28,73 @@ std::vector<int32_t>& FullTape()
     return tape;
 }
 
+const QByteArray& ShowBytes()
+{
+    static const QByteArray bytes = EncodeShow(FullTape().data(), MaxKadrIndex);
+    return bytes;
+}
+
 QString BenchFile()
 {
     static QTemporaryDir dir;
     return dir.filePath(QStringLiteral("bench.alz"));
 }
 
-void EncodeShow1000(benchmark::State& state)
+QString PlainFile()
+{
+    static QTemporaryDir dir;
+    return dir.filePath(QStringLiteral("plain.bin"));
+}
+
+void BM_EncodeShow1000(benchmark::State& state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(EncodeShow(FullTape().data(), MaxKadrIndex));
     state.SetBytesProcessed(state.iterations() * ShowMaxBytes);
 }
-BENCHMARK(EncodeShow1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeShow1000)->Unit(benchmark::kMillisecond);
 
-void DecodeShow1000(benchmark::State& state)
+void BM_DecodeShow1000(benchmark::State& state)
 {
-    const QByteArray bytes = EncodeShow(FullTape().data(), MaxKadrIndex);
     std::vector<int32_t> tape(TapeSlotCount);
     int32_t last = 0;
     for (auto _ : state) {
-        DecodeShow(bytes, tape.data(), &last);
+        DecodeShow(ShowBytes(), tape.data(), &last);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * ShowMaxBytes);
 }
-BENCHMARK(DecodeShow1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeShow1000)->Unit(benchmark::kMillisecond);
 
-void SaveShow1000(benchmark::State& state)
+// Save as: encode, then write through a temporary file that replaces the old one.
+void BM_SaveShow1000(benchmark::State& state)
 {
     QString error;
     for (auto _ : state)
         if (!WriteWholeFile(BenchFile(), EncodeShow(FullTape().data(), MaxKadrIndex), &error))
             state.SkipWithError(qPrintable(error));
     state.SetBytesProcessed(state.iterations() * ShowMaxBytes);
+    Against(state, "BM_PlainWrite8MB");
 }
-BENCHMARK(SaveShow1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveShow1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void PlainWrite8MB(benchmark::State& state)
+// The same bytes written straight over one file.
+void BM_PlainWrite8MB(benchmark::State& state)
 {
-    const QByteArray bytes = EncodeShow(FullTape().data(), MaxKadrIndex);
-    QString error;
-    for (auto _ : state)
-        if (!WriteWholeFile(BenchFile(), bytes, &error))
-            state.SkipWithError(qPrintable(error));
+    for (auto _ : state) {
+        QFile file(PlainFile());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(ShowBytes()) != ShowBytes().size())
+            state.SkipWithError(qPrintable(file.errorString()));
+    }
     state.SetBytesProcessed(state.iterations() * ShowMaxBytes);
 }
-BENCHMARK(PlainWrite8MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWrite8MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void LoadShow1000(benchmark::State& state)
+// Open: read the whole file (bounded), then decode it into a tape.
+void BM_LoadShow1000(benchmark::State& state)
 {
     QString error;
-    WriteWholeFile(BenchFile(), EncodeShow(FullTape().data(), MaxKadrIndex), &error);
+    WriteWholeFile(BenchFile(), ShowBytes(), &error);
     std::vector<int32_t> tape(TapeSlotCount);
     int32_t last = 0;
     for (auto _ : state) {
@@ -86,33 +105,27 @@ void LoadShow1000(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * ShowMaxBytes);
+    Against(state, "BM_PlainRead8MB");
 }
-BENCHMARK(LoadShow1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadShow1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void PlainRead8MB(benchmark::State& state)
+// The same bytes read straight from the file.
+void BM_PlainRead8MB(benchmark::State& state)
 {
-    QString error;
-    WriteWholeFile(BenchFile(), EncodeShow(FullTape().data(), MaxKadrIndex), &error);
+    {
+        QFile file(PlainFile());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(ShowBytes()) != ShowBytes().size())
+            state.SkipWithError(qPrintable(file.errorString()));
+    }
     for (auto _ : state) {
-        QByteArray bytes;
-        if (!ReadWholeFile(BenchFile(), &bytes, &error))
-            state.SkipWithError(qPrintable(error));
+        QFile file(PlainFile());
+        if (!file.open(QIODevice::ReadOnly))
+            state.SkipWithError(qPrintable(file.errorString()));
+        const QByteArray bytes = file.readAll();
         benchmark::DoNotOptimize(bytes.data());
     }
     state.SetBytesProcessed(state.iterations() * ShowMaxBytes);
 }
-BENCHMARK(PlainRead8MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRead8MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-// Weak, so that every benchmark file of orv_bench can carry one and the link
-// keeps a single main.
-__attribute__((weak)) int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

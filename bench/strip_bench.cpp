@@ -1,10 +1,12 @@
 // The film strip's redraw into an image against drawing the same polylines with a
-// bare QPainter, and the undo snapshot against a plain 16 MB memcpy.
+// bare QPainter (the same eleven polylines of 2045 points, already converted to
+// pixels), and the undo snapshot against a plain memcpy of the same 16 MB.
 #include "core/store.h"
 #include "edit/frame_ops.h"
 #include "ui/film_strip.h"
 
-#include <QGuiApplication>
+#include "bench_common.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -16,17 +18,6 @@
 #include <vector>
 
 namespace {
-void EnsureGuiApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "orv_bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
-
 // Frames 0 .. 10 full of 2045 points: a smooth circle, or random points over the
 // whole coordinate range.
 void FillFrames(bool random)
@@ -44,9 +35,8 @@ void FillFrames(bool random)
     }
 }
 
-void StripRedraw(benchmark::State& state)
+void BM_StripRedraw(benchmark::State& state)
 {
-    EnsureGuiApplication();
     FillFrames(state.range(0) != 0);
     QImage image(Cinema::Width, Cinema::Height, QImage::Format_RGB32);
     for (auto _ : state) {
@@ -55,12 +45,12 @@ void StripRedraw(benchmark::State& state)
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
+    Against(state, state.range(0) != 0 ? "BM_BarePolylines/random:1" : "BM_BarePolylines/random:0");
 }
-BENCHMARK(StripRedraw)->Arg(0)->Arg(1)->ArgName("random")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StripRedraw)->Arg(0)->Arg(1)->ArgName("random")->Unit(benchmark::kMillisecond);
 
-void BarePolylines(benchmark::State& state)
+void BM_BarePolylines(benchmark::State& state)
 {
-    EnsureGuiApplication();
     FillFrames(state.range(0) != 0);
     QImage image(Cinema::Width, Cinema::Height, QImage::Format_RGB32);
     std::vector<std::vector<QPoint>> lines(11);
@@ -77,19 +67,20 @@ void BarePolylines(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BarePolylines)->Arg(0)->Arg(1)->ArgName("random")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarePolylines)->Arg(0)->Arg(1)->ArgName("random")->Unit(benchmark::kMillisecond);
 
-void UndoSnapshot(benchmark::State& state)
+void BM_UndoSnapshot(benchmark::State& state)
 {
     for (auto _ : state) {
         SnapshotFramesToUndo();
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(sizeof UndoTape));
+    Against(state, "BM_Memcpy16MB");
 }
-BENCHMARK(UndoSnapshot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoSnapshot)->Unit(benchmark::kMillisecond);
 
-void PlainCopy16MB(benchmark::State& state)
+void BM_Memcpy16MB(benchmark::State& state)
 {
     static std::vector<int32_t> from(UndoSlotCount, 1), to(UndoSlotCount);
     for (auto _ : state) {
@@ -98,17 +89,5 @@ void PlainCopy16MB(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(from.size() * sizeof(int32_t)));
 }
-BENCHMARK(PlainCopy16MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memcpy16MB)->Unit(benchmark::kMillisecond);
 } // namespace
-
-// The benchmark program's entry; weak, so that one entry serves however many
-// benchmark files the program is built from.
-__attribute__((weak)) int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

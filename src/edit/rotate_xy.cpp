@@ -66,11 +66,32 @@ void RotateAreaTape(int32_t angle)
     }
 }
 
+void SinCosDegrees(int32_t degrees, long double& s, long double& c)
+{
+    int64_t d = int64_t(degrees) % 360;
+    if (d < 0)
+        d += 360;
+    const int quadrant = int(d / 90);
+    const int rest = int(d % 90);
+    long double sr = 0.0L;
+    long double cr = 1.0L;
+    if (rest != 0) {
+        const long double r = rest * (Pi / 180.0L);
+        sr = std::sin(r);
+        cr = std::cos(r);
+    }
+    switch (quadrant) {
+    case 0: s = sr; c = cr; break;
+    case 1: s = cr; c = -sr; break;
+    case 2: s = -sr; c = -cr; break;
+    default: s = -cr; c = sr; break;
+    }
+}
+
 AffineTurn::AffineTurn(int32_t angle, long double sx, long double sy)
 {
-    const long double r = static_cast<long double>(angle) * (Pi / 180.0L);
-    const long double s = std::sin(r);
-    const long double c = std::cos(r);
+    long double s, c;
+    SinCosDegrees(angle, s, c);
     xx = static_cast<double>(sx * c);
     xy = static_cast<double>(sx * s);
     yx = static_cast<double>(-sy * s);

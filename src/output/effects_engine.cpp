@@ -3,7 +3,6 @@
 #include "core/settings_slots.h"
 #include "core/store.h"
 #include "edit/rotate_xy.h"
-#include "output/affine_turn.h"
 
 #include <cstring>
 
@@ -167,7 +166,7 @@ void ReadEffectSlots(const int32_t* settings, EffectsInput& input)
 
 void RotateAreaJob(int32_t angle)
 {
-    EffectTurn(angle, RotateScaleX, RotateScaleY).applyToPoints(JobBuffer, TransformPointCount);
+    AffineTurn(angle, RotateScaleX, RotateScaleY).applyToPoints(JobBuffer, TransformPointCount);
 }
 
 void EffectsStep(const EffectsInput& in)

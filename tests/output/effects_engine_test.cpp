@@ -3,7 +3,6 @@
 #include "core/lasting_state.h"
 #include "core/store.h"
 #include "edit/rotate_xy.h"
-#include "output/affine_turn.h"
 #include "output/effects_engine.h"
 
 #include <gtest/gtest.h>
@@ -53,36 +52,47 @@ protected:
     int32_t outY(int j) const { return UsbBuffer[2 * j + 1]; }
 };
 
-TEST(EffectTurnTest, StaysWithinOneUnitOfRotateXY)
+// The engine's pass against RotateXY(x, y, angle + 180) point by point, with the
+// same global factors, for every angle the engine can hand it (negative ones from
+// the oscillation and the beam rotation, and beyond a full turn).
+TEST(RotateAreaJobTest, StaysWithinOneUnitOfRotateXYStepByStep)
 {
     const int32_t coords[] = {0, 1, -1, 7, -13, 999, 30000000, -30000000, 123456789, -987654321,
                               1000000000, -1000000000, 2147483647, -2147483647 - 1};
-    const int32_t angles[] = {-720, -361, -90, -45, -1, 0, 1, 10, 30, 45, 89, 90, 91, 127, 180, 217, 269, 270, 359, 360, 725};
+    const int32_t angles[] = {-720, -361, -127, -90, -45, -1, 0, 1, 10, 30, 45, 89, 90, 91, 127, 180, 217, 269, 270, 359, 360, 725};
     const long double scales[][2] = {{1.0L, 1.0L}, {1.025L, 1.025L}, {0.65L, 0.65L}, {0.33L, 1.02L}, {0.0L, 0.5L},
                                      {255 / 400.0L + 0.4L, 1 / 400.0L + 0.4L}};
+    std::vector<PointXY> points;
+    for (int32_t x : coords)
+        for (int32_t y : coords)
+            points.push_back({x, y});
+    ASSERT_LE(points.size(), size_t(TransformPointCount));
     int checked = 0;
     for (const auto& scale : scales) {
-        RotateScaleX = scale[0];
-        RotateScaleY = scale[1];
         for (int32_t angle : angles) {
-            const EffectTurn turn(angle, scale[0], scale[1]);
-            for (int32_t x : coords)
-                for (int32_t y : coords) {
-                    const PointXY want = RotateXY(x, y, angle + 180);
-                    const PointXY got = turn.apply(x, y);
-                    ASSERT_LE(WrapDistance(got.x, want.x), 1u)
-                        << "x of (" << x << ", " << y << ") at " << angle << " scale " << double(scale[0]);
-                    ASSERT_LE(WrapDistance(got.y, want.y), 1u)
-                        << "y of (" << x << ", " << y << ") at " << angle << " scale " << double(scale[1]);
-                    ++checked;
-                }
+            ResetLastingState();
+            for (size_t j = 0; j < points.size(); ++j) {
+                JobBuffer[2 * j] = points[j].x;
+                JobBuffer[2 * j + 1] = points[j].y;
+            }
+            RotateScaleX = scale[0];
+            RotateScaleY = scale[1];
+            RotateAreaJob(angle);
+            for (size_t j = 0; j < points.size(); ++j) {
+                const PointXY want = RotateXY(points[j].x, points[j].y, angle + 180);
+                ASSERT_LE(WrapDistance(JobBuffer[2 * j], want.x), 1u)
+                    << "x of (" << points[j].x << ", " << points[j].y << ") at " << angle << " scale " << double(scale[0]);
+                ASSERT_LE(WrapDistance(JobBuffer[2 * j + 1], want.y), 1u)
+                    << "y of (" << points[j].x << ", " << points[j].y << ") at " << angle << " scale " << double(scale[1]);
+                ++checked;
+            }
         }
     }
     ResetRotateScales();
-    EXPECT_EQ(checked, 6 * 21 * 14 * 14);
+    EXPECT_EQ(checked, 6 * 22 * 14 * 14);
 }
 
-TEST(EffectTurnTest, QuarterTurnsAreExact)
+TEST(RotateAreaJobTest, QuarterTurnsAreExact)
 {
     // 90 degrees: (x, y) -> (y, -x), counter-clockwise on a y-down picture.
     const struct {
@@ -96,9 +106,16 @@ TEST(EffectTurnTest, QuarterTurnsAreExact)
         {270, {1000, 0}, {0, 1000}},
         {-90, {1000, 0}, {0, 1000}},
         {450, {1000, 0}, {0, -1000}},
+        {2147483610, {1000, 0}, {0, -1000}}, // 5965232 turns and 90 degrees, reduced exactly
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(EffectTurn(c.angle, 1.0L, 1.0L).apply(c.in.x, c.in.y), c.out) << c.angle;
+    for (const auto& c : cases) {
+        EXPECT_EQ(AffineTurn(c.angle, 1.0L, 1.0L).apply(c.in.x, c.in.y), c.out) << c.angle;
+        ResetLastingState();
+        JobBuffer[0] = c.in.x;
+        JobBuffer[1] = c.in.y;
+        RotateAreaJob(c.angle);
+        EXPECT_EQ((PointXY{JobBuffer[0], JobBuffer[1]}), c.out) << c.angle;
+    }
 }
 
 TEST_F(EffectsEngine, NeutralSettingsScaleTheFrameByTheBeamSize)
