@@ -5,6 +5,7 @@
 #include "core/store.h"
 #include "ui/about_form.h"
 #include "ui/form_tools.h"
+#include "ui/tool_glyphs.h"
 #include "ui/window_gl_form.h"
 
 #include <QCloseEvent>
@@ -32,6 +33,9 @@ TBaseForm::~TBaseForm() = default;
 TSpeedButton* TBaseForm::addToolButton(QToolBar* bar, const char* name, const char* hint)
 {
     auto* button = new TSpeedButton(QString::fromLatin1(name), QString(), QString::fromUtf8(hint), bar);
+    button->setIcon(ToolGlyph(button->objectName()));
+    button->setIconSize(QSize(ToolGlyphSize, ToolGlyphSize));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     bar->addWidget(button);
     return button;
 }
@@ -44,12 +48,16 @@ void TBaseForm::buildShell()
     ToolBarFile->setObjectName(QStringLiteral("ToolBarFile"));
     ToolBarFile->setMovable(false);
     ToolBarFile->setFixedHeight(29);
+    ToolBarFile->setIconSize(QSize(ToolGlyphSize, ToolGlyphSize));
+    ToolBarFile->setToolButtonStyle(Qt::ToolButtonIconOnly);
     addToolBar(Qt::TopToolBarArea, ToolBarFile);
     addToolBarBreak(Qt::TopToolBarArea);
     ToolBarEdit = new QToolBar(this);
     ToolBarEdit->setObjectName(QStringLiteral("ToolBarEdit"));
     ToolBarEdit->setMovable(false);
     ToolBarEdit->setFixedHeight(29);
+    ToolBarEdit->setIconSize(QSize(ToolGlyphSize, ToolGlyphSize));
+    ToolBarEdit->setToolButtonStyle(Qt::ToolButtonIconOnly);
     addToolBar(Qt::TopToolBarArea, ToolBarEdit);
 
     SpeedButtonNewTape = addToolButton(ToolBarFile, "SpeedButtonNewTape", "Новый фильм ");
@@ -57,14 +65,18 @@ void TBaseForm::buildShell()
     SpeedButtonSaveAsTape = addToolButton(ToolBarFile, "SpeedButtonSaveAsTape", "Сохранить файл фильма под другим именем");
     SpeedButtonSaveTape = addToolButton(ToolBarFile, "SpeedButtonSaveTape", "Сохранить файл фильма с существующем именем");
     SpeedButtonSaveTape->setEnabled(false);
+    ToolBarFile->addSeparator();
     SpeedButtonOpenInsertKadr = addToolButton(ToolBarFile, "SpeedButtonOpenInsertKadr", "Вставить кадр из файла  ");
     SpeedButtonSaveKadr = addToolButton(ToolBarFile, "SpeedButtonSaveKadr", "Записать кадр в файл");
+    ToolBarFile->addSeparator();
     SpeedButtonUndo = addToolButton(ToolBarFile, "SpeedButtonUndo", "Вернуть прежнее состояние ");
     SpeedButtonUndo->setEnabled(false);
     SpeedButtonRefresh = addToolButton(ToolBarFile, "SpeedButtonRefresh", "Обновить экран ");
+    ToolBarFile->addSeparator();
     SpeedButtonTools = addToolButton(ToolBarFile, "SpeedButtonTools", "Посмотреть опции и параметры");
     SpeedButtonColor = addToolButton(ToolBarFile, "SpeedButtonColor", "Справка по программе ");
     SpeedButtonAbout = addToolButton(ToolBarFile, "SpeedButtonAbout", "О программе");
+    ToolBarFile->addSeparator();
     SpeedButtonGLaser = addToolButton(ToolBarFile, "SpeedButtonGLaser", "Включить монитор ИММИТАЦИИ ЛАЗЕРА");
     SpeedButtonNeoUSB = addToolButton(ToolBarFile, "SpeedButtonNeoUSB", "Инициализация USB интерфейса ");
 
@@ -74,24 +86,30 @@ void TBaseForm::buildShell()
     SpeedButtonPasteKadr->setEnabled(false);
     SpeedButtonPasteKadrInsert = addToolButton(ToolBarEdit, "SpeedButtonPasteKadrInsert", "Вставить кадр из буфера");
     SpeedButtonPasteKadrInsert->setEnabled(false);
+    ToolBarEdit->addSeparator();
     SpeedButtonClearKadr = addToolButton(ToolBarEdit, "SpeedButtonClearKadr", "Очистить кадр");
     SpeedButtonDelkadr = addToolButton(ToolBarEdit, "SpeedButtonDelkadr", "Удалить кадр");
     SpeedButtonDelUpMax = addToolButton(ToolBarEdit, "SpeedButtonDelUpMax", "Очистить всю ленту дальше последнего кадра ");
+    ToolBarEdit->addSeparator();
     SpeedButtonMirrorGor = addToolButton(ToolBarEdit, "SpeedButtonMirrorGor", "Горизонтальное зеркало ");
     SpeedButtonMirrorVert = addToolButton(ToolBarEdit, "SpeedButtonMirrorVert", "Вертикальное зеркало ");
     SpeedButtonRotateTape = addToolButton(ToolBarEdit, "SpeedButtonRotateTape", "Поворот фигуры на 90 град");
     SpeedButtonMadeTapeRotate = addToolButton(ToolBarEdit, "SpeedButtonMadeTapeRotate", "Передвинуть первую точку ");
     SpeedButtonDoubleKadr = addToolButton(ToolBarEdit, "SpeedButtonDoubleKadr", "Дублировать кадр ");
+    ToolBarEdit->addSeparator();
     SpeedButtonSdvigLeft = addToolButton(ToolBarEdit, "SpeedButtonSdvigLeft", "Сдвинуть влево");
     SpeedButtonSdvigRgt = addToolButton(ToolBarEdit, "SpeedButtonSdvigRgt", "Сдвинуть вправо");
     SpeedButtonSdvigUp = addToolButton(ToolBarEdit, "SpeedButtonSdvigUp", "Сдвинуть вверх");
     SpeedButtonSdvigDown = addToolButton(ToolBarEdit, "SpeedButtonSdvigDown", "Сдвинуть вниз ");
+    ToolBarEdit->addSeparator();
     SpeedButtonKadrMenee = addToolButton(ToolBarEdit, "SpeedButtonKadrMenee", "Уменьшить фигуру");
     SpeedButtonKadrBolse = addToolButton(ToolBarEdit, "SpeedButtonKadrBolse", "Увеличить фигуру ");
+    ToolBarEdit->addSeparator();
     SpeedButtonSwapBegEnd = addToolButton(ToolBarEdit, "SpeedButtonSwapBegEnd", "Перевернуть пленку ");
     SpeedButtonCopyGroup = addToolButton(ToolBarEdit, "SpeedButtonCopyGroup", "Копировать группу кадров ");
     SpeedButtonAvtoMorphing = addToolButton(ToolBarEdit, "SpeedButtonAvtoMorphing", "Сглаживание переходов между кадрами ");
     SpeedButtonAvtoMorphing->makeToggle();
+    ToolBarEdit->addSeparator();
     for (int i = 0; i < 8; ++i)
         SpeedButtonEdit[i] = addToolButton(ToolBarEdit, qPrintable(QStringLiteral("SpeedButtonEdit%1").arg(i + 1)), "");
 
