@@ -9,6 +9,7 @@
 #include "core/show_file.h"
 #include "core/store.h"
 #include "support/app_fixture.h"
+#include "ui/about_form.h"
 #include "ui/film_strip.h"
 #include "ui/form_tools.h"
 #include "ui/laser_preview.h"
@@ -24,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -166,6 +168,8 @@ protected:
     int barValue(const TScrollBar* b)
     {
         const int span = b->maximum() - b->minimum();
+        if (chance(2))
+            return chance(50) ? INT_MIN : INT_MAX;
         if (chance(10))
             return chance(50) ? pick(-100000, b->minimum()) : pick(b->maximum(), 100000);
         return pick(b->minimum() - span / 4 - 2, b->maximum() + span / 4 + 2);
@@ -329,9 +333,12 @@ protected:
                  }
              }},
             {"options switch", 2, [=, this] {
-                 if (chance(15)) {
+                 if (chance(10)) {
                      note("FormTools.SpeedButtonUpDateClick()");
                      FormTools->SpeedButtonUpDateClick();
+                 } else if (chance(10)) {
+                     note("FormTools.FormActivate()");
+                     FormTools->FormActivate();
                  } else {
                      toggle(oneOf(optionChecks));
                  }
@@ -350,7 +357,7 @@ protected:
             {"insert figure", 2, [this] { insertFigure(); }},
             {"save effect", 2, [this] { saveEffect(); }},
             {"load effect", 2, [this] { loadEffect(); }},
-            {"junk file", 1, [this] { writeJunk(); }},
+            {"junk file", 2, [this] { writeJunk(); }},
             {"ini buttons", 1, [this] {
                  const bool save = chance(50);
                  note(save ? "SpeedButtonSaveIniFile.click()" : "SpeedButtonLoadInitFile.click()");
@@ -388,6 +395,12 @@ protected:
                  note("WindowGLForm.TimerRefreshTimer x" + std::to_string(n));
                  for (int i = 0; i < n; ++i)
                      WindowGLForm->TimerRefreshTimer();
+             }},
+            {"about timer", 1, [this] {
+                 const int n = pick(1, 4);
+                 note("AboutForm.Timer1Timer x" + std::to_string(n));
+                 for (int i = 0; i < n; ++i)
+                     AboutForm->Timer1Timer();
              }},
             {"status timer", 2, [this] {
                  note("TimerStatusBarInfoTimer()");
@@ -486,7 +499,15 @@ protected:
     void rangeField(const char* name)
     {
         TSpinEdit* f = control<TSpinEdit>(name);
-        switch (pick(0, 4)) {
+        switch (pick(0, 5)) {
+        case 5: {
+            static const char* const edges[] = {"2147483647", "-2147483648", "2147483646", "2147483648", "0", "-1",
+                                                "1", "2", "990", "991", "998", "999", "1000", "1001", "1090", "1091"};
+            const char* text = edges[pick(0, 15)];
+            note(std::string(name) + ".typeText(\"" + text + "\")");
+            f->typeText(QString::fromLatin1(text));
+            break;
+        }
         case 0: {
             const int v = pick(-200, 1300);
             note(std::string(name) + ".setValue(" + std::to_string(v) + ")");
@@ -653,18 +674,27 @@ protected:
         press("SpeedButtonLoadEffect");
     }
 
-    // Random bytes of a random length, some of them long enough for a show.
+    // Random bytes of a random length, some of them long enough for a show; or
+    // a settings file of random bytes (sometimes none at all).
     void writeJunk()
     {
+        const bool ini = chance(30);
+        const QString name = ini ? QString::fromLatin1(IniFileName) : QStringLiteral("junk.bin");
+        if (ini && chance(25)) {
+            note("settings file removed");
+            QFile::remove(path(name));
+            return;
+        }
         static const int lengths[] = {0, 1, 255, 256, 8191, 8192, 8193, 8703, 8704, 8705, 16897, 40000};
-        const int n = chance(70) ? lengths[pick(0, 11)] : pick(0, 60000);
-        note("junk.bin := " + std::to_string(n) + " random bytes");
+        const int n = ini ? (chance(70) ? IniFileSize : pick(0, 600))
+                          : (chance(70) ? lengths[pick(0, 11)] : pick(0, 60000));
+        note(name.toStdString() + " := " + std::to_string(n) + " random bytes");
         QByteArray bytes(n, '\0');
         for (char& b : bytes)
             b = char(pick(0, 255));
-        QFile file(path(QStringLiteral("junk.bin")));
+        QFile file(path(name));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != n)
-            fail("could not write junk.bin");
+            fail("could not write " + name.toStdString());
     }
 
     // ----- invariants -----
@@ -776,7 +806,7 @@ protected:
 
 TEST_F(RandomCommandsTest, FromAnEmptyShow)
 {
-    runSequence(3000);
+    runSequence(5000);
 }
 
 // The same kind of sequence from a show that already fills the store, so that
@@ -798,5 +828,5 @@ TEST_F(RandomCommandsTest, FromAFullShow)
     TapeToMade(CurrentKadr);
     form->ReturnAllScroll();
     form->FullCinema();
-    runSequence(3000);
+    runSequence(5000);
 }
