@@ -23,6 +23,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -70,6 +71,49 @@ void SwitchEverythingOn()
             c->setChecked(true);
     if (auto* s = Find<TScrollBar>("ScrollBarBeamRotate"))
         s->setPosition(150);
+}
+
+void SetBar(const char* name, int value)
+{
+    if (auto* s = Find<TScrollBar>(name))
+        s->setPosition(value);
+}
+
+// Figures of several kinds in consecutive frames, with sizes that fill the strip.
+void MakeSampleFigures()
+{
+    SetBar("ScrollBarGorzStat", 200);
+    SetBar("ScrollBarVertStat", 200);
+    SetBar("ScrollBarSizeInStat", 50);
+    SetBar("ScrollBarPoints", 55);
+    struct Sample {
+        const char* kind;
+        int option;
+        int corners;
+    };
+    // One corner and a phase of half a turn make the circle round instead of a
+    // Lissajous figure, and the spiral shrinks slowly enough to show its turns.
+    const Sample samples[] = {{"SpeedButtonCucle", 180, 1},   {"SpeedButtonStars", 120, 5},
+                              {"SpeedButtonSpiral", 120, 1}, {"SpeedButtonSetka", 120, 5},
+                              {"SpeedButtonMnogoUglov", 120, 5}, {"SpeedButtonHotStat", 120, 5}};
+    for (std::size_t i = 0; i < std::size(samples); ++i) {
+        if (i > 0)
+            BaseForm->SpeedButtonDoubleKadrClick();
+        SetBar("ScrollBarOptionStat", samples[i].option);
+        SetBar("ScrollBarCornerStat", samples[i].corners);
+        Click(samples[i].kind);
+    }
+    // The fifth frame current: the strip shows all six from its first cell.
+    SetBar("ScrollBarTape", 4);
+}
+
+// The simulator at the right edge of the screen, over the empty part of the main
+// window beside the beam settings.
+void PlaceSimulator()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = WindowGLForm->frameGeometry();
+    WindowGLForm->move(screen.right() - frame.width() + 1, screen.top() + 120);
 }
 
 double Measure(int seconds)
@@ -128,7 +172,9 @@ int main(int argc, char** argv)
         DestroyAppWindows();
         return 0;
     }
-    BaseForm->showMaximized();
+    // Without a window manager (Xvfb) showMaximized does nothing: take the screen.
+    BaseForm->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    BaseForm->show();
     BaseForm->SpeedButtonGLaserClick();
     RunFor(1500); // let the windows settle
 
@@ -146,14 +192,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "orv-probe screenshot needs a file name\n");
             return 2;
         }
-        Click("SpeedButtonCucle");
-        BaseForm->SpeedButtonDoubleKadrClick();
-        Click("SpeedButtonStars");
-        BaseForm->SpeedButtonDoubleKadrClick();
-        Click("SpeedButtonSpiral");
+        MakeSampleFigures();
         if (auto* r = Find<TRadioGroup>("RadioGroupRotate"))
             r->setItemIndex(1);
-        WindowGLForm->move(BaseForm->geometry().right() - 300, BaseForm->geometry().top() + 120);
+        PlaceSimulator();
         RunFor(1500);
         const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
         if (!shot.save(QString::fromLocal8Bit(argv[2]))) {
