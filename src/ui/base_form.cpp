@@ -42,7 +42,7 @@ TSpeedButton* TBaseForm::addToolButton(QToolBar* bar, const char* name, const ch
 
 void TBaseForm::buildShell()
 {
-    resize(1024, 700);
+    resize(1140, 640);
 
     ToolBarFile = new QToolBar(this);
     ToolBarFile->setObjectName(QStringLiteral("ToolBarFile"));
@@ -119,7 +119,7 @@ void TBaseForm::buildShell()
 
     PageControlMade = new QTabWidget(central);
     PageControlMade->setObjectName(QStringLiteral("PageControlMade"));
-    PageControlMade->setGeometry(8, 175, 520, 330);
+    PageControlMade->setGeometry(8, 118, 600, 330);
     const auto addPage = [](QTabWidget* pages, const char* name, const char* caption) {
         auto* page = new QWidget;
         page->setObjectName(QString::fromLatin1(name));
@@ -146,17 +146,17 @@ void TBaseForm::buildShell()
 
     PageControlEffekt = new QTabWidget(central);
     PageControlEffekt->setObjectName(QStringLiteral("PageControlEffekt"));
-    PageControlEffekt->setGeometry(535, 175, 240, 330);
+    PageControlEffekt->setGeometry(616, 118, 280, 330);
     TabSheetRotate = addPage(PageControlEffekt, "TabSheetRotate", "Вращение");
     TabSheetMove = addPage(PageControlEffekt, "TabSheetMove", "Движение");
     TabSheetSize = addPage(PageControlEffekt, "TabSheetSize", "Размеры");
 
     GroupBoxLaser = new QGroupBox(QStringLiteral(" Просмотр "), central);
     GroupBoxLaser->setObjectName(QStringLiteral("GroupBoxLaser"));
-    GroupBoxLaser->setGeometry(785, 0, 100, 100);
+    GroupBoxLaser->setGeometry(904, 6, 100, 100);
     GroupBoxBeam = new QGroupBox(QStringLiteral("Установки луча "), central);
     GroupBoxBeam->setObjectName(QStringLiteral("GroupBoxBeam"));
-    GroupBoxBeam->setGeometry(785, 130, 220, 375);
+    GroupBoxBeam->setGeometry(904, 136, 220, 375);
 
     StatusBar1 = new TStatusPanels(this);
     setStatusBar(StatusBar1);

@@ -105,9 +105,10 @@ const QString KindTexts[9] = {
 void TBaseForm::buildFigures()
 {
     QWidget* page = TabSheetFigures;
-    const auto label = [page](const QString& name, const QString& text, int x, int y, int w) {
+    const auto label = [page](const QString& name, const QString& text, int x, int y, int w, int h = 16) {
         QLabel* l = MakeLabel(name, text, page);
-        l->setGeometry(x, y, w, 16);
+        l->setGeometry(x, y, w, h);
+        l->setWordWrap(h > 16);
         return l;
     };
     const auto bar = [page](const char* name, int min, int max, int position, int pageStep, int x, int y, int w) {
@@ -158,7 +159,7 @@ void TBaseForm::buildFigures()
     label(QStringLiteral("LabelSizeYCaption"), QStringLiteral("Y="), 138, 36, 16);
     LabelSizeYStat = label(QStringLiteral("LabelSizeYStat"), QStringLiteral("200"), 156, 36, 30);
     CheckBoxSizeTogeze = new TCheckBox(QStringLiteral("CheckBoxSizeTogeze"), QStringLiteral("Вместе"), true, page);
-    CheckBoxSizeTogeze->setGeometry(190, 34, 64, 18);
+    CheckBoxSizeTogeze->setGeometry(190, 34, 76, 18);
     ScrollBarGorzStat = bar("ScrollBarGorzStat", 1, 250, 200, 20, 4, 54, 246);
     ScrollBarVertStat = bar("ScrollBarVertStat", 1, 250, 200, 20, 4, 72, 246);
 
@@ -187,14 +188,14 @@ void TBaseForm::buildFigures()
         b->setGeometry(x, 4, 26, 24);
         return b;
     };
-    SpeedButtonOffall = tool("SpeedButtonOffall", QStringLiteral("Выкл все эффекты"), QStyle::SP_DialogCancelButton, 258);
-    SpeedButtonSaveeffect = tool("SpeedButtonSaveeffect", QStringLiteral("Сохранить эффект"), QStyle::SP_DialogSaveButton, 446);
-    SpeedButtonLoadEffect = tool("SpeedButtonLoadEffect", QStringLiteral("Загрузить эффект"), QStyle::SP_DialogOpenButton, 476);
+    SpeedButtonOffall = tool("SpeedButtonOffall", QStringLiteral("Выкл все эффекты"), QStyle::SP_DialogCancelButton, 276);
+    SpeedButtonSaveeffect = tool("SpeedButtonSaveeffect", QStringLiteral("Сохранить эффект"), QStyle::SP_DialogSaveButton, 530);
+    SpeedButtonLoadEffect = tool("SpeedButtonLoadEffect", QStringLiteral("Загрузить эффект"), QStyle::SP_DialogOpenButton, 560);
 
-    label(QStringLiteral("LabelDinamOn"), QStringLiteral("Вкл динам"), 258, 32, 44);
-    label(QStringLiteral("LabelDinamSpeed"), QStringLiteral("Cкорость изменения"), 304, 32, 74);
-    label(QStringLiteral("LabelDinamLower"), QStringLiteral("Нижний порог"), 380, 32, 64);
-    label(QStringLiteral("LabelDinamHigh"), QStringLiteral("Верхний порог"), 446, 32, 62);
+    label(QStringLiteral("LabelDinamOn"), QStringLiteral("Вкл динам"), 276, 30, 48, 30);
+    label(QStringLiteral("LabelDinamSpeed"), QStringLiteral("Cкорость изменения"), 328, 30, 84, 30);
+    label(QStringLiteral("LabelDinamLower"), QStringLiteral("Нижний порог"), 416, 30, 80, 30);
+    label(QStringLiteral("LabelDinamHigh"), QStringLiteral("Верхний порог"), 500, 30, 84, 30);
 
     struct ChannelRow {
         const char *button, *caption, *speed, *lower, *upper;
@@ -211,14 +212,14 @@ void TBaseForm::buildFigures()
     TScrollBar *speeds[DinamicChannelCount], *lowers[DinamicChannelCount], *uppers[DinamicChannelCount];
     for (int c = 0; c < DinamicChannelCount; ++c) {
         const ChannelRow& r = rows[c];
-        const int y = 52 + c * 26;
+        const int y = 64 + c * 26;
         buttons[c] = new TSpeedButton(QString::fromLatin1(r.button), QString::fromLatin1(r.caption),
                                       QStringLiteral("Содать "), page);
         buttons[c]->makeToggle();
-        buttons[c]->setGeometry(262, y - 2, 34, 20);
-        speeds[c] = bar(r.speed, 1, 20, r.speedDefault, 10, 304, y, 72);
-        lowers[c] = bar(r.lower, r.lowerMin, r.lowerMax, r.lowerDefault, 10, 380, y, 62);
-        uppers[c] = bar(r.upper, r.upperMin, r.upperMax, r.upperDefault, 10, 446, y, 62);
+        buttons[c]->setGeometry(280, y - 2, 40, 20);
+        speeds[c] = bar(r.speed, 1, 20, r.speedDefault, 10, 328, y, 84);
+        lowers[c] = bar(r.lower, r.lowerMin, r.lowerMax, r.lowerDefault, 10, 416, y, 80);
+        uppers[c] = bar(r.upper, r.upperMin, r.upperMax, r.upperDefault, 10, 500, y, 84);
     }
     SpeedButtonSpeedX = buttons[ChannelX];
     SpeedButtonSpeedY = buttons[ChannelY];

@@ -12,7 +12,7 @@
 
 namespace {
 constexpr int StripLeft = 8; // the strip's place in the client area
-constexpr int StripTop = 64;
+constexpr int StripTop = 6;
 } // namespace
 
 void TBaseForm::buildStrip()
@@ -52,7 +52,7 @@ void TBaseForm::buildStrip()
 
     ScrollBarTape = new TScrollBar(QStringLiteral("ScrollBarTape"), 0, 240, 0, 10, client);
     ScrollBarTape->setToolTip(QStringLiteral("Установить сцену"));
-    ScrollBarTape->setGeometry(8, 155, 767, 16);
+    ScrollBarTape->setGeometry(StripLeft, StripTop + 91, 767, 16);
     ScrollBarTape->onChange([this] { ScrollBarTapeChange(); });
 
     PopupMenuTape = new QMenu(this);

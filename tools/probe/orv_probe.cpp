@@ -113,7 +113,7 @@ void PlaceSimulator()
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect frame = WindowGLForm->frameGeometry();
-    WindowGLForm->move(screen.right() - frame.width() + 1, screen.top() + 120);
+    WindowGLForm->move(screen.right() - frame.width() + 1, screen.bottom() - frame.height() - 30);
 }
 
 double Measure(int seconds)
