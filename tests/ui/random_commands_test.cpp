@@ -93,7 +93,7 @@ protected:
             {QStringLiteral("fig0.ilz"), FileKind::Figure},  {QStringLiteral("fig1.ilz"), FileKind::Figure},
             {QStringLiteral("eff0.fls"), FileKind::Effect},  {QStringLiteral("eff1.fls"), FileKind::Effect},
             {QString::fromLatin1(IniFileName), FileKind::Ini}, {QStringLiteral("junk.bin"), FileKind::Junk},
-            {QStringLiteral("missing.alz"), FileKind::Show},
+            {QStringLiteral("missing.alz"), FileKind::Show},  {QStringLiteral("big.alz"), FileKind::Junk},
         };
         buildCommands();
     }
@@ -362,6 +362,9 @@ protected:
                  const bool save = chance(50);
                  note(save ? "SpeedButtonSaveIniFile.click()" : "SpeedButtonLoadInitFile.click()");
                  press(save ? "SpeedButtonSaveIniFile" : "SpeedButtonLoadInitFile");
+                 if (save)
+                     check(QFileInfo(path(QString::fromLatin1(IniFileName))).size() == IniFileSize,
+                           "the saved settings file is not 256 bytes");
              }},
             {"play", 2, [this] {
                  note("SpeedButtonPlay.click()");
@@ -577,12 +580,15 @@ protected:
             allow({MessageKind::Warning, QStringLiteral("Такой файл есть на диске, переписать?")});
         }
         const int last = LastKadr;
+        const qint64 oldSize = existed ? QFileInfo(filePath(*f)).size() : -1;
         if (item)
             menu("itemSaveAsTape");
         else
             press("SpeedButtonSaveAsTape");
         if (f && overwrite)
             check(QFileInfo(filePath(*f)).size() == ShowFileSize(last), "the saved show has the wrong size");
+        if (f && !overwrite)
+            check(QFileInfo(filePath(*f)).size() == oldSize, "Save as answered No still replaced the file");
     }
 
     void openShow()
@@ -678,6 +684,22 @@ protected:
     // a settings file of random bytes (sometimes none at all).
     void writeJunk()
     {
+        if (chance(5)) {
+            // A show longer than the store: 1000 frames and some words more.
+            const qint64 n = ShowMaxBytes + pick(0, 3) * 8192 + pick(0, 9);
+            note("big.alz := " + std::to_string(n) + " bytes of a repeated random block");
+            QByteArray block(4096, '\0');
+            for (char& b : block)
+                b = char(pick(0, 255));
+            QByteArray bytes;
+            bytes.reserve(n);
+            while (bytes.size() < n)
+                bytes += block.left(int(std::min<qint64>(block.size(), n - bytes.size())));
+            QFile file(path(QStringLiteral("big.alz")));
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != n)
+                fail("could not write big.alz");
+            return;
+        }
         const bool ini = chance(30);
         const QString name = ini ? QString::fromLatin1(IniFileName) : QStringLiteral("junk.bin");
         if (ini && chance(25)) {
