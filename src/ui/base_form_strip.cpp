@@ -190,12 +190,15 @@ void TBaseForm::PaintBoxCinemaDblClick()
 
 void TBaseForm::ScrollBarTapeChange()
 {
-    TimerEffects->stop();
+    // No effects tick can come between the lines of a handler. The effects timer
+    // runs afterwards whether or not it ran before, but keeps its phase: a restart
+    // on every step of a fast playback would keep it from ever ticking.
     CurrentKadr = std::min(ScrollBarTape->position(), MaxKadrIndex);
     TapeToMade(CurrentKadr);
     FullCinema();
     StatusBar1->setPanel(3, QStringLiteral("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
-    TimerEffects->start();
+    if (!TimerEffects->isActive())
+        TimerEffects->start();
 }
 
 void TBaseForm::ItemTostartClick()

@@ -201,3 +201,25 @@ TEST_F(PlaybackIniTest, PeriodFromTheSettingsFile)
 }
 
 } // namespace
+
+namespace {
+// Playback faster than the effects period still lets the effects tick: the
+// frame steps do not restart the effects timer's countdown.
+TEST_F(PlaybackTest, FastPlaybackKeepsTheEffectsTimerRunning)
+{
+    makeShow(20);
+    speed->setPosition(1); // 10 ms a frame
+    play->click();
+    ASSERT_TRUE(form->TimerEffects->isActive());
+    const int timer = form->TimerEffects->timerId(); // a restart gives a new id
+    for (int i = 0; i < 10; ++i)
+        form->TimerTapeTimer();
+    EXPECT_EQ(CurrentKadr, 10);
+    EXPECT_TRUE(form->TimerEffects->isActive());
+    EXPECT_EQ(form->TimerEffects->timerId(), timer);
+
+    form->TimerEffects->stop(); // stopped before: running afterwards
+    form->TimerTapeTimer();
+    EXPECT_TRUE(form->TimerEffects->isActive());
+}
+} // namespace
