@@ -16,7 +16,9 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 
 class QLineEdit;
@@ -101,8 +103,9 @@ public:
     void typeText(const QString& text);
     // What leaving the field does.
     void leave();
-    void stepUp() { setValue(value() + 1); }
-    void stepDown() { setValue(value() - 1); }
+    // value +- 1 as a set by code, also from any typed number beyond the range.
+    void stepUp() { setValue(int(std::clamp<int64_t>(int64_t(value()) + 1, min_, max_))); }
+    void stepDown() { setValue(int(std::clamp<int64_t>(int64_t(value()) - 1, min_, max_))); }
     void onChange(std::function<void()> handler) { handler_ = std::move(handler); }
     QLineEdit* lineEdit() const { return edit_; }
 

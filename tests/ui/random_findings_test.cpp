@@ -10,10 +10,9 @@ class RandomFindingsTest : public AppFixture {};
 
 // A range field may hold any typed int. Its up and down buttons set value +- 1
 // as a set by code does, so from beyond the range they give the nearest end.
-// TSpinEdit::stepUp/stepDown (src/ui/controls.h) form value() +- 1 in int: from
-// 2147483647 the sum overflows (undefined behaviour, reported by UBSan) and in
-// practice wraps, so Up lands on the minimum and Down on the maximum.
-TEST_F(RandomFindingsTest, DISABLED_RangeFieldStepsFromTypedIntLimitsReachTheNearestEnd)
+// Formed in int, value() +- 1 overflowed from 2147483647 (undefined behaviour,
+// reported by UBSan) and wrapped, so Up landed on the minimum and Down on the maximum.
+TEST_F(RandomFindingsTest, RangeFieldStepsFromTypedIntLimitsReachTheNearestEnd)
 {
     struct Case {
         const char* field;
