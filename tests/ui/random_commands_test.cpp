@@ -30,6 +30,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -331,6 +332,25 @@ protected:
                      note("SettingsBlock[" + std::to_string(slot) + "] = " + std::to_string(v));
                      SettingsBlock[slot] = v;
                  }
+             }},
+            {"settings word from a show head", 2, [this] {
+                 // A show's head can give any named slot any 16-bit value, which
+                 // the controls only partly bring back into their ranges.
+                 static const int slots[] = {
+                     Slot::PlaybackPeriod, Slot::ExchangeXY,    Slot::InvertX,        Slot::InvertY,
+                     Slot::BeamPosX,       Slot::BeamPosY,      Slot::BeamSizeX,      Slot::BeamSizeY,
+                     Slot::BeamRotate,     Slot::BeamSpeed,     Slot::RotateMode,     Slot::RotateSpeed,
+                     Slot::RotateSwing,    Slot::MoveOn,        Slot::MoveSpeedX,     Slot::MoveSpeedY,
+                     Slot::MoveLevelX,     Slot::MoveLevelY,    Slot::MoveLevelsLinked, Slot::SizeMode,
+                     Slot::SizeSpeedX,     Slot::SizeLevelX,    Slot::SizeLevelY,     Slot::SizeSpeedY,
+                     Slot::SizeLevelsLinked, Slot::FigureKind,  Slot::FigureSizeX,    Slot::FigureSizeY,
+                     Slot::FigureOption,   Slot::FigureCorners, Slot::FigureSizesLinked, Slot::FigureInner,
+                     Slot::LoadIniOnOpen,  Slot::SaveIniOnClose, Slot::FrameRotateAngle, Slot::FrameSizeStep,
+                     Slot::FrameShiftStep};
+                 const int slot = slots[pick(0, int(std::size(slots)) - 1)];
+                 const int v = chance(50) ? pick(-32768, 32767) : pick(-2, 260);
+                 note("SettingsBlock[" + std::to_string(slot) + "] = " + std::to_string(v));
+                 SettingsBlock[slot] = v;
              }},
             {"options switch", 2, [=, this] {
                  if (chance(10)) {
