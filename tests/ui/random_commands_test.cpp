@@ -557,11 +557,6 @@ protected:
             break;
         default: {
             const bool up = chance(50);
-            // A step from a typed INT_MAX or INT_MIN overflows in TSpinEdit
-            // (RandomFindingsTest.DISABLED_RangeFieldStepsFromTypedIntLimitsReachTheNearestEnd);
-            // until that is mended the sequence steps only from other values.
-            if (f->value() == (up ? INT_MAX : INT_MIN))
-                break;
             note(std::string(name) + (up ? ".stepUp()" : ".stepDown()"));
             if (up)
                 f->stepUp();
