@@ -57,7 +57,8 @@ private:
         fileDialogs.push_back(d);
         if (files.empty())
             return std::nullopt;
-        auto answer = files.front();
+        std::optional<QString> answer;
+        answer.swap(files.front());
         files.pop_front();
         return answer;
     }
