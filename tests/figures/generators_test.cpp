@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <set>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -170,6 +174,31 @@ TEST_F(Generators, CircleSineAndSpiralStartPoints)
     EXPECT_GT(std::abs(PX(39)) + std::abs(PY(39)), 5);
     for (int k = 0; k < 111; ++k)
         EXPECT_TRUE(at(221 - k, PX(k), PY(k))) << k;
+}
+
+// Points of the polar figures at the form defaults (option 120, corners 5): the
+// angle steps, the Y rate 2C - 1 and the shrinking radius of the spiral.
+TEST_F(Generators, PolarFiguresPlaceTheirPoints)
+{
+    struct Case {
+        const char* name;
+        void (*make)();
+        int point;
+        SinusPoint expected;
+    } cases[] = {
+        {"circle", [] { GreateCucle(); }, 1, {Sinus(1, R, R).a, Sinus(121 * 9, R, R).b}},
+        {"circle", [] { GreateCucle(); }, 359, {Sinus(359, R, R).a, Sinus(479 * 9, R, R).b}},
+        {"spiral", [] { GreateSpiral(); }, 1, Sinus(7, R - 20000000, R - 20000000)},
+        {"spiral", [] { GreateSpiral(); }, 39, Sinus(7 * 39, R - 39 * 20000000, R - 39 * 20000000)},
+        {"spiral", [] { GreateSpiral(); }, 219, Sinus(14, R - 40000000, R - 40000000)}, // point 2 on the way back
+        {"sine", [] { GreateSinus(); }, 10, {2 * Sinus(10, R, R).a - R, Sinus(130 * 9, R, R).b}},
+        {"sine", [] { GreateSinus(); }, 63, {2 * Sinus(63, R, R).a - R, Sinus(183 * 9, R, R).b}},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        EXPECT_TRUE(at(c.point, c.expected.a, c.expected.b))
+            << c.name << " point " << c.point << ": " << PX(c.point) << ", " << PY(c.point);
+    }
 }
 
 TEST_F(Generators, CircleWithOneCornerIsAnEllipseOrALine)
@@ -351,6 +380,101 @@ TEST_F(Generators, CrossTracesEveryArmOutAndBack)
     EXPECT_LE(PX(Leng()), -h + 24000000); // the last arm ends back near -hx
     for (int i = 0; i <= Leng(); ++i)
         EXPECT_TRUE(PX(i) == 0 || PY(i) == 0) << i;
+}
+
+// The unit edges a grid path walks, on a lattice of one point step. With the
+// extents on the lattice every run lands exactly, so the path must cover the
+// drawn lines edge by edge and nothing else. Moves that are not one step along
+// one axis are counted as jumps.
+using Edge = std::tuple<int32_t, int32_t, int32_t, int32_t>;
+std::set<Edge> PathEdges(int32_t step, int* jumps)
+{
+    std::set<Edge> edges;
+    *jumps = 0;
+    for (int i = 0; i < Leng(); ++i) {
+        const int32_t x0 = PX(i), y0 = PY(i), x1 = PX(i + 1), y1 = PY(i + 1);
+        if (x0 == x1 && y0 == y1)
+            continue;
+        const bool unit = (x0 == x1 && std::abs(int64_t(y1) - y0) == step) ||
+                          (y0 == y1 && std::abs(int64_t(x1) - x0) == step);
+        if (unit)
+            edges.insert({std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)});
+        else
+            ++*jumps;
+    }
+    return edges;
+}
+
+// Adds the unit edges of the axis-parallel line from (x0, y0) to (x1, y1).
+void AddLine(std::set<Edge>& edges, int32_t step, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    if (x0 == x1) {
+        for (int32_t y = std::min(y0, y1); y < std::max(y0, y1); y += step)
+            edges.insert({x0, y, x0, y + step});
+    } else {
+        for (int32_t x = std::min(x0, x1); x < std::max(x0, x1); x += step)
+            edges.insert({x, y0, x + step, y0});
+    }
+}
+
+TEST_F(Generators, GridsDrawTheirLinesAndNothingElse)
+{
+    // Size 96: hx = 48 * 7,000,000 = 42 steps of 8,000,000, so halves and thirds
+    // are whole steps too.
+    constexpr int32_t s = 8000000, h = 336000000, m = h / 2, t = h / 3;
+    std::set<Edge> cross, frame, thirds, halves;
+    AddLine(cross, s, -h, 0, h, 0);
+    AddLine(cross, s, 0, -h, 0, h);
+    AddLine(frame, s, -h, -h, h, -h);
+    AddLine(frame, s, -h, h, h, h);
+    AddLine(frame, s, -h, -h, -h, h);
+    AddLine(frame, s, h, -h, h, h);
+    for (const int32_t v : {-t, t}) {
+        AddLine(thirds, s, -h, v, h, v);
+        AddLine(thirds, s, v, -h, v, h);
+    }
+    for (const int32_t v : {-m, m}) {
+        AddLine(halves, s, -h, v, h, v);
+        AddLine(halves, s, v, -h, v, h);
+    }
+    for (const int32_t v : {-1, 1}) { // the centre lines outside the inner square
+        AddLine(halves, s, v * m, 0, v * h, 0);
+        AddLine(halves, s, 0, v * m, 0, v * h);
+    }
+    // The frame comes last and ends one step short of its start: its last point
+    // is dropped with Leng -= 1.
+    frame.erase({-h, -s, -h, 0});
+    const auto both = [](std::set<Edge> a, const std::set<Edge>& b) {
+        a.insert(b.begin(), b.end());
+        return a;
+    };
+    struct Case {
+        int corners;
+        std::set<Edge> lines;
+        int32_t startX, startY;
+        int jumps; // the thirds grid ends at (-hx, ty); the frame starts at (-hx, 0)
+    } cases[] = {
+        {1, cross, -h, 0, 0},
+        {2, thirds, -h, t, 0},
+        {3, halves, -h, 0, 0},
+        {4, both(cross, halves), -h, 0, 0},
+        {5, both(cross, frame), -h, 0, 0},
+        {6, both(thirds, frame), -h, t, 1},
+        {7, both(halves, frame), -h, 0, 0},
+        {8, both(both(halves, cross), frame), -h, 0, 0},
+        {12, both(both(halves, cross), frame), -h, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.corners);
+        setFigure(96, 96, 120, c.corners, 50);
+        GreateSetka(10);
+        EXPECT_TRUE(at(0, c.startX, c.startY));
+        int jumps = 0;
+        const std::set<Edge> drawn = PathEdges(s, &jumps);
+        EXPECT_EQ(jumps, c.jumps);
+        EXPECT_EQ(drawn.size(), c.lines.size());
+        EXPECT_TRUE(drawn == c.lines);
+    }
 }
 
 TEST_F(Generators, DispatcherKnowsKindsOneToEight)
