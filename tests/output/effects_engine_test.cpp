@@ -284,6 +284,49 @@ TEST_F(EffectsEngine, OscillationSwingsBetweenMinusAndPlusHalfTheAmplitude)
     EXPECT_EQ(applied, want);
 }
 
+// A change of mode keeps the angle: the swing starts from wherever the turn
+// stood, and a turn started after a swing goes on from the swing's angle.
+TEST_F(EffectsEngine, ChangingTheRotationModeKeepsTheAngle)
+{
+    MoveOffsetX = MoveOffsetY = 0;
+    setPoint(0, 1000000000, 0);
+    EffectsInput in = Neutral();
+    in.rotateSpeed = 5;
+    in.rotateSwing = 20;
+    auto shownAngle = [&] {
+        return int(std::lround(std::atan2(-double(outY(0)), double(outX(0))) * 180 / std::numbers::pi));
+    };
+    const struct {
+        int mode;
+        int32_t angleBefore;
+        uint8_t fallingBefore;
+        int shown;           // the turn the tick applies
+        int32_t angleAfter;
+        uint8_t fallingAfter;
+    } ticks[] = {
+        {1, 0, 0, 0, 5, 0},
+        {1, 5, 0, 5, 10, 0},
+        {1, 10, 0, 10, 15, 0},
+        {1, 15, 0, 15, 20, 0},
+        {1, 20, 0, 20, 25, 0},
+        {3, 25, 0, 15, 30, 1},  // from 25: turns by 25 - 20 div 2, then grows past the amplitude
+        {3, 30, 1, 20, 25, 1},  // and falls
+        {0, 25, 1, 0, 25, 1},   // off: frozen
+        {3, 25, 1, 15, 20, 1},
+        {2, 20, 1, 20, 15, 1},  // the turn goes on from the swing's angle
+        {2, 15, 1, 15, 10, 1},
+    };
+    for (const auto& t : ticks) {
+        ASSERT_EQ(EffectAngle, t.angleBefore) << "mode " << t.mode;
+        ASSERT_EQ(SwingFalling, t.fallingBefore) << "mode " << t.mode;
+        in.rotateMode = t.mode;
+        EffectsStep(in);
+        EXPECT_EQ(shownAngle(), t.shown) << "mode " << t.mode << " from " << t.angleBefore;
+        EXPECT_EQ(EffectAngle, t.angleAfter) << "mode " << t.mode << " from " << t.angleBefore;
+        EXPECT_EQ(SwingFalling, t.fallingAfter) << "mode " << t.mode << " from " << t.angleBefore;
+    }
+}
+
 TEST_F(EffectsEngine, MovementTurnsAtFiveTimesTheLevel)
 {
     setPoint(0, 0, 0);

@@ -135,6 +135,30 @@ TEST_F(PlaybackTest, WithoutRepeatTheLastFrameEndsPlaybackAtFrameZero)
     EXPECT_EQ(CurrentKadr, 0);
 }
 
+// The strip and its counters stand still while the show plays; the tick that
+// ends playback redraws them with frame 0 current.
+TEST_F(PlaybackTest, StripStandsStillWhilePlayingAndIsRedrawnWhenPlaybackEnds)
+{
+    makeShow(3);
+    CurrentKadr = 1;
+    form->FullCinema();
+    ASSERT_EQ(form->StatusBar1->panel(1), QStringLiteral("Kaдр: 2"));
+    const QString cellNumber = find<QLabel>(QStringLiteral("Labeltape05"))->text();
+    setRepeat(false);
+    play->click();
+    form->TimerTapeTimer();
+    form->TimerTapeTimer();
+    ASSERT_EQ(CurrentKadr, 3);
+    EXPECT_EQ(form->StatusBar1->panel(1), QStringLiteral("Kaдр: 2"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("Labeltape05"))->text(), cellNumber);
+
+    form->TimerTapeTimer(); // past the last frame: ends at frame 0
+    EXPECT_FALSE(play->down());
+    EXPECT_EQ(form->StatusBar1->panel(1), QStringLiteral("Kaдр: 1"));
+    EXPECT_EQ(form->StatusBar1->panel(2), QStringLiteral("Финиш: 4"));
+    EXPECT_NE(find<QLabel>(QStringLiteral("Labeltape05"))->text(), cellNumber);
+}
+
 TEST_F(PlaybackTest, OneFrameShow)
 {
     makeShow(0);
