@@ -219,6 +219,23 @@ TEST_F(FigurePage, BarsFollowWhileAKindIsSelected)
     EXPECT_EQ(KadrLeng(0), 359);
 }
 
+TEST_F(FigurePage, DensityBarRemakesLineFiguresWithoutAStoredSlot)
+{
+    bar("ScrollBarOptionStat")->setPosition(1); // a div 3 = 0: corners on the axes
+    bar("ScrollBarCornerStat")->setPosition(4);
+    button("SpeedButtonMnogoUglov")->click();
+    // Each side spans 800,000,000 on both axes; the closing segment has length zero.
+    EXPECT_EQ(KadrLeng(0), 4 * (800000000 / 24000000));
+    int32_t before[256];
+    std::memcpy(before, SettingsBlock, sizeof before);
+    bar("ScrollBarPoints")->setPosition(250);
+    EXPECT_EQ(KadrLeng(0), 4 * (800000000 / 104000000));
+    EXPECT_EQ(status(), QStringLiteral(" Создание многоугольника"));
+    EXPECT_EQ(std::memcmp(before, SettingsBlock, sizeof before), 0); // the density lives in its bar only
+    bar("ScrollBarPoints")->setPosition(10);
+    EXPECT_EQ(KadrLeng(0), 4 * (800000000 / 8000000));
+}
+
 TEST_F(FigurePage, GeneratorClampsAreStoredWhileTheBarsKeepTheirValues)
 {
     button("SpeedButtonMnogoUglov")->click();
