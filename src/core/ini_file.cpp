@@ -25,7 +25,7 @@ IniLoad LoadIniFile(const QString& path, int32_t* settings, QString* error)
     if (!QFileInfo::exists(path))
         return IniLoad::Missing;
     QByteArray bytes;
-    if (!ReadWholeFile(path, &bytes, error))
+    if (!ReadWholeFile(path, &bytes, error, IniFileSize)) // the bytes after the 256th are never read
         return IniLoad::ReadError;
     ApplyIniBytes(bytes, settings);
     return IniLoad::Loaded;

@@ -43,6 +43,8 @@ TSpeedButton* TBaseForm::addToolButton(QToolBar* bar, const char* name, const ch
 void TBaseForm::buildShell()
 {
     resize(1140, 640);
+    // The tool bars stay in place: no menu of the window offers to hide them.
+    setContextMenuPolicy(Qt::NoContextMenu);
 
     ToolBarFile = new QToolBar(this);
     ToolBarFile->setObjectName(QStringLiteral("ToolBarFile"));
@@ -234,6 +236,8 @@ void TBaseForm::buildMenus()
     QAction* toTape = action(QStringLiteral("itemToTape"));
     toTape->setCheckable(true);
     toTape->setChecked(true);
+    // The item only shows its check mark: choosing it changes nothing.
+    connect(toTape, &QAction::toggled, toTape, [toTape] { toTape->setChecked(true); });
 }
 
 QAction* TBaseForm::action(const QString& objectName) const

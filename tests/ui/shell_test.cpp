@@ -4,9 +4,13 @@
 #include "core/store.h"
 #include "support/app_fixture.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -188,4 +192,92 @@ TEST_F(ShellTest, UnreadableIniFileShowsAnErrorNamingTheFile)
     form->SpeedButtonSaveIniFileClick(); // cannot replace a folder
     EXPECT_TRUE(dialogs.messages.last().text.contains(QString::fromLatin1(IniFileName)));
     EXPECT_EQ(dialogs.messages.size(), 2);
+}
+
+TEST_F(ShellTest, ItemsAndButtonsWithoutAnOperationChangeNothing)
+{
+    form->show();
+    for (int i = 0; i < 8; ++i)
+        Kadr(0)[i] = 1000 * (i + 1);
+    Kadr(0)[LengSlot] = 3;
+    TapeToMade(0);
+    const std::vector<int32_t> settings(SettingsBlock, SettingsBlock + SettingsSlotCount);
+    const std::vector<int32_t> frame(Kadr(0), Kadr(0) + KadrSlotCount);
+    const QString title = form->windowTitle();
+
+    for (const char* name : {"itemSaveTape", "itemOpenKadrFile", "itemSaveKadrFile", "itemExit", "itemToTape",
+                             "itemCircle", "itemRays", "N48", "itemStart", "itemStop", "itemRefresh",
+                             "itemSimulator", "itemBeamOnOff", "itemMorphing", "itemReverseTape", "itemCopyGroup",
+                             "itemNormalizeMax", "itemHelp"}) {
+        QAction* item = form->action(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        item->trigger();
+    }
+    for (const char* name : {"SpeedButtonColor", "SpeedButtonMadeTapeRotate", "SpeedButtonEdit1", "SpeedButtonEdit8",
+                             "SpeedButtonKey1", "SpeedButtonKey45"})
+        find<TSpeedButton>(QString::fromLatin1(name))->click();
+
+    // The figures item only shows its check mark: choosing it keeps the mark.
+    EXPECT_TRUE(form->action(QStringLiteral("itemToTape"))->isChecked());
+    EXPECT_EQ(std::vector<int32_t>(SettingsBlock, SettingsBlock + SettingsSlotCount), settings);
+    EXPECT_EQ(std::vector<int32_t>(Kadr(0), Kadr(0) + KadrSlotCount), frame);
+    EXPECT_EQ(CurrentKadr, 0);
+    EXPECT_EQ(LastKadr, 0);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.fileDialogs.isEmpty());
+    EXPECT_TRUE(dialogs.modals.isEmpty());
+    EXPECT_EQ(form->windowTitle(), title);
+    EXPECT_FALSE(form->isHidden()); // "Выход" does not end the program
+}
+
+TEST_F(ShellTest, NoMenuOffersToHideTheToolBars)
+{
+    form->show();
+    bool popped = false;
+    // A menu that did open runs its own event loop; this closes it again.
+    QTimer::singleShot(0, form, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popped = true;
+            popup->close();
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4), form->ToolBarEdit->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(form->ToolBarEdit, &event);
+    QApplication::processEvents();
+    EXPECT_FALSE(popped);
+    EXPECT_TRUE(form->ToolBarFile->isVisible());
+    EXPECT_TRUE(form->ToolBarEdit->isVisible());
+}
+
+TEST_F(ShellTest, ASlotOfZeroUnderABarAlreadyAtItsMinimumStaysZeroAndItsLabelShowsIt)
+{
+    struct Case {
+        const char* bar;
+        int slot;
+        const char* label;
+        QString text;
+    };
+    const Case cases[] = {
+        {"ScrollBarSpeed", Slot::PlaybackPeriod, "LabelSpeedShow", QStringLiteral("Скорость смены кадров 0 mc")},
+        {"ScrollBarCornerStat", Slot::FigureCorners, "LabelCornerStat", QStringLiteral("0")},
+        {"ScrollBarSpeedRotate", Slot::RotateSpeed, "LabelSpeedRotate", QStringLiteral("0")},
+        {"ScrollBarMoveSpeedX", Slot::MoveSpeedX, "LabelMoveSpeedX", QStringLiteral("0")},
+        {"ScrollBarEffOption", Slot::SizeSpeedY, "LabelEffOption", QStringLiteral("0")},
+    };
+    for (const Case& c : cases)
+    {
+        find<TScrollBar>(QString::fromLatin1(c.bar))->setPosition(2);
+        find<TScrollBar>(QString::fromLatin1(c.bar))->setPosition(1);
+    }
+    for (const Case& c : cases) {
+        ASSERT_EQ(SettingsBlock[c.slot], 1) << c.bar; // the bar's handler stored its position
+        SettingsBlock[c.slot] = 0;
+    }
+    form->SpeedButtonRefreshClick();
+    for (const Case& c : cases) {
+        EXPECT_EQ(find<TScrollBar>(QString::fromLatin1(c.bar))->position(), 1) << c.bar;
+        EXPECT_EQ(SettingsBlock[c.slot], 0) << c.bar;
+        EXPECT_EQ(find<QLabel>(QString::fromLatin1(c.label))->text(), c.text) << c.bar;
+    }
+    EXPECT_EQ(form->TimerTape->interval(), 10); // never a 0 ms period
 }
