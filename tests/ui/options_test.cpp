@@ -3,6 +3,7 @@
 #include "core/ini_file.h"
 #include "core/settings_slots.h"
 #include "core/store.h"
+#include "edit/rotate_xy.h"
 #include "support/app_fixture.h"
 #include "ui/form_tools.h"
 
@@ -25,7 +26,14 @@ protected:
     }
     QString labelText(const char* name) const { return tool<QLabel>(name)->text(); }
     bool iniExists() const { return QFile::exists(path(QString::fromLatin1(IniFileName))); }
+    void press(const char* name) const { find<TSpeedButton>(QString::fromLatin1(name))->click(); }
 };
+
+// Within one unit of the exact value: the transforms round up.
+bool Near(int32_t actual, long double exact)
+{
+    return actual >= exact - 1.0L && actual <= exact + 1.0L;
+}
 
 // Starts from a settings file with out-of-range and odd values in the window's slots.
 class OptionsFromIniTest : public OptionsTest {
@@ -98,6 +106,31 @@ TEST_F(OptionsTest, EachStepBarWritesItsSlotAndLabel)
     }
 }
 
+TEST_F(OptionsTest, TheStepBarsSetTheStepsOfTheFrameCommands)
+{
+    CurrentKadr = 0;
+    Kadr(0)[0] = 1000000;
+    Kadr(0)[1] = 2000000;
+
+    tool<TScrollBar>("ScrollBarLevelRotate")->setPosition(217); // +90 degrees: (x, y) -> (-y, x)
+    press("SpeedButtonRotateTape");
+    const int32_t x1 = Kadr(0)[0], y1 = Kadr(0)[1];
+    EXPECT_TRUE(Near(x1, -2000000)) << x1;
+    EXPECT_TRUE(Near(y1, 1000000)) << y1;
+
+    tool<TScrollBar>("ScrollBarSdwigs")->setPosition(33);
+    press("SpeedButtonSdvigRgt");
+    EXPECT_EQ(Kadr(0)[0], x1 + 33000000);
+    EXPECT_EQ(Kadr(0)[1], y1);
+
+    tool<TScrollBar>("ScrollBarSizeTool")->setPosition(25);
+    const int32_t x2 = Kadr(0)[0];
+    press("SpeedButtonKadrBolse");
+    EXPECT_EQ(RotateScaleX, 1.25L);
+    EXPECT_TRUE(Near(Kadr(0)[0], x2 * 1.25L)) << Kadr(0)[0];
+    EXPECT_TRUE(Near(Kadr(0)[1], y1 * 1.25L)) << Kadr(0)[1];
+}
+
 TEST_F(OptionsTest, SettingsFileSwitchesWriteOneOrZero)
 {
     const std::vector<std::pair<const char*, int>> boxes = {{"CheckBoxLoadINI", Slot::LoadIniOnOpen},
@@ -146,6 +179,21 @@ TEST_F(OptionsFromIniTest, ReloadingKeepsAnUnclampedSlotWhileThePositionDoesNotC
     tool<TSpeedButton>("SpeedButtonUpDate")->click();
     EXPECT_EQ(tool<TScrollBar>("ScrollBarSizeTool")->position(), 42);
     EXPECT_EQ(labelText("LabelSizeTL"), QStringLiteral("Изменение размера на 42%"));
+}
+
+TEST_F(OptionsFromIniTest, ASizeStepKeptAbove100ByTheRefillEnlargesByItsOwnValue)
+{
+    find<TSpeedButton>(QStringLiteral("SpeedButtonLoadInitFile"))->click();
+    tool<TSpeedButton>("SpeedButtonUpDate")->click();
+    ASSERT_EQ(tool<TScrollBar>("ScrollBarSizeTool")->position(), 100);
+    ASSERT_EQ(SettingsBlock[Slot::FrameSizeStep], 150);
+    CurrentKadr = 0;
+    Kadr(0)[0] = 4000000;
+    Kadr(0)[1] = -2000000;
+    press("SpeedButtonKadrBolse");
+    EXPECT_EQ(RotateScaleX, 2.5L);
+    EXPECT_TRUE(Near(Kadr(0)[0], 10000000)) << Kadr(0)[0];
+    EXPECT_TRUE(Near(Kadr(0)[1], -5000000)) << Kadr(0)[1];
 }
 
 TEST_F(OptionsTest, ClosingTheMainWindowWritesTheSettingsFileOnlyWhenTheSaveBoxIsChecked)

@@ -1,5 +1,6 @@
 // A whole session from start to close, through the real windows: start from a
-// settings file, make figures, save the show, start again, open it, close.
+// settings file, make figures, save the show, empty it, open it, close; and a
+// second start that reads what the first one wrote at its close.
 #include "core/ini_file.h"
 #include "core/settings_slots.h"
 #include "core/store.h"
@@ -40,6 +41,22 @@ protected:
         f.write(ini);
     }
     void click(const char* name) { find<TSpeedButton>(QString::fromLatin1(name))->click(); }
+    template <class T> T* tool(const char* name) const
+    {
+        T* w = FormTools->findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            ADD_FAILURE() << "no control named " << name << " in the Options window";
+        return w;
+    }
+    // Closes the program and starts it again in the same working directory.
+    void restart()
+    {
+        form->close();
+        DestroyAppWindows();
+        ResetLastingState();
+        CreateAppWindows();
+        form = BaseForm;
+    }
 };
 
 TEST_F(SessionTest, StartMakeFiguresSaveReopenAndClose)
@@ -103,5 +120,36 @@ TEST_F(SessionTest, StartMakeFiguresSaveReopenAndClose)
     ASSERT_EQ(ini.size(), IniFileSize);
     EXPECT_EQ(uint8_t(ini[Slot::PlaybackPeriod]), 12);
     EXPECT_EQ(uint8_t(ini[Slot::SaveIniOnClose]), 1);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.value(0).text.toStdString();
+}
+
+TEST_F(SessionTest, TheNextStartReadsTheSettingsWrittenAtCloseAndTheSwitchesStartOver)
+{
+    tool<TScrollBar>("ScrollBarSdwigs")->setPosition(44);
+    tool<TScrollBar>("ScrollBarLevelRotate")->setPosition(200);
+    tool<TCheckBox>("CheckBoxRepeat")->click();
+    tool<TCheckBox>("CheckBoxInsertKadr")->click();
+    tool<TCheckBox>("CheckBoxSpringCopyGroup")->click();
+    find<TScrollBar>(QStringLiteral("ScrollBarSpeed"))->setPosition(9);
+
+    restart();
+    EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarSpeed"))->position(), 9);
+    EXPECT_EQ(tool<TScrollBar>("ScrollBarSdwigs")->position(), 44);
+    EXPECT_EQ(SettingsBlock[Slot::FrameShiftStep], 44);
+    EXPECT_EQ(tool<TScrollBar>("ScrollBarLevelRotate")->position(), 200);
+    EXPECT_EQ(tool<QLabel>("LabelUgolPov")->text(), QStringLiteral("Угол поворота 73 град."));
+    EXPECT_EQ(tool<QLabel>("LabelSdvigTool")->text(), QStringLiteral("Сдвиг фигуры на 44%"));
+    EXPECT_TRUE(tool<TCheckBox>("CheckBoxSaveINI")->isChecked());
+    // The behaviour switches are not stored: they start from the window's defaults.
+    EXPECT_TRUE(tool<TCheckBox>("CheckBoxRepeat")->isChecked());
+    EXPECT_FALSE(tool<TCheckBox>("CheckBoxInsertKadr")->isChecked());
+    EXPECT_TRUE(tool<TCheckBox>("CheckBoxSpringCopyGroup")->isChecked());
+
+    // Unchecking the save switch: the next close leaves the file as it was.
+    tool<TCheckBox>("CheckBoxSaveINI")->click();
+    tool<TScrollBar>("ScrollBarSdwigs")->setPosition(77);
+    restart();
+    EXPECT_EQ(tool<TScrollBar>("ScrollBarSdwigs")->position(), 44);
+    EXPECT_TRUE(tool<TCheckBox>("CheckBoxSaveINI")->isChecked()); // the file still holds the first close's 1
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.value(0).text.toStdString();
 }
