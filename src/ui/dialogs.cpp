@@ -23,24 +23,32 @@ QString QtFilter(const QString& filter)
     return out.join(QStringLiteral(";;"));
 }
 
-QString StartPath(const QString& fileName)
+} // namespace
+
+QString DialogStartPath(const QString& fileName)
 {
     QString path = QDir::fromNativeSeparators(fileName);
+    // The default names are written ".\name" relative to the working directory;
+    // where '\' is no separator the name alone is meant, not a file ".\name".
+    if (path.startsWith(QLatin1String(".\\")))
+        path.replace(0, 2, QStringLiteral("./"));
     if (path.contains(QLatin1Char('*')))
         return QFileInfo(path).absolutePath();
     return QFileInfo(path).absoluteFilePath();
 }
 
+namespace {
+
 class QtDialogs final : public DialogService {
 public:
     std::optional<QString> openFile(QWidget* parent, const FileDialog& d) override
     {
-        const QString path = QFileDialog::getOpenFileName(parent, QString(), StartPath(d.fileName), QtFilter(d.filter));
+        const QString path = QFileDialog::getOpenFileName(parent, QString(), DialogStartPath(d.fileName), QtFilter(d.filter));
         return path.isEmpty() ? std::nullopt : std::optional(path);
     }
     std::optional<QString> saveFile(QWidget* parent, const FileDialog& d) override
     {
-        const QString path = QFileDialog::getSaveFileName(parent, QString(), StartPath(d.fileName), QtFilter(d.filter),
+        const QString path = QFileDialog::getSaveFileName(parent, QString(), DialogStartPath(d.fileName), QtFilter(d.filter),
                                                           nullptr, QFileDialog::DontConfirmOverwrite);
         return path.isEmpty() ? std::nullopt : std::optional(path);
     }

@@ -40,5 +40,8 @@ void SetDialogService(DialogService* service); // nullptr brings back Qt's dialo
 bool ExecuteOpen(QWidget* parent, FileDialog& dialog);
 bool ExecuteSave(QWidget* parent, FileDialog& dialog);
 void RunModal(QDialog* dialog);
+// Where a file dialog starts for its file name: the folder of a pattern such as
+// ".\*.alz", else the proposed file (".\anima001.alz" in the working directory).
+QString DialogStartPath(const QString& fileName);
 MessageButton ShowMessage(QWidget* parent, MessageKind kind, const QString& text,
                           const QList<MessageButton>& buttons = {MessageButton::Ok});
