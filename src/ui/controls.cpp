@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -180,6 +181,14 @@ bool TSpinEdit::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == edit_ && event->type() == QEvent::FocusOut)
         leave();
+    if (watched == edit_ && event->type() == QEvent::KeyPress) {
+        // The arrow keys of the field act as its up and down buttons.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            key == Qt::Key_Up ? stepUp() : stepDown();
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

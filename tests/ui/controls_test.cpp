@@ -133,6 +133,20 @@ TEST(ControlLayer, SpinEditTypingThroughTheKeyboardRunsTheRuleOnEveryKeystroke)
     EXPECT_EQ(values, QList<int>({3, 2, 20}));
 }
 
+TEST(ControlLayer, SpinEditArrowKeysActAsItsButtons)
+{
+    TSpinEdit edit(QStringLiteral("Edit"), 3, 5, 4, QString());
+    QList<int> values;
+    edit.onChange([&] { values << edit.value(); });
+    QTest::keyClick(edit.lineEdit(), Qt::Key_Up);
+    QTest::keyClick(edit.lineEdit(), Qt::Key_Up); // at the maximum: no change
+    QTest::keyClick(edit.findChild<QToolButton*>(QStringLiteral("EditDown")), Qt::Key_Space);
+    QTest::keyClick(edit.lineEdit(), Qt::Key_Down);
+    QTest::keyClick(edit.lineEdit(), Qt::Key_Down);
+    EXPECT_EQ(values, QList<int>({5, 4, 3}));
+    EXPECT_EQ(edit.text(), QStringLiteral("3"));
+}
+
 TEST(ControlLayer, StatusBarHasSevenPanelsWithTheirStartTexts)
 {
     TStatusPanels bar;
