@@ -86,21 +86,33 @@ QPixmap LissajousPicture(int w, int h)
 }
 } // namespace
 
+namespace {
+bool DesktopOpenUrl(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+void DesktopFlashWindow(QWidget* window)
+{
+    if (window->isVisible()) // a hidden window has nothing to flash
+        QApplication::alert(window, 300);
+}
+} // namespace
+
 void TAboutForm::RestorePlatformHooks()
 {
-    OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    // A hidden window has nothing to flash.
-    FlashWindow = [](QWidget* window) {
-        if (window->isVisible())
-            QApplication::alert(window, 300);
-    };
+    OpenUrl = DesktopOpenUrl;
+    FlashWindow = DesktopFlashWindow;
 }
 
 TAboutForm::TAboutForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
-    if (!OpenUrl || !FlashWindow)
-        RestorePlatformHooks();
+    // Only a missing hook gets the desktop's: one replaced by a test stays.
+    if (!OpenUrl)
+        OpenUrl = DesktopOpenUrl;
+    if (!FlashWindow)
+        FlashWindow = DesktopFlashWindow;
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(299, 206);

@@ -188,4 +188,24 @@ TEST_F(AboutTest, RendersMoneyGreenWithAShadowedLogoAndADrawnPicture)
     EXPECT_GT(drawn, 50);
 }
 
+// A test that replaces only the link hook keeps it: the window must not put
+// the desktop's back, or a click would launch a real mail client.
+class AboutLinkHookOnlyTest : public AboutTest {
+protected:
+    void beforeStart() override
+    {
+        AboutTest::beforeStart();
+        TAboutForm::FlashWindow = nullptr;
+    }
+};
+
+TEST_F(AboutLinkHookOnlyTest, TheReplacedLinkHookSurvivesTheWindowsCreation)
+{
+    click(label("Label2"));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("mailto:") + TAboutForm::MailAddress});
+    ASSERT_TRUE(bool(TAboutForm::FlashWindow));
+    AboutForm->Timer1Timer(); // the desktop's flash: the hidden window shows nothing
+    EXPECT_TRUE(flashed.isEmpty());
+}
+
 } // namespace
