@@ -3,6 +3,7 @@
 #include "core/settings_slots.h"
 #include "core/store.h"
 #include "support/app_fixture.h"
+#include "ui/form_tools.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -12,6 +13,9 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+
+#include <functional>
+#include <vector>
 
 namespace {
 void WriteIni(const QString& path, const QByteArray& bytes)
@@ -280,4 +284,130 @@ TEST_F(ShellTest, ASlotOfZeroUnderABarAlreadyAtItsMinimumStaysZeroAndItsLabelSho
         EXPECT_EQ(find<QLabel>(QString::fromLatin1(c.label))->text(), c.text) << c.bar;
     }
     EXPECT_EQ(form->TimerTape->interval(), 10); // never a 0 ms period
+}
+
+// Each bound main-menu item does exactly what its operation does when run
+// directly: a swapped or missing binding gives a different store or dialog.
+TEST_F(ShellTest, EveryBoundMenuItemRunsItsOperation)
+{
+    struct Binding {
+        const char* item;
+        void (TBaseForm::*operation)();
+    };
+    const Binding bindings[] = {
+        {"itemNewTape", &TBaseForm::SpeedButtonNewTapeClick},
+        {"itemOpenTape", &TBaseForm::SpeedButtonLoadTapeClick},
+        {"itemSaveAsTape", &TBaseForm::SpeedButtonSaveAsTapeClick},
+        {"N65", &TBaseForm::SpeedButtonUndoClick},
+        {"N26", &TBaseForm::SpeedButtonCutKadrClick},
+        {"N27", &TBaseForm::SpeedButtonCopyKadrToBuffClick},
+        {"N28", &TBaseForm::SpeedButtonPasteKadrClick},
+        {"N29", &TBaseForm::SpeedButtonPasteKadrInsertClick},
+        {"N30", &TBaseForm::SpeedButtonClearKadrClick},
+        {"N31", &TBaseForm::SpeedButtonDelkadrClick},
+        {"N35", &TBaseForm::SpeedButtonMirrorVertClick},
+        {"N36", &TBaseForm::SpeedButtonMirrorGorClick},
+        {"N37", &TBaseForm::SpeedButtonRotateTapeClick},
+        {"N38", &TBaseForm::SpeedButtonDoubleKadrClick},
+        {"N44", &TBaseForm::SpeedButtonKadrMeneeClick},
+        {"N45", &TBaseForm::SpeedButtonKadrBolseClick},
+        {"itemTools", &TBaseForm::SpeedButtonToolsClick},
+        {"N51", &TBaseForm::SpeedButtonAboutClick},
+    };
+
+    // Three frames that no mirror, rotation or scaling leaves as they are; a
+    // clipboard that differs from the current frame; an undo copy that differs too.
+    const int32_t points[] = {100000000, 200000000, 300000000, -100000000, -200000000, 50000000};
+    for (int k = 0; k < 3; ++k) {
+        for (int i = 0; i < 6; ++i)
+            Kadr(k)[i] = points[i] + k * 7000000;
+        Kadr(k)[LengSlot] = 2;
+    }
+    for (int i = 0; i < 6; ++i)
+        KadrClipboard[i] = -points[i];
+    KadrClipboard[LengSlot] = 2;
+    CurrentKadr = 1;
+    LastKadr = 2;
+    form->ToUndo(); // an undo copy exists, and it differs from the show
+    UndoTape[5] = 123456789;
+    LastKadr = 2;
+    TapeToMade(CurrentKadr);
+    const std::vector<int32_t> tape(Tape, Tape + TapeSlotCount), undo(UndoTape, UndoTape + UndoSlotCount),
+        clip(KadrClipboard, KadrClipboard + BufferSlotCount);
+
+    struct Outcome {
+        std::vector<int32_t> tape, undo, clip, made;
+        int32_t current, last;
+        QStringList asked;
+        bool operator==(const Outcome&) const = default;
+    };
+    const auto run = [&](const std::function<void()>& command) {
+        std::copy(tape.begin(), tape.end(), Tape);
+        std::copy(undo.begin(), undo.end(), UndoTape);
+        std::copy(clip.begin(), clip.end(), KadrClipboard);
+        CurrentKadr = 1;
+        LastKadr = 2;
+        TapeToMade(CurrentKadr);
+        dialogs.messages.clear();
+        dialogs.fileDialogs.clear();
+        dialogs.modals.clear();
+        if (FormTools)
+            FormTools->hide();
+        command();
+        constexpr int shown = KadrBase(6); // the settings and the frames the commands can reach here
+        Outcome o{{Tape, Tape + shown}, {UndoTape, UndoTape + shown - SettingsSlotCount},
+                  {KadrClipboard, KadrClipboard + BufferSlotCount}, {MadeBuffer, MadeBuffer + KadrSlotCount},
+                  CurrentKadr, LastKadr, {}};
+        for (const AskedMessage& m : dialogs.messages)
+            o.asked << QStringLiteral("message ") + m.text;
+        for (const FileDialog& d : dialogs.fileDialogs)
+            o.asked << QStringLiteral("file ") + d.name;
+        for (const QString& m : dialogs.modals)
+            o.asked << QStringLiteral("modal ") + m;
+        if (FormTools && FormTools->isVisible())
+            o.asked << QStringLiteral("options shown");
+        return o;
+    };
+    const Outcome nothing = run([] {});
+    for (const Binding& b : bindings) {
+        QAction* item = form->action(QString::fromLatin1(b.item));
+        ASSERT_NE(item, nullptr) << b.item;
+        item->setEnabled(true); // N28 and N29 stay disabled in use; their binding still counts
+        const Outcome byItem = run([&] { item->trigger(); });
+        const Outcome direct = run([&] { (form->*b.operation)(); });
+        EXPECT_TRUE(byItem == direct) << b.item;
+        EXPECT_FALSE(direct == nothing) << b.item << ": the case does not show the operation";
+    }
+}
+
+// The settings file that ./run gives a first start holds the controls' design values.
+class ShellWithShippedIniTest : public AppFixture {
+protected:
+    void beforeStart() override
+    {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/share/OrvAniBN.ini"),
+                                path(QString::fromLatin1(IniFileName))));
+    }
+};
+
+TEST_F(ShellWithShippedIniTest, AFirstStartShowsTheDesignValues)
+{
+    struct Bar {
+        const char* name;
+        int position;
+    };
+    const Bar bars[] = {{"ScrollBarSpeed", 100},       {"ScrollBarGorzStat", 200},     {"ScrollBarVertStat", 200},
+                        {"ScrollBarOptionStat", 120},  {"ScrollBarCornerStat", 5},     {"ScrollBarSizeInStat", 50},
+                        {"ScrollBarSpeedRotate", 1},   {"ScrollBarRotateKoleb", 20},   {"ScrollBarMoveSpeedX", 20},
+                        {"ScrollBarMoveLevelX", 22},   {"ScrollBarMoveLevelY", 20},    {"ScrollBarSpeedEffekt", 3},
+                        {"ScrollBarEffectXlevel", 30}, {"ScrollBarEffectYlevel", 30}, {"ScrollBarEffOption", 3}};
+    for (const Bar& b : bars)
+        EXPECT_EQ(find<TScrollBar>(QString::fromLatin1(b.name))->position(), b.position) << b.name;
+    EXPECT_TRUE(find<TCheckBox>(QStringLiteral("CheckBoxSizeTogeze"))->isChecked());
+    EXPECT_TRUE(find<TCheckBox>(QStringLiteral("CheckBoxMoveTogez"))->isChecked());
+    EXPECT_EQ(SettingsBlock[Slot::LoadIniOnOpen], 1);
+    EXPECT_EQ(SettingsBlock[Slot::SaveIniOnClose], 1);
+    EXPECT_EQ(SettingsBlock[Slot::FrameRotateAngle], 127);
+    EXPECT_EQ(SettingsBlock[Slot::FrameSizeStep], 10);
+    EXPECT_EQ(SettingsBlock[Slot::FrameShiftStep], 20);
 }
