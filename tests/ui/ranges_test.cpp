@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cstdlib>
@@ -170,6 +171,24 @@ TEST_F(RangesTest, ATypedEndOutsideItsRangeKeepsTheShowInsideTheTape)
     finish()->leave();
     EXPECT_EQ(finish()->text(), QStringLiteral("3"));
     EXPECT_EQ(LastKadr, 2);
+}
+
+TEST_F(RangesTest, UpAndDownButtonsRunTheChangeRules)
+{
+    auto* up = find<QToolButton>(QStringLiteral("SpinEditCrossBeginUp"));
+    auto* down = find<QToolButton>(QStringLiteral("SpinEditCrossFinishDown"));
+    ASSERT_TRUE(up && down);
+    up->click(); // B = 2 with F = 3: F goes to 4
+    EXPECT_EQ(begin()->value(), 2);
+    EXPECT_EQ(finish()->value(), 4);
+    EXPECT_EQ(LastKadr, 3);
+    EXPECT_EQ(finishPanel(), QStringLiteral("Финиш: 4"));
+    EXPECT_EQ(target()->value(), 5);
+    down->click(); // F = 3 with B = 2: B goes to 1
+    EXPECT_EQ(finish()->value(), 3);
+    EXPECT_EQ(begin()->value(), 1);
+    EXPECT_EQ(LastKadr, 2);
+    EXPECT_EQ(target()->value(), 5); // the target never moves down
 }
 
 // ----- normalisation -----
@@ -472,6 +491,38 @@ TEST_F(RangesTest, ShiftWrapsAroundTheCoordinateRange)
     EXPECT_EQ(Kadr(0)[0], int32_t(uint32_t(2100000000) + 100000000u));
     button("SpeedButtonSdvigUp")->click();
     EXPECT_EQ(Kadr(0)[1], int32_t(uint32_t(-2100000000) - 100000000u));
+}
+
+TEST_F(RangesTest, OnlyTheShiftsTakeASnapshot)
+{
+    // After a shift the undo copy holds the show as it was before the shift; a
+    // command that took a snapshot of its own would make undo bring back the
+    // shifted show instead.
+    const char* commands[] = {"SpeedButtonMirrorGor",     "SpeedButtonMirrorVert",      "SpeedButtonRotateTape",
+                              "SpeedButtonKadrBolse",     "SpeedButtonKadrMenee",       "SpeedButtonSwapBegEnd",
+                              "SpeedButtonCopyGroup",     "SpeedButtonMorfingLinear",   "SpeedButtonMorfingGor",
+                              "SpeedButtonMorfingVertical", "SpeedButtonMorfingToPoint"};
+    finish()->setValue(8);
+    target()->setValue(9);
+    for (int k = 0; k < 12; ++k)
+        Fill(k, 1000 + k);
+    SettingsBlock[Slot::FrameRotateAngle] = 217;
+    SettingsBlock[Slot::FrameSizeStep] = 10;
+    SettingsBlock[Slot::FrameShiftStep] = 3;
+    for (const char* name : commands) {
+        CurrentKadr = 2;
+        LastKadr = 11;
+        std::vector<std::vector<int32_t>> before;
+        for (int k = 0; k < 20; ++k)
+            before.push_back(Frame(k));
+        button("SpeedButtonSdvigRgt")->click();
+        button(name)->click();
+        ASSERT_TRUE(button("SpeedButtonUndo")->isEnabled()) << name;
+        button("SpeedButtonUndo")->click();
+        for (int k = 0; k < 20; ++k)
+            ASSERT_EQ(Frame(k), before[k]) << name << " frame " << k;
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
 // ----- morphing -----
