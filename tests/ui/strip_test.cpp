@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalBlocker>
@@ -491,4 +492,67 @@ TEST_F(StripTest, NothingIsRefreshedWhilePlaying)
     EXPECT_EQ(panel(1), QStringLiteral("Kaдр: 1"));
     EXPECT_EQ(find<QLabel>(QStringLiteral("Labeltape05"))->text(), QStringLiteral("1"));
     form->SpeedButtonPlay->setDown(false);
+}
+
+TEST_F(StripTest, MarksSquaresAndBorderLieOnTopOfTheFrameDrawings)
+{
+    // Horizontal lines through cells 4 and 5 on the border row, the top mark row,
+    // the square's top edge and the bottom mark row.
+    const int32_t Px = 30000000;
+    for (int k : {0, 1}) {
+        int32_t* f = Kadr(k);
+        int j = 0;
+        for (int row : {0, 4, 12, 79}) {
+            const int32_t y = (row - OriginY) * Px;
+            for (int32_t x : {-30 * Px, 30 * Px, -30 * Px}) {
+                f[2 * j] = x;
+                f[2 * j + 1] = y;
+                ++j;
+            }
+        }
+        f[LengSlot] = j - 1;
+    }
+    const QImage image = render();
+    const int h = image.height();
+    ASSERT_EQ(h - 10, 79);
+    EXPECT_EQ(image.pixel(OriginX(5), 0), Grey);                // the border
+    EXPECT_EQ(image.pixel(OriginX(5), 12), Grey);               // the square of cell 5
+    EXPECT_EQ(image.pixel(OriginX(4), 12), Red);                // the current square
+    EXPECT_EQ(image.pixel(12 + 23 * 16, 4), qRgb(50, 190, 50)); // a top mark
+    EXPECT_EQ(image.pixel(12 + 23 * 16, 79), qRgb(190, 50, 50)); // a bottom mark
+    // Between the marks and inside the square the lines show.
+    EXPECT_EQ(image.pixel(12 + 23 * 16 + 10, 4), Lime);
+    EXPECT_EQ(image.pixel(12 + 23 * 16 + 10, 79), Lime);
+}
+
+TEST_F(StripTest, PopupShortcutsActFromTheMainWindowButATextFieldKeepsItsDelete)
+{
+    tagFrames(10);
+    goTo(3);
+    LastKadr = 8;
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QTest::keyClick(form, Qt::Key_F5);
+    EXPECT_EQ(KadrClipboard[0], 5003);
+    QTest::keyClick(form, Qt::Key_Delete);
+    EXPECT_EQ(LastKadr, 7);
+    EXPECT_EQ(Kadr(3)[0], 5004);
+    QTest::keyClick(form, Qt::Key_Insert);
+    EXPECT_EQ(LastKadr, 8);
+    EXPECT_EQ(Kadr(3)[0], 5003);
+    QTest::keyClick(form, Qt::Key_F12);
+    EXPECT_EQ(CurrentKadr, 8);
+    QTest::keyClick(form, Qt::Key_F11);
+    EXPECT_EQ(CurrentKadr, 0);
+    if (!form->SpinEditCrossBegin)
+        GTEST_SKIP() << "the range fields are not built";
+    QLineEdit* field = form->SpinEditCrossBegin->lineEdit();
+    field->setFocus();
+    field->setText(QStringLiteral("12"));
+    field->setCursorPosition(0);
+    QTest::keyClick(field, Qt::Key_Delete);
+    EXPECT_EQ(field->text(), QStringLiteral("2"));
+    for (int k = 0; k < 10; ++k) // no frame was deleted
+        EXPECT_EQ(Kadr(k)[0], 5000 + k);
 }
