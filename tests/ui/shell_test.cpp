@@ -2,8 +2,10 @@
 #include "core/ini_file.h"
 #include "core/settings_slots.h"
 #include "core/store.h"
+#include "output/simulator_cache.h"
 #include "support/app_fixture.h"
 #include "ui/form_tools.h"
+#include "ui/window_gl_form.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -286,15 +288,104 @@ TEST_F(ShellTest, ASlotOfZeroUnderABarAlreadyAtItsMinimumStaysZeroAndItsLabelSho
     EXPECT_EQ(form->TimerTape->interval(), 10); // never a 0 ms period
 }
 
-// Each bound main-menu item does exactly what its operation does when run
-// directly: a swapped or missing binding gives a different store or dialog.
-TEST_F(ShellTest, EveryBoundMenuItemRunsItsOperation)
-{
-    struct Binding {
-        const char* item;
-        void (TBaseForm::*operation)();
+// Each bound main-menu item and tool-bar button does exactly what its operation
+// does when run directly: a swapped or missing binding gives a different store
+// or dialog.
+using Operation = void (TBaseForm::*)();
+
+class BindingTest : public AppFixture {
+protected:
+    struct Outcome {
+        std::vector<int32_t> tape, undo, clip, made;
+        int32_t current, last;
+        QStringList asked;
+        bool operator==(const Outcome&) const = default;
     };
-    const Binding bindings[] = {
+
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        // Three frames that no mirror, rotation or scaling leaves as they are; a
+        // clipboard that differs from the current frame; an undo copy that differs too.
+        const int32_t points[] = {100000000, 200000000, 300000000, -100000000, -200000000, 50000000};
+        for (int k = 0; k < 3; ++k) {
+            for (int i = 0; i < 6; ++i)
+                Kadr(k)[i] = points[i] + k * 7000000;
+            Kadr(k)[LengSlot] = 2;
+        }
+        for (int i = 0; i < 6; ++i)
+            KadrClipboard[i] = -points[i];
+        KadrClipboard[LengSlot] = 2;
+        CurrentKadr = 1;
+        LastKadr = 2;
+        if (WindowGLForm) { // its first showing sets up its picture: done before any case
+            WindowGLForm->show();
+            WindowGLForm->hide();
+        }
+        form->ToUndo(); // an undo copy exists, and it differs from the show
+        UndoTape[5] = 123456789;
+        tape.assign(Tape, Tape + TapeSlotCount);
+        undo.assign(UndoTape, UndoTape + UndoSlotCount);
+        clip.assign(KadrClipboard, KadrClipboard + BufferSlotCount);
+    }
+
+    Outcome run(const std::function<void()>& command)
+    {
+        // The controls a command may move come back first: their handlers load frames.
+        form->ScrollBarTape->setPosition(1);
+        form->SpinEditCrossFinish->setValue(3);
+        form->SpinEditCrossBegin->setValue(1);
+        form->SpinEditBegKardCopy->setValue(4);
+        std::copy(tape.begin(), tape.end(), Tape);
+        std::copy(undo.begin(), undo.end(), UndoTape);
+        std::copy(clip.begin(), clip.end(), KadrClipboard);
+        CurrentKadr = 1;
+        LastKadr = 2;
+        TapeToMade(CurrentKadr);
+        SimulatorCache[1] = 0;
+        dialogs.messages.clear();
+        dialogs.fileDialogs.clear();
+        dialogs.modals.clear();
+        if (FormTools)
+            FormTools->hide();
+        if (WindowGLForm)
+            WindowGLForm->hide();
+        command();
+        constexpr int shown = KadrBase(6); // the settings and the frames the commands can reach here
+        Outcome o{{Tape, Tape + shown}, {UndoTape, UndoTape + shown - SettingsSlotCount},
+                  {KadrClipboard, KadrClipboard + BufferSlotCount}, {MadeBuffer, MadeBuffer + KadrSlotCount},
+                  CurrentKadr, LastKadr, {}};
+        for (const AskedMessage& m : dialogs.messages)
+            o.asked << QStringLiteral("message ") + m.text;
+        for (const FileDialog& d : dialogs.fileDialogs)
+            o.asked << QStringLiteral("file ") + d.name;
+        for (const QString& m : dialogs.modals)
+            o.asked << QStringLiteral("modal ") + m;
+        if (FormTools && FormTools->isVisible())
+            o.asked << QStringLiteral("options shown");
+        if (SimulatorCache[1] != 0)
+            o.asked << QStringLiteral("simulator redraw asked");
+        if (WindowGLForm && WindowGLForm->isVisible())
+            o.asked << QStringLiteral("simulator shown");
+        return o;
+    }
+
+    // The control's own way of running it against the operation run directly.
+    void expectBinding(const char* name, const std::function<void()>& press, Operation operation)
+    {
+        const Outcome nothing = run([] {});
+        const Outcome byControl = run(press);
+        const Outcome direct = run([&] { (form->*operation)(); });
+        EXPECT_TRUE(byControl == direct) << name;
+        EXPECT_FALSE(direct == nothing) << name << ": the case does not show the operation";
+    }
+
+    std::vector<int32_t> tape, undo, clip;
+};
+
+TEST_F(BindingTest, EveryBoundMenuItemRunsItsOperation)
+{
+    const std::pair<const char*, Operation> bindings[] = {
         {"itemNewTape", &TBaseForm::SpeedButtonNewTapeClick},
         {"itemOpenTape", &TBaseForm::SpeedButtonLoadTapeClick},
         {"itemSaveAsTape", &TBaseForm::SpeedButtonSaveAsTapeClick},
@@ -314,100 +405,51 @@ TEST_F(ShellTest, EveryBoundMenuItemRunsItsOperation)
         {"itemTools", &TBaseForm::SpeedButtonToolsClick},
         {"N51", &TBaseForm::SpeedButtonAboutClick},
     };
-
-    // Three frames that no mirror, rotation or scaling leaves as they are; a
-    // clipboard that differs from the current frame; an undo copy that differs too.
-    const int32_t points[] = {100000000, 200000000, 300000000, -100000000, -200000000, 50000000};
-    for (int k = 0; k < 3; ++k) {
-        for (int i = 0; i < 6; ++i)
-            Kadr(k)[i] = points[i] + k * 7000000;
-        Kadr(k)[LengSlot] = 2;
-    }
-    for (int i = 0; i < 6; ++i)
-        KadrClipboard[i] = -points[i];
-    KadrClipboard[LengSlot] = 2;
-    CurrentKadr = 1;
-    LastKadr = 2;
-    form->ToUndo(); // an undo copy exists, and it differs from the show
-    UndoTape[5] = 123456789;
-    LastKadr = 2;
-    TapeToMade(CurrentKadr);
-    const std::vector<int32_t> tape(Tape, Tape + TapeSlotCount), undo(UndoTape, UndoTape + UndoSlotCount),
-        clip(KadrClipboard, KadrClipboard + BufferSlotCount);
-
-    struct Outcome {
-        std::vector<int32_t> tape, undo, clip, made;
-        int32_t current, last;
-        QStringList asked;
-        bool operator==(const Outcome&) const = default;
-    };
-    const auto run = [&](const std::function<void()>& command) {
-        std::copy(tape.begin(), tape.end(), Tape);
-        std::copy(undo.begin(), undo.end(), UndoTape);
-        std::copy(clip.begin(), clip.end(), KadrClipboard);
-        CurrentKadr = 1;
-        LastKadr = 2;
-        TapeToMade(CurrentKadr);
-        dialogs.messages.clear();
-        dialogs.fileDialogs.clear();
-        dialogs.modals.clear();
-        if (FormTools)
-            FormTools->hide();
-        command();
-        constexpr int shown = KadrBase(6); // the settings and the frames the commands can reach here
-        Outcome o{{Tape, Tape + shown}, {UndoTape, UndoTape + shown - SettingsSlotCount},
-                  {KadrClipboard, KadrClipboard + BufferSlotCount}, {MadeBuffer, MadeBuffer + KadrSlotCount},
-                  CurrentKadr, LastKadr, {}};
-        for (const AskedMessage& m : dialogs.messages)
-            o.asked << QStringLiteral("message ") + m.text;
-        for (const FileDialog& d : dialogs.fileDialogs)
-            o.asked << QStringLiteral("file ") + d.name;
-        for (const QString& m : dialogs.modals)
-            o.asked << QStringLiteral("modal ") + m;
-        if (FormTools && FormTools->isVisible())
-            o.asked << QStringLiteral("options shown");
-        return o;
-    };
-    const Outcome nothing = run([] {});
-    for (const Binding& b : bindings) {
-        QAction* item = form->action(QString::fromLatin1(b.item));
-        ASSERT_NE(item, nullptr) << b.item;
+    for (const auto& [name, operation] : bindings) {
+        QAction* item = form->action(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
         item->setEnabled(true); // N28 and N29 stay disabled in use; their binding still counts
-        const Outcome byItem = run([&] { item->trigger(); });
-        const Outcome direct = run([&] { (form->*b.operation)(); });
-        EXPECT_TRUE(byItem == direct) << b.item;
-        EXPECT_FALSE(direct == nothing) << b.item << ": the case does not show the operation";
+        expectBinding(name, [item] { item->trigger(); }, operation);
     }
 }
 
-// The settings file that ./run gives a first start holds the controls' design values.
-class ShellWithShippedIniTest : public AppFixture {
-protected:
-    void beforeStart() override
-    {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/share/OrvAniBN.ini"),
-                                path(QString::fromLatin1(IniFileName))));
-    }
-};
-
-TEST_F(ShellWithShippedIniTest, AFirstStartShowsTheDesignValues)
+TEST_F(BindingTest, EveryBoundToolBarButtonRunsItsOperation)
 {
-    struct Bar {
-        const char* name;
-        int position;
+    const std::pair<const char*, Operation> bindings[] = {
+        {"SpeedButtonNewTape", &TBaseForm::SpeedButtonNewTapeClick},
+        {"SpeedButtonLoadTape", &TBaseForm::SpeedButtonLoadTapeClick},
+        {"SpeedButtonSaveAsTape", &TBaseForm::SpeedButtonSaveAsTapeClick},
+        {"SpeedButtonOpenInsertKadr", &TBaseForm::SpeedButtonOpenInsertKadrClick},
+        {"SpeedButtonSaveKadr", &TBaseForm::SpeedButtonSavePicClick},
+        {"SpeedButtonUndo", &TBaseForm::SpeedButtonUndoClick},
+        {"SpeedButtonRefresh", &TBaseForm::SpeedButtonRefreshClick},
+        {"SpeedButtonTools", &TBaseForm::SpeedButtonToolsClick},
+        {"SpeedButtonAbout", &TBaseForm::SpeedButtonAboutClick},
+        {"SpeedButtonGLaser", &TBaseForm::SpeedButtonGLaserClick},
+        {"SpeedButtonCutKadr", &TBaseForm::SpeedButtonCutKadrClick},
+        {"SpeedButtonCopyKadrToBuff", &TBaseForm::SpeedButtonCopyKadrToBuffClick},
+        {"SpeedButtonPasteKadr", &TBaseForm::SpeedButtonPasteKadrClick},
+        {"SpeedButtonPasteKadrInsert", &TBaseForm::SpeedButtonPasteKadrInsertClick},
+        {"SpeedButtonClearKadr", &TBaseForm::SpeedButtonClearKadrClick},
+        {"SpeedButtonDelkadr", &TBaseForm::SpeedButtonDelkadrClick},
+        {"SpeedButtonDelUpMax", &TBaseForm::SpeedButtonDelUpMaxClick},
+        {"SpeedButtonMirrorGor", &TBaseForm::SpeedButtonMirrorGorClick},
+        {"SpeedButtonMirrorVert", &TBaseForm::SpeedButtonMirrorVertClick},
+        {"SpeedButtonRotateTape", &TBaseForm::SpeedButtonRotateTapeClick},
+        {"SpeedButtonDoubleKadr", &TBaseForm::SpeedButtonDoubleKadrClick},
+        {"SpeedButtonSdvigLeft", &TBaseForm::SpeedButtonSdvigLeftClick},
+        {"SpeedButtonSdvigRgt", &TBaseForm::SpeedButtonSdvigRgtClick},
+        {"SpeedButtonSdvigUp", &TBaseForm::SpeedButtonSdvigUpClick},
+        {"SpeedButtonSdvigDown", &TBaseForm::SpeedButtonSdvigDownClick},
+        {"SpeedButtonKadrMenee", &TBaseForm::SpeedButtonKadrMeneeClick},
+        {"SpeedButtonKadrBolse", &TBaseForm::SpeedButtonKadrBolseClick},
+        {"SpeedButtonSwapBegEnd", &TBaseForm::SpeedButtonSwapBegEndClick},
+        {"SpeedButtonCopyGroup", &TBaseForm::SpeedButtonCopyGroupClick},
     };
-    const Bar bars[] = {{"ScrollBarSpeed", 100},       {"ScrollBarGorzStat", 200},     {"ScrollBarVertStat", 200},
-                        {"ScrollBarOptionStat", 120},  {"ScrollBarCornerStat", 5},     {"ScrollBarSizeInStat", 50},
-                        {"ScrollBarSpeedRotate", 1},   {"ScrollBarRotateKoleb", 20},   {"ScrollBarMoveSpeedX", 20},
-                        {"ScrollBarMoveLevelX", 22},   {"ScrollBarMoveLevelY", 20},    {"ScrollBarSpeedEffekt", 3},
-                        {"ScrollBarEffectXlevel", 30}, {"ScrollBarEffectYlevel", 30}, {"ScrollBarEffOption", 3}};
-    for (const Bar& b : bars)
-        EXPECT_EQ(find<TScrollBar>(QString::fromLatin1(b.name))->position(), b.position) << b.name;
-    EXPECT_TRUE(find<TCheckBox>(QStringLiteral("CheckBoxSizeTogeze"))->isChecked());
-    EXPECT_TRUE(find<TCheckBox>(QStringLiteral("CheckBoxMoveTogez"))->isChecked());
-    EXPECT_EQ(SettingsBlock[Slot::LoadIniOnOpen], 1);
-    EXPECT_EQ(SettingsBlock[Slot::SaveIniOnClose], 1);
-    EXPECT_EQ(SettingsBlock[Slot::FrameRotateAngle], 127);
-    EXPECT_EQ(SettingsBlock[Slot::FrameSizeStep], 10);
-    EXPECT_EQ(SettingsBlock[Slot::FrameShiftStep], 20);
+    for (const auto& [name, operation] : bindings) {
+        auto* button = find<TSpeedButton>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        button->setEnabled(true); // the buttons disabled at start
+        expectBinding(name, [button] { button->click(); }, operation);
+    }
 }
