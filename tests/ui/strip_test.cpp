@@ -556,3 +556,35 @@ TEST_F(StripTest, PopupShortcutsActFromTheMainWindowButATextFieldKeepsItsDelete)
     for (int k = 0; k < 10; ++k) // no frame was deleted
         EXPECT_EQ(Kadr(k)[0], 5000 + k);
 }
+
+TEST_F(StripTest, LabelsAreYellowOnTheStripAndBlankOnesShowNothing)
+{
+    goTo(0);
+    const QImage strip = render();
+    QImage image(form->size(), QImage::Format_RGB32);
+    form->render(&image);
+    const QPoint stripAt = form->PaintBoxCinema->mapTo(form, QPoint());
+    // Pure yellow pixels, and pixels that differ from the bare strip by anything
+    // but yellow laid over it (no background of the label's own).
+    const auto look = [&](const char* name) {
+        QLabel* label = find<QLabel>(QString::fromLatin1(name));
+        const QRect r = label->geometry().translated(label->parentWidget()->mapTo(form, QPoint()) - stripAt);
+        int yellow = 0, foreign = 0;
+        for (int y = std::max(r.top(), 0); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = image.pixelColor(stripAt + QPoint(x, y));
+                const QColor bg = strip.pixelColor(x, y);
+                if (c.rgb() == qRgb(255, 255, 0))
+                    ++yellow;
+                if (c.red() < bg.red() || c.green() < bg.green() || c.blue() > bg.blue())
+                    ++foreign;
+            }
+        return std::pair(yellow, foreign);
+    };
+    const auto [yellow5, foreign5] = look("Labeltape05");
+    EXPECT_GT(yellow5, 3); // "1"
+    EXPECT_EQ(foreign5, 0);
+    const auto [yellow1, foreign1] = look("Labeltape01");
+    EXPECT_EQ(yellow1, 0); // " "
+    EXPECT_EQ(foreign1, 0);
+}
