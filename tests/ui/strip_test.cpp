@@ -588,3 +588,28 @@ TEST_F(StripTest, LabelsAreYellowOnTheStripAndBlankOnesShowNothing)
     EXPECT_EQ(yellow1, 0); // " "
     EXPECT_EQ(foreign1, 0);
 }
+
+TEST_F(StripTest, FrameCoordinatesAreDividedTowardZero)
+{
+    // Just short of two pixels left of and above the origin: one pixel, not two.
+    SetLine(0, {{-59999999, -300000000}, {-59999999, 300000000}});
+    SetLine(1, {{-300000000, -59999999}, {300000000, -59999999}});
+    const QImage image = render();
+    EXPECT_EQ(image.pixel(OriginX(4) - 1, OriginY), Lime);
+    EXPECT_EQ(image.pixel(OriginX(4) - 2, OriginY), Black);
+    EXPECT_EQ(image.pixel(OriginX(5), OriginY - 1), Lime);
+    EXPECT_EQ(image.pixel(OriginX(5), OriginY - 2), Black);
+}
+
+TEST_F(StripTest, PastingIntoAFramePastTheShowDoesNotExtendIt)
+{
+    tagFrames(20);
+    goTo(10);
+    LastKadr = 10;
+    press(CellThirdX(4, 0), 5); // copy frame 10
+    press(CellThirdX(7, 1), 5); // replace frame 13
+    EXPECT_EQ(Kadr(13)[0], 5010);
+    EXPECT_EQ(CurrentKadr, 10);
+    EXPECT_EQ(LastKadr, 10);
+    EXPECT_EQ(panel(2), QStringLiteral("Финиш: 11"));
+}
