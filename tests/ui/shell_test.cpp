@@ -453,3 +453,35 @@ TEST_F(BindingTest, EveryBoundToolBarButtonRunsItsOperation)
         expectBinding(name, [button] { button->click(); }, operation);
     }
 }
+
+// The settings file that ./run gives a first start holds the controls' design values.
+class ShellWithShippedIniTest : public AppFixture {
+protected:
+    void beforeStart() override
+    {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/share/OrvAniBN.ini"),
+                                path(QString::fromLatin1(IniFileName))));
+    }
+};
+
+TEST_F(ShellWithShippedIniTest, AFirstStartShowsTheDesignValues)
+{
+    struct Bar {
+        const char* name;
+        int position;
+    };
+    const Bar bars[] = {{"ScrollBarSpeed", 100},       {"ScrollBarGorzStat", 200},     {"ScrollBarVertStat", 200},
+                        {"ScrollBarOptionStat", 120},  {"ScrollBarCornerStat", 5},     {"ScrollBarSizeInStat", 50},
+                        {"ScrollBarSpeedRotate", 1},   {"ScrollBarRotateKoleb", 20},   {"ScrollBarMoveSpeedX", 20},
+                        {"ScrollBarMoveLevelX", 22},   {"ScrollBarMoveLevelY", 20},    {"ScrollBarSpeedEffekt", 3},
+                        {"ScrollBarEffectXlevel", 30}, {"ScrollBarEffectYlevel", 30}, {"ScrollBarEffOption", 3}};
+    for (const Bar& b : bars)
+        EXPECT_EQ(find<TScrollBar>(QString::fromLatin1(b.name))->position(), b.position) << b.name;
+    EXPECT_TRUE(find<TCheckBox>(QStringLiteral("CheckBoxSizeTogeze"))->isChecked());
+    EXPECT_TRUE(find<TCheckBox>(QStringLiteral("CheckBoxMoveTogez"))->isChecked());
+    EXPECT_EQ(SettingsBlock[Slot::LoadIniOnOpen], 1);
+    EXPECT_EQ(SettingsBlock[Slot::SaveIniOnClose], 1);
+    EXPECT_EQ(SettingsBlock[Slot::FrameRotateAngle], 127);
+    EXPECT_EQ(SettingsBlock[Slot::FrameSizeStep], 10);
+    EXPECT_EQ(SettingsBlock[Slot::FrameShiftStep], 20);
+}
