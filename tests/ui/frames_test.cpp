@@ -354,3 +354,17 @@ TEST_F(FramesTest, MenuItemsRunTheirCommands)
     EXPECT_FALSE(form->action(QStringLiteral("N29"))->isEnabled());
     EXPECT_TRUE(form->action(QStringLiteral("N65"))->isEnabled());
 }
+
+TEST_F(FramesTest, UndoAfterANewShowBringsBackTheFramesOfThePreviousShow)
+{
+    show(4, 2);
+    button("SpeedButtonClearKadr")->click(); // the snapshot holds frames 0 .. 4 with frame 2 intact
+    button("SpeedButtonNewTape")->click();
+    EXPECT_EQ(Holds(0), -1);
+    EXPECT_TRUE(button("SpeedButtonUndo")->isEnabled()); // a new show leaves the undo state alone
+    trigger("N65");
+    for (int k = 0; k <= 4; ++k)
+        EXPECT_EQ(Holds(k), k);
+    EXPECT_EQ(LastKadr, 0); // the frame indices are not part of the snapshot
+    EXPECT_FALSE(button("SpeedButtonUndo")->isEnabled());
+}
