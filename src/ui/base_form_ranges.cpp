@@ -127,30 +127,32 @@ void TBaseForm::SpeedButtonCopyGroupClick()
     FullCinema();
 }
 
+namespace {
+// After a mark: the ends in order and apart, for what the change rules leave
+// (a typed end of 1 or less with the begin at 1).
+void OrderMarkedEnds(TSpinEdit* begin, TSpinEdit* finish)
+{
+    if (finish->value() < begin->value()) {
+        const int f = finish->value();
+        const int b = begin->value();
+        finish->setValue(b);
+        begin->setValue(f);
+    }
+    if (finish->value() == begin->value())
+        Set(finish, Read(begin) + 1);
+}
+} // namespace
+
 void TBaseForm::PopurMarkStartClick()
 {
     Set(SpinEditCrossBegin, int64_t(PointedKadr) + 1);
-    if (SpinEditCrossFinish->value() < SpinEditCrossBegin->value()) {
-        const int f = SpinEditCrossFinish->value();
-        const int b = SpinEditCrossBegin->value();
-        SpinEditCrossFinish->setValue(b);
-        SpinEditCrossBegin->setValue(f);
-    }
-    if (SpinEditCrossFinish->value() == SpinEditCrossBegin->value())
-        Set(SpinEditCrossFinish, Read(SpinEditCrossBegin) + 1);
+    OrderMarkedEnds(SpinEditCrossBegin, SpinEditCrossFinish);
 }
 
 void TBaseForm::PopurMarkFinishClick()
 {
     Set(SpinEditCrossFinish, int64_t(PointedKadr) + 1);
-    if (SpinEditCrossFinish->value() < SpinEditCrossBegin->value()) {
-        const int f = SpinEditCrossFinish->value();
-        const int b = SpinEditCrossBegin->value();
-        SpinEditCrossFinish->setValue(b);
-        SpinEditCrossBegin->setValue(f);
-    }
-    if (SpinEditCrossFinish->value() == SpinEditCrossBegin->value())
-        Set(SpinEditCrossFinish, Read(SpinEditCrossBegin) + 1);
+    OrderMarkedEnds(SpinEditCrossBegin, SpinEditCrossFinish);
 }
 
 void TBaseForm::popurLastKadrClick()
