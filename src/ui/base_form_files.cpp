@@ -173,6 +173,7 @@ void TBaseForm::SpeedButtonOpenInsertKadrClick()
         MadeToTape();
         StatusBar1->setPanel(3, QStringLiteral("Leng: %1").arg(KadrLeng(CurrentKadr)));
         SaveDialogPic.fileName = path;
+        // A hundred frames past the show's end, but no position past the last frame of the store.
         ScrollBarTape->setMaximum(std::min(LastKadr + 100, MaxKadrIndex));
     }
     if (insert)

@@ -636,3 +636,54 @@ TEST_F(FilesTest, InsertWithTheOptionOnIntoAFullShowIsRefused)
     EXPECT_TRUE(KadrIs(999, 2, 7));
     EXPECT_EQ(LastKadr, 999);
 }
+
+TEST_F(FilesTest, UndoAfterAnInsertionBringsBackTheFramesBeforeTheMove)
+{
+    threeFrameShow(1);
+    setInsertOption(true);
+    const QString file = path(QStringLiteral("fig.ilz"));
+    WriteFile(file, FigureBytes(9, 41));
+    dialogs.answerFile(file);
+    click("SpeedButtonOpenInsertKadr");
+    ASSERT_TRUE(KadrIs(1, 9, 41));
+    ASSERT_TRUE(form->SpeedButtonUndo->isEnabled());
+
+    click("SpeedButtonUndo");
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(KadrIs(k, k + 1, 20 + k)) << k;
+    EXPECT_EQ(KadrLeng(3), 0);
+    EXPECT_EQ(Kadr(3)[0], 0);
+    EXPECT_EQ(LastKadr, 3); // the undo copy holds frames, not the show's length
+}
+
+TEST_F(FilesTest, TheScrollBarNeverReachesPastTheLastFrameOfTheStore)
+{
+    const QString file = path(QStringLiteral("fig.ilz"));
+    WriteFile(file, FigureBytes(9, 41));
+    const struct {
+        bool option;
+        int last, current;
+        int lastAfter, currentAfter, maximum;
+    } cases[] = {
+        {false, 898, 898, 898, 898, 998},
+        {false, 950, 950, 950, 950, 999},
+        {true, 990, 990, 991, 991, 999},
+        {false, 999, 999, 999, 999, 999},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last);
+        form->ScrollBarTape->setMaximum(999);
+        LastKadr = c.last;
+        form->ScrollBarTape->setPosition(c.current);
+        ASSERT_EQ(CurrentKadr, c.current);
+        setInsertOption(c.option);
+        dialogs.answerFile(file);
+        click("SpeedButtonOpenInsertKadr");
+        EXPECT_EQ(LastKadr, c.lastAfter);
+        EXPECT_EQ(CurrentKadr, c.currentAfter);
+        EXPECT_EQ(form->ScrollBarTape->maximum(), c.maximum);
+        EXPECT_EQ(form->ScrollBarTape->position(), c.currentAfter);
+        EXPECT_TRUE(KadrIs(c.current, 9, 41));
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
