@@ -34,6 +34,7 @@ void TBaseForm::SpeedButtonNewTapeClick()
     ClearFramesForNew();
     CurrentKadr = 0;
     LastKadr = 0;
+    TapeToMade(CurrentKadr); // the working frame follows, also when the frame bar already stands at 0
     if (SettingsBlock[Slot::LoadIniOnOpen] == 1)
         LoadIniBlock();
     FullCinema();
@@ -59,6 +60,7 @@ void TBaseForm::SpeedButtonLoadTapeClick()
     }
     ReleasePlay();
     CurrentKadr = 0;
+    TapeToMade(CurrentKadr); // the working frame follows, also when the frame bar already stands at 0
     TimerEffects->start();
     if (SettingsBlock[Slot::LoadIniOnOpen] == 1)
         LoadIniBlock();

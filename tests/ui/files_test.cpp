@@ -687,3 +687,29 @@ TEST_F(FilesTest, TheScrollBarNeverReachesPastTheLastFrameOfTheStore)
     }
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
+
+// After New and Open the working frame (and so the preview) is the new frame 1,
+// also when the frame bar already stood at 0 while another frame was current.
+TEST_F(FilesTest, NewAndOpenLoadTheFirstFrameIntoTheWorkingFrame)
+{
+    threeFrameShow(0);
+    const QString show = path(QStringLiteral("three.alz"));
+    dialogs.answerFile(show);
+    click("SpeedButtonSaveAsTape");
+
+    form->action(QStringLiteral("itemFinishKadr"))->trigger(); // frame 3 current, the bar stays at 0
+    ASSERT_EQ(CurrentKadr, 2);
+    ASSERT_EQ(form->ScrollBarTape->position(), 0);
+    click("SpeedButtonNewTape");
+    EXPECT_TRUE(std::all_of(MadeBuffer, MadeBuffer + KadrSlotCount, [](int32_t v) { return v == 0; }));
+
+    FillKadr(2, 9, 30);
+    LastKadr = 2;
+    form->action(QStringLiteral("itemFinishKadr"))->trigger();
+    ASSERT_EQ(form->ScrollBarTape->position(), 0);
+    dialogs.answerFile(show);
+    click("SpeedButtonLoadTape");
+    EXPECT_EQ(CurrentKadr, 0);
+    EXPECT_TRUE(std::equal(MadeBuffer, MadeBuffer + KadrSlotCount, Kadr(0)));
+    EXPECT_EQ(MadeBuffer[LengSlot], 20);
+}
