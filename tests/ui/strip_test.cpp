@@ -408,8 +408,9 @@ TEST_F(StripTest, PopupMenuHoldsEveryItemInOrder)
         SCOPED_TRACE(items[i].name);
         EXPECT_EQ(actions[i]->objectName(), QString::fromLatin1(items[i].name));
         EXPECT_EQ(actions[i]->isSeparator(), items[i].caption.isEmpty());
-        if (!actions[i]->isSeparator())
+        if (!actions[i]->isSeparator()) {
             EXPECT_EQ(actions[i]->text(), items[i].caption);
+        }
         EXPECT_EQ(actions[i]->shortcut(), items[i].shortcut);
         EXPECT_TRUE(actions[i]->isEnabled());
     }
