@@ -162,7 +162,6 @@ public:
     void LoadDinamicFigura();
     void SpeedButtonOffallClick();
     void ReturnFigureControls(); // steps 1 .. 7 of ReturnAllScroll
-    // (the figure page's widgets and handlers are declared below by that area)
     void SpeedButtonOffMadeClick();
     void SpeedButtonCucleClick();
     void SpeedButtonSpiralClick();
