@@ -35,7 +35,11 @@ void RunGenerator(benchmark::State& state, int32_t kind)
 {
     ResetLastingState();
     SetFigureSlots(250, 8);
+    int32_t option = 120;
     for (auto _ : state) {
+        // A new option every run: the circle is made afresh, not taken from its last run.
+        option ^= 1;
+        SettingsBlock[Slot::FigureOption] = option;
         GreateFigureOfKind(kind, FinestDensity);
         benchmark::DoNotOptimize(MadeBuffer[LengSlot]);
     }

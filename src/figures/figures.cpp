@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <iterator>
 #include <numbers>
 
@@ -249,15 +250,35 @@ void madeSetka2(int32_t px, int32_t nx, int32_t py, int32_t ny, int32_t step) { 
 void madeSetka3(int32_t px, int32_t nx, int32_t py, int32_t ny, int32_t step) { RunTable(HalvesRuns, px, nx, py, ny, step); }
 void madeKwadrat(int32_t px, int32_t nx, int32_t py, int32_t ny, int32_t step) { RunTable(FrameRuns, px, nx, py, ny, step); }
 
+namespace {
+// The circle's 360 points for the parameters it was last made from. The animated
+// figure makes the same circle several times a tick (once, then again for each
+// bar the tick moves), and its 720 extended-precision sines cost far more than a copy.
+struct CircleCache {
+    bool valid = false;
+    int32_t rx = 0, ry = 0, opt = 0, rate = 0;
+    int32_t slots[720] = {};
+};
+CircleCache Circle;
+} // namespace
+
 void GreateCucle()
 {
     const int32_t rx = OuterX(), ry = OuterY();
     const int32_t opt = S(Slot::FigureOption);
     const int32_t rate = SubW(MulW(S(Slot::FigureCorners), 2), 1);
-    for (int32_t i = 0; i < 360; ++i) {
-        X(i) = SinusA(i, rx);
-        Y(i) = SinusB(MulW(AddW(i, opt), rate), ry);
+    if (!(Circle.valid && Circle.rx == rx && Circle.ry == ry && Circle.opt == opt && Circle.rate == rate)) {
+        for (int32_t i = 0; i < 360; ++i) {
+            Circle.slots[2 * i] = SinusA(i, rx);
+            Circle.slots[2 * i + 1] = SinusB(MulW(AddW(i, opt), rate), ry);
+        }
+        Circle.valid = true;
+        Circle.rx = rx;
+        Circle.ry = ry;
+        Circle.opt = opt;
+        Circle.rate = rate;
     }
+    std::copy(std::begin(Circle.slots), std::end(Circle.slots), MadeBuffer);
     Leng() = 359;
     MadeToTape();
 }
@@ -446,5 +467,6 @@ bool GreateFigureOfKind(int32_t kind, int32_t density)
 void ResetFigureState()
 {
     PointCursor = 0;
+    Circle.valid = false;
     ResetDinamicFigura();
 }

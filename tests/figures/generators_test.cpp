@@ -503,3 +503,28 @@ TEST_F(Generators, OddSlotValuesStayInsideTheFrame)
 }
 
 } // namespace
+
+namespace {
+// The circle is made again many times a second with the same parameters; each
+// parameter still decides the points, whatever circle was made before.
+TEST_F(Generators, CircleFollowsEveryParameterAfterRepeatedRuns)
+{
+    struct Params {
+        int sx, sy, option, corners;
+    };
+    const Params runs[] = {{200, 200, 120, 5}, {200, 200, 120, 5}, {150, 200, 120, 5}, {150, 90, 120, 5},
+                           {150, 90, 121, 5},  {150, 90, 121, 1},  {200, 200, 120, 5}, {150, 90, 121, 1}};
+    for (const Params& p : runs) {
+        setFigure(p.sx, p.sy, p.option, p.corners, 50);
+        GreateCucle();
+        const std::vector<int32_t> made(MadeBuffer, MadeBuffer + 720);
+        for (int i = 0; i < 360; ++i) {
+            ASSERT_EQ(made[2 * i], Sinus(i, p.sx * 4000000, p.sy * 4000000).a) << i;
+            ASSERT_EQ(made[2 * i + 1], Sinus((i + p.option) * (2 * p.corners - 1), p.sx * 4000000, p.sy * 4000000).b)
+                << i;
+        }
+        ASSERT_TRUE(std::equal(made.begin(), made.end(), Kadr(CurrentKadr)));
+        EXPECT_EQ(Leng(), 359);
+    }
+}
+} // namespace
