@@ -92,6 +92,17 @@ protected:
     void click(const char* name) { find<TSpeedButton>(QString::fromLatin1(name))->click(); }
     QString title() const { return form->windowTitle(); }
     void setInsertOption(bool on) { FormTools->CheckBoxInsertKadr->setChecked(on); }
+    // The one message of a refused file: the wrong-format text, or the file named with the reason.
+    void expectOneRefusal(const QString& file, bool wrongFormat) const
+    {
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
+        if (wrongFormat)
+            EXPECT_EQ(dialogs.messages[0].text, WrongFormat);
+        else
+            EXPECT_TRUE(dialogs.messages[0].text.contains(QDir::toNativeSeparators(file)))
+                << dialogs.messages[0].text.toStdString();
+    }
     // Three frames 0 .. 2 tagged 1, 2, 3, the current one loaded into MadeBuffer.
     void threeFrameShow(int current)
     {
@@ -347,13 +358,9 @@ TEST_F(FilesTest, AShortEmptyOrUnreadableFileLeavesTheShowAsItWas)
         dialogs.answerFile(file);
         click("SpeedButtonLoadTape");
 
-        ASSERT_EQ(dialogs.messages.size(), 1);
-        EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
-        if (c.wrongFormat)
-            EXPECT_EQ(dialogs.messages[0].text, WrongFormat);
-        else
-            EXPECT_TRUE(dialogs.messages[0].text.contains(QDir::toNativeSeparators(file)))
-                << dialogs.messages[0].text.toStdString();
+        expectOneRefusal(file, c.wrongFormat);
+        if (HasFatalFailure())
+            return;
         EXPECT_EQ(LastKadr, 2);
         EXPECT_EQ(SettingsBlock[9], 66);
         EXPECT_EQ(SettingsBlock[Slot::LoadIniOnOpen], 0);
@@ -583,13 +590,9 @@ TEST_F(FilesTest, ARefusedFigureMovesNothingAndKeepsTheWorkingFrame)
             dialogs.answerFile(file);
             click("SpeedButtonOpenInsertKadr");
 
-            ASSERT_EQ(dialogs.messages.size(), 1);
-            EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
-            if (c.wrongFormat)
-                EXPECT_EQ(dialogs.messages[0].text, WrongFormat);
-            else
-                EXPECT_TRUE(dialogs.messages[0].text.contains(QDir::toNativeSeparators(file)))
-                    << dialogs.messages[0].text.toStdString();
+            expectOneRefusal(file, c.wrongFormat);
+            if (HasFatalFailure())
+                return;
             EXPECT_EQ(LastKadr, 2);
             for (int k = 0; k < 3; ++k)
                 EXPECT_TRUE(KadrIs(k, k + 1, 20 + k)) << k;
