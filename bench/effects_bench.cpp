@@ -1,7 +1,7 @@
 // The effects engine's costs beside its 30 ms period: one tick's computation
 // (without drawing) with every effect and beam setting on, one affine rotation
 // pass over the 2041 points, and the same pass step by step with RotateXY.
-#include "core/lasting_state.h"
+#include "state/lasting_state.h"
 #include "core/store.h"
 #include "edit/rotate_xy.h"
 #include "output/effects_engine.h"

@@ -3,12 +3,12 @@
 // tick of the window (animated figure, every effect, beam settings and the
 // preview's repaint request). The animated figure regenerates within a tick, so
 // each stands beside the 30 ms period.
-#include "core/lasting_state.h"
+#include "state/lasting_state.h"
 #include "core/settings_slots.h"
 #include "core/store.h"
 #include "figures/figures.h"
 #include "ui/application.h"
-#include "ui/base_form.h"
+#include "ui/main_window/base_form.h"
 
 #include "bench_common.h"
 

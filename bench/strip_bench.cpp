@@ -3,7 +3,7 @@
 // pixels), and the undo snapshot against a plain memcpy of the same 16 MB.
 #include "core/store.h"
 #include "edit/frame_ops.h"
-#include "ui/film_strip.h"
+#include "ui/views/film_strip.h"
 
 #include "bench_common.h"
 

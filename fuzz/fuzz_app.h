@@ -2,11 +2,11 @@
 // What every loader harness shares: the real program started once on the
 // offscreen platform in a temporary working directory, a known show to start
 // each input from, and the invariants checked after each input.
-#include "core/lasting_state.h"
+#include "state/lasting_state.h"
 #include "core/store.h"
 #include "support/scripted_dialogs.h"
 #include "ui/application.h"
-#include "ui/base_form.h"
+#include "ui/main_window/base_form.h"
 
 #include <QApplication>
 #include <QDir>

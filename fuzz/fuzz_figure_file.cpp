@@ -2,7 +2,7 @@
 // insert option taken from the first byte.
 #include "core/figure_file.h"
 #include "fuzz_app.h"
-#include "ui/form_tools.h"
+#include "ui/windows/form_tools.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

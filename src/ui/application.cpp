@@ -1,9 +1,9 @@
 #include "ui/application.h"
 
-#include "ui/about_form.h"
-#include "ui/base_form.h"
-#include "ui/form_tools.h"
-#include "ui/window_gl_form.h"
+#include "ui/windows/about_form.h"
+#include "ui/main_window/base_form.h"
+#include "ui/windows/form_tools.h"
+#include "ui/windows/window_gl_form.h"
 
 #include <QApplication>
 

@@ -1,5 +1,5 @@
 // Whole-frame block copies: moves, the clipboard, clearing and the undo copy.
-#include "core/lasting_state.h"
+#include "state/lasting_state.h"
 #include "core/store.h"
 #include "edit/frame_ops.h"
 

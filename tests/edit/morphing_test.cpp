@@ -1,5 +1,5 @@
 // Morphing between two frames and the flattened end frames.
-#include "core/lasting_state.h"
+#include "state/lasting_state.h"
 #include "core/store.h"
 #include "edit/morphing.h"
 #include "edit/tape_ranges.h"

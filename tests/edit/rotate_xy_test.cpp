@@ -1,5 +1,5 @@
 // The point rotation, its rounding and the fast affine form.
-#include "core/lasting_state.h"
+#include "state/lasting_state.h"
 #include "core/store.h"
 #include "edit/rotate_xy.h"
 

@@ -1,5 +1,5 @@
 // Mirror, shift and the scale factors of the frame commands.
-#include "core/lasting_state.h"
+#include "state/lasting_state.h"
 #include "core/store.h"
 #include "edit/rotate_xy.h"
 #include "edit/transforms.h"

@@ -1,5 +1,5 @@
 // The animated-figure channels and the effect block.
-#include "core/lasting_state.h"
+#include "state/lasting_state.h"
 #include "core/settings_slots.h"
 #include "core/store.h"
 #include "figures/dinamic_figura.h"

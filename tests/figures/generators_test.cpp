@@ -1,5 +1,5 @@
 // The figure generators on MadeBuffer and the figure slots.
-#include "core/lasting_state.h"
+#include "state/lasting_state.h"
 #include "core/settings_slots.h"
 #include "core/store.h"
 #include "figures/figures.h"

@@ -1,6 +1,6 @@
 // The effects engine on its own: one tick from MadeBuffer to UsbBuffer, the
 // effect state sequences and the affine rotation pass.
-#include "core/lasting_state.h"
+#include "state/lasting_state.h"
 #include "core/store.h"
 #include "edit/rotate_xy.h"
 #include "output/effects_engine.h"

@@ -1,6 +1,6 @@
 // The simulator's redraw decision: what is compared, when an unchanged frame is
 // redrawn anyway, the forced redraw, and the bounds whatever Leng holds.
-#include "core/lasting_state.h"
+#include "state/lasting_state.h"
 #include "core/store.h"
 #include "output/simulator_cache.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 // A test fixture that starts the program's four windows offscreen in a fresh
 // temporary working directory, from a clean lasting state.
-#include "core/lasting_state.h"
+#include "state/lasting_state.h"
 #include "support/scripted_dialogs.h"
 #include "ui/application.h"
-#include "ui/base_form.h"
+#include "ui/main_window/base_form.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #pragma once
 // Answers the program's dialogs and message boxes from a script and records
 // what was asked.
-#include "ui/dialogs.h"
+#include "ui/toolkit/dialogs.h"
 
 #include <QDialog>
 #include <QStringList>

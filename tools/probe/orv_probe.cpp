@@ -10,8 +10,8 @@
 #include "core/store.h"
 #include "support/scripted_dialogs.h"
 #include "ui/application.h"
-#include "ui/base_form.h"
-#include "ui/window_gl_form.h"
+#include "ui/main_window/base_form.h"
+#include "ui/windows/window_gl_form.h"
 
 #include <QApplication>
 #include <QDir>

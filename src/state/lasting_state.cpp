@@ -1,0 +1,18 @@
+#include "state/lasting_state.h"
+
+#include "core/store.h"
+#include "edit/rotate_xy.h"
+#include "figures/figures.h"
+#include "output/effects_engine.h"
+#include "edit/frame_ops.h"
+#include "output/simulator_cache.h"
+
+void ResetLastingState()
+{
+    ResetStore();
+    ResetRotateScales();
+    ResetFigureState();
+    ResetEffectsState();
+    ResetFrameOps();
+    ResetSimulatorCache();
+}

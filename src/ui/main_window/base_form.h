@@ -1,0 +1,284 @@
+#pragma once
+// The main window: the whole editor. One class; its implementation lives in
+// several files by area (base_form_<area>.cpp). Handlers are named after the
+// control and the event they serve.
+#include "ui/toolkit/controls.h"
+#include "ui/toolkit/dialogs.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <array>
+
+class QFrame;
+class QMenu;
+class QAction;
+class QTabWidget;
+class QToolBar;
+class TFilmStrip;
+class TLaserPreview;
+
+class TBaseForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TBaseForm(QWidget* parent = nullptr);
+    ~TBaseForm() override;
+
+    // ===== Shell: title, status line, windows (base_form.cpp) =====
+    static inline const QString TitlePrefix = QStringLiteral(" ORV animator: ");
+    QString TitleFileName = QStringLiteral("No Open File");
+    void info(const QString& message);
+    void TimerStatusBarInfoTimer();
+    void FormCreate();
+    void FormClose();
+    void SpeedButtonRefreshClick();
+    void SpeedButtonToolsClick();
+    void SpeedButtonAboutClick();
+    void SpeedButtonGLaserClick();
+    void showFileError(const QString& text); // modal error box for a failed file operation
+    QAction* action(const QString& objectName) const;
+
+    TStatusPanels* StatusBar1 = nullptr;
+    QTimer* TimerStatusBarInfo = nullptr;
+    QTimer* TimerEffects = nullptr;
+    QTimer* TimerTape = nullptr;
+    QTimer* TimerDinamicFigura = nullptr;
+    QTimer* TimerPolling = nullptr;
+    QToolBar* ToolBarFile = nullptr;
+    QToolBar* ToolBarEdit = nullptr;
+    QTabWidget* PageControlMade = nullptr;
+    QTabWidget* PageControlEffekt = nullptr;
+    QWidget* TabSheetCinema = nullptr;   // "Лента"
+    QWidget* TabSheetFigures = nullptr;  // "Фигуры"
+    QWidget* TabSheetText = nullptr;     // "Teкст"
+    QWidget* TabSheetDebug = nullptr;    // "Debug"
+    QWidget* TabSheetKeyboard = nullptr; // "Keyboard"
+    QWidget* TabSheetRotate = nullptr;   // "Вращение"
+    QWidget* TabSheetMove = nullptr;     // "Движение"
+    QWidget* TabSheetSize = nullptr;     // "Размеры"
+    QGroupBox* GroupBoxLaser = nullptr;  // " Просмотр "
+    QGroupBox* GroupBoxBeam = nullptr;   // "Установки луча "
+
+    // Tool bar ToolBarFile
+    TSpeedButton *SpeedButtonNewTape, *SpeedButtonLoadTape, *SpeedButtonSaveAsTape, *SpeedButtonSaveTape,
+        *SpeedButtonOpenInsertKadr, *SpeedButtonSaveKadr, *SpeedButtonUndo, *SpeedButtonRefresh,
+        *SpeedButtonTools, *SpeedButtonColor, *SpeedButtonAbout, *SpeedButtonGLaser, *SpeedButtonNeoUSB;
+    // Tool bar ToolBarEdit
+    TSpeedButton *SpeedButtonCutKadr, *SpeedButtonCopyKadrToBuff, *SpeedButtonPasteKadr,
+        *SpeedButtonPasteKadrInsert, *SpeedButtonClearKadr, *SpeedButtonDelkadr, *SpeedButtonDelUpMax,
+        *SpeedButtonMirrorGor, *SpeedButtonMirrorVert, *SpeedButtonRotateTape, *SpeedButtonMadeTapeRotate,
+        *SpeedButtonDoubleKadr, *SpeedButtonSdvigLeft, *SpeedButtonSdvigRgt, *SpeedButtonSdvigUp,
+        *SpeedButtonSdvigDown, *SpeedButtonKadrMenee, *SpeedButtonKadrBolse, *SpeedButtonSwapBegEnd,
+        *SpeedButtonCopyGroup, *SpeedButtonAvtoMorphing;
+    std::array<TSpeedButton*, 8> SpeedButtonEdit{};
+
+    // ===== Settings file and control synchronisation (base_form_settings.cpp) =====
+    void LoadIniBlock();
+    void SaveIniBlock();
+    void ReturnAllScroll();
+    void SpeedButtonLoadInitFileClick();
+    void SpeedButtonSaveIniFileClick();
+    TSpeedButton* SpeedButtonLoadInitFile = nullptr;
+    TSpeedButton* SpeedButtonSaveIniFile = nullptr;
+
+    // ===== Show and figure files (base_form_files.cpp) =====
+    FileDialog OpenDialogTape, SaveDialogTape, OpenDialogPic, SaveDialogPic;
+    void SpeedButtonNewTapeClick();
+    void SpeedButtonLoadTapeClick();
+    void SpeedButtonSaveAsTapeClick();
+    bool SaveFileTape();
+    bool LoadFileTape();
+    void SpeedButtonSavePicClick();
+    void SpeedButtonOpenInsertKadrClick();
+
+    // ===== Film strip (base_form_strip.cpp, ui/film_strip.*) =====
+    int32_t PointedKadr = 0;
+    void FullCinema();
+    void PaintBoxCinemaMouseDown(Qt::MouseButton button, int x, int y);
+    void PaintBoxCinemaMouseMove(int x, int y);
+    void PaintBoxCinemaDblClick();
+    void ScrollBarTapeChange();
+    void ItemTostartClick();
+    void itemFinishKadrClick();
+    void PopupMenuTapePopup();
+    void ReturnStripControls(); // steps 9 .. 11 of ReturnAllScroll
+    void PaintBoxCinemaPaint(class QPainter& painter); // frames, marks and squares, then the labels
+    void NomberCinema();                               // the eleven frame numbers
+    TFilmStrip* PaintBoxCinema = nullptr;
+    QFrame* ShapeCinema = nullptr;
+    std::array<QLabel*, 11> Labeltape{}; // Labeltape01 .. Labeltape11
+    TScrollBar* ScrollBarTape = nullptr;
+    QMenu* PopupMenuTape = nullptr;
+
+    // ===== Frame clipboard, undo and frame commands (base_form_frames.cpp) =====
+    void ToUndo();
+    void SpeedButtonUndoClick();
+    void CopyKadr(int k);
+    void SpeedButtonCopyKadrToBuffClick();
+    void PasteKadr(int k);
+    void SpeedButtonPasteKadrClick();
+    void SpeedButtonPasteKadrInsertClick();
+    void SpeedButtonDoubleKadrClick();
+    void SpeedButtonCutKadrClick();
+    void SpeedButtonClearKadrClick();
+    void SpeedButtonDelkadrClick();
+    void SpeedButtonDelUpMaxClick();
+
+    // ===== Frame ranges, transforms and morphing (base_form_ranges.cpp) =====
+    void SpinEditCrossBeginChange();
+    void SpinEditCrossFinishChange();
+    void NormalizaciaSpinEditCross();
+    void SpeedButtonSwapBegEndClick();
+    void SpeedButtonCopyGroupClick();
+    void PopurMarkStartClick();
+    void PopurMarkFinishClick();
+    void popurLastKadrClick();
+    void SpeedButtonMirrorGorClick();
+    void SpeedButtonMirrorVertClick();
+    void SpeedButtonRotateTapeClick();
+    void SpeedButtonKadrBolseClick();
+    void SpeedButtonKadrMeneeClick();
+    void SpeedButtonSdvigLeftClick();
+    void SpeedButtonSdvigRgtClick();
+    void SpeedButtonSdvigUpClick();
+    void SpeedButtonSdvigDownClick();
+    void SpeedButtonMorfingLinearClick();
+    void SpeedButtonMorfingGorClick();
+    void SpeedButtonMorfingVerticalClick();
+    void SpeedButtonMorfingToPointClick();
+    QGroupBox* GroupBox1 = nullptr; // the range fields
+    QGroupBox* GroupBox2 = nullptr; // "Сплайны "
+    TSpinEdit* SpinEditCrossBegin = nullptr;
+    TSpinEdit* SpinEditCrossFinish = nullptr;
+    TSpinEdit* SpinEditBegKardCopy = nullptr;
+    TSpeedButton *SpeedButtonMorfingLinear = nullptr, *SpeedButtonMorfingGor = nullptr,
+                 *SpeedButtonMorfingVertical = nullptr, *SpeedButtonMorfingToPoint = nullptr,
+                 *SpeedButton15 = nullptr, *SpeedButton16 = nullptr, *SpeedButton17 = nullptr;
+
+    // ===== Figures and the animated figure (base_form_figures.cpp) =====
+    void FigureGreate();
+    void GreateDinamicFigura();
+    void SaveDinamicFigura();
+    void LoadDinamicFigura();
+    void SpeedButtonOffallClick();
+    void ReturnFigureControls(); // steps 1 .. 7 of ReturnAllScroll
+    void SpeedButtonOffMadeClick();
+    void SpeedButtonCucleClick();
+    void SpeedButtonSpiralClick();
+    void SpeedButtonSetkaClick();
+    void SpeedButtonMnogoUglovClick();
+    void SpeedButtonStarsClick();
+    void SpeedButtonPikaFigClick();
+    void SpeedButtonHotStatClick();
+    void SpeedButtonMadeSinusClick();
+    void ScrollBarGorzStatChange();
+    void ScrollBarVertStatChange();
+    void CheckBoxSizeTogezeClick();
+    void ScrollBarSizeInStatChange();
+    void ScrollBarOptionStatChange();
+    void ScrollBarCornerStatChange();
+    void ScrollBarPointsChange();
+    void SpeedButtonSaveeffectClick();
+    void SpeedButtonLoadEffectClick();
+    FileDialog OpenDialogStatFigura, SaveDialogStatFigura;
+    TSpeedButtonGroup* FigureKindGroup = nullptr;
+    TSpeedButton *SpeedButtonOffMade = nullptr, *SpeedButtonCucle = nullptr, *SpeedButtonSpiral = nullptr,
+                 *SpeedButtonSetka = nullptr, *SpeedButtonMnogoUglov = nullptr, *SpeedButtonStars = nullptr,
+                 *SpeedButtonPikaFig = nullptr, *SpeedButtonHotStat = nullptr, *SpeedButtonMadeSinus = nullptr;
+    std::array<TSpeedButton*, 9> FigureKindButtons{}; // by kind 0 .. 8
+    TScrollBar *ScrollBarGorzStat = nullptr, *ScrollBarVertStat = nullptr, *ScrollBarOptionStat = nullptr,
+               *ScrollBarCornerStat = nullptr, *ScrollBarSizeInStat = nullptr, *ScrollBarPoints = nullptr;
+    QLabel *LabelSizeXStat = nullptr, *LabelSizeYStat = nullptr, *LabelOptionStat = nullptr,
+           *LabelCornerStat = nullptr, *LabelSizeInStat = nullptr;
+    TCheckBox* CheckBoxSizeTogeze = nullptr;
+    TSpeedButton *SpeedButtonSpeedX = nullptr, *SpeedButtonSpeedY = nullptr, *SpeedButtonSpeedin = nullptr,
+                 *SpeedButtonSpeedkolvo = nullptr, *SpeedButtonSpeedCorner = nullptr;
+    TScrollBar *ScrollBarDinamSpeedX = nullptr, *ScrollBarDinamSpeedY = nullptr, *ScrollBarDinamSpeedIn = nullptr,
+               *ScrollBarDinamSpeedKolvo = nullptr, *ScrollBarDinamSpeedCorner = nullptr;
+    TScrollBar *ScrollBarDinamLowerX = nullptr, *ScrollBarDinamLowerY = nullptr, *ScrollBarDinamLowerIn = nullptr,
+               *ScrollBarDinamLowerKolvo = nullptr, *ScrollBarDinamLowerCorner = nullptr;
+    TScrollBar *ScrollBarDinamHighX = nullptr, *ScrollBarDinamHighY = nullptr, *ScrollBarDinamHighIn = nullptr,
+               *ScrollBarDinamHighKLV = nullptr, *ScrollBarDinamHighCorn = nullptr;
+    TSpeedButton *SpeedButtonOffall = nullptr, *SpeedButtonSaveeffect = nullptr, *SpeedButtonLoadEffect = nullptr;
+
+    // ===== Playback (base_form_playback.cpp) =====
+    void TimerTapeTimer();
+    void ScrollBarSpeedChange();
+    void SpeedButtonPlayClick();
+    // Releases PLAY as a user release does: playback stops, both tool bars are enabled.
+    void ReleasePlay();
+    void ReturnPlaybackControls(); // step 8 of ReturnAllScroll
+    TSpeedButton* SpeedButtonPlay = nullptr;
+    TScrollBar* ScrollBarSpeed = nullptr;
+    QLabel* LabelSpeedShow = nullptr;
+    void SetPlaybackToolBars(bool enabled); // both tool bars respond again (true) or not
+
+    // ===== Effects engine, beam settings and preview (base_form_effects.cpp) =====
+    void TimerEffectsTimer();
+    void LaserPreviev();
+    void SpeedButtonLaserOnClick();
+    void SpeedButtonNeoUSBClick();
+    void ReturnEffectControls(); // steps 12 .. 29 of ReturnAllScroll
+    TLaserPreview* PaintBoxLaser = nullptr;
+    TSpeedButton* SpeedButtonLaserOn = nullptr;
+    QFrame* ShapeLaser = nullptr;
+    // Tab "Вращение"
+    void RadioGroupRotateClick();
+    void ScrollBarSpeedRotateChange();
+    void ScrollBarRotateKolebChange();
+    TRadioGroup* RadioGroupRotate = nullptr;
+    TScrollBar *ScrollBarSpeedRotate = nullptr, *ScrollBarRotateKoleb = nullptr;
+    QLabel *LabelSpeedRotate = nullptr, *LabelRotateKoleb = nullptr;
+    // Tab "Движение"
+    void CheckBoxSdwigClick();
+    void ScrollBarMoveLevelXChange();
+    void ScrollBarMoveLevelYChange();
+    void CheckBoxMoveTogezClick();
+    void ScrollBarMoveSpeedXChange();
+    void ScrollBarMoveSpeedYChange();
+    TCheckBox *CheckBoxSdwig = nullptr, *CheckBoxMoveTogez = nullptr;
+    TScrollBar *ScrollBarMoveLevelX = nullptr, *ScrollBarMoveLevelY = nullptr, *ScrollBarMoveSpeedX = nullptr,
+               *ScrollBarMoveSpeedY = nullptr;
+    QLabel *LabelMovelevelX = nullptr, *LabelMovelevelY = nullptr, *LabelMoveSpeedX = nullptr,
+           *LabelMoveSpeedY = nullptr;
+    // Tab "Размеры"
+    void RadioGroupEffektClick();
+    void ScrollBarEffectXlevelChange();
+    void ScrollBarEffectYlevelChange();
+    void ScrollBarSpeedEffektChange();
+    void ScrollBarEffOptionChange();
+    TRadioGroup* RadioGroupEffekt = nullptr;
+    TScrollBar *ScrollBarEffectXlevel = nullptr, *ScrollBarEffectYlevel = nullptr, *ScrollBarSpeedEffekt = nullptr,
+               *ScrollBarEffOption = nullptr;
+    QLabel *LabelXlevelEffekt = nullptr, *LabelYlevelEffekt = nullptr, *LabelSpeedEffekt = nullptr,
+           *LabelEffOption = nullptr;
+    // Group "Установки луча "
+    void CheckBoxX_YchengClick();
+    void CheckBoxInvXClick();
+    void CheckBoxInvYClick();
+    void ScrollBarBeemPosXChange();
+    void ScrollBarBeemPosYChange();
+    void ScrollBarBeamRotateChange();
+    void ScrollBarBeamSizeXChange();
+    void ScrollBarBeamSizeYChange();
+    void ScrollBarBeamSpeedChange();
+    TCheckBox *CheckBoxX_Ycheng = nullptr, *CheckBoxInvX = nullptr, *CheckBoxInvY = nullptr;
+    TScrollBar *ScrollBarBeemPosX = nullptr, *ScrollBarBeemPosY = nullptr, *ScrollBarBeamRotate = nullptr,
+               *ScrollBarBeamSizeX = nullptr, *ScrollBarBeamSizeY = nullptr, *ScrollBarBeamSpeed = nullptr;
+    QLabel *LabelRotatBeam = nullptr, *LabelBeamSpeed = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildShell();     // tool bars, menus, status bar, pages (base_form.cpp)
+    void buildMenus();
+    void buildStrip();     // base_form_strip.cpp
+    void buildRanges();    // base_form_ranges.cpp
+    void buildFigures();   // base_form_figures.cpp
+    void buildPlayback();  // base_form_playback.cpp
+    void buildEffects();   // base_form_effects.cpp
+    void buildSettings();  // base_form_settings.cpp
+    void bindToolBars();   // base_form.cpp: buttons and menu items to their handlers
+    TSpeedButton* addToolButton(QToolBar* bar, const char* name, const char* hint);
+};

@@ -1,0 +1,414 @@
+// The live effects engine's timer, its tabs, the beam settings and the preview.
+#include "core/settings_slots.h"
+#include "core/store.h"
+#include "output/effects_engine.h"
+#include "ui/main_window/base_form.h"
+#include "ui/views/laser_preview.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QTabWidget>
+
+namespace {
+QString Num(int64_t v)
+{
+    return QString::number(v);
+}
+
+QString RotateText(int position)
+{
+    return QStringLiteral("Поворот на ") + Num(position - 127) + QStringLiteral(" гр");
+}
+
+QString BeamSpeedText(int position)
+{
+    return QStringLiteral("Скор.луча ") + Num(position);
+}
+
+// A caption label and, to its right, the label that shows a bar's value.
+QLabel* CaptionAndValue(QWidget* parent, int y, const QString& caption, const QString& valueName, int value,
+                        int valueX = 170)
+{
+    QLabel* text = MakeLabel(QString(), caption, parent);
+    text->setGeometry(8, y, valueX - 10, 16);
+    QLabel* shown = MakeLabel(valueName, Num(value), parent);
+    shown->setGeometry(valueX, y, 50, 16);
+    return shown;
+}
+
+TScrollBar* Bar(QWidget* parent, const char* name, int min, int max, int position, int y, int pageStep,
+                const QString& hint = QString(), int x = 8, int width = 216)
+{
+    auto* bar = new TScrollBar(QString::fromLatin1(name), min, max, position, pageStep, parent);
+    bar->setGeometry(x, y, width, 16);
+    if (!hint.isEmpty())
+        bar->setToolTip(hint);
+    return bar;
+}
+
+int32_t Slot01(bool on)
+{
+    return on ? 1 : 0;
+}
+} // namespace
+
+void TBaseForm::buildEffects()
+{
+    // Tab "Вращение"
+    RadioGroupRotate = new TRadioGroup(
+        QStringLiteral("RadioGroupRotate"), QString(),
+        {QStringLiteral("Выключено"), QStringLiteral("Против часовой стрелки"), QStringLiteral("По часовой стрелке"),
+         QStringLiteral("Колебания")},
+        TabSheetRotate);
+    RadioGroupRotate->setGeometry(8, 6, 216, 100);
+    RadioGroupRotate->setItemIndex(0);
+    LabelSpeedRotate = CaptionAndValue(TabSheetRotate, 118, QStringLiteral("Cкорость вращения "),
+                                       QStringLiteral("LabelSpeedRotate"), 1);
+    ScrollBarSpeedRotate = Bar(TabSheetRotate, "ScrollBarSpeedRotate", 1, 10, 1, 136, 1,
+                               QStringLiteral("Скорость вращения фигуры"));
+    LabelRotateKoleb = CaptionAndValue(TabSheetRotate, 166, QStringLiteral("Амплитуда колебаний "),
+                                       QStringLiteral("LabelRotateKoleb"), 20);
+    ScrollBarRotateKoleb = Bar(TabSheetRotate, "ScrollBarRotateKoleb", 1, 100, 20, 184, 10,
+                               QStringLiteral("Амплитуда качания"));
+
+    // Tab "Движение"
+    CheckBoxSdwig = new TCheckBox(QStringLiteral("CheckBoxSdwig"), QStringLiteral("Включить \\ Выключить "), false,
+                                  TabSheetMove);
+    CheckBoxSdwig->setGeometry(8, 6, 216, 20);
+    LabelMovelevelX = CaptionAndValue(TabSheetMove, 32, QStringLiteral("Величина изменения X ="),
+                                      QStringLiteral("LabelMovelevelX"), 22);
+    ScrollBarMoveLevelX = Bar(TabSheetMove, "ScrollBarMoveLevelX", 1, 100, 22, 50, 10);
+    LabelMovelevelY = CaptionAndValue(TabSheetMove, 72, QStringLiteral("Величина изменения Y ="),
+                                      QStringLiteral("LabelMovelevelY"), 20);
+    ScrollBarMoveLevelY = Bar(TabSheetMove, "ScrollBarMoveLevelY", 1, 100, 20, 90, 10);
+    CheckBoxMoveTogez = new TCheckBox(QStringLiteral("CheckBoxMoveTogez"), QStringLiteral("Менять величину вместе "),
+                                      true, TabSheetMove);
+    CheckBoxMoveTogez->setGeometry(8, 112, 216, 20);
+    LabelMoveSpeedX = CaptionAndValue(TabSheetMove, 140, QStringLiteral("Cкорость смещения по X ="),
+                                      QStringLiteral("LabelMoveSpeedX"), 20);
+    ScrollBarMoveSpeedX = Bar(TabSheetMove, "ScrollBarMoveSpeedX", 1, 100, 20, 158, 10);
+    LabelMoveSpeedY = CaptionAndValue(TabSheetMove, 180, QStringLiteral("Cкорость смещения по Y = "),
+                                      QStringLiteral("LabelMoveSpeedY"), 20);
+    ScrollBarMoveSpeedY = Bar(TabSheetMove, "ScrollBarMoveSpeedY", 1, 100, 20, 198, 10);
+
+    // Tab "Размеры"
+    RadioGroupEffekt = new TRadioGroup(
+        QStringLiteral("RadioGroupEffekt"), QString(),
+        {QStringLiteral("Выключено"), QStringLiteral("Менять раздельно"), QStringLiteral("Meнять вместе")},
+        TabSheetSize);
+    RadioGroupEffekt->setGeometry(8, 6, 216, 80);
+    RadioGroupEffekt->setItemIndex(0);
+    LabelXlevelEffekt = CaptionAndValue(TabSheetSize, 94, QStringLiteral("Уровень изменения Х = "),
+                                        QStringLiteral("LabelXlevelEffekt"), 30);
+    ScrollBarEffectXlevel = Bar(TabSheetSize, "ScrollBarEffectXlevel", 1, 100, 30, 112, 10);
+    LabelYlevelEffekt = CaptionAndValue(TabSheetSize, 134, QStringLiteral("Уровень изменения Y = "),
+                                        QStringLiteral("LabelYlevelEffekt"), 30);
+    ScrollBarEffectYlevel = Bar(TabSheetSize, "ScrollBarEffectYlevel", 1, 100, 30, 152, 10);
+    LabelSpeedEffekt = CaptionAndValue(TabSheetSize, 174, QStringLiteral("Cкорость изменения  X = "),
+                                       QStringLiteral("LabelSpeedEffekt"), 3);
+    ScrollBarSpeedEffekt = Bar(TabSheetSize, "ScrollBarSpeedEffekt", 1, 10, 3, 192, 1);
+    LabelEffOption = CaptionAndValue(TabSheetSize, 214, QStringLiteral("Cкорость изменения  Y = "),
+                                     QStringLiteral("LabelEffOption"), 3);
+    ScrollBarEffOption = Bar(TabSheetSize, "ScrollBarEffOption", 1, 10, 3, 232, 1);
+
+    // Group "Установки луча " (its bottom, y 320 .. 367, holds the two INI buttons)
+    const QString invertHint = QStringLiteral("Инвертировать сигнал");
+    CheckBoxX_Ycheng = new TCheckBox(QStringLiteral("CheckBoxX_Ycheng"), QStringLiteral(" X<->Y"), false, GroupBoxBeam);
+    CheckBoxX_Ycheng->setGeometry(8, 20, 70, 20);
+    CheckBoxInvX = new TCheckBox(QStringLiteral("CheckBoxInvX"), QStringLiteral("Inv Х"), false, GroupBoxBeam);
+    CheckBoxInvX->setGeometry(80, 20, 64, 20);
+    CheckBoxInvY = new TCheckBox(QStringLiteral("CheckBoxInvY"), QStringLiteral("Inv Y"), false, GroupBoxBeam);
+    CheckBoxInvY->setGeometry(146, 20, 64, 20);
+    for (TCheckBox* box : {CheckBoxX_Ycheng, CheckBoxInvX, CheckBoxInvY})
+        box->setToolTip(invertHint);
+    MakeLabel(QString(), QStringLiteral("Позиция луча"), GroupBoxBeam)->setGeometry(8, 48, 204, 16);
+    ScrollBarBeemPosX = Bar(GroupBoxBeam, "ScrollBarBeemPosX", 0, 255, 127, 66, 10, QString(), 8, 204);
+    ScrollBarBeemPosY = Bar(GroupBoxBeam, "ScrollBarBeemPosY", 1, 255, 127, 86, 10, QString(), 8, 204);
+    LabelRotatBeam = MakeLabel(QStringLiteral("LabelRotatBeam"), RotateText(127), GroupBoxBeam);
+    LabelRotatBeam->setGeometry(8, 112, 204, 16);
+    ScrollBarBeamRotate = Bar(GroupBoxBeam, "ScrollBarBeamRotate", 0, 255, 127, 130, 10, QString(), 8, 204);
+    MakeLabel(QString(), QStringLiteral("Размер"), GroupBoxBeam)->setGeometry(8, 156, 204, 16);
+    ScrollBarBeamSizeX = Bar(GroupBoxBeam, "ScrollBarBeamSizeX", 1, 255, 100, 174, 10, QString(), 8, 204);
+    ScrollBarBeamSizeY = Bar(GroupBoxBeam, "ScrollBarBeamSizeY", 1, 255, 100, 194, 10, QString(), 8, 204);
+    LabelBeamSpeed = MakeLabel(QStringLiteral("LabelBeamSpeed"), BeamSpeedText(50), GroupBoxBeam);
+    LabelBeamSpeed->setGeometry(8, 220, 204, 16);
+    ScrollBarBeamSpeed = Bar(GroupBoxBeam, "ScrollBarBeamSpeed", 15, 250, 50, 238, 10,
+                             QStringLiteral("Скорость движения луча лазера в аппаратной части"), 8, 204);
+
+    // Group " Просмотр ": the preview on its black square, and the beam switch under it.
+    ShapeLaser = new QFrame(GroupBoxLaser);
+    ShapeLaser->setObjectName(QStringLiteral("ShapeLaser"));
+    ShapeLaser->setGeometry(16, 16, 65, 65);
+    ShapeLaser->setAutoFillBackground(true);
+    QPalette black = ShapeLaser->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    ShapeLaser->setPalette(black);
+    PaintBoxLaser = new TLaserPreview(GroupBoxLaser);
+    PaintBoxLaser->move(16, 16);
+    PaintBoxLaser->raise();
+    SpeedButtonLaserOn = new TSpeedButton(QStringLiteral("SpeedButtonLaserOn"), QStringLiteral("Луч"),
+                                          QStringLiteral("Вкл/выкл луча лазера"), centralWidget());
+    SpeedButtonLaserOn->makeToggle();
+    SpeedButtonLaserOn->setDown(true);
+    SpeedButtonLaserOn->setGeometry(GroupBoxLaser->x(), GroupBoxLaser->y() + GroupBoxLaser->height() + 4, 95, 22);
+
+    RadioGroupRotate->onClick([this] { RadioGroupRotateClick(); });
+    ScrollBarSpeedRotate->onChange([this] { ScrollBarSpeedRotateChange(); });
+    ScrollBarRotateKoleb->onChange([this] { ScrollBarRotateKolebChange(); });
+    CheckBoxSdwig->onClick([this] { CheckBoxSdwigClick(); });
+    ScrollBarMoveLevelX->onChange([this] { ScrollBarMoveLevelXChange(); });
+    ScrollBarMoveLevelY->onChange([this] { ScrollBarMoveLevelYChange(); });
+    CheckBoxMoveTogez->onClick([this] { CheckBoxMoveTogezClick(); });
+    ScrollBarMoveSpeedX->onChange([this] { ScrollBarMoveSpeedXChange(); });
+    ScrollBarMoveSpeedY->onChange([this] { ScrollBarMoveSpeedYChange(); });
+    RadioGroupEffekt->onClick([this] { RadioGroupEffektClick(); });
+    ScrollBarEffectXlevel->onChange([this] { ScrollBarEffectXlevelChange(); });
+    ScrollBarEffectYlevel->onChange([this] { ScrollBarEffectYlevelChange(); });
+    ScrollBarSpeedEffekt->onChange([this] { ScrollBarSpeedEffektChange(); });
+    ScrollBarEffOption->onChange([this] { ScrollBarEffOptionChange(); });
+    CheckBoxX_Ycheng->onClick([this] { CheckBoxX_YchengClick(); });
+    CheckBoxInvX->onClick([this] { CheckBoxInvXClick(); });
+    CheckBoxInvY->onClick([this] { CheckBoxInvYClick(); });
+    ScrollBarBeemPosX->onChange([this] { ScrollBarBeemPosXChange(); });
+    ScrollBarBeemPosY->onChange([this] { ScrollBarBeemPosYChange(); });
+    ScrollBarBeamRotate->onChange([this] { ScrollBarBeamRotateChange(); });
+    ScrollBarBeamSizeX->onChange([this] { ScrollBarBeamSizeXChange(); });
+    ScrollBarBeamSizeY->onChange([this] { ScrollBarBeamSizeYChange(); });
+    ScrollBarBeamSpeed->onChange([this] { ScrollBarBeamSpeedChange(); });
+    SpeedButtonLaserOn->onClick([this] { SpeedButtonLaserOnClick(); });
+
+    connect(TimerEffects, &QTimer::timeout, this, &TBaseForm::TimerEffectsTimer);
+    TimerEffects->start(30);
+}
+
+// ----- One tick of the engine -----
+
+void TBaseForm::TimerEffectsTimer()
+{
+    GreateDinamicFigura();
+    EffectsInput in;
+    ReadEffectSlots(SettingsBlock, in);
+    in.moveSpeedX = ScrollBarMoveSpeedX->position();
+    in.moveLevelX = ScrollBarMoveLevelX->position();
+    in.moveSpeedY = ScrollBarMoveSpeedY->position();
+    in.moveLevelY = ScrollBarMoveLevelY->position();
+    in.rotateSpeed = ScrollBarSpeedRotate->position();
+    in.rotateSwing = ScrollBarRotateKoleb->position();
+    in.sizeSpeedX = ScrollBarSpeedEffekt->position();
+    in.sizeLevelX = ScrollBarEffectXlevel->position();
+    in.sizeSpeedY = ScrollBarEffOption->position();
+    in.sizeLevelY = ScrollBarEffectYlevel->position();
+    EffectsStep(in);
+    LaserPreviev();
+}
+
+void TBaseForm::LaserPreviev()
+{
+    PaintBoxLaser->present(UsbBuffer, SpeedButtonLaserOn->down());
+}
+
+void TBaseForm::SpeedButtonLaserOnClick()
+{
+    // The beam switch is the button's down state; the next redraw shows it.
+}
+
+void TBaseForm::SpeedButtonNeoUSBClick()
+{
+    TimerPolling->start();
+    LaserPreviev();
+}
+
+// ----- Tab "Вращение" -----
+
+void TBaseForm::RadioGroupRotateClick()
+{
+    SettingsBlock[Slot::RotateMode] = RadioGroupRotate->itemIndex();
+}
+
+void TBaseForm::ScrollBarSpeedRotateChange()
+{
+    SettingsBlock[Slot::RotateSpeed] = ScrollBarSpeedRotate->position();
+    LabelSpeedRotate->setText(Num(ScrollBarSpeedRotate->position()));
+}
+
+void TBaseForm::ScrollBarRotateKolebChange()
+{
+    SettingsBlock[Slot::RotateSwing] = ScrollBarRotateKoleb->position();
+    LabelRotateKoleb->setText(Num(ScrollBarRotateKoleb->position()));
+}
+
+// ----- Tab "Движение": each speed stays at or below its level -----
+
+void TBaseForm::CheckBoxSdwigClick()
+{
+    SettingsBlock[Slot::MoveOn] = Slot01(CheckBoxSdwig->isChecked());
+}
+
+void TBaseForm::ScrollBarMoveLevelXChange()
+{
+    const int level = ScrollBarMoveLevelX->position();
+    if (level < ScrollBarMoveSpeedX->position())
+        ScrollBarMoveSpeedX->setPosition(level);
+    SettingsBlock[Slot::MoveLevelX] = level;
+    LabelMovelevelX->setText(Num(level));
+    if (SettingsBlock[Slot::MoveLevelsLinked] == 1)
+        ScrollBarMoveLevelY->setPosition(level);
+}
+
+void TBaseForm::ScrollBarMoveLevelYChange()
+{
+    const int level = ScrollBarMoveLevelY->position();
+    if (level < ScrollBarMoveSpeedY->position())
+        ScrollBarMoveSpeedY->setPosition(level);
+    SettingsBlock[Slot::MoveLevelY] = level;
+    LabelMovelevelY->setText(Num(level));
+    if (SettingsBlock[Slot::MoveLevelsLinked] == 1)
+        ScrollBarMoveLevelX->setPosition(level);
+}
+
+void TBaseForm::CheckBoxMoveTogezClick()
+{
+    SettingsBlock[Slot::MoveLevelsLinked] = Slot01(CheckBoxMoveTogez->isChecked());
+}
+
+void TBaseForm::ScrollBarMoveSpeedXChange()
+{
+    if (ScrollBarMoveLevelX->position() < ScrollBarMoveSpeedX->position())
+        ScrollBarMoveSpeedX->setPosition(ScrollBarMoveLevelX->position());
+    SettingsBlock[Slot::MoveSpeedX] = ScrollBarMoveSpeedX->position();
+    LabelMoveSpeedX->setText(Num(ScrollBarMoveSpeedX->position()) + QStringLiteral(" ms"));
+}
+
+void TBaseForm::ScrollBarMoveSpeedYChange()
+{
+    if (ScrollBarMoveLevelY->position() < ScrollBarMoveSpeedY->position())
+        ScrollBarMoveSpeedY->setPosition(ScrollBarMoveLevelY->position());
+    SettingsBlock[Slot::MoveSpeedY] = ScrollBarMoveSpeedY->position();
+    LabelMoveSpeedY->setText(Num(ScrollBarMoveSpeedY->position()) + QStringLiteral(" ms"));
+}
+
+// ----- Tab "Размеры" -----
+
+void TBaseForm::RadioGroupEffektClick()
+{
+    SettingsBlock[Slot::SizeMode] = RadioGroupEffekt->itemIndex();
+}
+
+void TBaseForm::ScrollBarEffectXlevelChange()
+{
+    SettingsBlock[Slot::SizeLevelX] = ScrollBarEffectXlevel->position();
+    if (SettingsBlock[Slot::SizeLevelsLinked] == 1)
+        ScrollBarEffectYlevel->setPosition(ScrollBarEffectXlevel->position());
+    LabelXlevelEffekt->setText(Num(ScrollBarEffectXlevel->position()));
+}
+
+void TBaseForm::ScrollBarEffectYlevelChange()
+{
+    SettingsBlock[Slot::SizeLevelY] = ScrollBarEffectYlevel->position();
+    if (SettingsBlock[Slot::SizeLevelsLinked] == 1)
+        ScrollBarEffectXlevel->setPosition(ScrollBarEffectYlevel->position());
+    LabelYlevelEffekt->setText(Num(ScrollBarEffectYlevel->position()));
+}
+
+void TBaseForm::ScrollBarSpeedEffektChange()
+{
+    SettingsBlock[Slot::SizeSpeedX] = ScrollBarSpeedEffekt->position();
+    LabelSpeedEffekt->setText(Num(ScrollBarSpeedEffekt->position()));
+}
+
+void TBaseForm::ScrollBarEffOptionChange()
+{
+    SettingsBlock[Slot::SizeSpeedY] = ScrollBarEffOption->position();
+    LabelEffOption->setText(Num(ScrollBarEffOption->position()));
+}
+
+// ----- Group "Установки луча " -----
+
+void TBaseForm::CheckBoxX_YchengClick()
+{
+    SettingsBlock[Slot::ExchangeXY] = Slot01(CheckBoxX_Ycheng->isChecked());
+}
+
+void TBaseForm::CheckBoxInvXClick()
+{
+    SettingsBlock[Slot::InvertX] = Slot01(CheckBoxInvX->isChecked());
+}
+
+void TBaseForm::CheckBoxInvYClick()
+{
+    SettingsBlock[Slot::InvertY] = Slot01(CheckBoxInvY->isChecked());
+}
+
+void TBaseForm::ScrollBarBeemPosXChange()
+{
+    SettingsBlock[Slot::BeamPosX] = ScrollBarBeemPosX->position();
+}
+
+void TBaseForm::ScrollBarBeemPosYChange()
+{
+    SettingsBlock[Slot::BeamPosY] = ScrollBarBeemPosY->position();
+}
+
+void TBaseForm::ScrollBarBeamRotateChange()
+{
+    SettingsBlock[Slot::BeamRotate] = ScrollBarBeamRotate->position();
+    LabelRotatBeam->setText(RotateText(ScrollBarBeamRotate->position()));
+}
+
+void TBaseForm::ScrollBarBeamSizeXChange()
+{
+    SettingsBlock[Slot::BeamSizeX] = ScrollBarBeamSizeX->position();
+}
+
+void TBaseForm::ScrollBarBeamSizeYChange()
+{
+    SettingsBlock[Slot::BeamSizeY] = ScrollBarBeamSizeY->position();
+}
+
+void TBaseForm::ScrollBarBeamSpeedChange()
+{
+    SettingsBlock[Slot::BeamSpeed] = 255 - ScrollBarBeamSpeed->position();
+    LabelBeamSpeed->setText(BeamSpeedText(ScrollBarBeamSpeed->position()));
+}
+
+// ----- Steps 12 .. 29 of ReturnAllScroll -----
+
+void TBaseForm::ReturnEffectControls()
+{
+    int32_t* s = SettingsBlock;
+    RadioGroupRotate->setItemIndex(s[Slot::RotateMode]);
+    ScrollBarSpeedRotate->setPosition(s[Slot::RotateSpeed]);
+    LabelSpeedRotate->setText(Num(s[Slot::RotateSpeed]));
+    ScrollBarRotateKoleb->setPosition(s[Slot::RotateSwing]);
+    LabelRotateKoleb->setText(Num(s[Slot::RotateSwing]));
+    CheckBoxSdwig->setChecked(s[Slot::MoveOn] == 1);
+    ScrollBarMoveLevelX->setPosition(s[Slot::MoveLevelX]);
+    LabelMovelevelX->setText(Num(s[Slot::MoveLevelX]));
+    ScrollBarMoveLevelY->setPosition(s[Slot::MoveLevelY]);
+    LabelMovelevelY->setText(Num(s[Slot::MoveLevelY]));
+    ScrollBarMoveSpeedY->setPosition(s[Slot::MoveSpeedY]);
+    LabelMoveSpeedY->setText(Num(s[Slot::MoveSpeedY]));
+    ScrollBarMoveSpeedX->setPosition(s[Slot::MoveSpeedX]);
+    LabelMoveSpeedX->setText(Num(s[Slot::MoveSpeedX]));
+    CheckBoxMoveTogez->setChecked(s[Slot::MoveLevelsLinked] == 1);
+    RadioGroupEffekt->setItemIndex(s[Slot::SizeMode]);
+    ScrollBarEffectXlevel->setPosition(s[Slot::SizeLevelX]);
+    LabelXlevelEffekt->setText(Num(s[Slot::SizeLevelX]));
+    ScrollBarEffectYlevel->setPosition(s[Slot::SizeLevelY]);
+    LabelYlevelEffekt->setText(Num(s[Slot::SizeLevelY]));
+    ScrollBarEffOption->setPosition(s[Slot::SizeSpeedY]);
+    LabelEffOption->setText(Num(s[Slot::SizeSpeedY]));
+    ScrollBarSpeedEffekt->setPosition(s[Slot::SizeSpeedX]);
+    LabelSpeedEffekt->setText(Num(s[Slot::SizeSpeedX]));
+    ScrollBarBeemPosX->setPosition(s[Slot::BeamPosX]);
+    ScrollBarBeemPosY->setPosition(s[Slot::BeamPosY]);
+    ScrollBarBeamSizeX->setPosition(s[Slot::BeamSizeX]);
+    ScrollBarBeamSizeY->setPosition(s[Slot::BeamSizeY]);
+    ScrollBarBeamSpeed->setPosition(255 - (s[Slot::BeamSpeed] & 0xFF));
+    LabelBeamSpeed->setText(BeamSpeedText(ScrollBarBeamSpeed->position()));
+    ScrollBarBeamRotate->setPosition(s[Slot::BeamRotate]);
+    LabelRotatBeam->setText(RotateText(ScrollBarBeamRotate->position()));
+    CheckBoxX_Ycheng->setChecked(s[Slot::ExchangeXY] == 1);
+    CheckBoxInvY->setChecked(s[Slot::InvertY] == 1);
+    CheckBoxInvX->setChecked(s[Slot::InvertX] == 1);
+}

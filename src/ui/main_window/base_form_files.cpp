@@ -1,0 +1,186 @@
+// New, Open and Save as for shows; saving and inserting single frames.
+#include "core/figure_file.h"
+#include "core/safe_file.h"
+#include "core/settings_slots.h"
+#include "core/show_file.h"
+#include "core/store.h"
+#include "ui/main_window/base_form.h"
+#include "ui/windows/form_tools.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const QString WrongFormatText = QStringLiteral("Файл имеет другой формат!");
+
+QString ShownPath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+bool InsertOptionOn()
+{
+    return FormTools && FormTools->CheckBoxInsertKadr && FormTools->CheckBoxInsertKadr->isChecked();
+}
+
+} // namespace
+
+void TBaseForm::SpeedButtonNewTapeClick()
+{
+    ClearFramesForNew();
+    CurrentKadr = 0;
+    LastKadr = 0;
+    TapeToMade(CurrentKadr); // the working frame follows, also when the frame bar already stands at 0
+    if (SettingsBlock[Slot::LoadIniOnOpen] == 1)
+        LoadIniBlock();
+    FullCinema();
+    ReturnAllScroll();
+    ReleasePlay();
+}
+
+void TBaseForm::SpeedButtonLoadTapeClick()
+{
+    TimerEffects->stop();
+    if (ExecuteOpen(this, OpenDialogTape)) {
+        const QString path = OpenDialogTape.fileName;
+        if (QFileInfo::exists(path)) {
+            if (LoadFileTape()) {
+                setWindowTitle(TitlePrefix + path);
+                TitleFileName = path;
+                SaveDialogTape.fileName = path;
+                TapeToMade(CurrentKadr);
+            }
+        } else {
+            ShowMessage(this, MessageKind::Error, QStringLiteral("Файл не существует !"));
+        }
+    }
+    ReleasePlay();
+    CurrentKadr = 0;
+    TapeToMade(CurrentKadr); // the working frame follows, also when the frame bar already stands at 0
+    TimerEffects->start();
+    if (SettingsBlock[Slot::LoadIniOnOpen] == 1)
+        LoadIniBlock();
+    ReturnAllScroll();
+    FullCinema();
+}
+
+void TBaseForm::SpeedButtonSaveAsTapeClick()
+{
+    if (!ExecuteSave(this, SaveDialogTape))
+        return;
+    const QString path = SaveDialogTape.fileName;
+    if (QFileInfo::exists(path)
+        && ShowMessage(this, MessageKind::Warning, QStringLiteral("Такой файл есть на диске, переписать?"),
+                       {MessageButton::Yes, MessageButton::No})
+               != MessageButton::Yes)
+        return;
+    if (SaveFileTape()) {
+        setWindowTitle(TitlePrefix + path);
+        TitleFileName = path;
+    }
+}
+
+// Writes the show to the path of SaveDialogTape; a failure leaves any old file
+// as it was and shows an error box.
+bool TBaseForm::SaveFileTape()
+{
+    QString error;
+    if (!WriteWholeFile(SaveDialogTape.fileName, EncodeShow(Tape, LastKadr), &error)) {
+        showFileError(error);
+        return false;
+    }
+    SpeedButtonSaveTape->setEnabled(true);
+    return true;
+}
+
+// Replaces the tape and LastKadr from the path of OpenDialogTape. The file is read
+// and checked first: an unreadable or too short file leaves the show as it was,
+// shows an error box and returns false.
+bool TBaseForm::LoadFileTape()
+{
+    const QString path = OpenDialogTape.fileName;
+    info(QStringLiteral(" Загрузка ленты..."));
+    QByteArray bytes;
+    QString error;
+    // One word more than 1000 frames is enough to know that the file is longer.
+    if (!ReadWholeFile(path, &bytes, &error, ShowMaxBytes + 2)) {
+        showFileError(error);
+        return false;
+    }
+    switch (DecodeShow(bytes, Tape, &LastKadr)) {
+    case ShowDecode::TooShort:
+        ShowMessage(this, MessageKind::Error, WrongFormatText);
+        return false;
+    case ShowDecode::Truncated:
+        info(QStringLiteral(" Файл %1 длиннее 1000 кадров: загружены первые 1000, остальные пропущены")
+                 .arg(ShownPath(path)));
+        TimerStatusBarInfo->start(); // the note stays its full time
+        break;
+    case ShowDecode::Loaded:
+        break;
+    }
+    return true;
+}
+
+void TBaseForm::SpeedButtonSavePicClick()
+{
+    const QByteArray bytes = EncodeFigure(MadeBuffer);
+    if (!ExecuteSave(this, SaveDialogPic))
+        return;
+    QString error;
+    if (!WriteWholeFile(SaveDialogPic.fileName, bytes, &error))
+        showFileError(error);
+}
+
+void TBaseForm::SpeedButtonOpenInsertKadrClick()
+{
+    TimerEffects->stop();
+    const bool insert = InsertOptionOn();
+    if (ExecuteOpen(this, OpenDialogPic)) {
+        const QString path = OpenDialogPic.fileName;
+        info(QStringLiteral(" Загрузка фигуры..."));
+        // Everything is checked before a frame moves: a refused insertion changes
+        // neither the tape nor MadeBuffer nor the current frame.
+        QString refusal;
+        QByteArray bytes;
+        if (insert && std::max(LastKadr, CurrentKadr) >= MaxKadrIndex) {
+            refusal = QStringLiteral("Лента уже занимает все 1000 кадров: для кадра из файла %1 нет места!")
+                          .arg(ShownPath(path));
+        } else if (!ReadWholeFile(path, &bytes, &refusal, FigureFileBytes + 2)) {
+            // refusal holds the file and the system's reason
+        } else if (!IsFigureFileSize(bytes.size())) {
+            refusal = WrongFormatText;
+        }
+        if (!refusal.isEmpty()) {
+            ShowMessage(this, MessageKind::Error, refusal);
+            TimerEffects->start();
+            FullCinema();
+            return;
+        }
+
+        CurrentKadr = ClampKadr(CurrentKadr);
+        ToUndo();
+        LastKadr = std::max(LastKadr, CurrentKadr);
+        if (insert) {
+            const int oldLast = LastKadr;
+            LastKadr = oldLast + 1;
+            std::memmove(Kadr(CurrentKadr + 1), Kadr(CurrentKadr),
+                         sizeof(int32_t) * size_t(KadrSlotCount) * size_t(oldLast - CurrentKadr + 1));
+        }
+        DecodeFigure(bytes, MadeBuffer);
+        MadeToTape();
+        StatusBar1->setPanel(3, QStringLiteral("Leng: %1").arg(KadrLeng(CurrentKadr)));
+        SaveDialogPic.fileName = path;
+        // A hundred frames past the show's end, but no position past the last frame of the store.
+        ScrollBarTape->setMaximum(std::min(LastKadr + 100, MaxKadrIndex));
+    }
+    if (insert)
+        CurrentKadr = ClampKadr(int64_t(CurrentKadr) + 1);
+    ScrollBarTape->setPosition(CurrentKadr);
+    TimerEffects->start();
+    FullCinema();
+}

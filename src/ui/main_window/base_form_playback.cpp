@@ -1,0 +1,105 @@
+// Playback: the PLAY button, the speed bar and the playback timer.
+#include "core/settings_slots.h"
+#include "core/store.h"
+#include "ui/main_window/base_form.h"
+#include "ui/windows/form_tools.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QPalette>
+#include <QToolBar>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+// The playback period for a slot value, in milliseconds: slot x 10, at least 10.
+int PlaybackInterval(int32_t slot)
+{
+    return int(std::clamp<int64_t>(int64_t(slot) * 10, 10, INT_MAX));
+}
+
+QString SpeedText(int32_t slot)
+{
+    return QStringLiteral("Скорость смены кадров ") + QString::number(int64_t(slot) * 10) + QStringLiteral(" mc");
+}
+} // namespace
+
+void TBaseForm::buildPlayback()
+{
+    SpeedButtonPlay = new TSpeedButton(QStringLiteral("SpeedButtonPlay"), QStringLiteral("PLAY"),
+                                       QStringLiteral("Включить\\выключить  движение ленты "), TabSheetCinema);
+    SpeedButtonPlay->makeToggle();
+    SpeedButtonPlay->setGeometry(8, 6, 73, 33);
+    QFont bold = SpeedButtonPlay->font();
+    bold.setBold(true);
+    SpeedButtonPlay->setFont(bold);
+    QPalette green = SpeedButtonPlay->palette();
+    green.setColor(QPalette::ButtonText, QColor(0, 128, 0));
+    SpeedButtonPlay->setPalette(green);
+
+    LabelSpeedShow = MakeLabel(QStringLiteral("LabelSpeedShow"), SpeedText(100), TabSheetCinema);
+    LabelSpeedShow->setGeometry(92, 4, 300, 16);
+    ScrollBarSpeed = new TScrollBar(QStringLiteral("ScrollBarSpeed"), 1, 250, 100, 10, TabSheetCinema);
+    ScrollBarSpeed->setToolTip(QStringLiteral("Скорость смены кадров мультика"));
+    ScrollBarSpeed->setGeometry(92, 22, 300, 16);
+
+    SpeedButtonPlay->onClick([this] { SpeedButtonPlayClick(); });
+    ScrollBarSpeed->onChange([this] { ScrollBarSpeedChange(); });
+    connect(TimerTape, &QTimer::timeout, this, &TBaseForm::TimerTapeTimer);
+    TimerTape->start();
+}
+
+void TBaseForm::SetPlaybackToolBars(bool enabled)
+{
+    ToolBarFile->setEnabled(enabled);
+    ToolBarEdit->setEnabled(enabled);
+}
+
+void TBaseForm::TimerTapeTimer()
+{
+    const int interval = PlaybackInterval(SettingsBlock[Slot::PlaybackPeriod]);
+    if (TimerTape->interval() != interval)
+        TimerTape->setInterval(interval);
+    if (!SpeedButtonPlay->down())
+        return;
+    if (CurrentKadr < LastKadr) {
+        CurrentKadr = ClampKadr(int64_t(CurrentKadr) + 1);
+    } else {
+        CurrentKadr = 0;
+        const bool repeat = !FormTools || !FormTools->CheckBoxRepeat || FormTools->CheckBoxRepeat->isChecked();
+        if (!repeat) {
+            SpeedButtonPlay->setDown(false);
+            SetPlaybackToolBars(true);
+        }
+    }
+    ScrollBarTape->setPosition(CurrentKadr);
+    TapeToMade(ClampKadr(CurrentKadr));
+    FullCinema();
+}
+
+void TBaseForm::ScrollBarSpeedChange()
+{
+    SettingsBlock[Slot::PlaybackPeriod] = ScrollBarSpeed->position();
+    LabelSpeedShow->setText(SpeedText(ScrollBarSpeed->position()));
+    TimerTape->setInterval(PlaybackInterval(SettingsBlock[Slot::PlaybackPeriod]));
+}
+
+void TBaseForm::SpeedButtonPlayClick()
+{
+    SetPlaybackToolBars(!SpeedButtonPlay->down());
+    FullCinema();
+}
+
+void TBaseForm::ReleasePlay()
+{
+    SpeedButtonPlay->setDown(false);
+    SpeedButtonPlayClick();
+}
+
+void TBaseForm::ReturnPlaybackControls()
+{
+    ScrollBarSpeed->setPosition(SettingsBlock[Slot::PlaybackPeriod]);
+    LabelSpeedShow->setText(SpeedText(SettingsBlock[Slot::PlaybackPeriod]));
+    TimerTape->setInterval(PlaybackInterval(SettingsBlock[Slot::PlaybackPeriod]));
+}

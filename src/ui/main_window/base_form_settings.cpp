@@ -1,0 +1,68 @@
+// The settings file and the synchronisation of every control from the settings.
+#include "core/ini_file.h"
+#include "core/store.h"
+#include "ui/main_window/base_form.h"
+
+#include <QDir>
+
+namespace {
+QString IniPath()
+{
+    return QDir::current().filePath(QString::fromLatin1(IniFileName));
+}
+} // namespace
+
+void TBaseForm::buildSettings()
+{
+    SpeedButtonLoadInitFile = new TSpeedButton(QStringLiteral("SpeedButtonLoadInitFile"),
+                                               QStringLiteral("Считать файл инициализации"), QString(), GroupBoxBeam);
+    SpeedButtonLoadInitFile->setGeometry(8, 320, 204, 22);
+    SpeedButtonSaveIniFile = new TSpeedButton(QStringLiteral("SpeedButtonSaveIniFile"),
+                                              QStringLiteral("Записать файл инициализации "), QString(), GroupBoxBeam);
+    SpeedButtonSaveIniFile->setGeometry(8, 345, 204, 22);
+    SpeedButtonLoadInitFile->onClick([this] { SpeedButtonLoadInitFileClick(); });
+    SpeedButtonSaveIniFile->onClick([this] { SpeedButtonSaveIniFileClick(); });
+}
+
+void TBaseForm::LoadIniBlock()
+{
+    info(QStringLiteral("Считывание параметров инициализации"));
+    QString error;
+    switch (LoadIniFile(IniPath(), SettingsBlock, &error)) {
+    case IniLoad::Loaded:
+        break;
+    case IniLoad::Missing:
+        info(QStringLiteral("ERROR: Нет файла инициализации!"));
+        break;
+    case IniLoad::ReadError:
+        showFileError(error);
+        break;
+    }
+}
+
+void TBaseForm::SaveIniBlock()
+{
+    info(QStringLiteral("Запись параметров инициализации"));
+    QString error;
+    if (!SaveIniFile(IniPath(), SettingsBlock, &error))
+        showFileError(error);
+}
+
+void TBaseForm::ReturnAllScroll()
+{
+    ReturnFigureControls();   // steps 1 .. 7
+    ReturnPlaybackControls(); // step 8
+    ReturnStripControls();    // steps 9 .. 11
+    ReturnEffectControls();   // steps 12 .. 29
+}
+
+void TBaseForm::SpeedButtonLoadInitFileClick()
+{
+    LoadIniBlock();
+    ReturnAllScroll();
+}
+
+void TBaseForm::SpeedButtonSaveIniFileClick()
+{
+    SaveIniBlock();
+}

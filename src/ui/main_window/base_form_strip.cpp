@@ -1,0 +1,229 @@
+// The film strip: drawing, presses, the frame scroll bar and its popup menu.
+#include "core/store.h"
+#include "ui/main_window/base_form.h"
+#include "ui/views/film_strip.h"
+
+#include <QFrame>
+#include <QKeySequence>
+#include <QMenu>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+constexpr int StripLeft = 8; // the strip's place in the client area
+constexpr int StripTop = 6;
+} // namespace
+
+void TBaseForm::buildStrip()
+{
+    QWidget* client = centralWidget();
+
+    ShapeCinema = new QFrame(client);
+    ShapeCinema->setObjectName(QStringLiteral("ShapeCinema"));
+    ShapeCinema->setGeometry(StripLeft, StripTop, 768, 89);
+    ShapeCinema->setAutoFillBackground(true);
+    QPalette black = ShapeCinema->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    ShapeCinema->setPalette(black);
+
+    PaintBoxCinema = new TFilmStrip(client);
+    PaintBoxCinema->setGeometry(StripLeft, StripTop, Cinema::Width, Cinema::Height);
+    PaintBoxCinema->onPaint = [this](QPainter& painter) { PaintBoxCinemaPaint(painter); };
+    PaintBoxCinema->onMouseDown = [this](Qt::MouseButton button, int x, int y) { PaintBoxCinemaMouseDown(button, x, y); };
+    PaintBoxCinema->onMouseMove = [this](int x, int y) { PaintBoxCinemaMouseMove(x, y); };
+    PaintBoxCinema->onDblClick = [this] { PaintBoxCinemaDblClick(); };
+
+    QFont labelFont;
+    labelFont.setBold(true);
+    labelFont.setPixelSize(11);
+    for (int i = 0; i < Cinema::Cells; ++i) {
+        QLabel* label = MakeLabel(QStringLiteral("Labeltape%1").arg(i + 1, 2, 10, QLatin1Char('0')),
+                                  QStringLiteral("k%1").arg(i + 1, 2, 10, QLatin1Char('0')), client);
+        label->setFont(labelFont);
+        QPalette yellow = label->palette();
+        yellow.setColor(QPalette::WindowText, QColor(255, 255, 0));
+        label->setPalette(yellow);
+        label->setAutoFillBackground(false);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents); // presses reach the strip below
+        label->setGeometry(StripLeft + Cinema::LabelLeft + Cinema::Pitch * i, StripTop, 40, 13);
+        Labeltape[i] = label;
+    }
+
+    ScrollBarTape = new TScrollBar(QStringLiteral("ScrollBarTape"), 0, 240, 0, 10, client);
+    ScrollBarTape->setToolTip(QStringLiteral("Установить сцену"));
+    ScrollBarTape->setGeometry(StripLeft, StripTop + 91, 767, 16);
+    ScrollBarTape->onChange([this] { ScrollBarTapeChange(); });
+
+    PopupMenuTape = new QMenu(this);
+    PopupMenuTape->setObjectName(QStringLiteral("PopupMenuTape"));
+    connect(PopupMenuTape, &QMenu::aboutToShow, this, [this] { PopupMenuTapePopup(); });
+    PaintBoxCinema->popupMenu = PopupMenuTape;
+
+    using Handler = void (TBaseForm::*)();
+    // An item; its shortcut also acts from anywhere in the main window.
+    const auto addItem = [this](QMenu* menu, const char* name, const QString& caption, Handler handler,
+                                const QKeySequence& shortcut = {}) {
+        QAction* item = menu->addAction(caption);
+        item->setObjectName(QString::fromLatin1(name));
+        if (!shortcut.isEmpty()) {
+            item->setShortcut(shortcut);
+            addAction(item);
+        }
+        if (handler)
+            connect(item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        return item;
+    };
+    const auto addSeparator = [this](const char* name) {
+        PopupMenuTape->addSeparator()->setObjectName(QString::fromLatin1(name));
+    };
+
+    QMenu* nomer = PopupMenuTape->addMenu(QStringLiteral("Кадр --"));
+    nomer->setObjectName(QStringLiteral("PopurNomerKadra"));
+    nomer->menuAction()->setObjectName(QStringLiteral("PopurNomerKadra"));
+    addItem(nomer, "PopurMarkStart", QStringLiteral("Отметка начала"), &TBaseForm::PopurMarkStartClick);
+    addItem(nomer, "PopurMarkFinish", QStringLiteral("Отметка конца"), &TBaseForm::PopurMarkFinishClick);
+    addItem(nomer, "itemBegCopy", QStringLiteral("Начало копирования "), nullptr);
+    addItem(nomer, "popurLastKadr", QStringLiteral("Установить последний кадр "), &TBaseForm::popurLastKadrClick);
+    addSeparator("N9");
+    addItem(PopupMenuTape, "PopurOpenFigura", QStringLiteral("Фигура из файла"), &TBaseForm::SpeedButtonOpenInsertKadrClick);
+    addSeparator("N11");
+    addItem(PopupMenuTape, "N1", QStringLiteral("Копировать в буфер"), &TBaseForm::SpeedButtonCopyKadrToBuffClick,
+            QKeySequence(Qt::Key_F5));
+    addItem(PopupMenuTape, "N2", QStringLiteral("Вставить фигуру из буфера"), &TBaseForm::SpeedButtonPasteKadrInsertClick,
+            QKeySequence(Qt::Key_Insert));
+    addItem(PopupMenuTape, "N5", QStringLiteral("Заменить фигурой из буфера"), &TBaseForm::SpeedButtonPasteKadrClick,
+            QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    addItem(PopupMenuTape, "N3", QStringLiteral("Удалить кадр"), &TBaseForm::SpeedButtonDelkadrClick,
+            QKeySequence(Qt::Key_Delete));
+    addItem(PopupMenuTape, "N6", QStringLiteral("Очистить кадр"), &TBaseForm::SpeedButtonClearKadrClick,
+            QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    addSeparator("N4");
+    addItem(PopupMenuTape, "ItemTostart", QStringLiteral("К первому кадру "), &TBaseForm::ItemTostartClick,
+            QKeySequence(Qt::Key_F11));
+    addItem(PopupMenuTape, "itemFinishKadr", QStringLiteral("К последнему кадру "), &TBaseForm::itemFinishKadrClick,
+            QKeySequence(Qt::Key_F12));
+    addSeparator("N8");
+    addItem(PopupMenuTape, "N7", QStringLiteral("Закрыть меню"), nullptr);
+}
+
+void TBaseForm::FullCinema()
+{
+    if (SpeedButtonPlay && SpeedButtonPlay->down())
+        return; // the strip stands still while a show plays
+    if (PaintBoxCinema)
+        PaintBoxCinema->update(); // one paint, however many redraws are asked before it
+    NomberCinema();
+    StatusBar1->setPanel(1, QStringLiteral("Kaдр: %1").arg(CurrentKadr + 1));
+    StatusBar1->setPanel(2, QStringLiteral("Финиш: %1").arg(LastKadr + 1));
+    StatusBar1->setPanel(3, QStringLiteral("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
+    LaserPreviev();
+}
+
+void TBaseForm::PaintBoxCinemaPaint(QPainter& painter)
+{
+    PaintCinema(painter, PaintBoxCinema->width(), PaintBoxCinema->height(), CurrentKadr);
+    NomberCinema();
+}
+
+void TBaseForm::NomberCinema()
+{
+    for (int i = 0; i < Cinema::Cells; ++i) {
+        QLabel* label = Labeltape[i];
+        if (!label)
+            continue;
+        const int64_t n = int64_t(CurrentKadr) - 3 + i; // the 1-based number of the cell's frame
+        const bool blank = n < 1 || n > KadrCount;       // no frame of the store there
+        const QString text = blank ? QStringLiteral(" ") : QString::number(n);
+        if (label->text() != text)
+            label->setText(text);
+    }
+}
+
+void TBaseForm::PaintBoxCinemaMouseDown(Qt::MouseButton button, int x, int y)
+{
+    if (button != Qt::LeftButton)
+        return;
+    const int64_t k64 = int64_t(CurrentKadr) + Cinema::CellOffset(x);
+    if (k64 < 0 || k64 > MaxKadrIndex)
+        return; // no frame of the store under the press
+    const int k = int(k64);
+    const int third = Cinema::CellThird(x);
+    if (y > Cinema::TopBandEnd && y < Cinema::BottomBandStart) {
+        CurrentKadr = k;
+    } else if (y < Cinema::TopBandEnd) {
+        if (third == 0)
+            CopyKadr(k);
+        else if (third == 1)
+            PasteKadr(k);
+        else
+            LastKadr = k;
+    } else if (y > Cinema::BottomBandStart) {
+        TSpinEdit* field = third == 0 ? SpinEditCrossBegin : third == 1 ? SpinEditCrossFinish : SpinEditBegKardCopy;
+        if (field)
+            field->setValue(k + 1);
+    }
+    if (CurrentKadr > LastKadr)
+        LastKadr = CurrentKadr;
+    TapeToMade(CurrentKadr);
+    ScrollBarTape->setPosition(CurrentKadr);
+    FullCinema();
+    StatusBar1->setPanel(3, QStringLiteral("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
+}
+
+void TBaseForm::PaintBoxCinemaMouseMove(int x, int y)
+{
+    if (y <= Cinema::TopBandEnd || y >= Cinema::BottomBandStart)
+        return;
+    const int64_t k = int64_t(CurrentKadr) + Cinema::CellOffset(x);
+    if (k >= 0 && k <= MaxKadrIndex)
+        PointedKadr = int32_t(k);
+    StatusBar1->setPanel(0, QStringLiteral("PosKaдр: %1").arg(PointedKadr + 1));
+}
+
+void TBaseForm::PaintBoxCinemaDblClick()
+{
+    ShowMessage(this, MessageKind::Warning,
+                QStringLiteral("Пока эта фунция не работает\n\rИспользуйте редактор ZAZevovo."),
+                {MessageButton::Ok});
+}
+
+void TBaseForm::ScrollBarTapeChange()
+{
+    // No effects tick can come between the lines of a handler. The effects timer
+    // runs afterwards whether or not it ran before, but keeps its phase: a restart
+    // on every step of a fast playback would keep it from ever ticking.
+    CurrentKadr = std::min(ScrollBarTape->position(), MaxKadrIndex);
+    TapeToMade(CurrentKadr);
+    FullCinema();
+    StatusBar1->setPanel(3, QStringLiteral("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
+    if (!TimerEffects->isActive())
+        TimerEffects->start();
+}
+
+void TBaseForm::ItemTostartClick()
+{
+    CurrentKadr = 0;
+    FullCinema();
+}
+
+void TBaseForm::itemFinishKadrClick()
+{
+    CurrentKadr = LastKadr;
+    FullCinema();
+}
+
+void TBaseForm::PopupMenuTapePopup()
+{
+    PopupMenuTape->findChild<QMenu*>(QStringLiteral("PopurNomerKadra"))
+        ->menuAction()
+        ->setText(QStringLiteral("Kadr = %1").arg(PointedKadr + 1));
+}
+
+void TBaseForm::ReturnStripControls()
+{
+    StatusBar1->setPanel(1, QStringLiteral("Kaдр: %1").arg(CurrentKadr + 1));
+    StatusBar1->setPanel(2, QStringLiteral("Финиш: %1").arg(LastKadr + 1));
+    ScrollBarTape->setPosition(CurrentKadr);
+    FullCinema();
+}

@@ -1,0 +1,134 @@
+#include "ui/toolkit/dialogs.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+
+// "Лазерные шоу (*.alz)|*.alz" -> "Лазерные шоу (*.alz)"; "Лазерные фигуры|*.ilz" -> "Лазерные фигуры (*.ilz)".
+QString QtFilter(const QString& filter)
+{
+    QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i].trimmed();
+        const QString patterns = parts[i + 1].replace(QLatin1Char(';'), QLatin1Char(' '));
+        if (!description.contains(QLatin1Char('(')))
+            description += QStringLiteral(" (%1)").arg(patterns);
+        out << description;
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+} // namespace
+
+QString DialogStartPath(const QString& fileName)
+{
+    QString path = QDir::fromNativeSeparators(fileName);
+    // The default names are written ".\name" relative to the working directory;
+    // where '\' is no separator the name alone is meant, not a file ".\name".
+    if (path.startsWith(QLatin1String(".\\")))
+        path.replace(0, 2, QStringLiteral("./"));
+    if (path.contains(QLatin1Char('*')))
+        return QFileInfo(path).absolutePath();
+    return QFileInfo(path).absoluteFilePath();
+}
+
+namespace {
+
+class QtDialogs final : public DialogService {
+public:
+    std::optional<QString> openFile(QWidget* parent, const FileDialog& d) override
+    {
+        const QString path = QFileDialog::getOpenFileName(parent, QString(), DialogStartPath(d.fileName), QtFilter(d.filter));
+        return path.isEmpty() ? std::nullopt : std::optional(path);
+    }
+    std::optional<QString> saveFile(QWidget* parent, const FileDialog& d) override
+    {
+        const QString path = QFileDialog::getSaveFileName(parent, QString(), DialogStartPath(d.fileName), QtFilter(d.filter),
+                                                          nullptr, QFileDialog::DontConfirmOverwrite);
+        return path.isEmpty() ? std::nullopt : std::optional(path);
+    }
+    MessageButton message(QWidget* parent, MessageKind kind, const QString& text,
+                          const QList<MessageButton>& buttons) override
+    {
+        QMessageBox box(parent);
+        switch (kind) {
+        case MessageKind::Error: box.setIcon(QMessageBox::Critical); break;
+        case MessageKind::Warning: box.setIcon(QMessageBox::Warning); break;
+        case MessageKind::Information: box.setIcon(QMessageBox::Information); break;
+        case MessageKind::Confirmation: box.setIcon(QMessageBox::Question); break;
+        }
+        box.setText(text);
+        QMessageBox::StandardButtons standard;
+        for (MessageButton b : buttons) {
+            switch (b) {
+            case MessageButton::Ok: standard |= QMessageBox::Ok; break;
+            case MessageButton::Yes: standard |= QMessageBox::Yes; break;
+            case MessageButton::No: standard |= QMessageBox::No; break;
+            case MessageButton::Cancel: standard |= QMessageBox::Cancel; break;
+            }
+        }
+        box.setStandardButtons(standard);
+        switch (box.exec()) {
+        case QMessageBox::Yes: return MessageButton::Yes;
+        case QMessageBox::No: return MessageButton::No;
+        case QMessageBox::Cancel: return MessageButton::Cancel;
+        default: return buttons.contains(MessageButton::Ok) ? MessageButton::Ok : buttons.value(0, MessageButton::Ok);
+        }
+    }
+    void runModal(QDialog* dialog) override { dialog->exec(); }
+};
+
+QtDialogs qtDialogs;
+DialogService* current = &qtDialogs;
+
+QString WithDefaultExt(const QString& path, const QString& ext)
+{
+    if (ext.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + QLatin1Char('.') + ext;
+}
+
+} // namespace
+
+DialogService& Dialogs()
+{
+    return *current;
+}
+
+void SetDialogService(DialogService* service)
+{
+    current = service ? service : &qtDialogs;
+}
+
+bool ExecuteOpen(QWidget* parent, FileDialog& dialog)
+{
+    const auto path = Dialogs().openFile(parent, dialog);
+    if (!path)
+        return false;
+    dialog.fileName = WithDefaultExt(*path, dialog.defaultExt);
+    return true;
+}
+
+bool ExecuteSave(QWidget* parent, FileDialog& dialog)
+{
+    const auto path = Dialogs().saveFile(parent, dialog);
+    if (!path)
+        return false;
+    dialog.fileName = WithDefaultExt(*path, dialog.defaultExt);
+    return true;
+}
+
+MessageButton ShowMessage(QWidget* parent, MessageKind kind, const QString& text, const QList<MessageButton>& buttons)
+{
+    return Dialogs().message(parent, kind, text, buttons);
+}
+
+void RunModal(QDialog* dialog)
+{
+    Dialogs().runModal(dialog);
+}

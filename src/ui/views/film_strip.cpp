@@ -1,0 +1,128 @@
+#include "ui/views/film_strip.h"
+
+#include "core/store.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <array>
+
+namespace {
+const QColor Lime(0, 255, 0);
+const QColor Red(255, 0, 0);
+const QColor Grey(160, 160, 164);
+const std::array<QColor, 3> TopMarkColours{QColor(50, 250, 50), QColor(50, 190, 50), QColor(50, 150, 50)};
+const std::array<QColor, 3> BottomMarkColours{QColor(255, 50, 50), QColor(190, 50, 50), QColor(50, 50, 190)};
+
+// Scratch for one frame's polyline; reused by every paint, never reallocated.
+std::array<QPoint, FramePointCount> Polyline;
+
+QPen Pen(const QColor& colour)
+{
+    QPen pen(colour);
+    pen.setWidth(1);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+// The outline that covers the pixels from (x1, y1) up to but not including (x2, y2).
+void Outline(QPainter& painter, int x1, int y1, int x2, int y2)
+{
+    painter.drawRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
+}
+} // namespace
+
+void TapeLinesXY(QPainter& painter, int centre)
+{
+    painter.setPen(Pen(Lime));
+    for (int i = 0; i < Cinema::Cells; ++i) {
+        const int64_t k = int64_t(centre) - Cinema::CurrentCell + i;
+        if (k < 0 || k > MaxKadrIndex)
+            continue; // no frame of the store in this cell
+        const int32_t* frame = Kadr(int(k));
+        const int last = BoundedLeng(frame[LengSlot]);
+        if (last < 1)
+            continue; // a single point draws nothing
+        const int ox = Cinema::OriginX + Cinema::Pitch * i;
+        for (int j = 0; j <= last; ++j)
+            Polyline[j] = QPoint(ox + frame[2 * j] / Cinema::Scale, Cinema::OriginY + frame[2 * j + 1] / Cinema::Scale);
+        painter.drawPolyline(Polyline.data(), last + 1);
+    }
+}
+
+void GrideCinema(QPainter& painter, int width, int height)
+{
+    painter.setBrush(Qt::NoBrush);
+    const auto marks = [&](int y, const std::array<QColor, 3>& colours) {
+        for (int k = 0; k < Cinema::MarkCount; ++k) {
+            const int x = Cinema::MarkLeft + Cinema::MarkPitch * k;
+            painter.setPen(Pen(colours[k % 3]));
+            Outline(painter, x, y, x + Cinema::MarkWidth, y + Cinema::MarkHeight);
+        }
+    };
+    marks(height - Cinema::BottomMarkInset, BottomMarkColours);
+    marks(Cinema::TopMarkY, TopMarkColours);
+    for (int i = 0; i < Cinema::Cells; ++i) {
+        painter.setPen(Pen(i == Cinema::CurrentCell ? Red : Grey));
+        const int x = Cinema::SquareLeft + Cinema::Pitch * i;
+        Outline(painter, x, Cinema::SquareTop, x + Cinema::SquareSize, Cinema::SquareTop + Cinema::SquareSize);
+    }
+    painter.setPen(Pen(Grey));
+    Outline(painter, 0, 0, width - 2, height - 2);
+    Outline(painter, 1, 1, width - 1, height - 1);
+}
+
+void PaintCinema(QPainter& painter, int width, int height, int centre)
+{
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(0, 0, width, height, Qt::black);
+    TapeLinesXY(painter, centre);
+    GrideCinema(painter, width, height);
+}
+
+TFilmStrip::TFilmStrip(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("PaintBoxCinema"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setCursor(Qt::DragMoveCursor);
+    // Every right press reaches mousePressEvent, which opens the popup menu itself.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void TFilmStrip::paintEvent(QPaintEvent*)
+{
+    ++paintCount_;
+    QPainter painter(this);
+    if (onPaint)
+        onPaint(painter);
+    else
+        PaintCinema(painter, width(), height(), CurrentKadr);
+}
+
+void TFilmStrip::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (onMouseDown)
+        onMouseDown(event->button(), at.x(), at.y());
+    if (event->button() == Qt::RightButton && popupMenu)
+        popupMenu->popup(event->globalPosition().toPoint());
+    event->accept();
+}
+
+void TFilmStrip::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (onMouseMove)
+        onMouseMove(at.x(), at.y());
+}
+
+void TFilmStrip::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The first press of the pair has acted already; the second acts as an
+    // ordinary press once the double click's own work is done.
+    if (event->button() == Qt::LeftButton && onDblClick)
+        onDblClick();
+    mousePressEvent(event);
+}

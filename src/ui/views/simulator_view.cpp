@@ -1,0 +1,189 @@
+#include "ui/views/simulator_view.h"
+
+#include "output/simulator_cache.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QOpenGLFunctions_1_1>
+#include <QOpenGLVersionFunctionsFactory>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+long paintCount = 0;
+SimulatorViewKind requestedKind = SimulatorViewKind::None;
+
+QSurfaceFormat SimulatorFormat()
+{
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    format.setRedBufferSize(8);
+    format.setGreenBufferSize(8);
+    format.setBlueBufferSize(8);
+    format.setDepthBufferSize(0);
+    format.setStencilBufferSize(0);
+    return format;
+}
+
+QOpenGLFunctions_1_1* FixedPipeline(QOpenGLContext* context)
+{
+    if (!context || context->isOpenGLES())
+        return nullptr;
+    return QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_1_1>(context);
+}
+
+// Black, then one green line loop through the picture's vertices. A context
+// without the fixed pipeline only clears (the window stays black).
+void PaintPicture(QOpenGLContext* context, QOpenGLFunctions_1_1* gl1, int pixelWidth, int pixelHeight)
+{
+    ++paintCount;
+    QOpenGLFunctions* f = context->functions();
+    f->glViewport(0, 0, pixelWidth, pixelHeight);
+    f->glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    f->glClear(GL_COLOR_BUFFER_BIT);
+    if (!gl1)
+        return;
+    gl1->glColor3f(0.0f, 1.0f, 0.0f);
+    gl1->glLineWidth(1.0f);
+    gl1->glLineStipple(1, 0xFFFF);
+    gl1->glEnable(GL_LINE_STIPPLE);
+    gl1->glEnable(GL_LINE_SMOOTH);
+    gl1->glBegin(GL_LINE_LOOP);
+    const int n = SimulatorPicture.PointCount;
+    const float* v = SimulatorPicture.Vertex;
+    for (int j = 0; j < n; ++j)
+        gl1->glVertex2f(v[2 * j], v[2 * j + 1]);
+    gl1->glEnd();
+}
+
+} // namespace
+
+bool PlatformHasOpenGL()
+{
+    static const bool has = [] {
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+            return false;
+        QOpenGLContext probe;
+        probe.setFormat(SimulatorFormat());
+        return probe.create();
+    }();
+    return has;
+}
+
+SimulatorViewKind ChosenSimulatorViewKind()
+{
+    if (!PlatformHasOpenGL())
+        return SimulatorViewKind::None;
+    return requestedKind == SimulatorViewKind::None ? SimulatorViewKind::Window : requestedKind;
+}
+
+void SetSimulatorViewKind(SimulatorViewKind kind)
+{
+    requestedKind = kind;
+}
+
+void ResetSimulatorViewKind()
+{
+    requestedKind = SimulatorViewKind::None;
+    paintCount = 0;
+}
+
+long SimulatorPaintCount()
+{
+    return paintCount;
+}
+
+void TWindowDragger::press(const QPoint& globalPos)
+{
+    QWindow* handle = window->windowHandle();
+    if (handle && handle->startSystemMove()) {
+        active = false;
+        return;
+    }
+    active = true;
+    pressGlobal = globalPos;
+    windowStart = window->pos();
+}
+
+void TWindowDragger::move(const QPoint& globalPos)
+{
+    if (active)
+        window->move(windowStart + (globalPos - pressGlobal));
+}
+
+void TWindowDragger::release()
+{
+    active = false;
+}
+
+TSimulatorGLWindow::TSimulatorGLWindow(TWindowDragger* dragger)
+    : QOpenGLWindow(QOpenGLWindow::NoPartialUpdate), dragger(dragger)
+{
+    setFormat(SimulatorFormat());
+}
+
+void TSimulatorGLWindow::initializeGL()
+{
+    gl1 = FixedPipeline(context());
+}
+
+void TSimulatorGLWindow::paintGL()
+{
+    const qreal ratio = devicePixelRatio();
+    PaintPicture(context(), gl1, qRound(width() * ratio), qRound(height() * ratio));
+}
+
+QImage TSimulatorGLWindow::renderPicture()
+{
+    if (!isValid())
+        return QImage();
+    makeCurrent();
+    const QSize pixels = size() * devicePixelRatio();
+    QOpenGLFramebufferObject target(pixels);
+    target.bind();
+    PaintPicture(context(), gl1, pixels.width(), pixels.height());
+    target.release();
+    QImage image = target.toImage();
+    doneCurrent();
+    return image;
+}
+
+void TSimulatorGLWindow::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        dragger->press(event->globalPosition().toPoint());
+}
+
+void TSimulatorGLWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        dragger->move(event->globalPosition().toPoint());
+}
+
+void TSimulatorGLWindow::mouseReleaseEvent(QMouseEvent*)
+{
+    dragger->release();
+}
+
+TSimulatorGLWidget::TSimulatorGLWidget(QWidget* parent) : QOpenGLWidget(parent)
+{
+    setFormat(SimulatorFormat());
+}
+
+void TSimulatorGLWidget::initializeGL()
+{
+    gl1 = FixedPipeline(context());
+}
+
+void TSimulatorGLWidget::paintGL()
+{
+    const qreal ratio = devicePixelRatioF();
+    PaintPicture(context(), gl1, qRound(width() * ratio), qRound(height() * ratio));
+}

@@ -1,0 +1,188 @@
+#include "ui/windows/form_tools.h"
+
+#include "core/settings_slots.h"
+#include "core/store.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QStyle>
+
+TFormTools* FormTools = nullptr;
+
+const QString DeviceText = QStringLiteral("Device? ");
+const QString SerialNumberText = QStringLiteral("Nomber? ");
+const QString DeviceTypeText = QStringLiteral("TipFTDI? ");
+
+namespace {
+// A speed button that shows only a glyph.
+TSpeedButton* GlyphButton(const QString& name, QStyle::StandardPixmap glyph, QWidget* parent)
+{
+    auto* button = new TSpeedButton(name, QString(), QString(), parent);
+    button->setIcon(parent->style()->standardIcon(glyph));
+    button->setText(QString());
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    return button;
+}
+
+QString RotateText(int position)
+{
+    return QStringLiteral("Угол поворота ") + QString::number(position - 127) + QStringLiteral(" град.");
+}
+QString SizeText(int position)
+{
+    return QStringLiteral("Изменение размера на ") + QString::number(position) + QStringLiteral("%");
+}
+QString ShiftText(int position)
+{
+    return QStringLiteral("Сдвиг фигуры на ") + QString::number(position) + QStringLiteral("%");
+}
+} // namespace
+
+TFormTools::TFormTools(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("FormTools"));
+    setWindowTitle(QStringLiteral("FormTools"));
+    setFixedSize(292, 404);
+
+    GroupBoxtools = new QGroupBox(QStringLiteral("Опции и установки "), this);
+    GroupBoxtools->setObjectName(QStringLiteral("GroupBoxtools"));
+    GroupBoxtools->setGeometry(4, 4, 284, 396);
+    QWidget* box = GroupBoxtools;
+
+    SpeedButtonUpDate = GlyphButton(QStringLiteral("SpeedButtonUpDate"), QStyle::SP_BrowserReload, box);
+    SpeedButtonUpDate->setGeometry(252, 16, 24, 24);
+
+    // The three editing steps; their captions are replaced by ReturnTools below.
+    LabelUgolPov = MakeLabel(QStringLiteral("LabelUgolPov"), QStringLiteral("Угол поворота"), box);
+    LabelUgolPov->setGeometry(8, 20, 236, 16);
+    ScrollBarLevelRotate = new TScrollBar(QStringLiteral("ScrollBarLevelRotate"), 0, 255, 127, 10, box);
+    ScrollBarLevelRotate->setGeometry(8, 38, 236, 16);
+    LabelSizeTL = MakeLabel(QStringLiteral("LabelSizeTL"), QStringLiteral("Изменение размера "), box);
+    LabelSizeTL->setGeometry(8, 60, 236, 16);
+    ScrollBarSizeTool = new TScrollBar(QStringLiteral("ScrollBarSizeTool"), 1, 100, 10, 10, box);
+    ScrollBarSizeTool->setGeometry(8, 78, 236, 16);
+    LabelSdvigTool = MakeLabel(QStringLiteral("LabelSdvigTool"), QStringLiteral("Уровень сдвига"), box);
+    LabelSdvigTool->setGeometry(8, 100, 236, 16);
+    ScrollBarSdwigs = new TScrollBar(QStringLiteral("ScrollBarSdwigs"), 1, 100, 20, 10, box);
+    ScrollBarSdwigs->setGeometry(8, 118, 236, 16);
+
+    // Controls without an effect.
+    CheckBox1 = new TCheckBox(QStringLiteral("CheckBox1"), QStringLiteral("Стоп перед границей"), false, box);
+    CheckBox1->setGeometry(8, 142, 176, 18);
+    Label4 = MakeLabel(QStringLiteral("Label4"), QStringLiteral("при сдвиге"), box);
+    Label4->setGeometry(188, 143, 88, 16);
+    SpeedButtonLenGMaxAll = GlyphButton(QStringLiteral("SpeedButtonLenGMaxAll"), QStyle::SP_ArrowUp, box);
+    SpeedButtonLenGMaxAll->setGeometry(8, 166, 24, 22);
+    LabelLengKadr = MakeLabel(QStringLiteral("LabelLengKadr"), QStringLiteral("Leng"), box);
+    LabelLengKadr->setToolTip(QStringLiteral("Установить длинну текущего кадра"));
+    LabelLengKadr->setGeometry(40, 169, 32, 16);
+    CheckBoxLengKadr = new TCheckBox(QStringLiteral("CheckBoxLengKadr"), QString(), false, box);
+    CheckBoxLengKadr->setGeometry(76, 168, 20, 18);
+    ScrollBarAllLengKadr = new TScrollBar(QStringLiteral("ScrollBarAllLengKadr"), 1, 2000, 255, 10, box);
+    ScrollBarAllLengKadr->setGeometry(8, 192, 266, 16);
+
+    // Behaviour switches read by other commands.
+    CheckBoxInsertKadr = new TCheckBox(QStringLiteral("CheckBoxInsertKadr"), QStringLiteral("+ Кадр при вставке"), false, box);
+    CheckBoxInsertKadr->setGeometry(8, 216, 266, 18);
+    CheckBoxRepeat = new TCheckBox(QStringLiteral("CheckBoxRepeat"), QStringLiteral("Повтор без конца"), true, box);
+    CheckBoxRepeat->setGeometry(8, 238, 266, 18);
+    CheckBoxSpringCopyGroup = new TCheckBox(QStringLiteral("CheckBoxSpringCopyGroup"),
+                                            QStringLiteral("К новому Кадру при копировании "), true, box);
+    CheckBoxSpringCopyGroup->setGeometry(8, 260, 266, 18);
+
+    // The settings-file switches; both start checked until the slots say otherwise.
+    CheckBoxLoadINI = new TCheckBox(QStringLiteral("CheckBoxLoadINI"), QStringLiteral("Установки из INI файла"), true, box);
+    CheckBoxLoadINI->setGeometry(8, 282, 266, 18);
+    CheckBoxSaveINI = new TCheckBox(QStringLiteral("CheckBoxSaveINI"), QStringLiteral("Запись INI файла перед выходом "),
+                                    true, box);
+    CheckBoxSaveINI->setGeometry(8, 304, 266, 18);
+
+    LabAllDevise = MakeLabel(QStringLiteral("LabAllDevise"), DeviceText, box);
+    LabAllDevise->setGeometry(8, 332, 266, 16);
+    LabSerialNomber = MakeLabel(QStringLiteral("LabSerialNomber"), SerialNumberText, box);
+    LabSerialNomber->setGeometry(8, 350, 266, 16);
+    LabTipFtdi = MakeLabel(QStringLiteral("LabTipFtdi"), DeviceTypeText, box);
+    LabTipFtdi->setGeometry(8, 368, 266, 16);
+
+    ScrollBarLevelRotate->onChange([this] { ScrollBarLevelRotateChange(); });
+    ScrollBarSizeTool->onChange([this] { ScrollBarSizeToolChange(); });
+    ScrollBarSdwigs->onChange([this] { ScrollBarSdwigsChange(); });
+    CheckBoxLoadINI->onClick([this] { CheckBoxLoadINIClick(); });
+    CheckBoxSaveINI->onClick([this] { CheckBoxSaveINIClick(); });
+    SpeedButtonUpDate->onClick([this] { SpeedButtonUpDateClick(); });
+
+    ReturnTools();
+}
+
+void TFormTools::showStepLabels()
+{
+    LabelUgolPov->setText(RotateText(ScrollBarLevelRotate->position()));
+    LabelSizeTL->setText(SizeText(ScrollBarSizeTool->position()));
+    LabelSdvigTool->setText(ShiftText(ScrollBarSdwigs->position()));
+}
+
+void TFormTools::ScrollBarLevelRotateChange()
+{
+    SettingsBlock[Slot::FrameRotateAngle] = ScrollBarLevelRotate->position();
+    LabelUgolPov->setText(RotateText(ScrollBarLevelRotate->position()));
+}
+
+void TFormTools::ScrollBarSizeToolChange()
+{
+    SettingsBlock[Slot::FrameSizeStep] = ScrollBarSizeTool->position();
+    LabelSizeTL->setText(SizeText(ScrollBarSizeTool->position()));
+}
+
+void TFormTools::ScrollBarSdwigsChange()
+{
+    SettingsBlock[Slot::FrameShiftStep] = ScrollBarSdwigs->position();
+    LabelSdvigTool->setText(ShiftText(ScrollBarSdwigs->position()));
+}
+
+void TFormTools::CheckBoxLoadINIClick()
+{
+    SettingsBlock[Slot::LoadIniOnOpen] = CheckBoxLoadINI->isChecked() ? 1 : 0;
+}
+
+void TFormTools::CheckBoxSaveINIClick()
+{
+    SettingsBlock[Slot::SaveIniOnClose] = CheckBoxSaveINI->isChecked() ? 1 : 0;
+}
+
+void TFormTools::ReturnTools()
+{
+    LabAllDevise->setText(DeviceText);
+    LabSerialNomber->setText(SerialNumberText);
+    LabTipFtdi->setText(DeviceTypeText);
+    // Each setter runs its handler when the state changes, which writes the
+    // (normalised) value back into the slot.
+    CheckBoxSaveINI->setChecked(SettingsBlock[Slot::SaveIniOnClose] == 1);
+    CheckBoxLoadINI->setChecked(SettingsBlock[Slot::LoadIniOnOpen] == 1);
+    ScrollBarSizeTool->setPosition(SettingsBlock[Slot::FrameSizeStep]);
+    ScrollBarSdwigs->setPosition(SettingsBlock[Slot::FrameShiftStep]);
+    ScrollBarLevelRotate->setPosition(SettingsBlock[Slot::FrameRotateAngle]);
+    showStepLabels();
+}
+
+void TFormTools::FormActivate()
+{
+    ReturnTools();
+}
+
+void TFormTools::SpeedButtonUpDateClick()
+{
+    ReturnTools();
+}
+
+void TFormTools::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TFormTools::closeEvent(QCloseEvent* event)
+{
+    hide(); // the window lives until the program ends
+    event->accept();
+}

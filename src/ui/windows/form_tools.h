@@ -1,0 +1,76 @@
+#pragma once
+// The Options window: editing steps of the frame transforms, the settings-file
+// switches and the behaviour switches read by other commands. A small
+// non-modal window, created once and hidden again when closed.
+//
+// Five controls mirror settings slots: a change writes the slot at once, and
+// ReturnTools refills the controls from the slots (at creation, on every
+// activation and from SpeedButtonUpDate). Refilling runs the change handlers of
+// the controls whose value actually changes, which normalises those slots.
+#include "ui/toolkit/controls.h"
+
+#include <QWidget>
+
+class QCloseEvent;
+class QEvent;
+
+// The three device information texts shown at the bottom of the window.
+// Nothing in the program changes them.
+extern const QString DeviceText;       // "Device? "
+extern const QString SerialNumberText; // "Nomber? "
+extern const QString DeviceTypeText;   // "TipFTDI? "
+
+class TFormTools : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormTools(QWidget* parent = nullptr);
+
+    // Fills the window from the settings slots 200 .. 204 and the device texts.
+    void ReturnTools();
+    void FormActivate();
+    void SpeedButtonUpDateClick();
+    void ScrollBarLevelRotateChange();
+    void ScrollBarSizeToolChange();
+    void ScrollBarSdwigsChange();
+    void CheckBoxLoadINIClick();
+    void CheckBoxSaveINIClick();
+
+    QGroupBox* GroupBoxtools = nullptr; // "Опции и установки "
+    TSpeedButton* SpeedButtonUpDate = nullptr;
+
+    QLabel* LabelUgolPov = nullptr;
+    TScrollBar* ScrollBarLevelRotate = nullptr; // slot 202, 0 .. 255
+    QLabel* LabelSizeTL = nullptr;
+    TScrollBar* ScrollBarSizeTool = nullptr;    // slot 203, 1 .. 100
+    QLabel* LabelSdvigTool = nullptr;
+    TScrollBar* ScrollBarSdwigs = nullptr;      // slot 204, 1 .. 100
+
+    // Controls that nothing reads.
+    TCheckBox* CheckBox1 = nullptr;             // "Стоп перед границей"
+    QLabel* Label4 = nullptr;                   // "при сдвиге"
+    TSpeedButton* SpeedButtonLenGMaxAll = nullptr;
+    QLabel* LabelLengKadr = nullptr;            // "Leng"
+    TCheckBox* CheckBoxLengKadr = nullptr;
+    TScrollBar* ScrollBarAllLengKadr = nullptr; // 1 .. 2000
+
+    // Read directly by other commands; their state lives only here.
+    TCheckBox* CheckBoxInsertKadr = nullptr;      // "+ Кадр при вставке"
+    TCheckBox* CheckBoxRepeat = nullptr;          // "Повтор без конца"
+    TCheckBox* CheckBoxSpringCopyGroup = nullptr; // "К новому Кадру при копировании "
+
+    TCheckBox* CheckBoxLoadINI = nullptr; // slot 200
+    TCheckBox* CheckBoxSaveINI = nullptr; // slot 201
+
+    QLabel* LabAllDevise = nullptr;
+    QLabel* LabSerialNomber = nullptr;
+    QLabel* LabTipFtdi = nullptr;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void showStepLabels();
+};
+
+extern TFormTools* FormTools;

@@ -1,0 +1,323 @@
+// The effect tabs, the beam settings and the effects timer through the real
+// window: handlers, their labels and couplings, the settings restore and ticks.
+#include "core/ini_file.h"
+#include "core/settings_slots.h"
+#include "core/store.h"
+#include "output/effects_engine.h"
+#include "support/app_fixture.h"
+#include "ui/views/laser_preview.h"
+
+#include <QFile>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace {
+
+class EffectsTest : public AppFixture {
+protected:
+    TScrollBar* bar(const char* name) const { return find<TScrollBar>(QString::fromLatin1(name)); }
+    TCheckBox* box(const char* name) const { return find<TCheckBox>(QString::fromLatin1(name)); }
+    TRadioGroup* radio(const char* name) const { return find<TRadioGroup>(QString::fromLatin1(name)); }
+    QString label(const char* name) const { return find<QLabel>(QString::fromLatin1(name))->text(); }
+};
+
+TEST_F(EffectsTest, TabsGroupsAndTimer)
+{
+    ASSERT_EQ(form->PageControlEffekt->count(), 3);
+    EXPECT_EQ(form->PageControlEffekt->tabText(0), QStringLiteral("Вращение"));
+    EXPECT_EQ(form->PageControlEffekt->tabText(1), QStringLiteral("Движение"));
+    EXPECT_EQ(form->PageControlEffekt->tabText(2), QStringLiteral("Размеры"));
+    EXPECT_EQ(bar("ScrollBarSpeedRotate")->parentWidget(), form->TabSheetRotate);
+    EXPECT_EQ(bar("ScrollBarMoveLevelX")->parentWidget(), form->TabSheetMove);
+    EXPECT_EQ(bar("ScrollBarEffOption")->parentWidget(), form->TabSheetSize);
+    EXPECT_EQ(bar("ScrollBarBeamSpeed")->parentWidget(), form->GroupBoxBeam);
+    EXPECT_TRUE(form->TimerEffects->isActive());
+    EXPECT_EQ(form->TimerEffects->interval(), 30);
+
+    const QStringList rotate = {QStringLiteral("Выключено"), QStringLiteral("Против часовой стрелки"),
+                                QStringLiteral("По часовой стрелке"), QStringLiteral("Колебания")};
+    ASSERT_EQ(radio("RadioGroupRotate")->count(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(radio("RadioGroupRotate")->item(i)->text(), rotate[i]);
+    ASSERT_EQ(radio("RadioGroupEffekt")->count(), 3);
+    EXPECT_EQ(radio("RadioGroupEffekt")->item(2)->text(), QStringLiteral("Meнять вместе"));
+    EXPECT_EQ(box("CheckBoxX_Ycheng")->text(), QStringLiteral(" X<->Y"));
+    EXPECT_EQ(box("CheckBoxInvX")->toolTip(), QStringLiteral("Инвертировать сигнал"));
+    EXPECT_EQ(bar("ScrollBarBeamSpeed")->toolTip(), QStringLiteral("Скорость движения луча лазера в аппаратной части"));
+    EXPECT_EQ(bar("ScrollBarSpeedRotate")->toolTip(), QStringLiteral("Скорость вращения фигуры"));
+    EXPECT_EQ(bar("ScrollBarRotateKoleb")->toolTip(), QStringLiteral("Амплитуда качания"));
+}
+
+TEST_F(EffectsTest, BarRangesAndTheBeamAtStartUp)
+{
+    const struct {
+        const char* name;
+        int min, max;
+    } ranges[] = {
+        {"ScrollBarBeemPosX", 0, 255},   {"ScrollBarBeemPosY", 1, 255},     {"ScrollBarBeamSizeX", 1, 255},
+        {"ScrollBarBeamSizeY", 1, 255},  {"ScrollBarBeamRotate", 0, 255},   {"ScrollBarBeamSpeed", 15, 250},
+        {"ScrollBarSpeedRotate", 1, 10}, {"ScrollBarRotateKoleb", 1, 100},  {"ScrollBarMoveSpeedX", 1, 100},
+        {"ScrollBarMoveSpeedY", 1, 100}, {"ScrollBarMoveLevelX", 1, 100},   {"ScrollBarMoveLevelY", 1, 100},
+        {"ScrollBarSpeedEffekt", 1, 10}, {"ScrollBarEffectXlevel", 1, 100}, {"ScrollBarEffectYlevel", 1, 100},
+        {"ScrollBarEffOption", 1, 10},
+    };
+    for (const auto& r : ranges) {
+        EXPECT_EQ(bar(r.name)->minimum(), r.min) << r.name;
+        EXPECT_EQ(bar(r.name)->maximum(), r.max) << r.name;
+    }
+    // The forced beam slots are shown after start-up.
+    EXPECT_EQ(bar("ScrollBarBeemPosX")->position(), 127);
+    EXPECT_EQ(bar("ScrollBarBeamSizeX")->position(), 250);
+    EXPECT_EQ(bar("ScrollBarBeamSizeY")->position(), 250);
+    EXPECT_EQ(bar("ScrollBarBeamSpeed")->position(), 25);
+    EXPECT_EQ(label("LabelBeamSpeed"), QStringLiteral("Скор.луча 25"));
+    EXPECT_EQ(label("LabelRotatBeam"), QStringLiteral("Поворот на 0 гр"));
+}
+
+TEST_F(EffectsTest, HandlersStoreTheirSlotsAndLabels)
+{
+    const struct {
+        const char* bar;
+        int position;
+        int slot;
+        int32_t stored;
+        const char* label;
+        const char* text;
+    } cases[] = {
+        {"ScrollBarSpeedRotate", 7, Slot::RotateSpeed, 7, "LabelSpeedRotate", "7"},
+        {"ScrollBarRotateKoleb", 55, Slot::RotateSwing, 55, "LabelRotateKoleb", "55"},
+        {"ScrollBarSpeedEffekt", 9, Slot::SizeSpeedX, 9, "LabelSpeedEffekt", "9"},
+        {"ScrollBarEffOption", 2, Slot::SizeSpeedY, 2, "LabelEffOption", "2"},
+        {"ScrollBarEffectXlevel", 44, Slot::SizeLevelX, 44, "LabelXlevelEffekt", "44"},
+        {"ScrollBarEffectYlevel", 12, Slot::SizeLevelY, 12, "LabelYlevelEffekt", "12"},
+        {"ScrollBarBeamRotate", 217, Slot::BeamRotate, 217, "LabelRotatBeam", "Поворот на 90 гр"},
+        {"ScrollBarBeamRotate", 0, Slot::BeamRotate, 0, "LabelRotatBeam", "Поворот на -127 гр"},
+        {"ScrollBarBeamSpeed", 50, Slot::BeamSpeed, 205, "LabelBeamSpeed", "Скор.луча 50"},
+        {"ScrollBarBeemPosX", 255, Slot::BeamPosX, 255, nullptr, nullptr},
+        {"ScrollBarBeemPosY", 3, Slot::BeamPosY, 3, nullptr, nullptr},
+        {"ScrollBarBeamSizeX", 100, Slot::BeamSizeX, 100, nullptr, nullptr},
+        {"ScrollBarBeamSizeY", 1, Slot::BeamSizeY, 1, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        bar(c.bar)->setPosition(c.position);
+        EXPECT_EQ(SettingsBlock[c.slot], c.stored) << c.bar;
+        if (c.label) {
+            EXPECT_EQ(label(c.label), QString::fromUtf8(c.text)) << c.bar;
+        }
+    }
+
+    const struct {
+        const char* box;
+        int slot;
+    } boxes[] = {{"CheckBoxSdwig", Slot::MoveOn},           {"CheckBoxMoveTogez", Slot::MoveLevelsLinked},
+                 {"CheckBoxX_Ycheng", Slot::ExchangeXY},    {"CheckBoxInvX", Slot::InvertX},
+                 {"CheckBoxInvY", Slot::InvertY}};
+    for (const auto& b : boxes) {
+        box(b.box)->click();
+        const int32_t first = SettingsBlock[b.slot];
+        box(b.box)->click();
+        EXPECT_EQ(first + SettingsBlock[b.slot], 1) << b.box;
+        EXPECT_EQ(SettingsBlock[b.slot], box(b.box)->isChecked() ? 1 : 0) << b.box;
+    }
+
+    radio("RadioGroupRotate")->item(3)->click();
+    EXPECT_EQ(SettingsBlock[Slot::RotateMode], 3);
+    radio("RadioGroupEffekt")->setItemIndex(2);
+    EXPECT_EQ(SettingsBlock[Slot::SizeMode], 2);
+}
+
+TEST_F(EffectsTest, MovementSpeedStaysAtOrBelowItsLevel)
+{
+    TScrollBar* levelX = bar("ScrollBarMoveLevelX");
+    TScrollBar* speedX = bar("ScrollBarMoveSpeedX");
+    TScrollBar* levelY = bar("ScrollBarMoveLevelY");
+    TScrollBar* speedY = bar("ScrollBarMoveSpeedY");
+    box("CheckBoxMoveTogez")->setChecked(false);
+    levelX->setPosition(50);
+    levelY->setPosition(50);
+    speedX->setPosition(20);
+    speedY->setPosition(20);
+    EXPECT_EQ(label("LabelMoveSpeedX"), QStringLiteral("20 ms"));
+
+    levelX->setPosition(5);
+    EXPECT_EQ(speedX->position(), 5);
+    EXPECT_EQ(SettingsBlock[Slot::MoveSpeedX], 5);
+    EXPECT_EQ(label("LabelMoveSpeedX"), QStringLiteral("5 ms"));
+    EXPECT_EQ(SettingsBlock[Slot::MoveLevelX], 5);
+    EXPECT_EQ(label("LabelMovelevelX"), QStringLiteral("5"));
+    EXPECT_EQ(levelY->position(), 50); // not linked
+
+    // A speed above its level snaps back to the level.
+    speedX->setPosition(40);
+    EXPECT_EQ(speedX->position(), 5);
+    EXPECT_EQ(SettingsBlock[Slot::MoveSpeedX], 5);
+    EXPECT_EQ(label("LabelMoveSpeedX"), QStringLiteral("5 ms"));
+    speedY->setPosition(60);
+    EXPECT_EQ(speedY->position(), 50);
+    EXPECT_EQ(label("LabelMoveSpeedY"), QStringLiteral("50 ms"));
+
+    // Linked levels: the Y level follows and pulls its speed down too.
+    box("CheckBoxMoveTogez")->setChecked(true);
+    levelX->setPosition(30);
+    levelX->setPosition(4);
+    EXPECT_EQ(levelY->position(), 4);
+    EXPECT_EQ(SettingsBlock[Slot::MoveLevelY], 4);
+    EXPECT_EQ(speedY->position(), 4);
+    EXPECT_EQ(label("LabelMoveSpeedY"), QStringLiteral("4 ms"));
+    levelY->setPosition(70);
+    EXPECT_EQ(levelX->position(), 70);
+    EXPECT_EQ(SettingsBlock[Slot::MoveLevelX], 70);
+}
+
+TEST_F(EffectsTest, SlotOneSeventySixLinksTheSizeLevels)
+{
+    TScrollBar* x = bar("ScrollBarEffectXlevel");
+    TScrollBar* y = bar("ScrollBarEffectYlevel");
+    y->setPosition(30);
+    x->setPosition(40);
+    EXPECT_EQ(y->position(), 30); // not linked
+    SettingsBlock[Slot::SizeLevelsLinked] = 1;
+    x->setPosition(60);
+    EXPECT_EQ(y->position(), 60);
+    EXPECT_EQ(SettingsBlock[Slot::SizeLevelY], 60);
+    EXPECT_EQ(label("LabelYlevelEffekt"), QStringLiteral("60"));
+    y->setPosition(15);
+    EXPECT_EQ(x->position(), 15);
+    EXPECT_EQ(SettingsBlock[Slot::SizeLevelX], 15);
+}
+
+TEST_F(EffectsTest, TickTakesModesFromSlotsAndSpeedsFromTheBars)
+{
+    radio("RadioGroupRotate")->setItemIndex(1);
+    bar("ScrollBarSpeedRotate")->setPosition(10);
+    // A slot that disagrees with its bar: the bar's position counts.
+    SettingsBlock[Slot::RotateSpeed] = 3;
+    form->TimerEffectsTimer();
+    form->TimerEffectsTimer();
+    EXPECT_EQ(EffectAngle, 20);
+
+    // Movement with level 22 and speed 20 from the start.
+    box("CheckBoxMoveTogez")->setChecked(false);
+    bar("ScrollBarMoveLevelX")->setPosition(22);
+    bar("ScrollBarMoveSpeedX")->setPosition(20);
+    box("CheckBoxSdwig")->setChecked(true);
+    MoveOffsetX = 1;
+    MoveRisingX = 0;
+    form->TimerEffectsTimer();
+    EXPECT_EQ(MoveOffsetX, -19);
+    box("CheckBoxSdwig")->setChecked(false);
+    form->TimerEffectsTimer();
+    EXPECT_EQ(MoveOffsetX, 2);
+
+    // The beam settings reach the output frame.
+    radio("RadioGroupRotate")->setItemIndex(0);
+    MoveOffsetX = MoveOffsetY = 0;
+    MadeBuffer[0] = 100000000;
+    MadeBuffer[1] = 0;
+    MadeBuffer[LengSlot] = 5;
+    bar("ScrollBarBeamSizeX")->setPosition(240);
+    bar("ScrollBarBeamSizeY")->setPosition(240);
+    bar("ScrollBarBeamRotate")->setPosition(217);
+    box("CheckBoxInvX")->setChecked(true);
+    form->TimerEffectsTimer();
+    EXPECT_EQ(UsbBuffer[0], 0);
+    EXPECT_EQ(UsbBuffer[1], -100000000);
+    EXPECT_EQ(UsbBuffer[LengSlot], 5);
+    bar("ScrollBarBeemPosX")->setPosition(137);
+    form->TimerEffectsTimer();
+    EXPECT_EQ(UsbBuffer[0], -50000000);
+}
+
+TEST_F(EffectsTest, NeoUsbButtonStartsThePollingTimer)
+{
+    EXPECT_FALSE(form->TimerPolling->isActive());
+    form->SpeedButtonNeoUSB->click();
+    EXPECT_TRUE(form->TimerPolling->isActive());
+}
+
+// Settings restored from a file: clamps, couplings and the labels' texts.
+class EffectsIniTest : public EffectsTest {
+protected:
+    void beforeStart() override
+    {
+        QByteArray bytes(IniFileSize, '\0');
+        bytes[Slot::RotateMode] = 3;
+        bytes[Slot::RotateSpeed] = 40; // above the bar's range
+        bytes[Slot::RotateSwing] = 20; // the bar's design value: no handler runs
+        bytes[Slot::MoveOn] = 1;
+        bytes[Slot::MoveLevelX] = 60;
+        bytes[Slot::MoveLevelY] = 90;
+        bytes[Slot::MoveSpeedX] = 30;
+        bytes[Slot::MoveSpeedY] = 80;
+        bytes[Slot::MoveLevelsLinked] = 1;
+        bytes[Slot::SizeMode] = 7;
+        bytes[Slot::SizeLevelX] = 45;
+        bytes[Slot::SizeLevelY] = 46;
+        bytes[Slot::SizeSpeedX] = 4;
+        bytes[Slot::SizeSpeedY] = 0; // below the minimum
+        bytes[Slot::ExchangeXY] = 1;
+        bytes[Slot::InvertX] = 2; // not 1: off
+        bytes[Slot::InvertY] = 1;
+        QFile f(path(QString::fromLatin1(IniFileName)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+};
+
+TEST_F(EffectsIniTest, ReturnAllScrollShowsEverySlot)
+{
+    EXPECT_EQ(radio("RadioGroupRotate")->itemIndex(), 3);
+    EXPECT_EQ(bar("ScrollBarSpeedRotate")->position(), 10);
+    EXPECT_EQ(SettingsBlock[Slot::RotateSpeed], 10);
+    EXPECT_EQ(label("LabelSpeedRotate"), QStringLiteral("10"));
+    EXPECT_EQ(label("LabelRotateKoleb"), QStringLiteral("20"));
+    EXPECT_TRUE(box("CheckBoxSdwig")->isChecked());
+    // Linked levels: the X level carried Y along, so slot 164 ends equal to 163.
+    EXPECT_EQ(bar("ScrollBarMoveLevelX")->position(), 60);
+    EXPECT_EQ(bar("ScrollBarMoveLevelY")->position(), 60);
+    EXPECT_EQ(SettingsBlock[Slot::MoveLevelY], 60);
+    EXPECT_EQ(label("LabelMovelevelY"), QStringLiteral("60"));
+    // Speeds above their levels snap back; after the restore the labels show bare numbers.
+    EXPECT_EQ(bar("ScrollBarMoveSpeedX")->position(), 30);
+    EXPECT_EQ(bar("ScrollBarMoveSpeedY")->position(), 60);
+    EXPECT_EQ(SettingsBlock[Slot::MoveSpeedY], 60);
+    EXPECT_EQ(label("LabelMoveSpeedX"), QStringLiteral("30"));
+    EXPECT_EQ(label("LabelMoveSpeedY"), QStringLiteral("60"));
+    EXPECT_TRUE(box("CheckBoxMoveTogez")->isChecked());
+    EXPECT_EQ(radio("RadioGroupEffekt")->itemIndex(), 2);
+    EXPECT_EQ(SettingsBlock[Slot::SizeMode], 2);
+    EXPECT_EQ(label("LabelXlevelEffekt"), QStringLiteral("45"));
+    EXPECT_EQ(label("LabelYlevelEffekt"), QStringLiteral("46"));
+    EXPECT_EQ(bar("ScrollBarEffOption")->position(), 1);
+    EXPECT_EQ(SettingsBlock[Slot::SizeSpeedY], 1);
+    EXPECT_EQ(label("LabelEffOption"), QStringLiteral("1"));
+    EXPECT_TRUE(box("CheckBoxX_Ycheng")->isChecked());
+    EXPECT_FALSE(box("CheckBoxInvX")->isChecked());
+    EXPECT_EQ(SettingsBlock[Slot::InvertX], 2); // the box did not change: no handler ran
+    EXPECT_TRUE(box("CheckBoxInvY")->isChecked());
+}
+
+TEST_F(EffectsIniTest, LoadButtonTakesTheBeamSlotsFromTheFile)
+{
+    QByteArray bytes(IniFileSize, '\0');
+    bytes[Slot::BeamSpeed] = char(230);
+    bytes[Slot::BeamRotate] = char(217);
+    bytes[Slot::BeamPosX] = 0;
+    bytes[Slot::BeamSizeY] = char(200);
+    QFile f(path(QString::fromLatin1(IniFileName)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    bar("ScrollBarBeamSpeed")->setPosition(100);
+    form->SpeedButtonLoadInitFile->click();
+    EXPECT_EQ(bar("ScrollBarBeamSpeed")->position(), 25);
+    EXPECT_EQ(label("LabelBeamSpeed"), QStringLiteral("Скор.луча 25"));
+    EXPECT_EQ(bar("ScrollBarBeamRotate")->position(), 217);
+    EXPECT_EQ(label("LabelRotatBeam"), QStringLiteral("Поворот на 90 гр"));
+    EXPECT_EQ(bar("ScrollBarBeemPosX")->position(), 0);
+    EXPECT_EQ(bar("ScrollBarBeemPosY")->position(), 1); // slot 0 clamps to 1
+    EXPECT_EQ(SettingsBlock[Slot::BeamPosY], 1);
+    EXPECT_EQ(bar("ScrollBarBeamSizeY")->position(), 200);
+}
+
+} // namespace

@@ -1,0 +1,487 @@
+// Start-up, the status line, the title, Refresh and closing, through the real window.
+#include "core/ini_file.h"
+#include "core/settings_slots.h"
+#include "core/store.h"
+#include "output/simulator_cache.h"
+#include "support/app_fixture.h"
+#include "ui/windows/form_tools.h"
+#include "ui/windows/window_gl_form.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+
+#include <functional>
+#include <vector>
+
+namespace {
+void WriteIni(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+} // namespace
+
+using ShellTest = AppFixture;
+
+TEST_F(ShellTest, StartWithoutIniFileReportsItAndClearsThePanelAtTheTimerTick)
+{
+    EXPECT_EQ(form->windowTitle(), QStringLiteral(" ORV animator: [No Open File]"));
+    // Start-up ends with the controls set from the settings, whose handlers may
+    // report too; the panel holds the last message until the timer's tick.
+    EXPECT_NE(form->StatusBar1->panel(6), QStringLiteral("Help"));
+    EXPECT_TRUE(form->TimerStatusBarInfo->isActive());
+    EXPECT_EQ(form->TimerStatusBarInfo->interval(), 2000);
+
+    form->TimerStatusBarInfoTimer();
+    EXPECT_EQ(form->StatusBar1->panel(6), QString());
+    EXPECT_FALSE(form->TimerStatusBarInfo->isActive());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral(" ORV animator: [No Open File]"));
+
+    EXPECT_EQ(SettingsBlock[Slot::BeamSizeX], 250);
+    EXPECT_EQ(SettingsBlock[Slot::BeamSpeed], 230);
+    EXPECT_EQ(SettingsBlock[Slot::SaveIniOnClose], 0);
+    EXPECT_EQ(CurrentKadr, 0);
+    EXPECT_EQ(LastKadr, 0);
+    EXPECT_EQ(form->StatusBar1->panel(1), QStringLiteral("Kaдр: 1"));
+    EXPECT_EQ(form->StatusBar1->panel(2), QStringLiteral("Финиш: 1"));
+    EXPECT_EQ(form->StatusBar1->panel(3), QStringLiteral("Leng: 1"));
+    EXPECT_EQ(form->StatusBar1->panel(0), QStringLiteral("Pos?"));
+
+    form->LoadIniBlock();
+    EXPECT_EQ(form->StatusBar1->panel(6), QStringLiteral("ERROR: Нет файла инициализации!"));
+}
+
+TEST_F(ShellTest, ASecondMessageDoesNotExtendTheStatusTimer)
+{
+    form->TimerStatusBarInfoTimer();
+    form->info(QStringLiteral("first"));
+    const int timerId = form->TimerStatusBarInfo->timerId();
+    form->info(QStringLiteral("second"));
+    EXPECT_EQ(form->StatusBar1->panel(6), QStringLiteral("second"));
+    // Restarting a QTimer gives it a new id: the same id means the 2000 ms still
+    // count from the first message.
+    EXPECT_EQ(form->TimerStatusBarInfo->timerId(), timerId);
+    form->TimerStatusBarInfoTimer();
+    EXPECT_EQ(form->StatusBar1->panel(6), QString());
+}
+
+TEST_F(ShellTest, ToolBarsMenusAndPagesAreInPlace)
+{
+    for (const char* name : {"ToolBarFile", "ToolBarEdit"})
+        EXPECT_NE(form->findChild<QToolBar*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_FALSE(find<TSpeedButton>(QStringLiteral("SpeedButtonUndo"))->isEnabled());
+    EXPECT_FALSE(find<TSpeedButton>(QStringLiteral("SpeedButtonSaveTape"))->isEnabled());
+    EXPECT_FALSE(find<TSpeedButton>(QStringLiteral("SpeedButtonPasteKadr"))->isEnabled());
+    EXPECT_FALSE(find<TSpeedButton>(QStringLiteral("SpeedButtonPasteKadrInsert"))->isEnabled());
+    EXPECT_EQ(find<TSpeedButton>(QStringLiteral("SpeedButtonGLaser"))->toolTip(),
+              QStringLiteral("Включить монитор ИММИТАЦИИ ЛАЗЕРА"));
+
+    QStringList menus;
+    for (QAction* a : form->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, QStringList({" ", "Файл", "Редактор кадра", "Фигуры", "Кадр", "Управление", "Лента", "Опции",
+                                  "Справка"}));
+    EXPECT_FALSE(form->action(QStringLiteral("itemSaveTape"))->isEnabled());
+    EXPECT_FALSE(form->action(QStringLiteral("N28"))->isEnabled());
+    EXPECT_TRUE(form->action(QStringLiteral("N65"))->isEnabled());
+    EXPECT_TRUE(form->action(QStringLiteral("itemToTape"))->isChecked());
+
+    auto* pages = find<QTabWidget>(QStringLiteral("PageControlMade"));
+    QStringList captions;
+    for (int i = 0; i < pages->count(); ++i)
+        captions << pages->tabText(i);
+    EXPECT_EQ(captions, QStringList({"Лента", "Фигуры", "Teкст", "Debug", "Keyboard"}));
+    EXPECT_EQ(pages->tabText(pages->currentIndex()), QStringLiteral("Фигуры"));
+    auto* effects = find<QTabWidget>(QStringLiteral("PageControlEffekt"));
+    EXPECT_EQ(effects->tabText(0), QStringLiteral("Вращение"));
+    EXPECT_EQ(effects->tabText(2), QStringLiteral("Размеры"));
+    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("TabSheetKeyboard"))->findChildren<TSpeedButton*>().size(), 45);
+}
+
+TEST_F(ShellTest, RefreshRaisesTheLastFrameToTheCurrentOne)
+{
+    Kadr(7)[LengSlot] = 41;
+    CurrentKadr = 7;
+    form->SpeedButtonRefreshClick();
+    EXPECT_EQ(LastKadr, 7);
+    EXPECT_EQ(MadeBuffer[LengSlot], 41);
+}
+
+class ShellWithIniTest : public AppFixture {
+protected:
+    void beforeStart() override
+    {
+        QByteArray bytes(IniFileSize, '\0');
+        for (int i = 0; i < IniFileSize; ++i)
+            bytes[i] = char(i);
+        bytes[Slot::BeamSizeX] = char(3);
+        bytes[Slot::SaveIniOnClose] = char(1);
+        WriteIni(path(QString::fromLatin1(IniFileName)), bytes);
+    }
+};
+
+TEST_F(ShellWithIniTest, StartLoadsTheFileAndForcesTheBeamSlots)
+{
+    EXPECT_EQ(SettingsBlock[Slot::BeamPosX], 127);
+    EXPECT_EQ(SettingsBlock[Slot::BeamPosY], 127);
+    EXPECT_EQ(SettingsBlock[Slot::BeamSizeX], 250);
+    EXPECT_EQ(SettingsBlock[Slot::BeamSizeY], 250);
+    EXPECT_EQ(SettingsBlock[Slot::BeamRotate], 127);
+    EXPECT_EQ(SettingsBlock[Slot::BeamSpeed], 230);
+    EXPECT_EQ(SettingsBlock[5], 5); // no control: as read
+    EXPECT_EQ(SettingsBlock[255], 255);
+}
+
+TEST_F(ShellWithIniTest, ClosingWritesTheFileExactlyWhenSlot201IsOne)
+{
+    const QString ini = path(QString::fromLatin1(IniFileName));
+    QFile::remove(ini);
+    SettingsBlock[Slot::SaveIniOnClose] = 0;
+    form->FormClose();
+    EXPECT_FALSE(QFile::exists(ini));
+
+    SettingsBlock[Slot::SaveIniOnClose] = 1;
+    SettingsBlock[0] = 300; // only the low byte is kept
+    form->close();
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    ASSERT_EQ(bytes.size(), IniFileSize);
+    EXPECT_EQ(uint8_t(bytes[0]), 44);
+    EXPECT_EQ(uint8_t(bytes[Slot::SaveIniOnClose]), 1);
+}
+
+TEST_F(ShellTest, IniButtonsSaveAndLoadShortAndLongFiles)
+{
+    const QString ini = path(QString::fromLatin1(IniFileName));
+    SettingsBlock[10] = 0x1234; // low byte 0x34
+    form->SpeedButtonSaveIniFileClick();
+    EXPECT_EQ(form->StatusBar1->panel(6), QStringLiteral("Запись параметров инициализации"));
+    SettingsBlock[10] = 7;
+    form->LoadIniBlock();
+    EXPECT_EQ(form->StatusBar1->panel(6), QStringLiteral("Считывание параметров инициализации"));
+    EXPECT_EQ(SettingsBlock[10], 0x34);
+
+    // A short file sets only the slots it holds.
+    SettingsBlock[20] = 99;
+    WriteIni(ini, QByteArray(12, char(5)));
+    form->SpeedButtonLoadInitFileClick();
+    EXPECT_EQ(SettingsBlock[10], 5);
+    EXPECT_EQ(SettingsBlock[20], 99);
+
+    // Bytes after the 256th are ignored.
+    QByteArray longFile(300, char(9));
+    WriteIni(ini, longFile);
+    form->SpeedButtonLoadInitFileClick();
+    EXPECT_EQ(SettingsBlock[255], 9);
+    EXPECT_EQ(Tape[256], 0);
+}
+
+TEST_F(ShellTest, UnreadableIniFileShowsAnErrorNamingTheFile)
+{
+    const QString ini = path(QString::fromLatin1(IniFileName));
+    QDir().mkdir(ini); // a folder where the file should be: exists, cannot be read as a file
+    SettingsBlock[3] = 17;
+    form->SpeedButtonLoadInitFileClick();
+    EXPECT_EQ(SettingsBlock[3], 17);
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages.last().kind, MessageKind::Error);
+    EXPECT_TRUE(dialogs.messages.last().text.contains(QString::fromLatin1(IniFileName)));
+
+    form->SpeedButtonSaveIniFileClick(); // cannot replace a folder
+    EXPECT_TRUE(dialogs.messages.last().text.contains(QString::fromLatin1(IniFileName)));
+    EXPECT_EQ(dialogs.messages.size(), 2);
+}
+
+TEST_F(ShellTest, ItemsAndButtonsWithoutAnOperationChangeNothing)
+{
+    form->show();
+    for (int i = 0; i < 8; ++i)
+        Kadr(0)[i] = 1000 * (i + 1);
+    Kadr(0)[LengSlot] = 3;
+    TapeToMade(0);
+    const std::vector<int32_t> settings(SettingsBlock, SettingsBlock + SettingsSlotCount);
+    const std::vector<int32_t> frame(Kadr(0), Kadr(0) + KadrSlotCount);
+    const QString title = form->windowTitle();
+
+    for (const char* name : {"itemSaveTape", "itemOpenKadrFile", "itemSaveKadrFile", "itemExit", "itemToTape",
+                             "itemCircle", "itemRays", "N48", "itemStart", "itemStop", "itemRefresh",
+                             "itemSimulator", "itemBeamOnOff", "itemMorphing", "itemReverseTape", "itemCopyGroup",
+                             "itemNormalizeMax", "itemHelp"}) {
+        QAction* item = form->action(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        item->trigger();
+    }
+    for (const char* name : {"SpeedButtonColor", "SpeedButtonMadeTapeRotate", "SpeedButtonEdit1", "SpeedButtonEdit8",
+                             "SpeedButtonKey1", "SpeedButtonKey45"})
+        find<TSpeedButton>(QString::fromLatin1(name))->click();
+
+    // The figures item only shows its check mark: choosing it keeps the mark.
+    EXPECT_TRUE(form->action(QStringLiteral("itemToTape"))->isChecked());
+    EXPECT_EQ(std::vector<int32_t>(SettingsBlock, SettingsBlock + SettingsSlotCount), settings);
+    EXPECT_EQ(std::vector<int32_t>(Kadr(0), Kadr(0) + KadrSlotCount), frame);
+    EXPECT_EQ(CurrentKadr, 0);
+    EXPECT_EQ(LastKadr, 0);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.fileDialogs.isEmpty());
+    EXPECT_TRUE(dialogs.modals.isEmpty());
+    EXPECT_EQ(form->windowTitle(), title);
+    EXPECT_FALSE(form->isHidden()); // "Выход" does not end the program
+}
+
+TEST_F(ShellTest, NoMenuOffersToHideTheToolBars)
+{
+    form->show();
+    bool popped = false;
+    // A menu that did open runs its own event loop; this closes it again.
+    QTimer::singleShot(0, form, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popped = true;
+            popup->close();
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4), form->ToolBarEdit->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(form->ToolBarEdit, &event);
+    QApplication::processEvents();
+    EXPECT_FALSE(popped);
+    EXPECT_TRUE(form->ToolBarFile->isVisible());
+    EXPECT_TRUE(form->ToolBarEdit->isVisible());
+}
+
+TEST_F(ShellTest, ASlotOfZeroUnderABarAlreadyAtItsMinimumStaysZeroAndItsLabelShowsIt)
+{
+    struct Case {
+        const char* bar;
+        int slot;
+        const char* label;
+        QString text;
+    };
+    const Case cases[] = {
+        {"ScrollBarSpeed", Slot::PlaybackPeriod, "LabelSpeedShow", QStringLiteral("Скорость смены кадров 0 mc")},
+        {"ScrollBarCornerStat", Slot::FigureCorners, "LabelCornerStat", QStringLiteral("0")},
+        {"ScrollBarSpeedRotate", Slot::RotateSpeed, "LabelSpeedRotate", QStringLiteral("0")},
+        {"ScrollBarMoveSpeedX", Slot::MoveSpeedX, "LabelMoveSpeedX", QStringLiteral("0")},
+        {"ScrollBarEffOption", Slot::SizeSpeedY, "LabelEffOption", QStringLiteral("0")},
+    };
+    for (const Case& c : cases)
+    {
+        find<TScrollBar>(QString::fromLatin1(c.bar))->setPosition(2);
+        find<TScrollBar>(QString::fromLatin1(c.bar))->setPosition(1);
+    }
+    for (const Case& c : cases) {
+        ASSERT_EQ(SettingsBlock[c.slot], 1) << c.bar; // the bar's handler stored its position
+        SettingsBlock[c.slot] = 0;
+    }
+    form->SpeedButtonRefreshClick();
+    for (const Case& c : cases) {
+        EXPECT_EQ(find<TScrollBar>(QString::fromLatin1(c.bar))->position(), 1) << c.bar;
+        EXPECT_EQ(SettingsBlock[c.slot], 0) << c.bar;
+        EXPECT_EQ(find<QLabel>(QString::fromLatin1(c.label))->text(), c.text) << c.bar;
+    }
+    EXPECT_EQ(form->TimerTape->interval(), 10); // never a 0 ms period
+}
+
+// Each bound main-menu item and tool-bar button does exactly what its operation
+// does when run directly: a swapped or missing binding gives a different store
+// or dialog.
+using Operation = void (TBaseForm::*)();
+
+class BindingTest : public AppFixture {
+protected:
+    struct Outcome {
+        std::vector<int32_t> tape, undo, clip, made;
+        int32_t current, last;
+        QStringList asked;
+        bool operator==(const Outcome&) const = default;
+    };
+
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        // Three frames that no mirror, rotation or scaling leaves as they are; a
+        // clipboard that differs from the current frame; an undo copy that differs too.
+        const int32_t points[] = {100000000, 200000000, 300000000, -100000000, -200000000, 50000000};
+        for (int k = 0; k < 3; ++k) {
+            for (int i = 0; i < 6; ++i)
+                Kadr(k)[i] = points[i] + k * 7000000;
+            Kadr(k)[LengSlot] = 2;
+        }
+        for (int i = 0; i < 6; ++i)
+            KadrClipboard[i] = -points[i];
+        KadrClipboard[LengSlot] = 2;
+        CurrentKadr = 1;
+        LastKadr = 2;
+        if (WindowGLForm) { // its first showing sets up its picture: done before any case
+            WindowGLForm->show();
+            WindowGLForm->hide();
+        }
+        form->ToUndo(); // an undo copy exists, and it differs from the show
+        UndoTape[5] = 123456789;
+        tape.assign(Tape, Tape + TapeSlotCount);
+        undo.assign(UndoTape, UndoTape + UndoSlotCount);
+        clip.assign(KadrClipboard, KadrClipboard + BufferSlotCount);
+    }
+
+    Outcome run(const std::function<void()>& command)
+    {
+        // The controls a command may move come back first: their handlers load frames.
+        form->ScrollBarTape->setPosition(1);
+        form->SpinEditCrossFinish->setValue(3);
+        form->SpinEditCrossBegin->setValue(1);
+        form->SpinEditBegKardCopy->setValue(4);
+        std::copy(tape.begin(), tape.end(), Tape);
+        std::copy(undo.begin(), undo.end(), UndoTape);
+        std::copy(clip.begin(), clip.end(), KadrClipboard);
+        CurrentKadr = 1;
+        LastKadr = 2;
+        TapeToMade(CurrentKadr);
+        SimulatorCache[1] = 0;
+        dialogs.messages.clear();
+        dialogs.fileDialogs.clear();
+        dialogs.modals.clear();
+        if (FormTools)
+            FormTools->hide();
+        if (WindowGLForm)
+            WindowGLForm->hide();
+        command();
+        constexpr int shown = KadrBase(6); // the settings and the frames the commands can reach here
+        Outcome o{{Tape, Tape + shown}, {UndoTape, UndoTape + shown - SettingsSlotCount},
+                  {KadrClipboard, KadrClipboard + BufferSlotCount}, {MadeBuffer, MadeBuffer + KadrSlotCount},
+                  CurrentKadr, LastKadr, {}};
+        for (const AskedMessage& m : dialogs.messages)
+            o.asked << QStringLiteral("message ") + m.text;
+        for (const FileDialog& d : dialogs.fileDialogs)
+            o.asked << QStringLiteral("file ") + d.name;
+        for (const QString& m : dialogs.modals)
+            o.asked << QStringLiteral("modal ") + m;
+        if (FormTools && FormTools->isVisible())
+            o.asked << QStringLiteral("options shown");
+        if (SimulatorCache[1] != 0)
+            o.asked << QStringLiteral("simulator redraw asked");
+        if (WindowGLForm && WindowGLForm->isVisible())
+            o.asked << QStringLiteral("simulator shown");
+        return o;
+    }
+
+    // The control's own way of running it against the operation run directly.
+    void expectBinding(const char* name, const std::function<void()>& press, Operation operation)
+    {
+        const Outcome nothing = run([] {});
+        const Outcome byControl = run(press);
+        const Outcome direct = run([&] { (form->*operation)(); });
+        EXPECT_TRUE(byControl == direct) << name;
+        EXPECT_FALSE(direct == nothing) << name << ": the case does not show the operation";
+    }
+
+    std::vector<int32_t> tape, undo, clip;
+};
+
+TEST_F(BindingTest, EveryBoundMenuItemRunsItsOperation)
+{
+    const std::pair<const char*, Operation> bindings[] = {
+        {"itemNewTape", &TBaseForm::SpeedButtonNewTapeClick},
+        {"itemOpenTape", &TBaseForm::SpeedButtonLoadTapeClick},
+        {"itemSaveAsTape", &TBaseForm::SpeedButtonSaveAsTapeClick},
+        {"N65", &TBaseForm::SpeedButtonUndoClick},
+        {"N26", &TBaseForm::SpeedButtonCutKadrClick},
+        {"N27", &TBaseForm::SpeedButtonCopyKadrToBuffClick},
+        {"N28", &TBaseForm::SpeedButtonPasteKadrClick},
+        {"N29", &TBaseForm::SpeedButtonPasteKadrInsertClick},
+        {"N30", &TBaseForm::SpeedButtonClearKadrClick},
+        {"N31", &TBaseForm::SpeedButtonDelkadrClick},
+        {"N35", &TBaseForm::SpeedButtonMirrorVertClick},
+        {"N36", &TBaseForm::SpeedButtonMirrorGorClick},
+        {"N37", &TBaseForm::SpeedButtonRotateTapeClick},
+        {"N38", &TBaseForm::SpeedButtonDoubleKadrClick},
+        {"N44", &TBaseForm::SpeedButtonKadrMeneeClick},
+        {"N45", &TBaseForm::SpeedButtonKadrBolseClick},
+        {"itemTools", &TBaseForm::SpeedButtonToolsClick},
+        {"N51", &TBaseForm::SpeedButtonAboutClick},
+    };
+    for (const auto& [name, operation] : bindings) {
+        QAction* item = form->action(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        item->setEnabled(true); // N28 and N29 stay disabled in use; their binding still counts
+        expectBinding(name, [item] { item->trigger(); }, operation);
+    }
+}
+
+TEST_F(BindingTest, EveryBoundToolBarButtonRunsItsOperation)
+{
+    const std::pair<const char*, Operation> bindings[] = {
+        {"SpeedButtonNewTape", &TBaseForm::SpeedButtonNewTapeClick},
+        {"SpeedButtonLoadTape", &TBaseForm::SpeedButtonLoadTapeClick},
+        {"SpeedButtonSaveAsTape", &TBaseForm::SpeedButtonSaveAsTapeClick},
+        {"SpeedButtonOpenInsertKadr", &TBaseForm::SpeedButtonOpenInsertKadrClick},
+        {"SpeedButtonSaveKadr", &TBaseForm::SpeedButtonSavePicClick},
+        {"SpeedButtonUndo", &TBaseForm::SpeedButtonUndoClick},
+        {"SpeedButtonRefresh", &TBaseForm::SpeedButtonRefreshClick},
+        {"SpeedButtonTools", &TBaseForm::SpeedButtonToolsClick},
+        {"SpeedButtonAbout", &TBaseForm::SpeedButtonAboutClick},
+        {"SpeedButtonGLaser", &TBaseForm::SpeedButtonGLaserClick},
+        {"SpeedButtonCutKadr", &TBaseForm::SpeedButtonCutKadrClick},
+        {"SpeedButtonCopyKadrToBuff", &TBaseForm::SpeedButtonCopyKadrToBuffClick},
+        {"SpeedButtonPasteKadr", &TBaseForm::SpeedButtonPasteKadrClick},
+        {"SpeedButtonPasteKadrInsert", &TBaseForm::SpeedButtonPasteKadrInsertClick},
+        {"SpeedButtonClearKadr", &TBaseForm::SpeedButtonClearKadrClick},
+        {"SpeedButtonDelkadr", &TBaseForm::SpeedButtonDelkadrClick},
+        {"SpeedButtonDelUpMax", &TBaseForm::SpeedButtonDelUpMaxClick},
+        {"SpeedButtonMirrorGor", &TBaseForm::SpeedButtonMirrorGorClick},
+        {"SpeedButtonMirrorVert", &TBaseForm::SpeedButtonMirrorVertClick},
+        {"SpeedButtonRotateTape", &TBaseForm::SpeedButtonRotateTapeClick},
+        {"SpeedButtonDoubleKadr", &TBaseForm::SpeedButtonDoubleKadrClick},
+        {"SpeedButtonSdvigLeft", &TBaseForm::SpeedButtonSdvigLeftClick},
+        {"SpeedButtonSdvigRgt", &TBaseForm::SpeedButtonSdvigRgtClick},
+        {"SpeedButtonSdvigUp", &TBaseForm::SpeedButtonSdvigUpClick},
+        {"SpeedButtonSdvigDown", &TBaseForm::SpeedButtonSdvigDownClick},
+        {"SpeedButtonKadrMenee", &TBaseForm::SpeedButtonKadrMeneeClick},
+        {"SpeedButtonKadrBolse", &TBaseForm::SpeedButtonKadrBolseClick},
+        {"SpeedButtonSwapBegEnd", &TBaseForm::SpeedButtonSwapBegEndClick},
+        {"SpeedButtonCopyGroup", &TBaseForm::SpeedButtonCopyGroupClick},
+    };
+    for (const auto& [name, operation] : bindings) {
+        auto* button = find<TSpeedButton>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        button->setEnabled(true); // the buttons disabled at start
+        expectBinding(name, [button] { button->click(); }, operation);
+    }
+}
+
+// The settings file that ./run gives a first start holds the controls' design values.
+class ShellWithShippedIniTest : public AppFixture {
+protected:
+    void beforeStart() override
+    {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/share/OrvAniBN.ini"),
+                                path(QString::fromLatin1(IniFileName))));
+    }
+};
+
+TEST_F(ShellWithShippedIniTest, AFirstStartShowsTheDesignValues)
+{
+    struct Bar {
+        const char* name;
+        int position;
+    };
+    const Bar bars[] = {{"ScrollBarSpeed", 100},       {"ScrollBarGorzStat", 200},     {"ScrollBarVertStat", 200},
+                        {"ScrollBarOptionStat", 120},  {"ScrollBarCornerStat", 5},     {"ScrollBarSizeInStat", 50},
+                        {"ScrollBarSpeedRotate", 1},   {"ScrollBarRotateKoleb", 20},   {"ScrollBarMoveSpeedX", 20},
+                        {"ScrollBarMoveLevelX", 22},   {"ScrollBarMoveLevelY", 20},    {"ScrollBarSpeedEffekt", 3},
+                        {"ScrollBarEffectXlevel", 30}, {"ScrollBarEffectYlevel", 30}, {"ScrollBarEffOption", 3}};
+    for (const Bar& b : bars)
+        EXPECT_EQ(find<TScrollBar>(QString::fromLatin1(b.name))->position(), b.position) << b.name;
+    EXPECT_TRUE(find<TCheckBox>(QStringLiteral("CheckBoxSizeTogeze"))->isChecked());
+    EXPECT_TRUE(find<TCheckBox>(QStringLiteral("CheckBoxMoveTogez"))->isChecked());
+    EXPECT_EQ(SettingsBlock[Slot::LoadIniOnOpen], 1);
+    EXPECT_EQ(SettingsBlock[Slot::SaveIniOnClose], 1);
+    EXPECT_EQ(SettingsBlock[Slot::FrameRotateAngle], 127);
+    EXPECT_EQ(SettingsBlock[Slot::FrameSizeStep], 10);
+    EXPECT_EQ(SettingsBlock[Slot::FrameShiftStep], 20);
+}
