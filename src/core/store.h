@@ -1,6 +1,8 @@
 #pragma once
 // The show and its working frames: fixed global arrays of 32-bit slots that live
 // for the whole process and are never resized.
+#include "core/point_attr.h"
+
 #include <cstdint>
 
 inline constexpr int SettingsSlotCount = 256;
@@ -22,6 +24,17 @@ extern int32_t MadeBuffer[BufferSlotCount];
 extern int32_t JobBuffer[BufferSlotCount];
 extern int32_t UsbBuffer[BufferSlotCount];
 extern int32_t KadrClipboard[BufferSlotCount];
+// Colour and blanking beside the points: attribute j belongs to point j (slots
+// 2j, 2j + 1) of the frame or buffer with the same index.
+inline constexpr int KadrAttrCount = 2048;                  // points 0 .. 2044 and 3 spare
+inline constexpr int TapeAttrCount = KadrCount * KadrAttrCount;
+inline constexpr int BufferAttrCount = (BufferSlotCount + 1) / 2; // every point a buffer can hold
+extern PointAttr TapeAttr[TapeAttrCount];
+extern PointAttr UndoAttr[TapeAttrCount];
+extern PointAttr MadeAttr[BufferAttrCount];
+extern PointAttr JobAttr[BufferAttrCount];
+extern PointAttr UsbAttr[BufferAttrCount];
+extern PointAttr ClipboardAttr[BufferAttrCount];
 extern int32_t CurrentKadr;
 extern int32_t LastKadr;
 
@@ -31,6 +44,7 @@ inline int32_t* const SettingsBlock = Tape;
 constexpr int KadrBase(int k) { return SettingsSlotCount + KadrSlotCount * k; }
 inline int32_t* Kadr(int k) { return Tape + KadrBase(k); }
 inline int32_t KadrLeng(int k) { return Tape[KadrBase(k) + LengSlot]; }
+inline PointAttr* KadrAttr(int k) { return TapeAttr + KadrAttrCount * k; }
 
 // Index of the last point a reader may walk for a frame whose stored Leng is leng:
 // a Leng read from a file is kept as it is, but no reader leaves the frame.
@@ -39,10 +53,12 @@ constexpr int BoundedLeng(int32_t leng) { return leng > MaxPointIndex ? MaxPoint
 // Clamps a frame index into the store.
 constexpr int32_t ClampKadr(int64_t k) { return k < 0 ? 0 : (k > MaxKadrIndex ? MaxKadrIndex : int32_t(k)); }
 
+// Points and their attributes between frame k (or CurrentKadr) and MadeBuffer.
 void TapeToMade(int k);
 void MadeToTape();
 
-// Whole-store clears.
+// Whole-store clears; the attributes of every cleared frame go back to lit in
+// the start colour.
 void ClearStoreAtStartUp();     // Tape 0 .. end and MadeBuffer 0 .. 4095
 void ClearFramesForNew();       // Tape 256 .. end; the settings stay
 void ClearBeyondLastKadr();     // Tape KadrBase(LastKadr + 1) .. end
