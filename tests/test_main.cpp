@@ -1,6 +1,9 @@
 // Test entry for every area: a QApplication on the offscreen platform, so the
 // windows can be created, clicked and rendered without a display.
+#include "core/app_settings.h"
+
 #include <QApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -8,6 +11,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // No test reads or writes the user's own program settings.
+    QTemporaryDir settingsDir;
+    SetAppSettingsFile(settingsDir.filePath(QStringLiteral("orv-animator.ini")));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    SetAppSettingsFile(QString());
+    return result;
 }

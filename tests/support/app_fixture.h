@@ -1,6 +1,7 @@
 #pragma once
 // A test fixture that starts the program's four windows offscreen in a fresh
 // temporary working directory, from a clean lasting state.
+#include "core/app_settings.h"
 #include "state/lasting_state.h"
 #include "support/scripted_dialogs.h"
 #include "ui/application.h"
@@ -21,6 +22,8 @@ protected:
         previousDir = QDir::currentPath();
         QDir::setCurrent(dir.path());
         ResetLastingState();
+        // Each test starts without program settings of its own, as on a first start.
+        SetAppSettingsFile(dir.filePath(QStringLiteral("orv-animator-settings.ini")));
         beforeStart();
         CreateAppWindows();
         form = BaseForm;
