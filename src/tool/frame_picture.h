@@ -1,0 +1,12 @@
+#pragma once
+// Pictures of a frame of the store as the simulator draws it: black ground, a
+// closed line through the frame's points, each segment in the colour of the point
+// it leads to, a segment that leads to a blanked point left dark. X and Y of
+// ±1,000,000,000 reach the picture's edges; +Y is up.
+#include <QImage>
+#include <QPaintDevice>
+
+// Paints frame k on a square device of side pixels (antialiased unless told not to).
+void PaintKadrPicture(QPaintDevice* device, int k, int side, bool antialiased = true);
+// Frame k as a side x side image.
+QImage KadrPicture(int k, int side, bool antialiased = true);

@@ -1,0 +1,239 @@
+#include "tool/frame_picture.h"
+#include "tool/gif_writer.h"
+#include "tool/tool_commands.h"
+#include "tool/tool_load.h"
+
+#include "core/safe_file.h"
+#include "core/settings_slots.h"
+#include "core/store.h"
+
+#include <QBuffer>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSvgGenerator>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+enum class PictureKind { Png, Svg, Gif };
+
+bool EncodePicture(PictureKind kind, int k, int side, QByteArray* bytes, QString* error)
+{
+    QBuffer buffer(bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (kind == PictureKind::Svg) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        svg.setSize(QSize(side, side));
+        svg.setViewBox(QRect(0, 0, side, side));
+        svg.setTitle(QStringLiteral("Кадр %1").arg(k + 1));
+        PaintKadrPicture(&svg, k, side);
+        return true;
+    }
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(KadrPicture(k, side))) {
+        *error = writer.errorString();
+        return false;
+    }
+    return true;
+}
+
+// out-0001.png … for frame numbers 1 … (as the user counts them).
+QString NumberedName(const QString& out, int k)
+{
+    const QFileInfo info(out);
+    const QString name = QStringLiteral("%1-%2.%3").arg(info.completeBaseName()).arg(k + 1, 4, 10, QLatin1Char('0')).arg(info.suffix());
+    return info.dir().filePath(name);
+}
+
+// The lit colours of the show, most used first, behind black: the GIF palette.
+QVector<QRgb> ShowPalette(int first, int last)
+{
+    std::map<QRgb, long long> uses;
+    for (int k = first; k <= last; ++k) {
+        const int points = BoundedLeng(std::max(KadrLeng(k), 0)) + 1;
+        for (int j = 0; j < points; ++j) {
+            const PointColour c = DecodeAttr(KadrAttr(k)[j]);
+            if (!c.blanked)
+                ++uses[qRgb(c.r, c.g, c.b)];
+        }
+    }
+    uses.erase(qRgb(0, 0, 0));
+    std::vector<std::pair<long long, QRgb>> byUse;
+    for (const auto& [colour, count] : uses)
+        byUse.emplace_back(-count, colour);
+    std::sort(byUse.begin(), byUse.end());
+    QVector<QRgb> palette{qRgb(0, 0, 0)};
+    for (const auto& [count, colour] : byUse) {
+        if (palette.size() == 256)
+            break;
+        palette.append(colour);
+    }
+    return palette;
+}
+
+int WriteGif(const QString& out, int first, int last, int side, int delayCs)
+{
+    const QVector<QRgb> palette = ShowPalette(first, last);
+    AnimatedGifWriter gif;
+    if (!gif.begin(side, side, palette, delayCs)) {
+        PrintError(QStringLiteral("файл %1 не записан: %2").arg(QDir::toNativeSeparators(out), gif.error()));
+        return ToolRefused;
+    }
+    ToolProgress progress(last - first + 1);
+    for (int k = first; k <= last; ++k) {
+        // Without antialiasing every pixel is black or a point's own colour.
+        const QImage picture = KadrPicture(k, side, false).convertToFormat(QImage::Format_Indexed8, palette, Qt::ThresholdDither | Qt::AvoidDither);
+        if (!gif.addFrame(picture)) {
+            PrintError(QStringLiteral("файл %1 не записан: %2").arg(QDir::toNativeSeparators(out), gif.error()));
+            return ToolRefused;
+        }
+        progress.step(k - first + 1);
+    }
+    QString error;
+    if (!gif.finish() || !WriteWholeFile(out, gif.gif(), &error)) {
+        PrintError(error.isEmpty() ? QStringLiteral("файл %1 не записан: %2").arg(QDir::toNativeSeparators(out), gif.error()) : error);
+        return ToolRefused;
+    }
+    return ToolDone;
+}
+
+// Every frame into its own file, the frames spread over every core (each
+// picture is independent of the others).
+int WriteEveryFrame(PictureKind kind, const QString& out, int frames, int side)
+{
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+    std::atomic<bool> failed{false};
+    std::mutex errorLock;
+    QString firstError;
+    const auto work = [&] {
+        for (int k = next++; k < frames && !failed; k = next++) {
+            QByteArray bytes;
+            QString error;
+            if (!EncodePicture(kind, k, side, &bytes, &error) || !WriteWholeFile(NumberedName(out, k), bytes, &error)) {
+                std::lock_guard lock(errorLock);
+                if (!failed.exchange(true))
+                    firstError = error.isEmpty() ? QStringLiteral("файл %1 не записан").arg(NumberedName(out, k)) : error;
+            }
+            ++done;
+        }
+    };
+    const int workers = int(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
+    std::vector<std::thread> threads;
+    for (int i = 0; i < std::min(workers, frames); ++i)
+        threads.emplace_back(work);
+    ToolProgress progress(frames);
+    while (done < frames && !failed) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        progress.step(done);
+    }
+    for (std::thread& t : threads)
+        t.join();
+    if (failed) {
+        PrintError(firstError);
+        return ToolRefused;
+    }
+    return ToolDone;
+}
+
+} // namespace
+
+int RunRender(const QStringList& args)
+{
+    QCommandLineParser parser;
+    parser.addOption(QCommandLineOption(QStringLiteral("frame"), QString(), QStringLiteral("N")));
+    parser.addOption(QCommandLineOption(QStringLiteral("all")));
+    parser.addOption(QCommandLineOption(QStringLiteral("size"), QString(), QStringLiteral("PX")));
+    parser.addOption(QCommandLineOption(QStringLiteral("fps"), QString(), QStringLiteral("N")));
+    parser.addOption(QCommandLineOption(QStringLiteral("force")));
+    if (!parser.parse(QStringList{QStringLiteral("orv-tool render")} + args))
+        return UsageError(parser.errorText());
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 2)
+        return UsageError(QStringLiteral("render: нужны два файла, ВХОД и ВЫХОД"));
+    const QString in = files[0];
+    const QString out = files[1];
+    const QString suffix = QFileInfo(out).suffix().toLower();
+    PictureKind kind;
+    if (suffix == QLatin1String("png"))
+        kind = PictureKind::Png;
+    else if (suffix == QLatin1String("svg"))
+        kind = PictureKind::Svg;
+    else if (suffix == QLatin1String("gif"))
+        kind = PictureKind::Gif;
+    else
+        return UsageError(QStringLiteral("render: %1: выход должен быть .png, .svg или .gif").arg(out));
+    const bool all = parser.isSet(QStringLiteral("all"));
+    const bool oneFrame = parser.isSet(QStringLiteral("frame"));
+    if (all && oneFrame)
+        return UsageError(QStringLiteral("render: --frame и --all вместе не бывают"));
+    if (all && kind == PictureKind::Gif)
+        return UsageError(QStringLiteral("render: .gif и так показывает весь фильм; --all для .png и .svg"));
+    int frame = 1;
+    if (oneFrame) {
+        bool ok = false;
+        frame = parser.value(QStringLiteral("frame")).toInt(&ok);
+        if (!ok || frame < 1 || frame > KadrCount)
+            return UsageError(QStringLiteral("render: --frame принимает номер кадра от 1 до 1000"));
+    }
+    int side = 512;
+    if (parser.isSet(QStringLiteral("size"))) {
+        bool ok = false;
+        side = parser.value(QStringLiteral("size")).toInt(&ok);
+        if (!ok || side < 8 || side > 8192)
+            return UsageError(QStringLiteral("render: --size принимает от 8 до 8192 точек"));
+    }
+    int fps = 0;
+    if (parser.isSet(QStringLiteral("fps"))) {
+        bool ok = false;
+        fps = parser.value(QStringLiteral("fps")).toInt(&ok);
+        if (!ok || fps < 1 || fps > 100)
+            return UsageError(QStringLiteral("render: --fps принимает от 1 до 100 кадров в секунду"));
+        if (kind != PictureKind::Gif)
+            return UsageError(QStringLiteral("render: --fps только для .gif"));
+    }
+    ToolLoad load;
+    QString error;
+    if (!LoadIntoStore(in, &load, &error)) {
+        PrintError(error);
+        return ToolRefused;
+    }
+    const int frames = ClampKadr(LastKadr) + 1;
+    if (frame > frames) {
+        PrintError(QStringLiteral("в файле %1 нет кадра %2: кадров %3").arg(QDir::toNativeSeparators(in)).arg(frame).arg(frames));
+        return ToolRefused;
+    }
+    const bool force = parser.isSet(QStringLiteral("force"));
+    if (!force) {
+        const QString taken = all ? (QFileInfo::exists(NumberedName(out, 0)) ? NumberedName(out, 0) : QString())
+                                  : (QFileInfo::exists(out) ? out : QString());
+        if (!taken.isEmpty()) {
+            PrintError(QStringLiteral("файл %1 уже есть; --force заменит его").arg(QDir::toNativeSeparators(taken)));
+            return ToolRefused;
+        }
+    }
+    if (kind == PictureKind::Gif) {
+        // The show's own interval (units of 10 ms, as the playback timer: at least 10 ms).
+        const int delayCs = fps > 0 ? std::max(1, (100 + fps / 2) / fps)
+                                    : std::max(1, SettingsBlock[Slot::PlaybackPeriod]);
+        return oneFrame ? WriteGif(out, frame - 1, frame - 1, side, delayCs) : WriteGif(out, 0, frames - 1, side, delayCs);
+    }
+    if (all)
+        return WriteEveryFrame(kind, out, frames, side);
+    QByteArray bytes;
+    if (!EncodePicture(kind, frame - 1, side, &bytes, &error) || !WriteWholeFile(out, bytes, &error)) {
+        PrintError(error.isEmpty() ? QStringLiteral("файл %1 не записан").arg(QDir::toNativeSeparators(out)) : error);
+        return ToolRefused;
+    }
+    return ToolDone;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The batch tool's road to the ILDA reader and writer.
+#include "tool/tool_load.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Reads ILDA bytes into the store as the editor's Open does; fills the format
+// name, the format to write back and the tolerated quirks.
+bool LoadIldaIntoStore(const QByteArray& bytes, const QString& path, ToolLoad* load, QString* error);
+// The frames 0 .. LastKadr of the store as an ILDA file of the given format (0, 1, 4, 5).
+bool EncodeStoreAsIlda(int format, const QString& path, QByteArray* bytes, QString* error);

@@ -1,0 +1,92 @@
+#include "tool/tool_load.h"
+
+#include "core/figure_file.h"
+#include "core/ini_file.h"
+#include "core/safe_file.h"
+#include "core/show_file.h"
+#include "core/store.h"
+#include "state/lasting_state.h"
+#include "tool/tool_ilda.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+void ApplyDesignSettings()
+{
+    QFile file(QStringLiteral(":/orv-tool/OrvAniBN.ini"));
+    if (file.open(QIODevice::ReadOnly))
+        ApplyIniBytes(file.readAll(), SettingsBlock);
+}
+
+QString Refused(const QString& path)
+{
+    return QStringLiteral("Файл %1 имеет другой формат!").arg(QDir::toNativeSeparators(path));
+}
+
+} // namespace
+
+bool ToolFormatOfName(const QString& path, ToolFormat* format)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("alz"))
+        *format = ToolFormat::Show;
+    else if (suffix == QLatin1String("ilz"))
+        *format = ToolFormat::Figure;
+    else if (suffix == QLatin1String("ild"))
+        *format = ToolFormat::Ilda;
+    else
+        return false;
+    return true;
+}
+
+bool LoadIntoStore(const QString& path, ToolLoad* load, QString* error)
+{
+    ResetLastingState();
+    *load = ToolLoad{};
+    if (!ToolFormatOfName(path, &load->format)) {
+        *error = QStringLiteral("Файл %1: неизвестный вид файла (ожидается .alz, .ilz или .ild)")
+                     .arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    QByteArray bytes;
+    // A show is read only up to 1000 frames and one more word, as the editor does.
+    const qint64 limit = load->format == ToolFormat::Show ? ShowMaxBytes + 2 : -1;
+    if (!ReadWholeFile(path, &bytes, error, limit))
+        return false;
+    switch (load->format) {
+    case ToolFormat::Show: {
+        const ShowDecode result = DecodeShow(bytes, Tape, &LastKadr);
+        if (result == ShowDecode::TooShort) {
+            *error = Refused(path);
+            return false;
+        }
+        if (result == ShowDecode::Truncated)
+            load->quirks << QStringLiteral("файл длиннее 1000 кадров: прочитаны первые 1000");
+        // The frame after the last one may hold the words of an incomplete frame.
+        ClearBeyondLastKadr();
+        load->formatName = QStringLiteral("alz");
+        load->hasSettings = true;
+        return true;
+    }
+    case ToolFormat::Figure:
+        if (!DecodeFigure(bytes, Kadr(0))) {
+            *error = Refused(path);
+            return false;
+        }
+        ApplyDesignSettings();
+        load->formatName = QStringLiteral("ilz");
+        LastKadr = 0;
+        return true;
+    case ToolFormat::Ilda:
+        ApplyDesignSettings();
+        if (!LoadIldaIntoStore(bytes, path, load, error)) {
+            ResetLastingState();
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
