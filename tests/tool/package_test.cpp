@@ -1,0 +1,94 @@
+// The Debian package as a user installs it: built by cpack, unpacked into a
+// scratch folder, its orv-tool run on a show; the desktop entry and the file
+// types checked by the desktop's own validators.
+#include "core/show_file.h"
+#include "core/store.h"
+#include "state/lasting_state.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QString out;
+};
+
+Result RunProgram(const QString& program, const QStringList& args, const QString& workDir = QString())
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    if (!workDir.isEmpty())
+        process.setWorkingDirectory(workDir);
+    process.start(program, args);
+    if (!process.waitForFinished(240000))
+        return {};
+    return Result{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                  QString::fromUtf8(process.readAll())};
+}
+
+TEST(PackageTest, TheDebianPackageInstallsAWorkingToolAndValidDesktopFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const Result packed = RunProgram(QStringLiteral("cpack"), {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"),
+                                                         dir.filePath(QStringLiteral("out"))},
+                              QStringLiteral(ORV_BUILD_DIR));
+    ASSERT_EQ(packed.status, 0) << packed.out.toStdString();
+    const QStringList debs = QDir(dir.filePath(QStringLiteral("out"))).entryList({QStringLiteral("*.deb")});
+    ASSERT_EQ(debs.size(), 1);
+    const QString deb = dir.filePath(QStringLiteral("out/") + debs.first());
+
+    const Result fields = RunProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")});
+    for (const char* need : {"libqt6widgets6", "libqt6svg6", "libgif7", "qt6-qpa-plugins"})
+        EXPECT_TRUE(fields.out.contains(QLatin1String(need))) << need << " in " << fields.out.toStdString();
+
+    const QString root = dir.filePath(QStringLiteral("root"));
+    ASSERT_EQ(RunProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, root}).status, 0);
+    for (const char* file : {"usr/bin/orv-animator", "usr/bin/orv-tool", "usr/share/orv-animator/OrvAniBN.ini",
+                             "usr/share/applications/orv-animator.desktop", "usr/share/mime/packages/orv-animator.xml",
+                             "usr/share/icons/hicolor/scalable/apps/orv-animator.svg"})
+        EXPECT_TRUE(QFile::exists(root + QLatin1Char('/') + QLatin1String(file))) << file;
+
+    ResetLastingState();
+    Kadr(0)[LengSlot] = 9;
+    Kadr(1)[LengSlot] = 2;
+    const QString show = dir.filePath(QStringLiteral("show.alz"));
+    QFile file(show);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(EncodeShow(Tape, 1));
+    file.close();
+    ResetLastingState();
+    const Result info = RunProgram(root + QStringLiteral("/usr/bin/orv-tool"), {QStringLiteral("info"), show});
+    EXPECT_EQ(info.status, 0) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(QStringLiteral("кадров: 2"))) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(QStringLiteral("всего 13"))) << info.out.toStdString();
+
+    const Result desktop = RunProgram(QStringLiteral("desktop-file-validate"),
+                               {root + QStringLiteral("/usr/share/applications/orv-animator.desktop")});
+    EXPECT_EQ(desktop.status, 0) << desktop.out.toStdString();
+    EXPECT_TRUE(desktop.out.trimmed().isEmpty()) << desktop.out.toStdString();
+    const Result xml = RunProgram(QStringLiteral("xmllint"), {QStringLiteral("--noout"),
+                                                       root + QStringLiteral("/usr/share/mime/packages/orv-animator.xml")});
+    EXPECT_EQ(xml.status, 0) << xml.out.toStdString();
+
+    // The desktop's MIME database built from the package alone knows every type
+    // and the ILDA magic.
+    const QString mime = root + QStringLiteral("/usr/share/mime");
+    const Result database = RunProgram(QStringLiteral("update-mime-database"), {mime});
+    ASSERT_EQ(database.status, 0) << database.out.toStdString();
+    QFile types(mime + QStringLiteral("/types"));
+    ASSERT_TRUE(types.open(QIODevice::ReadOnly));
+    const QByteArray known = types.readAll();
+    for (const char* type : {"application/x-orv-show", "application/x-orv-frame", "application/x-orv-effect", "application/x-ilda"})
+        EXPECT_TRUE(known.contains(type)) << type;
+    QFile magic(mime + QStringLiteral("/magic"));
+    ASSERT_TRUE(magic.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(magic.readAll().contains("ILDA"));
+}
+
+} // namespace
