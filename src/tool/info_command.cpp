@@ -1,4 +1,5 @@
 #include "tool/tool_commands.h"
+#include "tool/show_facts.h"
 #include "tool/tool_load.h"
 
 #include "core/store.h"
@@ -10,51 +11,8 @@
 #include <QJsonObject>
 #include <QTextStream>
 
-#include <algorithm>
-#include <climits>
-#include <set>
 
 namespace {
-
-struct ShowFacts {
-    int frames = 0;
-    int fewestPoints = INT_MAX;
-    int mostPoints = 0;
-    long long totalPoints = 0;
-    int32_t minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
-    int colours = 0;
-    long long blanked = 0;
-};
-
-// Frames 0 .. LastKadr of the store; a frame holds points 0 .. Leng.
-ShowFacts FactsOfStore()
-{
-    ShowFacts facts;
-    std::set<uint32_t> colours;
-    facts.frames = ClampKadr(LastKadr) + 1;
-    for (int k = 0; k < facts.frames; ++k) {
-        const int32_t* kadr = Kadr(k);
-        const PointAttr* attrs = KadrAttr(k);
-        const int32_t leng = kadr[LengSlot];
-        const int points = (leng < 0 ? 0 : BoundedLeng(leng)) + 1;
-        facts.fewestPoints = std::min(facts.fewestPoints, points);
-        facts.mostPoints = std::max(facts.mostPoints, points);
-        facts.totalPoints += points;
-        for (int j = 0; j < points; ++j) {
-            facts.minX = std::min(facts.minX, kadr[2 * j]);
-            facts.maxX = std::max(facts.maxX, kadr[2 * j]);
-            facts.minY = std::min(facts.minY, kadr[2 * j + 1]);
-            facts.maxY = std::max(facts.maxY, kadr[2 * j + 1]);
-            const PointColour c = DecodeAttr(attrs[j]);
-            if (c.blanked)
-                ++facts.blanked;
-            else
-                colours.insert(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
-        }
-    }
-    facts.colours = int(colours.size());
-    return facts;
-}
 
 QJsonObject FactsJson(const QString& path, const ToolLoad& load, const ShowFacts& f)
 {

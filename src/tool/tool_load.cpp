@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 void ApplyDesignSettings()
@@ -44,17 +46,31 @@ bool ToolFormatOfName(const QString& path, ToolFormat* format)
 
 bool LoadIntoStore(const QString& path, ToolLoad* load, QString* error)
 {
-    ResetLastingState();
+    // The store starts zeroed with the process; only a second file needs the
+    // clear (a fresh process would otherwise fault in 48 MB of pages to zero them).
+    static bool storeUsed = false;
+    if (storeUsed)
+        ResetLastingState();
+    storeUsed = true;
     *load = ToolLoad{};
     if (!ToolFormatOfName(path, &load->format)) {
         *error = QStringLiteral("Файл %1: неизвестный вид файла (ожидается .alz, .ilz или .ild)")
                      .arg(QDir::toNativeSeparators(path));
         return false;
     }
-    QByteArray bytes;
     // A show is read only up to 1000 frames and one more word, as the editor does.
     const qint64 limit = load->format == ToolFormat::Show ? ShowMaxBytes + 2 : -1;
-    if (!ReadWholeFile(path, &bytes, error, limit))
+    // A regular file is mapped rather than copied: a 16 MB show then costs no
+    // second 16 MB of fresh pages.
+    QFile mapped(path);
+    QByteArray bytes;
+    const QFileInfo info(path);
+    uchar* view = nullptr;
+    if (info.isFile() && info.size() > 0 && mapped.open(QIODevice::ReadOnly))
+        view = mapped.map(0, limit < 0 ? mapped.size() : std::min(limit, mapped.size()));
+    if (view)
+        bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(view), int(limit < 0 ? mapped.size() : std::min(limit, mapped.size())));
+    else if (!ReadWholeFile(path, &bytes, error, limit))
         return false;
     switch (load->format) {
     case ToolFormat::Show: {

@@ -2,12 +2,14 @@
 // files without a window.
 #include "tool/tool_commands.h"
 
+#include "core/store.h"
+
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QTextStream>
 
-#include <cstdio>
-#include <unistd.h>
+#include <cstdint>
+#include <sys/mman.h>
+
 
 namespace {
 
@@ -26,41 +28,24 @@ const char* const Usage =
     "\n"
     "Код выхода: 0 готово, 1 файл отвергнут или не записан, 2 ошибка в команде.\n";
 
+// The tool fills the whole tape at once: huge pages make that 8 page faults a
+// region instead of 4096 (the editor touches its pages one at a time and keeps
+// small ones).
+void AdviseHugePages(void* begin, size_t bytes)
+{
+    constexpr uintptr_t Huge = 2u << 20;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(begin) + Huge - 1) & ~(Huge - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(begin) + bytes) & ~(Huge - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
 } // namespace
-
-void PrintError(const QString& text)
-{
-    QTextStream(stderr) << "orv-tool: " << text << '\n';
-}
-
-int UsageError(const QString& text)
-{
-    PrintError(text);
-    QTextStream(stderr) << "Справка: orv-tool --help\n";
-    return ToolUsage;
-}
-
-ToolProgress::ToolProgress(int total)
-    : total_(total), terminal_(isatty(STDERR_FILENO) == 1), startMs_(QDateTime::currentMSecsSinceEpoch())
-{
-}
-
-ToolProgress::~ToolProgress()
-{
-    if (shown_)
-        std::fputc('\n', stderr);
-}
-
-void ToolProgress::step(int done)
-{
-    if (!terminal_ || QDateTime::currentMSecsSinceEpoch() - startMs_ < 1000)
-        return;
-    shown_ = true;
-    QTextStream(stderr) << "\rкадр " << done << " из " << total_ << Qt::flush;
-}
 
 int main(int argc, char** argv)
 {
+    AdviseHugePages(Tape, sizeof Tape);
+    AdviseHugePages(TapeAttr, sizeof TapeAttr);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orv-tool"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORV_VERSION));

@@ -1,0 +1,38 @@
+#include "tool/tool_commands.h"
+
+#include <QDateTime>
+#include <QTextStream>
+
+#include <cstdio>
+#include <unistd.h>
+
+void PrintError(const QString& text)
+{
+    QTextStream(stderr) << "orv-tool: " << text << '\n';
+}
+
+int UsageError(const QString& text)
+{
+    PrintError(text);
+    QTextStream(stderr) << "Справка: orv-tool --help\n";
+    return ToolUsage;
+}
+
+ToolProgress::ToolProgress(int total)
+    : total_(total), terminal_(isatty(STDERR_FILENO) == 1), startMs_(QDateTime::currentMSecsSinceEpoch())
+{
+}
+
+ToolProgress::~ToolProgress()
+{
+    if (shown_)
+        std::fputc('\n', stderr);
+}
+
+void ToolProgress::step(int done)
+{
+    if (!terminal_ || QDateTime::currentMSecsSinceEpoch() - startMs_ < 1000)
+        return;
+    shown_ = true;
+    QTextStream(stderr) << "\rкадр " << done << " из " << total_ << Qt::flush;
+}
