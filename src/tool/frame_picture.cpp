@@ -7,6 +7,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <vector>
 
 void PaintKadrPicture(QPaintDevice* device, int k, int side, bool antialiased)
 {
@@ -22,18 +23,38 @@ void PaintKadrPicture(QPaintDevice* device, int k, int side, bool antialiased)
     const auto at = [&](int j) {
         return QPointF(half + double(kadr[2 * j]) / 1e9 * half, half + double(kadr[2 * j + 1]) / 1e9 * half);
     };
+    // A cosmetic one-pixel pen, as the simulator's lines: the fastest stroke
+    // QPainter has. Runs of lit points of one colour go out as one polyline.
     QPen pen;
-    pen.setWidthF(std::max(1.0, side / 256.0));
-    pen.setCapStyle(Qt::RoundCap);
+    pen.setCosmetic(true);
+    pen.setWidth(1);
+    std::vector<QPointF> run;
+    run.reserve(size_t(n) + 1);
+    QRgb runColour = 0;
+    const auto flush = [&] {
+        if (run.size() >= 2) {
+            pen.setColor(QColor::fromRgb(runColour));
+            painter.setPen(pen);
+            painter.drawPolyline(run.data(), int(run.size()));
+        }
+        run.clear();
+    };
     for (int i = 1; i <= n; ++i) {
         const int to = i % n; // the last segment closes the loop back to point 0
         const PointColour c = DecodeAttr(attrs[to]);
-        if (c.blanked)
+        if (c.blanked) {
+            flush();
             continue;
-        pen.setColor(QColor(c.r, c.g, c.b));
-        painter.setPen(pen);
-        painter.drawLine(at(i - 1), at(to));
+        }
+        const QRgb colour = qRgb(c.r, c.g, c.b);
+        if (run.empty() || colour != runColour) {
+            flush();
+            runColour = colour;
+            run.push_back(at(i - 1));
+        }
+        run.push_back(at(to));
     }
+    flush();
 }
 
 QImage KadrPicture(int k, int side, bool antialiased)
