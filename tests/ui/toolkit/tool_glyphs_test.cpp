@@ -1,11 +1,15 @@
-// The tool-bar buttons show drawn glyphs and fit their bars.
+// The tool-bar buttons show their icons (SVG files built in as :/icons/) and fit their bars.
 #include "support/app_fixture.h"
 #include "ui/toolkit/tool_glyphs.h"
 
+#include <QDir>
 #include <QImage>
 #include <QLayout>
 #include <QSet>
 #include <QToolBar>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -13,6 +17,7 @@ struct ToolButtonCase {
     const char* bar;
     const char* name;
     const char* hint;
+    bool lettered = false; // shows a letter or a digit
 };
 
 const ToolButtonCase ToolButtons[] = {
@@ -25,8 +30,8 @@ const ToolButtonCase ToolButtons[] = {
     {"ToolBarFile", "SpeedButtonUndo", "Вернуть прежнее состояние "},
     {"ToolBarFile", "SpeedButtonRefresh", "Обновить экран "},
     {"ToolBarFile", "SpeedButtonTools", "Посмотреть опции и параметры"},
-    {"ToolBarFile", "SpeedButtonColor", "Справка по программе "},
-    {"ToolBarFile", "SpeedButtonAbout", "О программе"},
+    {"ToolBarFile", "SpeedButtonColor", "Справка по программе ", true},
+    {"ToolBarFile", "SpeedButtonAbout", "О программе", true},
     {"ToolBarFile", "SpeedButtonGLaser", "Включить монитор ИММИТАЦИИ ЛАЗЕРА"},
     {"ToolBarFile", "SpeedButtonNeoUSB", "Инициализация USB интерфейса "},
     {"ToolBarEdit", "SpeedButtonCutKadr", "Вырезать кадр в буфер"},
@@ -50,20 +55,97 @@ const ToolButtonCase ToolButtons[] = {
     {"ToolBarEdit", "SpeedButtonSwapBegEnd", "Перевернуть пленку "},
     {"ToolBarEdit", "SpeedButtonCopyGroup", "Копировать группу кадров "},
     {"ToolBarEdit", "SpeedButtonAvtoMorphing", "Сглаживание переходов между кадрами "},
-    {"ToolBarEdit", "SpeedButtonEdit1", ""},
-    {"ToolBarEdit", "SpeedButtonEdit2", ""},
-    {"ToolBarEdit", "SpeedButtonEdit3", ""},
-    {"ToolBarEdit", "SpeedButtonEdit4", ""},
-    {"ToolBarEdit", "SpeedButtonEdit5", ""},
-    {"ToolBarEdit", "SpeedButtonEdit6", ""},
-    {"ToolBarEdit", "SpeedButtonEdit7", ""},
-    {"ToolBarEdit", "SpeedButtonEdit8", ""},
+    {"ToolBarEdit", "SpeedButtonEdit1", "", true},
+    {"ToolBarEdit", "SpeedButtonEdit2", "", true},
+    {"ToolBarEdit", "SpeedButtonEdit3", "", true},
+    {"ToolBarEdit", "SpeedButtonEdit4", "", true},
+    {"ToolBarEdit", "SpeedButtonEdit5", "", true},
+    {"ToolBarEdit", "SpeedButtonEdit6", "", true},
+    {"ToolBarEdit", "SpeedButtonEdit7", "", true},
+    {"ToolBarEdit", "SpeedButtonEdit8", "", true},
 };
 
 QImage GlyphImage(const QIcon& icon)
 {
     return icon.pixmap(QSize(ToolGlyphSize, ToolGlyphSize), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
 }
+
+QImage Premultiplied(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32_Premultiplied); }
+
+// The largest difference of the four premultiplied channels of two pixels.
+int PixelDifference(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
+                     std::abs(qAlpha(a) - qAlpha(b))});
+}
+
+struct Difference {
+    double mean = 0; // of PixelDifference over the picture
+    int strong = 0;  // pixels that differ by more than a quarter of the range
+};
+
+Difference Compare(const QImage& a, const QImage& b)
+{
+    const QImage pa = Premultiplied(a), pb = Premultiplied(b);
+    Difference d;
+    long sum = 0;
+    for (int y = 0; y < pa.height(); ++y) {
+        const auto* ra = reinterpret_cast<const QRgb*>(pa.constScanLine(y));
+        const auto* rb = reinterpret_cast<const QRgb*>(pb.constScanLine(y));
+        for (int x = 0; x < pa.width(); ++x) {
+            const int diff = PixelDifference(ra[x], rb[x]);
+            sum += diff;
+            d.strong += diff > 64;
+        }
+    }
+    d.mean = double(sum) / (pa.width() * pa.height());
+    return d;
+}
+
+// Neighbouring pixels (across and down) that differ by most of the range: an
+// edge drawn at this size stays hard, a smoothly scaled-up picture has almost none.
+int HardSteps(const QImage& image)
+{
+    const QImage p = Premultiplied(image);
+    int steps = 0;
+    for (int y = 0; y < p.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(p.constScanLine(y));
+        const auto* below = y + 1 < p.height() ? reinterpret_cast<const QRgb*>(p.constScanLine(y + 1)) : nullptr;
+        for (int x = 0; x < p.width(); ++x) {
+            steps += x + 1 < p.width() && PixelDifference(row[x], row[x + 1]) >= 160;
+            steps += below && PixelDifference(row[x], below[x]) >= 160;
+        }
+    }
+    return steps;
+}
+
+// The 2 x 2 blocks of a picture whose pixels are not all alike: none in a picture
+// whose every pixel was doubled, many along the edges of one drawn at its size.
+int MixedBlocks(const QImage& image)
+{
+    const QImage p = Premultiplied(image);
+    int mixed = 0;
+    for (int y = 0; y + 1 < p.height(); y += 2) {
+        const auto* top = reinterpret_cast<const QRgb*>(p.constScanLine(y));
+        const auto* bottom = reinterpret_cast<const QRgb*>(p.constScanLine(y + 1));
+        for (int x = 0; x + 1 < p.width(); x += 2) {
+            const int spread = std::max({PixelDifference(top[x], top[x + 1]), PixelDifference(top[x], bottom[x]),
+                                         PixelDifference(top[x], bottom[x + 1])});
+            mixed += spread > 16;
+        }
+    }
+    return mixed;
+}
+
+// How each icon looked at 20 x 20 when the program still drew it with QPainter,
+// kept to hold the files to that look. After an icon is redrawn on purpose, run
+// this test once with ORV_WRITE_GLYPH_REFERENCES=1 to keep its new rendering.
+QString ReferencePath(const char* name)
+{
+    return QStringLiteral(ORV_SOURCE_DIR "/tests/ui/toolkit/glyph_references/%1.png").arg(QLatin1String(name));
+}
+
+QImage ReferencePicture(const char* name) { return QImage(ReferencePath(name)); }
 
 int OpaquePixels(const QImage& image)
 {
@@ -106,18 +188,68 @@ TEST_F(ToolGlyphTest, EveryToolButtonShowsItsOwnGlyphAndKeepsItsHint)
     }
 }
 
-TEST_F(ToolGlyphTest, GlyphsAreDrawnForDenseScreensToo)
+TEST_F(ToolGlyphTest, IconsAtTheBaseSizeLookAsTheyWereDrawnBefore)
 {
-    const QIcon icon = ToolGlyph(QStringLiteral("SpeedButtonUndo"));
-    const QImage dense = icon.pixmap(QSize(ToolGlyphSize, ToolGlyphSize), 2.0).toImage();
-    EXPECT_EQ(dense.size(), QSize(2 * ToolGlyphSize, 2 * ToolGlyphSize));
-    EXPECT_GT(OpaquePixels(dense.convertToFormat(QImage::Format_ARGB32)), 4 * 20);
+    for (const ToolButtonCase& c : ToolButtons) {
+        SCOPED_TRACE(c.name);
+        auto* button = find<TSpeedButton>(QString::fromLatin1(c.name));
+        ASSERT_NE(button, nullptr);
+        const QImage rendering = GlyphImage(button->icon());
+        if (qEnvironmentVariableIsSet("ORV_WRITE_GLYPH_REFERENCES")) {
+            ASSERT_TRUE(rendering.save(ReferencePath(c.name)));
+        }
+        const QImage reference = ReferencePicture(c.name);
+        ASSERT_EQ(reference.size(), QSize(ToolGlyphSize, ToolGlyphSize));
+        const Difference d = Compare(rendering, reference);
+        if (c.lettered) {
+            // The painter hinted letters to the pixel grid; the SVG engine draws their
+            // outlines as they are, so the strokes of a letter move by a fraction of a pixel.
+            EXPECT_LE(d.mean, 6.0);
+            EXPECT_LE(d.strong, 16);
+        } else {
+            EXPECT_LE(d.mean, 1.5);
+            EXPECT_EQ(d.strong, 0);
+        }
+    }
+}
+
+TEST_F(ToolGlyphTest, IconsAreDrawnAnewAtTwiceThePixelDensity)
+{
+    for (const ToolButtonCase& c : ToolButtons) {
+        SCOPED_TRACE(c.name);
+        const QIcon icon = ToolGlyph(QString::fromLatin1(c.name));
+        const QImage base = GlyphImage(icon);
+        const QImage dense = icon.pixmap(QSize(ToolGlyphSize, ToolGlyphSize), 2.0).toImage();
+        ASSERT_EQ(dense.size(), QSize(2 * ToolGlyphSize, 2 * ToolGlyphSize));
+        EXPECT_DOUBLE_EQ(dense.devicePixelRatio(), 2.0);
+        // Twice the size has about twice the edge length, and the edges stay hard...
+        EXPECT_GE(HardSteps(dense), HardSteps(base) * 5 / 4);
+        // ...drawn to the finer pixels, not each pixel of the base size doubled.
+        EXPECT_GE(MixedBlocks(dense), 20);
+        // The same picture: averaged back down it matches the base size.
+        const QImage down = dense.scaled(base.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_LE(Compare(down, base).mean, 12.0);
+    }
+    // The measures tell a scaled-up picture apart.
+    const QImage reference = ReferencePicture("SpeedButtonUndo");
+    const QImage blurred = reference.scaled(2 * reference.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_LT(HardSteps(blurred), HardSteps(reference) * 5 / 4);
+    EXPECT_EQ(MixedBlocks(reference.scaled(2 * reference.size())), 0);
+}
+
+TEST_F(ToolGlyphTest, EveryIconFileBelongsToAToolButton)
+{
+    QStringList expected;
+    for (const ToolButtonCase& c : ToolButtons)
+        expected << QString::fromLatin1(c.name) + QStringLiteral(".svg");
+    expected.sort();
+    EXPECT_EQ(QDir(QStringLiteral(":/icons")).entryList(QDir::Files, QDir::Name), expected);
 }
 
 TEST_F(ToolGlyphTest, NamesWithoutAGlyphGetNoIcon)
 {
     for (const char* name : {"", "SpeedButtonCucle", "SpeedButtonEdit0", "SpeedButtonEdit9", "SpeedButtonEditX",
-                             "ScrollBarTape"})
+                             "ScrollBarTape", "../icons/SpeedButtonUndo"})
         EXPECT_TRUE(ToolGlyph(QString::fromLatin1(name)).isNull()) << name;
 }
 
