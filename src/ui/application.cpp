@@ -4,8 +4,10 @@
 #include "ui/main_window/base_form.h"
 #include "ui/windows/form_tools.h"
 #include "ui/windows/window_gl_form.h"
+#include "ui/toolkit/quit_signals.h"
 
 #include <QApplication>
+#include <QTimer>
 
 TBaseForm* BaseForm = nullptr;
 
@@ -16,6 +18,8 @@ void CreateAppWindows()
     AboutForm = new TAboutForm(BaseForm);
     WindowGLForm = new TWindowGLForm(BaseForm);
     FormTools = new TFormTools(BaseForm);
+    // The show as the four windows leave it at start has no changes to lose.
+    BaseForm->MarkShowSaved();
 }
 
 void DestroyAppWindows()
@@ -31,7 +35,9 @@ int RunOrvAnimator(int argc, char** argv)
 {
     QApplication app(argc, argv);
     CreateAppWindows();
+    InstallQuitSignals(BaseForm, [] { BaseForm->CloseBySignal(); });
     BaseForm->showMaximized();
+    QTimer::singleShot(0, BaseForm, &TBaseForm::OfferRecoveryCopy); // over the window just shown
     const int code = app.exec();
     DestroyAppWindows();
     return code;

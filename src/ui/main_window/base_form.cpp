@@ -9,6 +9,7 @@
 #include "ui/windows/window_gl_form.h"
 
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -66,7 +67,6 @@ void TBaseForm::buildShell()
     SpeedButtonLoadTape = addToolButton(ToolBarFile, "SpeedButtonLoadTape", "Открыть файл фильма");
     SpeedButtonSaveAsTape = addToolButton(ToolBarFile, "SpeedButtonSaveAsTape", "Сохранить файл фильма под другим именем");
     SpeedButtonSaveTape = addToolButton(ToolBarFile, "SpeedButtonSaveTape", "Сохранить файл фильма с существующем именем");
-    SpeedButtonSaveTape->setEnabled(false);
     ToolBarFile->addSeparator();
     SpeedButtonOpenInsertKadr = addToolButton(ToolBarFile, "SpeedButtonOpenInsertKadr", "Вставить кадр из файла  ");
     SpeedButtonSaveKadr = addToolButton(ToolBarFile, "SpeedButtonSaveKadr", "Записать кадр в файл");
@@ -230,7 +230,17 @@ void TBaseForm::buildMenus()
     addMenu("MenuOptions", "Опции", {{"itemTools", "Окно опций"}});
     addMenu("MenuHelp", "Справка", {{"N51", "О программе"}, {"itemHelp", "Справка"}});
 
-    action(QStringLiteral("itemSaveTape"))->setEnabled(false);
+    // The standard keys of the commands, shown in the menus.
+    const std::pair<const char*, QKeySequence> shortcuts[] = {
+        {"itemNewTape", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"itemOpenTape", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"itemSaveTape", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"itemSaveAsTape", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {"N65", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"itemExit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+    };
+    for (const auto& [name, keys] : shortcuts)
+        action(QString::fromLatin1(name))->setShortcut(keys);
     action(QStringLiteral("N28"))->setEnabled(false);
     action(QStringLiteral("N29"))->setEnabled(false);
     QAction* toTape = action(QStringLiteral("itemToTape"));
@@ -257,6 +267,7 @@ void TBaseForm::bindToolBars()
     bind(SpeedButtonNewTape, &TBaseForm::SpeedButtonNewTapeClick);
     bind(SpeedButtonLoadTape, &TBaseForm::SpeedButtonLoadTapeClick);
     bind(SpeedButtonSaveAsTape, &TBaseForm::SpeedButtonSaveAsTapeClick);
+    bind(SpeedButtonSaveTape, &TBaseForm::SpeedButtonSaveTapeClick);
     bind(SpeedButtonOpenInsertKadr, &TBaseForm::SpeedButtonOpenInsertKadrClick);
     bind(SpeedButtonSaveKadr, &TBaseForm::SpeedButtonSavePicClick);
     bind(SpeedButtonUndo, &TBaseForm::SpeedButtonUndoClick);
@@ -288,7 +299,11 @@ void TBaseForm::bindToolBars()
 
     bindItem("itemNewTape", &TBaseForm::SpeedButtonNewTapeClick);
     bindItem("itemOpenTape", &TBaseForm::SpeedButtonLoadTapeClick);
+    bindItem("itemSaveTape", &TBaseForm::SpeedButtonSaveTapeClick);
     bindItem("itemSaveAsTape", &TBaseForm::SpeedButtonSaveAsTapeClick);
+    bindItem("itemOpenKadrFile", &TBaseForm::SpeedButtonOpenInsertKadrClick);
+    bindItem("itemSaveKadrFile", &TBaseForm::SpeedButtonSavePicClick);
+    connect(action(QStringLiteral("itemExit")), &QAction::triggered, this, &QWidget::close);
     bindItem("N65", &TBaseForm::SpeedButtonUndoClick);
     bindItem("N26", &TBaseForm::SpeedButtonCutKadrClick);
     bindItem("N27", &TBaseForm::SpeedButtonCopyKadrToBuffClick);
@@ -302,6 +317,11 @@ void TBaseForm::bindToolBars()
     bindItem("N38", &TBaseForm::SpeedButtonDoubleKadrClick);
     bindItem("N44", &TBaseForm::SpeedButtonKadrMeneeClick);
     bindItem("N45", &TBaseForm::SpeedButtonKadrBolseClick);
+    bindItem("itemStart", &TBaseForm::itemStartClick);
+    bindItem("itemStop", &TBaseForm::itemStopClick);
+    bindItem("itemRefresh", &TBaseForm::SpeedButtonRefreshClick);
+    bindItem("itemSimulator", &TBaseForm::SpeedButtonGLaserClick);
+    bindItem("itemBeamOnOff", &TBaseForm::itemBeamOnOffClick);
     bindItem("itemTools", &TBaseForm::SpeedButtonToolsClick);
     bindItem("N51", &TBaseForm::SpeedButtonAboutClick);
 }
@@ -347,6 +367,7 @@ void TBaseForm::FormCreate()
     LastKadr = 0;
     ReturnAllScroll();
     FullCinema();
+    MarkShowSaved();
 }
 
 void TBaseForm::FormClose()
@@ -357,6 +378,11 @@ void TBaseForm::FormClose()
 
 void TBaseForm::closeEvent(QCloseEvent* event)
 {
+    // A quit signal closes without a question: its recovery copy keeps the changes.
+    if (!closingBySignal_ && !AskToSaveChanges()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }

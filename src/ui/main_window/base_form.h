@@ -9,6 +9,8 @@
 #include <QTimer>
 
 #include <array>
+#include <cstdint>
+#include <optional>
 
 class QFrame;
 class QMenu;
@@ -26,7 +28,8 @@ public:
 
     // ===== Shell: title, status line, windows (base_form.cpp) =====
     static inline const QString TitlePrefix = QStringLiteral(" ORV animator: ");
-    QString TitleFileName = QStringLiteral("No Open File");
+    static inline const QString NoFileName = QStringLiteral("No Open File");
+    QString TitleFileName = NoFileName;
     void info(const QString& message);
     void TimerStatusBarInfoTimer();
     void FormCreate();
@@ -87,9 +90,33 @@ public:
     void SpeedButtonLoadTapeClick();
     void SpeedButtonSaveAsTapeClick();
     bool SaveFileTape();
+    bool SaveShowTo(const QString& path); // the safe write of every show save
     bool LoadFileTape();
     void SpeedButtonSavePicClick();
     void SpeedButtonOpenInsertKadrClick();
+
+    // ===== Unsaved changes, Save and the recovery copy (base_form_unsaved.cpp) =====
+    // The show has changes to lose when it differs from the one of the last
+    // successful Open, New or save (or came from a recovery copy).
+    bool ShowModified() const;
+    void MarkShowSaved();
+    // Before New, Open or closing: asks save, discard or cancel when the show has
+    // changes; true when the caller may go on.
+    bool AskToSaveChanges();
+    bool ShowFileNameKnown() const { return TitleFileName != NoFileName; }
+    void SpeedButtonSaveTapeClick();
+    bool SaveTape();   // under TitleFileName without a question; Save as while no name is known
+    bool SaveTapeAs(); // true when the show was written
+    // A quit signal: a show with changes goes to the recovery copy, then the
+    // window closes as its close control does, without a question.
+    void CloseBySignal();
+    // At start: offers the recovery copy left by a quit signal.
+    void OfferRecoveryCopy();
+    static QString RecoveryCopyPath(); // beside the program's settings file
+    bool WriteRecoveryCopy();
+    void itemStartClick();
+    void itemStopClick();
+    void itemBeamOnOffClick();
 
     // ===== Film strip (base_form_strip.cpp, ui/film_strip.*) =====
     int32_t PointedKadr = 0;
@@ -104,6 +131,8 @@ public:
     void ReturnStripControls(); // steps 9 .. 11 of ReturnAllScroll
     void PaintBoxCinemaPaint(class QPainter& painter); // frames, marks and squares, then the labels
     void NomberCinema();                               // the eleven frame numbers
+    // The animated figure rewrote the current frame: repaints only its cell and panel "Leng".
+    void CurrentCellCinema();
     TFilmStrip* PaintBoxCinema = nullptr;
     QFrame* ShapeCinema = nullptr;
     std::array<QLabel*, 11> Labeltape{}; // Labeltape01 .. Labeltape11
@@ -281,4 +310,6 @@ private:
     void buildSettings();  // base_form_settings.cpp
     void bindToolBars();   // base_form.cpp: buttons and menu items to their handlers
     TSpeedButton* addToolButton(QToolBar* bar, const char* name, const char* hint);
+    std::optional<uint64_t> savedDigest_; // none: changes whatever the show holds
+    bool closingBySignal_ = false;
 };

@@ -212,6 +212,12 @@ void TBaseForm::SpeedButtonLaserOnClick()
     // The beam switch is the button's down state; the next redraw shows it.
 }
 
+// The menu item toggles the beam switch as a press on the button does.
+void TBaseForm::itemBeamOnOffClick()
+{
+    SpeedButtonLaserOn->click();
+}
+
 void TBaseForm::SpeedButtonNeoUSBClick()
 {
     TimerPolling->start();

@@ -367,6 +367,13 @@ void TBaseForm::GreateDinamicFigura()
     for (int c = 0; c < DinamicChannelCount; ++c)
         bars[c] = {on[c]->down(), speed[c]->position(), lower[c]->position(), upper[c]->position()};
 
+    // What the current frame held: a tick that rewrites it shows it in its cell.
+    const int k = ClampKadr(CurrentKadr);
+    static std::array<int32_t, KadrSlotCount> framePoints;
+    static std::array<PointAttr, KadrAttrCount> frameAttr;
+    std::memcpy(framePoints.data(), Kadr(k), sizeof framePoints);
+    std::memcpy(frameAttr.data(), KadrAttr(k), sizeof frameAttr);
+
     StepDinamicChannels(bars);
     const int32_t kind = SettingsBlock[Slot::FigureKind];
     if (kind == 1)
@@ -380,6 +387,9 @@ void TBaseForm::GreateDinamicFigura()
     ScrollBarSizeInStat->setPosition(SettingsBlock[Slot::FigureInner]);
     ScrollBarCornerStat->setPosition(SettingsBlock[Slot::FigureCorners]);
     ScrollBarOptionStat->setPosition(SettingsBlock[Slot::FigureOption]);
+    if (std::memcmp(framePoints.data(), Kadr(k), sizeof framePoints) != 0
+        || std::memcmp(frameAttr.data(), KadrAttr(k), sizeof frameAttr) != 0)
+        CurrentCellCinema();
 }
 
 void TBaseForm::SpeedButtonSaveeffectClick()

@@ -31,6 +31,8 @@ bool InsertOptionOn()
 
 void TBaseForm::SpeedButtonNewTapeClick()
 {
+    if (!AskToSaveChanges())
+        return;
     ClearFramesForNew();
     CurrentKadr = 0;
     LastKadr = 0;
@@ -40,15 +42,20 @@ void TBaseForm::SpeedButtonNewTapeClick()
     FullCinema();
     ReturnAllScroll();
     ReleasePlay();
+    MarkShowSaved();
 }
 
 void TBaseForm::SpeedButtonLoadTapeClick()
 {
+    if (!AskToSaveChanges())
+        return;
     TimerEffects->stop();
+    bool loaded = false;
     if (ExecuteOpen(this, OpenDialogTape)) {
         const QString path = OpenDialogTape.fileName;
         if (QFileInfo::exists(path)) {
             if (LoadFileTape()) {
+                loaded = true;
                 setWindowTitle(TitlePrefix + path);
                 TitleFileName = path;
                 SaveDialogTape.fileName = path;
@@ -66,34 +73,48 @@ void TBaseForm::SpeedButtonLoadTapeClick()
         LoadIniBlock();
     ReturnAllScroll();
     FullCinema();
+    if (loaded)
+        MarkShowSaved(); // the show as Open leaves it, its settings file applied
 }
 
 void TBaseForm::SpeedButtonSaveAsTapeClick()
 {
+    SaveTapeAs();
+}
+
+bool TBaseForm::SaveTapeAs()
+{
     if (!ExecuteSave(this, SaveDialogTape))
-        return;
+        return false;
     const QString path = SaveDialogTape.fileName;
     if (QFileInfo::exists(path)
         && ShowMessage(this, MessageKind::Warning, QStringLiteral("Такой файл есть на диске, переписать?"),
                        {MessageButton::Yes, MessageButton::No})
                != MessageButton::Yes)
-        return;
-    if (SaveFileTape()) {
-        setWindowTitle(TitlePrefix + path);
-        TitleFileName = path;
-    }
+        return false;
+    if (!SaveFileTape())
+        return false;
+    setWindowTitle(TitlePrefix + path);
+    TitleFileName = path;
+    return true;
 }
 
 // Writes the show to the path of SaveDialogTape; a failure leaves any old file
 // as it was and shows an error box.
 bool TBaseForm::SaveFileTape()
 {
+    return SaveShowTo(SaveDialogTape.fileName);
+}
+
+bool TBaseForm::SaveShowTo(const QString& path)
+{
     QString error;
-    if (!WriteWholeFile(SaveDialogTape.fileName, EncodeShow(Tape, LastKadr), &error)) {
+    if (!WriteWholeFile(path, EncodeShow(Tape, LastKadr), &error)) {
         showFileError(error);
         return false;
     }
     SpeedButtonSaveTape->setEnabled(true);
+    MarkShowSaved();
     return true;
 }
 

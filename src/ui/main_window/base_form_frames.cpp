@@ -35,6 +35,7 @@ void TBaseForm::SpeedButtonUndoClick()
         return; // nothing to go back to yet: the undo copy is not a state of the show
     SpeedButtonUndo->setEnabled(false);
     RestoreFramesFromUndo();
+    FullCinema(); // the strip, its labels and the panels show the restored frames at once
 }
 
 void TBaseForm::CopyKadr(int k)

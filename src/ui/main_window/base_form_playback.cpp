@@ -97,6 +97,20 @@ void TBaseForm::ReleasePlay()
     SpeedButtonPlayClick();
 }
 
+// "Пуск" presses PLAY as a user press does, "Стоп" releases it; each does
+// nothing when PLAY already stands so.
+void TBaseForm::itemStartClick()
+{
+    if (!SpeedButtonPlay->down())
+        SpeedButtonPlay->click();
+}
+
+void TBaseForm::itemStopClick()
+{
+    if (SpeedButtonPlay->down())
+        SpeedButtonPlay->click();
+}
+
 void TBaseForm::ReturnPlaybackControls()
 {
     ScrollBarSpeed->setPosition(SettingsBlock[Slot::PlaybackPeriod]);

@@ -120,6 +120,14 @@ void TBaseForm::FullCinema()
     LaserPreviev();
 }
 
+void TBaseForm::CurrentCellCinema()
+{
+    if (SpeedButtonPlay && SpeedButtonPlay->down())
+        return; // the strip stands still while a show plays, as in FullCinema
+    PaintBoxCinema->update(CinemaCellArea(Cinema::CurrentCell, PaintBoxCinema->height()));
+    StatusBar1->setPanel(3, QStringLiteral("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
+}
+
 void TBaseForm::PaintBoxCinemaPaint(QPainter& painter)
 {
     PaintCinema(painter, PaintBoxCinema->width(), PaintBoxCinema->height(), CurrentKadr);
@@ -133,8 +141,9 @@ void TBaseForm::NomberCinema()
         if (!label)
             continue;
         const int64_t n = int64_t(CurrentKadr) - 3 + i; // the 1-based number of the cell's frame
-        const bool blank = n < 1 || n > KadrCount;       // no frame of the store there
-        const QString text = blank ? QStringLiteral(" ") : QString::number(n);
+        // Cells before the first frame are blank; those after the store's last
+        // frame draw nothing but still count on.
+        const QString text = n < 1 ? QStringLiteral(" ") : QString::number(n);
         if (label->text() != text)
             label->setText(text);
     }

@@ -1,6 +1,7 @@
 #include "ui/toolkit/controls.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -179,8 +180,24 @@ void TSpinEdit::leave()
 
 bool TSpinEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == edit_ && event->type() == QEvent::FocusOut)
-        leave();
+    // Only the focus moving to another control leaves the field: a popup or the
+    // main menu, a message box or another window taking the focus keeps the
+    // typed value as it is.
+    if (watched == edit_ && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason
+            && reason != Qt::ActiveWindowFocusReason)
+            leave();
+    }
+    // A bare Insert stays in the field, as Delete and the Shift forms do: it
+    // is no shortcut of the window while the field has the focus.
+    if (watched == edit_ && event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+    }
     if (watched == edit_ && event->type() == QEvent::KeyPress) {
         // The arrow keys of the field act as its up and down buttons.
         const int key = static_cast<QKeyEvent*>(event)->key();

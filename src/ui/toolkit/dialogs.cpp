@@ -70,13 +70,19 @@ public:
             case MessageButton::Yes: standard |= QMessageBox::Yes; break;
             case MessageButton::No: standard |= QMessageBox::No; break;
             case MessageButton::Cancel: standard |= QMessageBox::Cancel; break;
+            case MessageButton::Save: standard |= QMessageBox::Save; break;
+            case MessageButton::Discard: standard |= QMessageBox::Discard; break;
             }
         }
         box.setStandardButtons(standard);
+        if (buttons.contains(MessageButton::Cancel))
+            box.setEscapeButton(QMessageBox::Cancel); // Esc and the box's close control keep everything
         switch (box.exec()) {
         case QMessageBox::Yes: return MessageButton::Yes;
         case QMessageBox::No: return MessageButton::No;
         case QMessageBox::Cancel: return MessageButton::Cancel;
+        case QMessageBox::Save: return MessageButton::Save;
+        case QMessageBox::Discard: return MessageButton::Discard;
         default: return buttons.contains(MessageButton::Ok) ? MessageButton::Ok : buttons.value(0, MessageButton::Ok);
         }
     }

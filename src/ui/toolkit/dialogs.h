@@ -10,7 +10,8 @@ class QDialog;
 class QWidget;
 
 enum class MessageKind { Error, Warning, Information, Confirmation };
-enum class MessageButton { Ok, Yes, No, Cancel };
+// Save, Discard and Cancel form the question before changes would be lost.
+enum class MessageButton { Ok, Yes, No, Cancel, Save, Discard };
 
 // A file dialog that keeps its file name between uses, as the editor's dialogs do.
 struct FileDialog {

@@ -4,6 +4,7 @@
 
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <array>
@@ -73,6 +74,12 @@ void GrideCinema(QPainter& painter, int width, int height)
     Outline(painter, 1, 1, width - 1, height - 1);
 }
 
+QRect CinemaCellArea(int cell, int height)
+{
+    const int ox = Cinema::OriginX + Cinema::Pitch * cell;
+    return QRect(ox - Cinema::Reach, 0, 2 * Cinema::Reach + 1, height);
+}
+
 void PaintCinema(QPainter& painter, int width, int height, int centre)
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -91,9 +98,10 @@ TFilmStrip::TFilmStrip(QWidget* parent) : QWidget(parent)
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
-void TFilmStrip::paintEvent(QPaintEvent*)
+void TFilmStrip::paintEvent(QPaintEvent* event)
 {
     ++paintCount_;
+    lastPaintRect_ = event->rect();
     QPainter painter(this);
     if (onPaint)
         onPaint(painter);

@@ -3,6 +3,7 @@
 // as small line drawings, the current frame in the fifth cell, with sprocket
 // marks along both edges. The drawing routines paint on any QPainter, so the
 // strip can be rendered into an image as well as on screen.
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
@@ -36,7 +37,12 @@ inline constexpr int LabelLeft = 22;       // label i + 1 at x = 22 + 69 i on th
 // Cell offset from the current cell and third of the cell under a press at x.
 constexpr int CellOffset(int x) { return (x - SquareLeft) / Pitch - CurrentCell; }
 constexpr int CellThird(int x) { return ((x - SquareLeft) / MarkPitch) % 3; }
+// Every pixel a frame of cell i can reach (its points land up to 71 pixels from
+// the cell's origin), the whole height of the strip.
+inline constexpr int Reach = 72;
 } // namespace Cinema
+
+QRect CinemaCellArea(int cell, int height);
 
 // The lime drawings of the eleven cells around frame centre. A cell whose frame
 // lies outside the store draws nothing; a walk never leaves the frame's points.
@@ -61,6 +67,8 @@ public:
 
     // Paint events handled so far (the strip repaints once however many redraws were asked).
     int paintCount() const { return paintCount_; }
+    // The area the last paint event asked for.
+    QRect lastPaintRect() const { return lastPaintRect_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -70,4 +78,5 @@ protected:
 
 private:
     int paintCount_ = 0;
+    QRect lastPaintRect_;
 };

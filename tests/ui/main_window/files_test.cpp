@@ -103,7 +103,8 @@ protected:
             EXPECT_TRUE(dialogs.messages[0].text.contains(QDir::toNativeSeparators(file)))
                 << dialogs.messages[0].text.toStdString();
     }
-    // Three frames 0 .. 2 tagged 1, 2, 3, the current one loaded into MadeBuffer.
+    // Three frames 0 .. 2 tagged 1, 2, 3, the current one loaded into MadeBuffer;
+    // a show as it came from its file, with no changes to lose.
     void threeFrameShow(int current)
     {
         for (int k = 0; k < 3; ++k)
@@ -112,6 +113,7 @@ protected:
         form->ScrollBarTape->setPosition(current);
         CurrentKadr = current;
         TapeToMade(current);
+        form->MarkShowSaved();
     }
 };
 
@@ -123,7 +125,6 @@ TEST_F(FilesTest, SaveAsWritesTheShowAndShowsThePathInTheTitle)
     SettingsBlock[7] = -32'766;
     const QString file = path(QStringLiteral("show.alz"));
     dialogs.answerFile(file);
-    EXPECT_FALSE(form->SpeedButtonSaveTape->isEnabled());
     click("SpeedButtonSaveAsTape");
 
     ASSERT_EQ(dialogs.fileDialogs.size(), 1);
@@ -137,8 +138,7 @@ TEST_F(FilesTest, SaveAsWritesTheShowAndShowsThePathInTheTitle)
     EXPECT_EQ(bytes, EncodeShow(Tape, 2));
     EXPECT_EQ(title(), QStringLiteral(" ORV animator: ") + file);
     EXPECT_EQ(form->TitleFileName, file);
-    EXPECT_TRUE(form->SpeedButtonSaveTape->isEnabled());
-    EXPECT_FALSE(form->action(QStringLiteral("itemSaveTape"))->isEnabled());
+    EXPECT_FALSE(form->ShowModified());
 
     form->TimerStatusBarInfoTimer();
     EXPECT_EQ(title(), QStringLiteral(" ORV animator: [") + file + QStringLiteral("]"));
@@ -152,7 +152,6 @@ TEST_F(FilesTest, SaveAsCancelledWritesNothing)
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.alz")}).isEmpty());
     EXPECT_EQ(title(), before);
     EXPECT_EQ(form->TitleFileName, QStringLiteral("No Open File"));
-    EXPECT_FALSE(form->SpeedButtonSaveTape->isEnabled());
 }
 
 TEST_F(FilesTest, SaveAsOntoAnExistingFileAsksFirst)
@@ -198,7 +197,6 @@ TEST_F(FilesTest, FailedSaveShowsTheFileAndReasonAndKeepsTheTitle)
     EXPECT_TRUE(dialogs.messages[1].text.contains(QDir::toNativeSeparators(target))) << dialogs.messages[1].text.toStdString();
     EXPECT_EQ(title(), before);
     EXPECT_EQ(form->TitleFileName, QStringLiteral("No Open File"));
-    EXPECT_FALSE(form->SpeedButtonSaveTape->isEnabled());
     EXPECT_TRUE(QFileInfo(target).isDir());
 
     const QString missingFolder = path(QStringLiteral("no/such/folder/show.alz"));
@@ -215,6 +213,7 @@ TEST_F(FilesTest, NewClearsTheFramesAndKeepsSettingsAndTitle)
 {
     threeFrameShow(2);
     SettingsBlock[9] = 77;
+    form->MarkShowSaved();
     form->TitleFileName = QStringLiteral("kept.alz");
     form->setWindowTitle(QStringLiteral("kept title"));
     click("SpeedButtonNewTape");
@@ -240,6 +239,7 @@ TEST_F(FilesTest, NewAndOpenReloadTheIniFileOnlyWhenSlot200IsOne)
         SCOPED_TRACE(reload);
         SettingsBlock[9] = 77;
         SettingsBlock[Slot::LoadIniOnOpen] = reload;
+        form->MarkShowSaved();
         form->action(QStringLiteral("itemNewTape"))->trigger();
         EXPECT_EQ(SettingsBlock[9], reload ? 12 : 77);
 
@@ -351,6 +351,7 @@ TEST_F(FilesTest, AShortEmptyOrUnreadableFileLeavesTheShowAsItWas)
         threeFrameShow(1);
         SettingsBlock[9] = 66;
         SettingsBlock[Slot::LoadIniOnOpen] = 0;
+        form->MarkShowSaved();
         const QString file = path(QString::fromLatin1(c.name));
         if (c.write)
             WriteFile(file, c.bytes);
@@ -710,6 +711,7 @@ TEST_F(FilesTest, NewAndOpenLoadTheFirstFrameIntoTheWorkingFrame)
     LastKadr = 2;
     form->action(QStringLiteral("itemFinishKadr"))->trigger();
     ASSERT_EQ(form->ScrollBarTape->position(), 0);
+    dialogs.answerMessage(MessageButton::Discard); // the new frame 3 is not kept
     dialogs.answerFile(show);
     click("SpeedButtonLoadTape");
     EXPECT_EQ(CurrentKadr, 0);

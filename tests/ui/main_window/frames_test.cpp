@@ -359,6 +359,7 @@ TEST_F(FramesTest, UndoAfterANewShowBringsBackTheFramesOfThePreviousShow)
 {
     show(4, 2);
     button("SpeedButtonClearKadr")->click(); // the snapshot holds frames 0 .. 4 with frame 2 intact
+    dialogs.answerMessage(MessageButton::Discard);
     button("SpeedButtonNewTape")->click();
     EXPECT_EQ(Holds(0), -1);
     EXPECT_TRUE(button("SpeedButtonUndo")->isEnabled()); // a new show leaves the undo state alone

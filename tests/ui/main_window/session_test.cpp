@@ -48,9 +48,12 @@ protected:
             ADD_FAILURE() << "no control named " << name << " in the Options window";
         return w;
     }
-    // Closes the program and starts it again in the same working directory.
+    // Closes the program, leaving the show's changes unsaved, and starts it
+    // again in the same working directory.
     void restart()
     {
+        if (form->ShowModified())
+            dialogs.answerMessage(MessageButton::Discard);
         form->close();
         DestroyAppWindows();
         ResetLastingState();
@@ -115,12 +118,14 @@ TEST_F(SessionTest, StartMakeFiguresSaveReopenAndClose)
     // Close: slot 201 is 1, so the settings file is written with the session's settings.
     QFile::remove(path(QString::fromLatin1(IniFileName)));
     find<TScrollBar>(QStringLiteral("ScrollBarSpeed"))->setPosition(12);
+    dialogs.answerMessage(MessageButton::Discard); // the new speed changed the show's settings
     form->close();
     const QByteArray ini = ReadAll(path(QString::fromLatin1(IniFileName)));
     ASSERT_EQ(ini.size(), IniFileSize);
     EXPECT_EQ(uint8_t(ini[Slot::PlaybackPeriod]), 12);
     EXPECT_EQ(uint8_t(ini[Slot::SaveIniOnClose]), 1);
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.value(0).text.toStdString();
+    ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messages.value(0).text.toStdString();
+    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Confirmation);
 }
 
 TEST_F(SessionTest, TheNextStartReadsTheSettingsWrittenAtCloseAndTheSwitchesStartOver)
@@ -151,5 +156,6 @@ TEST_F(SessionTest, TheNextStartReadsTheSettingsWrittenAtCloseAndTheSwitchesStar
     restart();
     EXPECT_EQ(tool<TScrollBar>("ScrollBarSdwigs")->position(), 44);
     EXPECT_TRUE(tool<TCheckBox>("CheckBoxSaveINI")->isChecked()); // the file still holds the first close's 1
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.value(0).text.toStdString();
+    for (const AskedMessage& m : dialogs.messages) // nothing but the questions at the two closes
+        EXPECT_EQ(m.kind, MessageKind::Confirmation) << m.text.toStdString();
 }

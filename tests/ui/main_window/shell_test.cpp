@@ -77,7 +77,7 @@ TEST_F(ShellTest, ToolBarsMenusAndPagesAreInPlace)
     for (const char* name : {"ToolBarFile", "ToolBarEdit"})
         EXPECT_NE(form->findChild<QToolBar*>(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_FALSE(find<TSpeedButton>(QStringLiteral("SpeedButtonUndo"))->isEnabled());
-    EXPECT_FALSE(find<TSpeedButton>(QStringLiteral("SpeedButtonSaveTape"))->isEnabled());
+    EXPECT_TRUE(find<TSpeedButton>(QStringLiteral("SpeedButtonSaveTape"))->isEnabled()); // Save as while no name is known
     EXPECT_FALSE(find<TSpeedButton>(QStringLiteral("SpeedButtonPasteKadr"))->isEnabled());
     EXPECT_FALSE(find<TSpeedButton>(QStringLiteral("SpeedButtonPasteKadrInsert"))->isEnabled());
     EXPECT_EQ(find<TSpeedButton>(QStringLiteral("SpeedButtonGLaser"))->toolTip(),
@@ -88,7 +88,7 @@ TEST_F(ShellTest, ToolBarsMenusAndPagesAreInPlace)
         menus << a->text();
     EXPECT_EQ(menus, QStringList({" ", "Файл", "Редактор кадра", "Фигуры", "Кадр", "Управление", "Лента", "Опции",
                                   "Справка"}));
-    EXPECT_FALSE(form->action(QStringLiteral("itemSaveTape"))->isEnabled());
+    EXPECT_TRUE(form->action(QStringLiteral("itemSaveTape"))->isEnabled());
     EXPECT_FALSE(form->action(QStringLiteral("N28"))->isEnabled());
     EXPECT_TRUE(form->action(QStringLiteral("N65"))->isEnabled());
     EXPECT_TRUE(form->action(QStringLiteral("itemToTape"))->isChecked());
@@ -149,6 +149,7 @@ TEST_F(ShellWithIniTest, ClosingWritesTheFileExactlyWhenSlot201IsOne)
 
     SettingsBlock[Slot::SaveIniOnClose] = 1;
     SettingsBlock[0] = 300; // only the low byte is kept
+    dialogs.answerMessage(MessageButton::Discard);
     form->close();
     QFile f(ini);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -211,10 +212,8 @@ TEST_F(ShellTest, ItemsAndButtonsWithoutAnOperationChangeNothing)
     const std::vector<int32_t> frame(Kadr(0), Kadr(0) + KadrSlotCount);
     const QString title = form->windowTitle();
 
-    for (const char* name : {"itemSaveTape", "itemOpenKadrFile", "itemSaveKadrFile", "itemExit", "itemToTape",
-                             "itemCircle", "itemRays", "N48", "itemStart", "itemStop", "itemRefresh",
-                             "itemSimulator", "itemBeamOnOff", "itemMorphing", "itemReverseTape", "itemCopyGroup",
-                             "itemNormalizeMax", "itemHelp"}) {
+    for (const char* name : {"itemToTape", "itemCircle", "itemRays", "N48", "itemMorphing", "itemReverseTape",
+                             "itemCopyGroup", "itemNormalizeMax", "itemHelp"}) {
         QAction* item = form->action(QString::fromLatin1(name));
         ASSERT_NE(item, nullptr) << name;
         item->trigger();
@@ -233,7 +232,6 @@ TEST_F(ShellTest, ItemsAndButtonsWithoutAnOperationChangeNothing)
     EXPECT_TRUE(dialogs.fileDialogs.isEmpty());
     EXPECT_TRUE(dialogs.modals.isEmpty());
     EXPECT_EQ(form->windowTitle(), title);
-    EXPECT_FALSE(form->isHidden()); // "Выход" does not end the program
 }
 
 TEST_F(ShellTest, NoMenuOffersToHideTheToolBars)
@@ -342,6 +340,7 @@ protected:
         CurrentKadr = 1;
         LastKadr = 2;
         TapeToMade(CurrentKadr);
+        form->MarkShowSaved(); // the commands run on a show without changes to lose
         SimulatorCache[1] = 0;
         dialogs.messages.clear();
         dialogs.fileDialogs.clear();
@@ -388,7 +387,12 @@ TEST_F(BindingTest, EveryBoundMenuItemRunsItsOperation)
     const std::pair<const char*, Operation> bindings[] = {
         {"itemNewTape", &TBaseForm::SpeedButtonNewTapeClick},
         {"itemOpenTape", &TBaseForm::SpeedButtonLoadTapeClick},
+        {"itemSaveTape", &TBaseForm::SpeedButtonSaveTapeClick},
         {"itemSaveAsTape", &TBaseForm::SpeedButtonSaveAsTapeClick},
+        {"itemOpenKadrFile", &TBaseForm::SpeedButtonOpenInsertKadrClick},
+        {"itemSaveKadrFile", &TBaseForm::SpeedButtonSavePicClick},
+        {"itemRefresh", &TBaseForm::SpeedButtonRefreshClick},
+        {"itemSimulator", &TBaseForm::SpeedButtonGLaserClick},
         {"N65", &TBaseForm::SpeedButtonUndoClick},
         {"N26", &TBaseForm::SpeedButtonCutKadrClick},
         {"N27", &TBaseForm::SpeedButtonCopyKadrToBuffClick},
@@ -419,6 +423,7 @@ TEST_F(BindingTest, EveryBoundToolBarButtonRunsItsOperation)
         {"SpeedButtonNewTape", &TBaseForm::SpeedButtonNewTapeClick},
         {"SpeedButtonLoadTape", &TBaseForm::SpeedButtonLoadTapeClick},
         {"SpeedButtonSaveAsTape", &TBaseForm::SpeedButtonSaveAsTapeClick},
+        {"SpeedButtonSaveTape", &TBaseForm::SpeedButtonSaveTapeClick},
         {"SpeedButtonOpenInsertKadr", &TBaseForm::SpeedButtonOpenInsertKadrClick},
         {"SpeedButtonSaveKadr", &TBaseForm::SpeedButtonSavePicClick},
         {"SpeedButtonUndo", &TBaseForm::SpeedButtonUndoClick},

@@ -164,17 +164,20 @@ TEST_F(StripTest, AFrameWalkStopsAtTheLastPointOfTheFrameWhateverItsLeng)
     EXPECT_EQ(image.pixel(OriginX(2), OriginY), Black); // no segment longer than a point
 }
 
-TEST_F(StripTest, LabelsShowTheFrameNumbersAndBlanksOutsideTheStore)
+TEST_F(StripTest, LabelsShowTheFrameNumbersBlankOnlyBeforeTheFirstFrame)
 {
     struct Case {
         int current;
         std::vector<QString> labels; // Labeltape01 .. Labeltape11
     };
     const QString blank = QStringLiteral(" ");
+    // Labels 5 .. 11 count on past frame 1000, over cells that draw nothing.
     const Case cases[] = {
         {0, {blank, blank, blank, blank, "1", "2", "3", "4", "5", "6", "7"}},
         {2, {blank, blank, "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
-        {998, {"995", "996", "997", "998", "999", "1000", blank, blank, blank, blank, blank}},
+        {994, {"991", "992", "993", "994", "995", "996", "997", "998", "999", "1000", "1001"}},
+        {998, {"995", "996", "997", "998", "999", "1000", "1001", "1002", "1003", "1004", "1005"}},
+        {999, {"996", "997", "998", "999", "1000", "1001", "1002", "1003", "1004", "1005", "1006"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.current);

@@ -211,6 +211,7 @@ TEST_F(OptionsTest, ClosingWithTheSaveBoxCheckedWritesTheSettingsFile)
 {
     tool<TCheckBox>("CheckBoxSaveINI")->click();
     tool<TScrollBar>("ScrollBarSdwigs")->setPosition(33);
+    dialogs.answerMessage(MessageButton::Discard); // the slots are part of the show
     form->close();
     ASSERT_TRUE(iniExists());
     QFile file(path(QString::fromLatin1(IniFileName)));

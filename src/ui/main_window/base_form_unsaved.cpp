@@ -1,0 +1,137 @@
+// Nothing is lost without asking: the modified state of the show, the question
+// before New, Open and closing, Save under the known name, and the recovery copy
+// that a quit signal leaves for the next start.
+#include "core/app_settings.h"
+#include "core/safe_file.h"
+#include "core/show_digest.h"
+#include "core/show_file.h"
+#include "core/store.h"
+#include "ui/main_window/base_form.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const QString RecoveryNameKey = QStringLiteral("Recovery/ShowFileName");
+} // namespace
+
+bool TBaseForm::ShowModified() const
+{
+    return !savedDigest_ || *savedDigest_ != ShowDigest();
+}
+
+void TBaseForm::MarkShowSaved()
+{
+    savedDigest_ = ShowDigest();
+}
+
+bool TBaseForm::AskToSaveChanges()
+{
+    if (!ShowModified())
+        return true;
+    const QString text = ShowFileNameKnown()
+                             ? QStringLiteral("Фильм %1 изменён. Сохранить изменения?")
+                                   .arg(QDir::toNativeSeparators(TitleFileName))
+                             : QStringLiteral("Фильм изменён. Сохранить изменения?");
+    switch (ShowMessage(this, MessageKind::Confirmation, text,
+                        {MessageButton::Save, MessageButton::Discard, MessageButton::Cancel})) {
+    case MessageButton::Save:
+        return SaveTape(); // a failed or cancelled save keeps the show and the window
+    case MessageButton::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TBaseForm::SpeedButtonSaveTapeClick()
+{
+    SaveTape();
+}
+
+bool TBaseForm::SaveTape()
+{
+    if (!ShowFileNameKnown())
+        return SaveTapeAs();
+    if (!SaveShowTo(TitleFileName))
+        return false;
+    setWindowTitle(TitlePrefix + TitleFileName);
+    return true;
+}
+
+QString TBaseForm::RecoveryCopyPath()
+{
+    return QFileInfo(AppSettingsFile()).dir().filePath(QStringLiteral("orv-animator-recovery.alz"));
+}
+
+bool TBaseForm::WriteRecoveryCopy()
+{
+    const QString path = RecoveryCopyPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QString error;
+    if (!WriteWholeFile(path, EncodeShow(Tape, LastKadr), &error)) {
+        qWarning("%s", qPrintable(error)); // no one is left to read a message box
+        return false;
+    }
+    AppSettings().setValue(RecoveryNameKey, ShowFileNameKnown() ? TitleFileName : QString());
+    AppSettings().sync();
+    return true;
+}
+
+void TBaseForm::CloseBySignal()
+{
+    if (closingBySignal_)
+        return; // a second signal while the first one closes
+    closingBySignal_ = true;
+    if (ShowModified())
+        WriteRecoveryCopy();
+    close();
+    // Also ends the event loops of a modal box or dialog that is open.
+    QCoreApplication::quit();
+}
+
+void TBaseForm::OfferRecoveryCopy()
+{
+    const QString path = RecoveryCopyPath();
+    if (!QFileInfo(path).isFile())
+        return;
+    const QString name = AppSettings().value(RecoveryNameKey).toString();
+    const auto forget = [&] {
+        QFile::remove(path);
+        AppSettings().remove(RecoveryNameKey);
+        AppSettings().sync();
+    };
+    const QString text =
+        QStringLiteral("Программа была завершена, когда фильм%1 был изменён и не сохранён. Его копия сохранена в файле "
+                       "%2.\nОткрыть её?")
+            .arg(name.isEmpty() ? QString() : QStringLiteral(" ") + QDir::toNativeSeparators(name),
+                 QDir::toNativeSeparators(path));
+    if (ShowMessage(this, MessageKind::Confirmation, text, {MessageButton::Yes, MessageButton::No})
+        != MessageButton::Yes) {
+        forget();
+        return;
+    }
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(path, &bytes, &error, ShowMaxBytes + 2)) {
+        showFileError(error);
+        return; // the copy stays for another try
+    }
+    if (DecodeShow(bytes, Tape, &LastKadr) == ShowDecode::TooShort) {
+        showFileError(QStringLiteral("Файл %1 имеет другой формат!").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    forget();
+    if (!name.isEmpty()) {
+        TitleFileName = name; // Save writes the recovered show where it came from
+        SaveDialogTape.fileName = name;
+    }
+    setWindowTitle(TitlePrefix + QLatin1Char('[') + TitleFileName + QLatin1Char(']'));
+    CurrentKadr = 0;
+    TapeToMade(CurrentKadr);
+    ReturnAllScroll();
+    FullCinema();
+    savedDigest_.reset(); // the show is on no disk but in the copy just removed
+}
