@@ -366,10 +366,15 @@ protected:
             {"new", 1, [this] {
                  const bool item = chance(50);
                  note(item ? "menu itemNewTape" : "SpeedButtonNewTape.click()");
+                 if (!item && !form->SpeedButtonNewTape->isEnabled())
+                     return;
+                 const int lastBefore = LastKadr;
+                 const bool cancelled = answerUnsavedQuestion();
                  if (item)
                      menu("itemNewTape");
                  else
                      press("SpeedButtonNewTape");
+                 check(cancelled ? LastKadr == lastBefore : LastKadr == 0, "New did not do what the answer said");
              }},
             {"save show", 3, [this] { saveShow(); }},
             {"open show", 3, [this] { openShow(); }},
@@ -619,9 +624,21 @@ protected:
         note(item ? "menu itemOpenTape" : "SpeedButtonLoadTape.click()");
         if (!item && !form->SpeedButtonLoadTape->isEnabled())
             return;
-        const PoolFile* f = answerPoolFile({});
+        const int currentBefore = CurrentKadr;
         const int lastBefore = LastKadr;
+        const bool cancelled = answerUnsavedQuestion();
+        const PoolFile* f = cancelled ? nullptr : answerPoolFile({});
         std::memcpy(frameCopy.data(), Kadr(0), FrameSlots * sizeof(int32_t));
+        if (cancelled) {
+            if (item)
+                menu("itemOpenTape");
+            else
+                press("SpeedButtonLoadTape");
+            check(CurrentKadr == currentBefore && LastKadr == lastBefore, "a cancelled Open moved a frame index");
+            check(std::memcmp(frameCopy.data(), Kadr(0), FrameSlots * sizeof(int32_t)) == 0,
+                  "a cancelled Open changed the frames");
+            return;
+        }
         qint64 size = -1;
         if (f) {
             const QString p = filePath(*f);
@@ -646,6 +663,19 @@ protected:
             check(std::memcmp(frameCopy.data(), Kadr(0), FrameSlots * sizeof(int32_t)) == 0,
                   "a refused Open changed the frames");
         }
+    }
+
+    // New and Open ask first when the show has changes: answered Discard, or
+    // now and then Cancel (true: the command must then leave the show alone).
+    bool answerUnsavedQuestion()
+    {
+        if (!form->ShowModified())
+            return false;
+        const bool cancel = chance(20);
+        note(cancel ? "  (the question answers Cancel)" : "  (the question answers Discard)");
+        dialogs.answerMessage(cancel ? MessageButton::Cancel : MessageButton::Discard);
+        allow({MessageKind::Confirmation, QStringLiteral("Сохранить изменения?")});
+        return cancel;
     }
 
     void saveFigure()
