@@ -1,0 +1,342 @@
+// Nothing is lost without asking: which commands give the show changes to lose,
+// the question before New, Open and closing with each answer, Save under the
+// known name, and the captioned menu items with their keys; through the real
+// window with scripted dialogs.
+#include "core/show_file.h"
+#include "core/store.h"
+#include "support/app_fixture.h"
+#include "ui/windows/form_tools.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+
+#include <functional>
+#include <set>
+
+namespace {
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+const QList<MessageButton> SaveDiscardCancel{MessageButton::Save, MessageButton::Discard, MessageButton::Cancel};
+} // namespace
+
+class UnsavedTest : public AppFixture {
+protected:
+    void click(const char* name) { find<TSpeedButton>(QString::fromLatin1(name))->click(); }
+    void trigger(const char* name) { form->action(QString::fromLatin1(name))->trigger(); }
+
+    // Four distinct frames with frame 2 current, saved as show.alz: the name is known
+    // and the show has no changes.
+    void savedShow()
+    {
+        for (int k = 0; k < 4; ++k) {
+            for (int j = 0; j <= 10; ++j) {
+                Kadr(k)[2 * j] = (j * 7 + k * 3) * 20000000 - 500000000;
+                Kadr(k)[2 * j + 1] = (j * 5 - k) * 30000000;
+            }
+            Kadr(k)[LengSlot] = 10 + k;
+        }
+        LastKadr = 3;
+        form->ScrollBarTape->setPosition(2);
+        dialogs.answerFile(showFile());
+        click("SpeedButtonSaveAsTape");
+        ASSERT_EQ(form->TitleFileName, showFile());
+        ASSERT_FALSE(form->ShowModified());
+        dialogs.messages.clear();
+        dialogs.fileDialogs.clear();
+    }
+    QString showFile() const { return path(QStringLiteral("show.alz")); }
+};
+
+TEST_F(UnsavedTest, CommandsThatChangeTheShowSetTheStateAndOthersDoNot)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"figure", [this] { click("SpeedButtonCucle"); }, true},
+        {"frame command", [this] { click("SpeedButtonDelkadr"); }, true},
+        {"range command", [this] { click("SpeedButtonSwapBegEnd"); }, true},
+        {"transform", [this] { click("SpeedButtonMirrorGor"); }, true},
+        {"morph", [this] { find<TSpeedButton>(QStringLiteral("SpeedButtonMorfingLinear"))->click(); }, true},
+        {"settings bar", [this] { form->ScrollBarBeamSizeX->setPosition(37); }, true},
+        {"options window",
+         [] { FormTools->findChild<TScrollBar*>(QStringLiteral("ScrollBarSdwigs"))->setPosition(61); },
+         true},
+        {"last frame only",
+         [this] {
+             form->PaintBoxCinemaMouseMove(10 + 69 * 7 + 30, 40); // frame 6 under the pointer
+             trigger("popurLastKadr");
+         },
+         true},
+        {"undo", [this] { trigger("N65"); }, true},
+        {"frame bar", [this] { form->ScrollBarTape->setPosition(3); }, false},
+        {"copy to the clipboard", [this] { click("SpeedButtonCopyKadrToBuff"); }, false},
+        {"pointer and status timer",
+         [this] {
+             form->PaintBoxCinemaMouseMove(200, 40);
+             form->TimerStatusBarInfoTimer();
+         },
+         false},
+        {"effects ticks", [this] { for (int i = 0; i < 5; ++i) form->TimerEffectsTimer(); }, false},
+    };
+    // The undo copy holds frame 3 as saved, the show holds it cleared; frame 2 is current.
+    savedShow();
+    click("SpeedButtonClearKadr");
+    form->ScrollBarTape->setPosition(1);
+    const std::vector<int32_t> tape(Tape, Tape + TapeSlotCount);
+    const int32_t last = LastKadr, current = CurrentKadr;
+    const std::vector<int32_t> undo(UndoTape, UndoTape + UndoSlotCount);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::copy(tape.begin(), tape.end(), Tape);
+        std::copy(undo.begin(), undo.end(), UndoTape);
+        LastKadr = last;
+        CurrentKadr = current;
+        form->MarkShowSaved();
+        c.run();
+        EXPECT_EQ(form->ShowModified(), c.changes);
+    }
+}
+
+TEST_F(UnsavedTest, OpenNewAndSaveClearTheState)
+{
+    const QString other = path(QStringLiteral("other.alz"));
+    WriteAll(other, EncodeShow(Tape, 1));
+    const struct {
+        const char* what;
+        std::function<void()> run;
+    } cases[] = {
+        {"Open", [&] {
+             dialogs.answerMessage(MessageButton::Discard); // asked first
+             dialogs.answerFile(other);
+             click("SpeedButtonLoadTape");
+         }},
+        {"New", [this] {
+             dialogs.answerMessage(MessageButton::Discard);
+             click("SpeedButtonNewTape");
+         }},
+        {"Save", [this] { click("SpeedButtonSaveTape"); }},
+        {"Save as", [&] {
+             dialogs.answerFile(other);
+             dialogs.answerMessage(MessageButton::Yes);
+             click("SpeedButtonSaveAsTape");
+         }},
+    };
+    savedShow();
+    int beamSize = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        form->ScrollBarBeamSizeX->setPosition(++beamSize);
+        ASSERT_TRUE(form->ShowModified());
+        c.run();
+        EXPECT_FALSE(form->ShowModified());
+    }
+}
+
+// Each command with each answer, from a saved show changed by a mirror.
+TEST_F(UnsavedTest, NewOpenAndCloseAskFirstAndFollowTheAnswer)
+{
+    enum Command { New, Open, Close };
+    const QString other = path(QStringLiteral("other.alz"));
+    std::vector<int32_t> otherTape(TapeSlotCount, 0);
+    otherTape[KadrBase(0) + LengSlot] = 77;
+    otherTape[KadrBase(1) + LengSlot] = 88;
+    WriteAll(other, EncodeShow(otherTape.data(), 1));
+
+    for (Command command : {New, Open, Close}) {
+        for (MessageButton answer : SaveDiscardCancel) {
+            SCOPED_TRACE(testing::Message() << "command " << command << ", answer " << int(answer));
+            ResetStore();
+            form->show();
+            savedShow();
+            const QByteArray saved = ReadAll(showFile());
+            click("SpeedButtonMirrorGor");
+            const QByteArray changed = EncodeShow(Tape, LastKadr);
+            ASSERT_NE(changed, saved);
+            const std::vector<int32_t> changedTape(Tape, Tape + TapeSlotCount);
+
+            dialogs.answerMessage(answer);
+            if (command == Open)
+                dialogs.answerFile(other);
+            switch (command) {
+            case New: click("SpeedButtonNewTape"); break;
+            case Open: click("SpeedButtonLoadTape"); break;
+            case Close: form->close(); break;
+            }
+
+            ASSERT_EQ(dialogs.messages.size(), 1);
+            EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Confirmation);
+            EXPECT_EQ(dialogs.messages[0].buttons, SaveDiscardCancel);
+            EXPECT_TRUE(dialogs.messages[0].text.contains(showFile())) << dialogs.messages[0].text.toStdString();
+            // Save writes the changed show under its name, without a file dialog.
+            EXPECT_EQ(ReadAll(showFile()), answer == MessageButton::Save ? changed : saved);
+            const bool goesOn = answer != MessageButton::Cancel;
+            EXPECT_EQ(dialogs.fileDialogs.size(), command == Open && goesOn ? 1 : 0);
+            switch (command) {
+            case New: EXPECT_EQ(KadrLeng(0) == 0 && LastKadr == 0, goesOn); break;
+            case Open: EXPECT_EQ(KadrLeng(0) == 77 && LastKadr == 1, goesOn); break;
+            case Close: EXPECT_EQ(form->isVisible(), !goesOn); break;
+            }
+            if (!goesOn) {
+                EXPECT_TRUE(std::equal(changedTape.begin(), changedTape.end(), Tape));
+                EXPECT_TRUE(form->ShowModified());
+            }
+            dialogs.files.clear();
+        }
+    }
+}
+
+TEST_F(UnsavedTest, WithoutChangesNothingIsAsked)
+{
+    form->show();
+    click("SpeedButtonNewTape");
+    click("SpeedButtonLoadTape"); // its dialog is cancelled
+    trigger("itemExit");
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(UnsavedTest, ASaveThatDoesNotHappenKeepsTheShowAndTheWindow)
+{
+    form->show();
+    click("SpeedButtonCucle"); // no name known: Save is Save as
+    for (const char* command : {"itemNewTape", "itemExit"}) {
+        SCOPED_TRACE(command);
+        dialogs.messages.clear();
+        dialogs.answerMessage(MessageButton::Save);
+        trigger(command); // the Save as dialog is cancelled
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.fileDialogs.last().name, QStringLiteral("SaveDialogTape"));
+        EXPECT_EQ(KadrLeng(0), 359);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->ShowModified());
+    }
+    // A save that fails (a folder where the file should be) keeps them too.
+    const QString folder = path(QStringLiteral("folder.alz"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    dialogs.messages.clear();
+    dialogs.answerMessage(MessageButton::Save);
+    dialogs.answerFile(folder);
+    dialogs.answerMessage(MessageButton::Yes); // replace it
+    form->close();
+    ASSERT_EQ(dialogs.messages.size(), 3);
+    EXPECT_EQ(dialogs.messages[2].kind, MessageKind::Error);
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(UnsavedTest, SaveWritesUnderTheKnownNameWithoutAQuestion)
+{
+    savedShow();
+    click("SpeedButtonCucle");
+    // A Save as answered No leaves the show's name as it was: Save keeps to that name.
+    const QString other = path(QStringLiteral("other.alz"));
+    WriteAll(other, "keep");
+    dialogs.answerFile(other);
+    dialogs.answerMessage(MessageButton::No);
+    click("SpeedButtonSaveAsTape");
+    dialogs.messages.clear();
+    dialogs.fileDialogs.clear();
+
+    for (const char* control : {"SpeedButtonSaveTape", "itemSaveTape"}) {
+        SCOPED_TRACE(control);
+        click("SpeedButtonMirrorVert");
+        ASSERT_TRUE(form->ShowModified());
+        if (QString::fromLatin1(control).startsWith(QLatin1String("item")))
+            trigger(control);
+        else
+            click(control);
+        EXPECT_EQ(ReadAll(showFile()), EncodeShow(Tape, LastKadr));
+        EXPECT_EQ(ReadAll(other), QByteArray("keep"));
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+        EXPECT_TRUE(dialogs.fileDialogs.isEmpty());
+        EXPECT_FALSE(form->ShowModified());
+        EXPECT_EQ(form->windowTitle(), QStringLiteral(" ORV animator: ") + showFile());
+    }
+
+    // The same safe write as Save as: a target that cannot be replaced keeps the show's changes.
+    QFile::remove(showFile());
+    ASSERT_TRUE(QDir().mkdir(showFile()));
+    click("SpeedButtonMirrorVert");
+    click("SpeedButtonSaveTape");
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(showFile()));
+    EXPECT_TRUE(form->ShowModified());
+}
+
+TEST_F(UnsavedTest, SaveWithoutANameIsSaveAs)
+{
+    EXPECT_TRUE(form->SpeedButtonSaveTape->isEnabled());
+    click("SpeedButtonCucle");
+    dialogs.answerFile(showFile());
+    click("SpeedButtonSaveTape");
+    ASSERT_EQ(dialogs.fileDialogs.size(), 1);
+    EXPECT_EQ(dialogs.fileDialogs[0].name, QStringLiteral("SaveDialogTape"));
+    EXPECT_EQ(ReadAll(showFile()), EncodeShow(Tape, LastKadr));
+    EXPECT_EQ(form->TitleFileName, showFile());
+    EXPECT_FALSE(form->ShowModified());
+}
+
+TEST_F(UnsavedTest, PlayStopAndBeamItemsPressTheirButtons)
+{
+    trigger("itemStart");
+    EXPECT_TRUE(form->SpeedButtonPlay->down());
+    EXPECT_FALSE(form->ToolBarFile->isEnabled());
+    trigger("itemStart"); // already playing: stays so
+    EXPECT_TRUE(form->SpeedButtonPlay->down());
+    trigger("itemStop");
+    EXPECT_FALSE(form->SpeedButtonPlay->down());
+    EXPECT_TRUE(form->ToolBarFile->isEnabled());
+    EXPECT_TRUE(form->ToolBarEdit->isEnabled());
+
+    ASSERT_TRUE(form->SpeedButtonLaserOn->down());
+    trigger("itemBeamOnOff");
+    EXPECT_FALSE(form->SpeedButtonLaserOn->down());
+    trigger("itemBeamOnOff");
+    EXPECT_TRUE(form->SpeedButtonLaserOn->down());
+}
+
+TEST_F(UnsavedTest, StandardKeysAreShownAndTakenByNothingElse)
+{
+    const std::pair<const char*, QKeySequence> keys[] = {
+        {"itemNewTape", QKeySequence(QStringLiteral("Ctrl+N"))},
+        {"itemOpenTape", QKeySequence(QStringLiteral("Ctrl+O"))},
+        {"itemSaveTape", QKeySequence(QStringLiteral("Ctrl+S"))},
+        {"itemSaveAsTape", QKeySequence(QStringLiteral("Ctrl+Shift+S"))},
+        {"N65", QKeySequence(QStringLiteral("Ctrl+Z"))},
+        {"itemExit", QKeySequence(QStringLiteral("Ctrl+Q"))},
+    };
+    for (const auto& [name, sequence] : keys)
+        EXPECT_EQ(form->action(QString::fromLatin1(name))->shortcut(), sequence) << name;
+    std::set<QString> taken;
+    for (QAction* a : form->findChildren<QAction*>())
+        for (const QKeySequence& k : a->shortcuts())
+            EXPECT_TRUE(taken.insert(k.toString()).second) << k.toString().toStdString() << " twice";
+
+    // A real key press reaches its command: Ctrl+Z brings back the cleared frame.
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    Kadr(0)[LengSlot] = 5;
+    Kadr(0)[0] = 123456789;
+    click("SpeedButtonClearKadr");
+    ASSERT_EQ(Kadr(0)[0], 0);
+    QTest::keyClick(form, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Kadr(0)[0], 123456789);
+}
