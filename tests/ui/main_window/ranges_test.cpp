@@ -4,10 +4,15 @@
 #include "core/store.h"
 #include "edit/rotate_xy.h"
 #include "support/app_fixture.h"
+#include "ui/views/film_strip.h"
 #include "ui/windows/form_tools.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -171,6 +176,61 @@ TEST_F(RangesTest, ATypedEndOutsideItsRangeKeepsTheShowInsideTheTape)
     finish()->leave();
     EXPECT_EQ(finish()->text(), QStringLiteral("3"));
     EXPECT_EQ(LastKadr, 2);
+}
+
+// The leave rule belongs to the focus moving on to another control: the strip's
+// popup menu or another window taking the focus keeps the typed end as it is
+// (and so LastKadr).
+TEST_F(RangesTest, OnlyMovingToAnotherControlLeavesARangeField)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    form->PageControlMade->setCurrentWidget(form->TabSheetCinema);
+    QLineEdit* field = finish()->lineEdit();
+    field->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(field->hasFocus());
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_1);
+    ASSERT_EQ(finish()->text(), QStringLiteral("1"));
+    ASSERT_EQ(LastKadr, 0);
+
+    // The popup opens on a right press; it runs its own loop until closed.
+    bool opened = false;
+    QTimer::singleShot(0, form, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            opened = true;
+            popup->close();
+        }
+    });
+    const QPointF at(300, 40);
+    QMouseEvent press(QEvent::MouseButtonPress, at, form->PaintBoxCinema->mapToGlobal(at), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(form->PaintBoxCinema, &press);
+    QApplication::processEvents();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(finish()->text(), QStringLiteral("1"));
+    EXPECT_EQ(LastKadr, 0);
+
+    // The next control: now the end snaps into its range, and the show follows.
+    // A window manager hands the activation back when a popup closes; the
+    // offscreen platform leaves it with the closed menu.
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(field->hasFocus());
+    begin()->lineEdit()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(finish()->text(), QStringLiteral("3"));
+    EXPECT_EQ(LastKadr, 2);
+
+    // Another window taking the focus keeps a typed end too.
+    field->setFocus(Qt::MouseFocusReason);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_2);
+    ASSERT_EQ(LastKadr, 1);
+    FormTools->show();
+    QApplication::setActiveWindow(FormTools); // as a window manager activates it
+    ASSERT_FALSE(field->hasFocus());
+    EXPECT_EQ(finish()->text(), QStringLiteral("2"));
+    EXPECT_EQ(LastKadr, 1);
 }
 
 TEST_F(RangesTest, UpAndDownButtonsRunTheChangeRules)

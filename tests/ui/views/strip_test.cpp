@@ -557,7 +557,11 @@ TEST_F(StripTest, PopupShortcutsActFromTheMainWindowButATextFieldKeepsItsDelete)
     field->setCursorPosition(0);
     QTest::keyClick(field, Qt::Key_Delete);
     EXPECT_EQ(field->text(), QStringLiteral("2"));
-    for (int k = 0; k < 10; ++k) // no frame was deleted
+    const int32_t last = LastKadr; // as the typed begin left it
+    QTest::keyClick(field, Qt::Key_Insert); // a bare Insert stays in the field too
+    EXPECT_EQ(field->text(), QStringLiteral("2"));
+    EXPECT_EQ(LastKadr, last);
+    for (int k = 0; k < 10; ++k) // no frame was deleted or inserted
         EXPECT_EQ(Kadr(k)[0], 5000 + k);
 }
 
