@@ -6,8 +6,11 @@
 #include "figures/dinamic_figura.h"
 #include "figures/figures.h"
 #include "support/app_fixture.h"
+#include "ui/views/film_strip.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QTest>
 #include <QImage>
 #include <QWidget>
 
@@ -383,6 +386,33 @@ TEST_F(FigurePage, TickRegeneratesACircleIntoANewCurrentFrame)
     CurrentKadr = 6;
     form->GreateDinamicFigura();
     EXPECT_EQ(KadrLeng(6), 0);
+}
+
+// A tick that writes the figure into a frame just made current (the bars stand
+// still, so no bar handler redraws) shows it at once: the current cell alone is
+// repainted and panel "Leng" follows; a tick that writes the same frame again
+// paints nothing.
+TEST_F(FigurePage, TheStripFollowsATickThatRewritesTheCurrentFrame)
+{
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    button("SpeedButtonCucle")->click();
+    form->ScrollBarTape->setPosition(5); // an empty frame
+    QApplication::processEvents();
+    ASSERT_EQ(form->StatusBar1->panel(3), QStringLiteral("Leng: 1"));
+    TFilmStrip* strip = form->PaintBoxCinema;
+    const int before = strip->paintCount();
+
+    form->GreateDinamicFigura();
+    EXPECT_EQ(KadrLeng(5), 359);
+    EXPECT_EQ(form->StatusBar1->panel(3), QStringLiteral("Leng: 360"));
+    QApplication::processEvents();
+    EXPECT_EQ(strip->paintCount(), before + 1);
+    EXPECT_EQ(strip->lastPaintRect(), CinemaCellArea(Cinema::CurrentCell, strip->height()));
+
+    form->GreateDinamicFigura();
+    QApplication::processEvents();
+    EXPECT_EQ(strip->paintCount(), before + 1);
 }
 
 TEST_F(FigurePage, OffAllReleasesEveryChannel)

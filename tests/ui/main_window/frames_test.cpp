@@ -1,8 +1,11 @@
 // The frame clipboard, undo and the whole-frame commands, through the real window.
 #include "core/store.h"
 #include "support/app_fixture.h"
+#include "ui/views/film_strip.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
 
 #include <algorithm>
 
@@ -368,4 +371,30 @@ TEST_F(FramesTest, UndoAfterANewShowBringsBackTheFramesOfThePreviousShow)
         EXPECT_EQ(Holds(k), k);
     EXPECT_EQ(LastKadr, 0); // the frame indices are not part of the snapshot
     EXPECT_FALSE(button("SpeedButtonUndo")->isEnabled());
+}
+
+// The strip, its labels and the panels show the restored frames at once, from
+// the button and from the menu item.
+TEST_F(FramesTest, UndoShowsTheRestoredFramesAtOnce)
+{
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    for (const char* control : {"SpeedButtonUndo", "N65"}) {
+        SCOPED_TRACE(control);
+        show(5, 2);
+        form->FullCinema();
+        button("SpeedButtonCutKadr")->click(); // frame 4 moves into frame 3's place
+        ASSERT_EQ(Holds(2), 3);
+        ASSERT_EQ(form->StatusBar1->panel(3), QStringLiteral("Leng: 7"));
+        QApplication::processEvents();
+        const int painted = form->PaintBoxCinema->paintCount();
+        if (QString::fromLatin1(control).startsWith(QLatin1String("N")))
+            trigger(control);
+        else
+            button(control)->click();
+        ASSERT_EQ(Holds(2), 2);
+        EXPECT_EQ(form->StatusBar1->panel(3), QStringLiteral("Leng: 6"));
+        QApplication::processEvents();
+        EXPECT_EQ(form->PaintBoxCinema->paintCount(), painted + 1);
+    }
 }

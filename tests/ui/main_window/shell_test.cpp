@@ -105,6 +105,31 @@ TEST_F(ShellTest, ToolBarsMenusAndPagesAreInPlace)
     EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("TabSheetKeyboard"))->findChildren<TSpeedButton*>().size(), 45);
 }
 
+// The counter panels keep their design widths and show frame 1000 whole.
+TEST_F(ShellTest, CounterPanelsShowFrame1000Whole)
+{
+    Kadr(MaxKadrIndex)[LengSlot] = MaxPointIndex;
+    CurrentKadr = MaxKadrIndex;
+    LastKadr = MaxKadrIndex;
+    form->FullCinema();
+    form->PaintBoxCinemaMouseMove(10 + 69 * 4 + 30, 40);
+    const struct {
+        int panel, designWidth;
+        QString text;
+    } cases[] = {
+        {0, 90, QStringLiteral("PosKaдр: 1000")},
+        {1, 70, QStringLiteral("Kaдр: 1000")},
+        {2, 80, QStringLiteral("Финиш: 1000")},
+        {3, 80, QStringLiteral("Leng: 2045")},
+    };
+    for (const auto& c : cases) {
+        QLabel* label = form->StatusBar1->panelLabel(c.panel);
+        ASSERT_EQ(label->text(), c.text);
+        EXPECT_GE(label->width(), c.designWidth) << c.panel;
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(c.text), label->contentsRect().width()) << c.panel;
+    }
+}
+
 TEST_F(ShellTest, RefreshRaisesTheLastFrameToTheCurrentOne)
 {
     Kadr(7)[LengSlot] = 41;
