@@ -45,6 +45,7 @@ public:
         LastKadr = knownLast_;
         CurrentKadr = knownCurrent_;
         TapeToMade(CurrentKadr);
+        BaseForm->MarkShowSaved(); // Open goes straight to its dialog, without the question about changes
         dialogs_.messages.clear();
         dialogs_.fileDialogs.clear();
         dialogs_.files.clear();

@@ -398,6 +398,7 @@ TEST_F(FigurePage, TheStripFollowsATickThatRewritesTheCurrentFrame)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
     button("SpeedButtonCucle")->click();
     form->ScrollBarTape->setPosition(5); // an empty frame
+    form->TimerEffects->stop();          // the ticks come from the test alone
     QApplication::processEvents();
     ASSERT_EQ(form->StatusBar1->panel(3), QStringLiteral("Leng: 1"));
     TFilmStrip* strip = form->PaintBoxCinema;

@@ -45,6 +45,7 @@ TEST(QuitSignalChild, WaitsForASignal)
     SettingsBlock[Slot::SaveIniOnClose] = 1;
     form->show();
     form->SpeedButtonCucleClick();
+    form->SpeedButtonOffMade->click(); // no effects tick makes the circle again over the change
     dialogs.answerFile(QDir(workDir).filePath(QStringLiteral("show.alz")));
     form->SpeedButtonSaveAsTapeClick();
     if (qEnvironmentVariableIsSet("ORV_SIGNAL_CHILD_CHANGE"))

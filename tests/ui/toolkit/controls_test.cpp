@@ -154,6 +154,10 @@ TEST(ControlLayer, StatusBarHasSevenPanelsWithTheirStartTexts)
     const int widths[] = {90, 70, 80, 80, 50, 50, 50};
     for (int i = 0; i < TStatusPanels::Count; ++i) {
         EXPECT_EQ(bar.panel(i), texts[i]) << i;
-        EXPECT_EQ(bar.panelLabel(i)->minimumWidth(), widths[i]) << i;
+        // The counter panels 0 .. 3 grow where the font needs it for frame 1000.
+        if (i < 4)
+            EXPECT_GE(bar.panelLabel(i)->minimumWidth(), widths[i]) << i;
+        else
+            EXPECT_EQ(bar.panelLabel(i)->minimumWidth(), widths[i]) << i;
     }
 }
