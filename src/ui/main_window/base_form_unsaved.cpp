@@ -87,7 +87,10 @@ void TBaseForm::CloseBySignal()
     closingBySignal_ = true;
     if (ShowModified())
         WriteRecoveryCopy();
-    close();
+    // A close already under way (its question open) makes this one return at
+    // once: the settings file is then written here, as a close writes it.
+    if (!close())
+        FormClose();
     // Also ends the event loops of a modal box or dialog that is open.
     QCoreApplication::quit();
 }

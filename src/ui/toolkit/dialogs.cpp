@@ -83,7 +83,11 @@ public:
         case QMessageBox::Cancel: return MessageButton::Cancel;
         case QMessageBox::Save: return MessageButton::Save;
         case QMessageBox::Discard: return MessageButton::Discard;
-        default: return buttons.contains(MessageButton::Ok) ? MessageButton::Ok : buttons.value(0, MessageButton::Ok);
+        default:
+            // A box closed any other way (its loop ended from outside) keeps everything.
+            if (buttons.contains(MessageButton::Cancel))
+                return MessageButton::Cancel;
+            return buttons.contains(MessageButton::Ok) ? MessageButton::Ok : buttons.value(0, MessageButton::Ok);
         }
     }
     void runModal(QDialog* dialog) override { dialog->exec(); }
