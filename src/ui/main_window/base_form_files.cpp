@@ -113,7 +113,6 @@ bool TBaseForm::SaveShowTo(const QString& path)
         showFileError(error);
         return false;
     }
-    SpeedButtonSaveTape->setEnabled(true);
     MarkShowSaved();
     return true;
 }

@@ -6,7 +6,8 @@
 //    changes, from the user or from code.
 //  - Speed buttons run their click handler only for a press; a down state set
 //    from code runs nothing.
-//  - The spin edit reads its text, clamps on a set from code and on leaving.
+//  - The spin edit reads its text, clamps on a set from code and on leaving for
+//    another control.
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -89,7 +90,8 @@ private:
 // A numeric field with up and down buttons. Reading gives the text as a decimal
 // number (the minimum when it is not one), unclamped; setting clamps and writes
 // the text, running the change handler when the text changes; typing runs it on
-// every change of the text; leaving the field snaps an out-of-range value.
+// every change of the text; leaving the field for another control snaps an
+// out-of-range value.
 class TSpinEdit : public QWidget {
     Q_OBJECT
 public:
