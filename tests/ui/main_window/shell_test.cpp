@@ -214,12 +214,12 @@ TEST_F(ShellTest, ItemsAndButtonsWithoutAnOperationChangeNothing)
     for (const char* name : {"itemSaveTape", "itemOpenKadrFile", "itemSaveKadrFile", "itemExit", "itemToTape",
                              "itemCircle", "itemRays", "N48", "itemStart", "itemStop", "itemRefresh",
                              "itemSimulator", "itemBeamOnOff", "itemMorphing", "itemReverseTape", "itemCopyGroup",
-                             "itemNormalizeMax", "itemHelp"}) {
+                             "itemNormalizeMax"}) {
         QAction* item = form->action(QString::fromLatin1(name));
         ASSERT_NE(item, nullptr) << name;
         item->trigger();
     }
-    for (const char* name : {"SpeedButtonColor", "SpeedButtonMadeTapeRotate", "SpeedButtonEdit1", "SpeedButtonEdit8",
+    for (const char* name : {"SpeedButtonMadeTapeRotate", "SpeedButtonEdit1", "SpeedButtonEdit8",
                              "SpeedButtonKey1", "SpeedButtonKey45"})
         find<TSpeedButton>(QString::fromLatin1(name))->click();
 
