@@ -422,8 +422,8 @@ QRect TBaseForm::simulatorPlace(const QSize& frame) const
     const auto global = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
     const QRect preview = global(GroupBoxLaser);
     const QRect column = preview | global(GroupBoxBeam) | global(SpeedButtonLaserOn);
-    const QRect keepClear = global(menuBar()) | global(ToolBarFile) | global(ToolBarEdit) | global(ShapeCinema)
-                            | global(ScrollBarTape);
+    const QList<QRect> keepClear = {global(menuBar()), global(ToolBarFile), global(ToolBarEdit),
+                                    global(ShapeCinema) | global(ScrollBarTape)};
     const QScreen* s = screen();
     const QRect area = s ? s->availableGeometry() : QRect(preview.topLeft(), frame);
     return PlacedBeside(frame, preview, column, keepClear, area);

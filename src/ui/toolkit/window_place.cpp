@@ -25,7 +25,7 @@ QRect CentredOver(const QSize& size, const QRect& over)
     return r;
 }
 
-QRect PlacedBeside(const QSize& frame, const QRect& anchor, const QRect& column, const QRect& keepClear,
+QRect PlacedBeside(const QSize& frame, const QRect& anchor, const QRect& column, const QList<QRect>& keepClear,
                    const QRect& area)
 {
     constexpr int Gap = 8;
@@ -33,8 +33,9 @@ QRect PlacedBeside(const QSize& frame, const QRect& anchor, const QRect& column,
     if (!area.contains(r))
         r.moveLeft(anchor.right() + 1 + Gap);
     r = KeptInside(r, area);
-    if (r.intersects(keepClear))
-        r.moveTop(keepClear.bottom() + 1 + Gap);
+    for (const QRect& clear : keepClear) // from the top of the window down
+        if (r.intersects(clear))
+            r.moveTop(clear.bottom() + 1 + Gap);
     return KeptInside(r, area);
 }
 

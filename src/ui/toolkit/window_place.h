@@ -2,6 +2,7 @@
 // Where a secondary window opens: at a place proposed from the main window on
 // its first showing, afterwards where the user last left it (kept in the
 // program's own settings), and always inside the available area of a screen.
+#include <QList>
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -16,9 +17,9 @@ QRect KeptInside(QRect frame, const QRect& area);
 QRect CentredOver(const QSize& size, const QRect& over);
 // A window frame of the given size beside anchor, tops aligned: right of column
 // (anchor's column of controls) when that fits into area, else right of anchor;
-// then kept inside area and moved below keepClear when it would cover it.
+// then kept inside area and moved down below each of keepClear it would cover.
 // The area wins over keepClear when both cannot hold.
-QRect PlacedBeside(const QSize& frame, const QRect& anchor, const QRect& column, const QRect& keepClear,
+QRect PlacedBeside(const QSize& frame, const QRect& anchor, const QRect& column, const QList<QRect>& keepClear,
                    const QRect& area);
 
 // Keeps the place of one window. Watches the window for moves, resizes and

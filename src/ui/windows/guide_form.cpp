@@ -49,7 +49,7 @@ TGuideForm::TGuideForm(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("GuideForm"));
     setWindowTitle(QStringLiteral("Справка"));
-    resize(760, 620);
+    resize(900, 680);
 
     TextBrowserGuide = new QTextBrowser(this);
     TextBrowserGuide->setObjectName(QStringLiteral("TextBrowserGuide"));
