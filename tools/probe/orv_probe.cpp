@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -118,8 +119,12 @@ int main(int argc, char** argv)
         return 2;
     }
     InstallQtTranslations();
-    // The probe runs in a folder of its own and leaves the user's settings alone.
-    SetAppSettingsFile(QDir::current().filePath(QStringLiteral("orv-animator-probe.ini")));
+    // The probe leaves the user's program settings alone: it starts from none.
+    struct TemporarySettings {
+        QTemporaryDir dir;
+        TemporarySettings() { SetAppSettingsFile(dir.filePath(QStringLiteral("orv-animator.ini"))); }
+        ~TemporarySettings() { SetAppSettingsFile(QString()); } // written while the folder exists
+    } settings;
     CreateAppWindows();
     if (mode == QLatin1String("seeds")) {
         WriteSeeds(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("."));

@@ -112,6 +112,7 @@ TEST_F(PlacedWindowsTest, EachOpensAboveTheMainWindowInsideTheScreenAndComesBack
         EXPECT_EQ(window->windowHandle()->transientParent(), form->windowHandle());
         EXPECT_TRUE(screenArea().contains(window->frameGeometry()));
 
+        window->resize(window->size().boundedTo(QSize(400, 400))); // small enough for any test screen
         window->move(30, 40); // where the user leaves it
         window->close();
         ASSERT_FALSE(window->isVisible());
@@ -122,6 +123,7 @@ TEST_F(PlacedWindowsTest, EachOpensAboveTheMainWindowInsideTheScreenAndComesBack
         open(w);
         ASSERT_NE(w.window(), nullptr);
         EXPECT_EQ(w.window()->pos(), QPoint(30, 40));
+        EXPECT_LE(w.window()->width(), 400); // a resizable window keeps its size too
 
         // A place kept from a larger screen comes back inside this one.
         w.window()->close();
