@@ -60,7 +60,8 @@ void MainWindowPictures()
     Save(screen.scaledToWidth(760, Qt::SmoothTransformation), "overview.png");
 
     const int barsBottom = InForm(BaseForm->ToolBarEdit).bottom();
-    Save(GrabForm(QRect(0, 0, 880, barsBottom + 1)), "toolbars.png");
+    const int barsRight = InForm(BaseForm->SpeedButtonEdit.back()).right() + 6;
+    Save(GrabForm(QRect(0, 0, barsRight + 1, barsBottom + 1)), "toolbars.png");
     Save(GrabForm(InForm(BaseForm->ShapeCinema) | InForm(BaseForm->ScrollBarTape)), "strip.png");
     Save(Grab(BaseForm->PageControlMade), "figures.png");
 }
