@@ -67,10 +67,21 @@ protected:
         Shown shown;
         auto* poll = new QTimer(form);
         poll->setInterval(5);
-        QObject::connect(poll, &QTimer::timeout, [&shown, poll] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
+        int ticks = 0;
+        QObject::connect(poll, &QTimer::timeout, [&shown, &ticks, poll] {
+            QFileDialog* dialog = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
+                    dialog = d;
+            if (!dialog) {
+                if (++ticks > 600) { // 3 s without the dialog: whatever is modal goes, the test fails
+                    poll->stop();
+                    ADD_FAILURE() << "no file dialog appeared";
+                    if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                        modal->reject();
+                }
                 return;
+            }
             poll->stop();
             shown.filters = dialog->nameFilters();
             shown.proposed = dialog->selectedFiles().value(0);

@@ -42,7 +42,7 @@ TEST(WindowPlaces, TheSimulatorGoesBesideThePreviewClearOfTheStrip)
         {{0, 0, 1600, 1000}, {1132, Top + 6}},
         {{0, 0, 1280, 800}, {1012, Top + 6}},  // only right of the preview fits
         {{0, 0, 1024, 768}, {784, Top + 6}},   // kept inside, still right of the strip
-        {{0, 0, 800, 600}, {560, Top + 6 + 107 + 8}}, // pushed left over the strip's column: below it
+        {{0, 0, 800, 600}, {560, Top + 6 + 107 + 8}}, // kept inside, it would cover the strip: below it
         {{0, 0, 800, 300}, {560, 300 - 262}},  // the screen wins where nothing else fits
     };
     for (const Case& c : cases) {
