@@ -3,6 +3,7 @@
 #include "core/app_settings.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -14,6 +15,9 @@ int main(int argc, char** argv)
     // No test reads or writes the user's own program settings.
     QTemporaryDir settingsDir;
     SetAppSettingsFile(settingsDir.filePath(QStringLiteral("orv-animator.ini")));
+    // Nor Qt's own (the file dialog keeps its history there).
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, settingsDir.path());
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     SetAppSettingsFile(QString());

@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev libqt6opengl6-dev libgl-dev libgtest-dev libbenchmark-dev
           xvfb xauth clang libclang-rt-14-dev
-          qt6-svg-dev fonts-dejavu-core libgif-dev desktop-file-utils libxml2-utils dpkg-dev shared-mime-info)
+          qt6-svg-dev fonts-dejavu-core libgif-dev desktop-file-utils libxml2-utils dpkg-dev shared-mime-info
+          qt6-translations-l10n)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -3,11 +3,14 @@
 #include "ui/windows/about_form.h"
 #include "ui/main_window/base_form.h"
 #include "ui/windows/form_tools.h"
+#include "ui/windows/guide_form.h"
 #include "ui/windows/window_gl_form.h"
 #include "ui/toolkit/quit_signals.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
 
 TBaseForm* BaseForm = nullptr;
 
@@ -24,16 +27,29 @@ void CreateAppWindows()
 
 void DestroyAppWindows()
 {
-    delete BaseForm; // owns the other three
+    delete BaseForm; // owns the other windows
     BaseForm = nullptr;
     AboutForm = nullptr;
+    GuideForm = nullptr;
     WindowGLForm = nullptr;
     FormTools = nullptr;
+}
+
+QTranslator* InstallQtTranslations()
+{
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator);
+    return translator;
 }
 
 int RunOrvAnimator(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    InstallQtTranslations();
     CreateAppWindows();
     InstallQuitSignals(BaseForm, [] { BaseForm->CloseBySignal(); });
     BaseForm->showMaximized();

@@ -1,5 +1,6 @@
 #pragma once
-// The life of the process: the application title and the four windows.
+// The life of the process: the application title, Qt's translations and the windows.
+class QTranslator;
 class TBaseForm;
 extern TBaseForm* BaseForm;
 
@@ -8,4 +9,8 @@ extern TBaseForm* BaseForm;
 void CreateAppWindows();
 // Destroys the four windows (tests; the program ends with them).
 void DestroyAppWindows();
+// Qt's own texts (file dialogs, message-box buttons) in Russian, as the rest of
+// the interface: qtbase_ru from Qt's translations folder. Returns the installed
+// translator (owned by the application), nullptr when Qt's translations are missing.
+QTranslator* InstallQtTranslations();
 int RunOrvAnimator(int argc, char** argv);

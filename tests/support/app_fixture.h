@@ -31,6 +31,8 @@ protected:
     void TearDown() override
     {
         DestroyAppWindows();
+        // Written now, while the folder exists: a later write would make it again.
+        AppSettings().sync();
         QDir::setCurrent(previousDir);
     }
 

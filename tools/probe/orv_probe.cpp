@@ -4,10 +4,14 @@
 //                                   figure on, as a percentage of one core
 //   orv-probe screenshot FILE.png   the main window with a figure on the strip and
 //                                   the simulator open, grabbed from the screen
+//   orv-probe guide DIR             the pictures of the user guide (DIR/*.png)
 //   orv-probe seeds DIR             files written by the program's own save commands
 //                                   (fuzzer seeds): DIR/show_file, figure_file,
 //                                   effect_file, ini_file
+#include "core/app_settings.h"
 #include "core/store.h"
+#include "probe/guide_pictures.h"
+#include "probe/probe_controls.h"
 #include "support/scripted_dialogs.h"
 #include "ui/application.h"
 #include "ui/main_window/base_form.h"
@@ -18,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -32,27 +37,6 @@ double CpuSeconds()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-void RunFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-template <class T> T* Find(const char* name)
-{
-    T* w = BaseForm->findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        std::fprintf(stderr, "orv-probe: no control %s\n", name);
-    return w;
-}
-
-void Click(const char* name)
-{
-    if (auto* b = Find<TSpeedButton>(name))
-        b->click();
 }
 
 void SwitchEverythingOn()
@@ -71,40 +55,6 @@ void SwitchEverythingOn()
             c->setChecked(true);
     if (auto* s = Find<TScrollBar>("ScrollBarBeamRotate"))
         s->setPosition(150);
-}
-
-void SetBar(const char* name, int value)
-{
-    if (auto* s = Find<TScrollBar>(name))
-        s->setPosition(value);
-}
-
-// Figures of several kinds in consecutive frames, with sizes that fill the strip.
-void MakeSampleFigures()
-{
-    SetBar("ScrollBarGorzStat", 200);
-    SetBar("ScrollBarVertStat", 200);
-    SetBar("ScrollBarSizeInStat", 50);
-    SetBar("ScrollBarPoints", 55);
-    struct Sample {
-        const char* kind;
-        int option;
-        int corners;
-    };
-    // One corner and a phase of half a turn make the circle round instead of a
-    // Lissajous figure, and the spiral shrinks slowly enough to show its turns.
-    const Sample samples[] = {{"SpeedButtonCucle", 180, 1},   {"SpeedButtonStars", 120, 5},
-                              {"SpeedButtonSpiral", 120, 1}, {"SpeedButtonSetka", 120, 5},
-                              {"SpeedButtonMnogoUglov", 120, 5}, {"SpeedButtonHotStat", 120, 5}};
-    for (std::size_t i = 0; i < std::size(samples); ++i) {
-        if (i > 0)
-            BaseForm->SpeedButtonDoubleKadrClick();
-        SetBar("ScrollBarOptionStat", samples[i].option);
-        SetBar("ScrollBarCornerStat", samples[i].corners);
-        Click(samples[i].kind);
-    }
-    // The fifth frame current: the strip shows all six from its first cell.
-    SetBar("ScrollBarTape", 4);
 }
 
 // The simulator at the right edge of the screen, over the empty part of the main
@@ -162,10 +112,19 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (mode != QLatin1String("idle") && mode != QLatin1String("screenshot") && mode != QLatin1String("seeds")) {
-        std::fprintf(stderr, "usage: orv-probe idle [seconds] | orv-probe screenshot FILE.png | orv-probe seeds DIR\n");
+    if (mode != QLatin1String("idle") && mode != QLatin1String("screenshot") && mode != QLatin1String("seeds")
+        && mode != QLatin1String("guide")) {
+        std::fprintf(stderr, "usage: orv-probe idle [seconds] | orv-probe screenshot FILE.png | orv-probe seeds DIR"
+                             " | orv-probe guide DIR\n");
         return 2;
     }
+    InstallQtTranslations();
+    // The probe leaves the user's program settings alone: it starts from none.
+    struct TemporarySettings {
+        QTemporaryDir dir;
+        TemporarySettings() { SetAppSettingsFile(dir.filePath(QStringLiteral("orv-animator.ini"))); }
+        ~TemporarySettings() { SetAppSettingsFile(QString()); } // written while the folder exists
+    } settings;
     CreateAppWindows();
     if (mode == QLatin1String("seeds")) {
         WriteSeeds(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("."));
@@ -175,6 +134,12 @@ int main(int argc, char** argv)
     // Without a window manager (Xvfb) showMaximized does nothing: take the screen.
     BaseForm->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     BaseForm->show();
+    if (mode == QLatin1String("guide")) {
+        RunFor(500);
+        const int failed = WriteGuidePictures(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("."));
+        DestroyAppWindows();
+        return failed == 0 ? 0 : 1;
+    }
     BaseForm->SpeedButtonGLaserClick();
     RunFor(1500); // let the windows settle
 

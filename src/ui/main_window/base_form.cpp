@@ -5,12 +5,16 @@
 #include "core/store.h"
 #include "ui/windows/about_form.h"
 #include "ui/windows/form_tools.h"
+#include "ui/windows/guide_form.h"
 #include "ui/toolkit/tool_glyphs.h"
+#include "ui/toolkit/window_place.h"
 #include "ui/windows/window_gl_form.h"
 
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -26,7 +30,17 @@ TBaseForm::TBaseForm(QWidget* parent) : QMainWindow(parent)
     buildSettings();
     buildMenus();
     bindToolBars();
+    fitClientArea();
     FormCreate();
+}
+
+void TBaseForm::fitClientArea()
+{
+    QRect used;
+    for (const QWidget* w : ClientArea->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        used |= w->geometry();
+    constexpr int Margin = 8;
+    ClientArea->setMinimumSize(used.right() + 1 + Margin, used.bottom() + 1 + Margin);
 }
 
 TBaseForm::~TBaseForm() = default;
@@ -115,11 +129,16 @@ void TBaseForm::buildShell()
     for (int i = 0; i < 8; ++i)
         SpeedButtonEdit[i] = addToolButton(ToolBarEdit, qPrintable(QStringLiteral("SpeedButtonEdit%1").arg(i + 1)), "");
 
-    auto* central = new QWidget(this);
-    central->setObjectName(QStringLiteral("ClientArea"));
-    setCentralWidget(central);
+    ScrollBoxClient = new QScrollArea(this);
+    ScrollBoxClient->setObjectName(QStringLiteral("ScrollBoxClient"));
+    ScrollBoxClient->setFrameShape(QFrame::NoFrame);
+    ScrollBoxClient->setWidgetResizable(true); // the area grows with the window, never below its least size
+    ClientArea = new QWidget;
+    ClientArea->setObjectName(QStringLiteral("ClientArea"));
+    ScrollBoxClient->setWidget(ClientArea);
+    setCentralWidget(ScrollBoxClient);
 
-    PageControlMade = new QTabWidget(central);
+    PageControlMade = new QTabWidget(ClientArea);
     PageControlMade->setObjectName(QStringLiteral("PageControlMade"));
     PageControlMade->setGeometry(8, 118, 600, 330);
     const auto addPage = [](QTabWidget* pages, const char* name, const char* caption) {
@@ -146,17 +165,17 @@ void TBaseForm::buildShell()
         key->setGeometry(8 + (i % 10) * 48, 8 + (i / 10) * 48, 44, 44);
     }
 
-    PageControlEffekt = new QTabWidget(central);
+    PageControlEffekt = new QTabWidget(ClientArea);
     PageControlEffekt->setObjectName(QStringLiteral("PageControlEffekt"));
     PageControlEffekt->setGeometry(616, 118, 280, 330);
     TabSheetRotate = addPage(PageControlEffekt, "TabSheetRotate", "Вращение");
     TabSheetMove = addPage(PageControlEffekt, "TabSheetMove", "Движение");
     TabSheetSize = addPage(PageControlEffekt, "TabSheetSize", "Размеры");
 
-    GroupBoxLaser = new QGroupBox(QStringLiteral(" Просмотр "), central);
+    GroupBoxLaser = new QGroupBox(QStringLiteral(" Просмотр "), ClientArea);
     GroupBoxLaser->setObjectName(QStringLiteral("GroupBoxLaser"));
     GroupBoxLaser->setGeometry(904, 6, 100, 100);
-    GroupBoxBeam = new QGroupBox(QStringLiteral("Установки луча "), central);
+    GroupBoxBeam = new QGroupBox(QStringLiteral("Установки луча "), ClientArea);
     GroupBoxBeam->setObjectName(QStringLiteral("GroupBoxBeam"));
     GroupBoxBeam->setGeometry(904, 136, 220, 375);
 
@@ -273,6 +292,7 @@ void TBaseForm::bindToolBars()
     bind(SpeedButtonUndo, &TBaseForm::SpeedButtonUndoClick);
     bind(SpeedButtonRefresh, &TBaseForm::SpeedButtonRefreshClick);
     bind(SpeedButtonTools, &TBaseForm::SpeedButtonToolsClick);
+    bind(SpeedButtonColor, &TBaseForm::SpeedButtonColorClick);
     bind(SpeedButtonAbout, &TBaseForm::SpeedButtonAboutClick);
     bind(SpeedButtonGLaser, &TBaseForm::SpeedButtonGLaserClick);
     bind(SpeedButtonNeoUSB, &TBaseForm::SpeedButtonNeoUSBClick);
@@ -324,6 +344,8 @@ void TBaseForm::bindToolBars()
     bindItem("itemBeamOnOff", &TBaseForm::itemBeamOnOffClick);
     bindItem("itemTools", &TBaseForm::SpeedButtonToolsClick);
     bindItem("N51", &TBaseForm::SpeedButtonAboutClick);
+    bindItem("itemHelp", &TBaseForm::SpeedButtonColorClick);
+    action(QStringLiteral("itemHelp"))->setShortcut(QKeySequence::HelpContents);
 }
 
 void TBaseForm::info(const QString& message)
@@ -402,10 +424,34 @@ void TBaseForm::SpeedButtonRefreshClick()
 void TBaseForm::SpeedButtonToolsClick()
 {
     if (FormTools) {
-        FormTools->show();
-        FormTools->raise();
+        TWindowPlace::of(FormTools, QStringLiteral("FormTools"), [this](const QSize& frame) {
+            return CentredOver(frame, frameGeometry());
+        })->showPlaced();
         FormTools->activateWindow();
     }
+}
+
+void TBaseForm::SpeedButtonColorClick()
+{
+    if (!GuideForm)
+        GuideForm = new TGuideForm(this);
+    TWindowPlace::of(
+        GuideForm, QStringLiteral("GuideForm"),
+        [this](const QSize& frame) { return CentredOver(frame, frameGeometry()); }, true)
+        ->showPlaced();
+    GuideForm->activateWindow();
+}
+
+QRect TBaseForm::simulatorPlace(const QSize& frame) const
+{
+    const auto global = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    const QRect preview = global(GroupBoxLaser);
+    const QRect column = preview | global(GroupBoxBeam) | global(SpeedButtonLaserOn);
+    const QList<QRect> keepClear = {global(menuBar()), global(ToolBarFile), global(ToolBarEdit),
+                                    global(ShapeCinema) | global(ScrollBarTape)};
+    const QScreen* s = screen();
+    const QRect area = s ? s->availableGeometry() : QRect(preview.topLeft(), frame);
+    return PlacedBeside(frame, preview, column, keepClear, area);
 }
 
 void TBaseForm::SpeedButtonAboutClick()
@@ -416,10 +462,11 @@ void TBaseForm::SpeedButtonAboutClick()
 
 void TBaseForm::SpeedButtonGLaserClick()
 {
-    if (WindowGLForm) {
-        WindowGLForm->show();
-        WindowGLForm->raise();
-    }
+    if (WindowGLForm)
+        TWindowPlace::of(
+            WindowGLForm, QStringLiteral("WindowGLForm"),
+            [this](const QSize& frame) { return simulatorPlace(frame); }, true)
+            ->showPlaced();
 }
 
 void TBaseForm::showFileError(const QString& text)

@@ -14,6 +14,7 @@
 
 class QFrame;
 class QMenu;
+class QScrollArea;
 class QAction;
 class QTabWidget;
 class QToolBar;
@@ -38,6 +39,10 @@ public:
     void SpeedButtonToolsClick();
     void SpeedButtonAboutClick();
     void SpeedButtonGLaserClick();
+    void SpeedButtonColorClick(); // the user guide
+    // Where the simulator opens first: beside the preview group, clear of the
+    // menus, the tool bars and the strip, inside the screen (a frame rect).
+    QRect simulatorPlace(const QSize& frame) const;
     void showFileError(const QString& text); // modal error box for a failed file operation
     QAction* action(const QString& objectName) const;
 
@@ -49,6 +54,10 @@ public:
     QTimer* TimerPolling = nullptr;
     QToolBar* ToolBarFile = nullptr;
     QToolBar* ToolBarEdit = nullptr;
+    // The controls sit at fixed places on ClientArea; a window smaller than
+    // they need scrolls it instead of cutting them off.
+    QScrollArea* ScrollBoxClient = nullptr;
+    QWidget* ClientArea = nullptr;
     QTabWidget* PageControlMade = nullptr;
     QTabWidget* PageControlEffekt = nullptr;
     QWidget* TabSheetCinema = nullptr;   // "Лента"
@@ -309,6 +318,7 @@ private:
     void buildEffects();   // base_form_effects.cpp
     void buildSettings();  // base_form_settings.cpp
     void bindToolBars();   // base_form.cpp: buttons and menu items to their handlers
+    void fitClientArea();  // base_form.cpp: ClientArea's least size holds every control
     TSpeedButton* addToolButton(QToolBar* bar, const char* name, const char* hint);
     std::optional<uint64_t> savedDigest_; // none: changes whatever the show holds
     bool closingBySignal_ = false;

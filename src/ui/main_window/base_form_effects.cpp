@@ -147,7 +147,7 @@ void TBaseForm::buildEffects()
     PaintBoxLaser->move(16, 16);
     PaintBoxLaser->raise();
     SpeedButtonLaserOn = new TSpeedButton(QStringLiteral("SpeedButtonLaserOn"), QStringLiteral("Луч"),
-                                          QStringLiteral("Вкл/выкл луча лазера"), centralWidget());
+                                          QStringLiteral("Вкл/выкл луча лазера"), ClientArea);
     SpeedButtonLaserOn->makeToggle();
     SpeedButtonLaserOn->setDown(true);
     SpeedButtonLaserOn->setGeometry(GroupBoxLaser->x(), GroupBoxLaser->y() + GroupBoxLaser->height() + 4, 95, 22);

@@ -244,7 +244,8 @@ void TBaseForm::buildFigures()
 
     const QString effectFilter = QStringLiteral("Файлы Динамических изменений *.fls|*.fls");
     OpenDialogStatFigura = {QStringLiteral("OpenDialogStatFigura"), effectFilter, QStringLiteral("fls"), QString()};
-    SaveDialogStatFigura = {QStringLiteral("SaveDialogStatFigura"), effectFilter, QStringLiteral("fls"), QString()};
+    SaveDialogStatFigura = {QStringLiteral("SaveDialogStatFigura"), effectFilter, QStringLiteral("fls"),
+                            QStringLiteral(".\\effect001.fls")};
 
     SpeedButtonOffMade->onClick([this] { SpeedButtonOffMadeClick(); });
     SpeedButtonCucle->onClick([this] { SpeedButtonCucleClick(); });

@@ -17,7 +17,7 @@ constexpr int StripTop = 6;
 
 void TBaseForm::buildStrip()
 {
-    QWidget* client = centralWidget();
+    QWidget* client = ClientArea;
 
     ShapeCinema = new QFrame(client);
     ShapeCinema->setObjectName(QStringLiteral("ShapeCinema"));

@@ -6,9 +6,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-namespace {
+const QString AllFilesFilter = QStringLiteral("Все файлы (*)");
 
-// "Лазерные шоу (*.alz)|*.alz" -> "Лазерные шоу (*.alz)"; "Лазерные фигуры|*.ilz" -> "Лазерные фигуры (*.ilz)".
 QString QtFilter(const QString& filter)
 {
     QStringList parts = filter.split(QLatin1Char('|'));
@@ -20,10 +19,10 @@ QString QtFilter(const QString& filter)
             description += QStringLiteral(" (%1)").arg(patterns);
         out << description;
     }
+    if (!out.contains(AllFilesFilter))
+        out << AllFilesFilter;
     return out.join(QStringLiteral(";;"));
 }
-
-} // namespace
 
 QString DialogStartPath(const QString& fileName)
 {

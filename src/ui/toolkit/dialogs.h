@@ -41,6 +41,11 @@ void SetDialogService(DialogService* service); // nullptr brings back Qt's dialo
 bool ExecuteOpen(QWidget* parent, FileDialog& dialog);
 bool ExecuteSave(QWidget* parent, FileDialog& dialog);
 void RunModal(QDialog* dialog);
+// The filter as Qt's file dialogs take it, "Все файлы (*)" after the dialog's own:
+// "Лазерные шоу (*.alz)|*.alz" -> "Лазерные шоу (*.alz);;Все файлы (*)";
+// "Лазерные фигуры|*.ilz" -> "Лазерные фигуры (*.ilz);;Все файлы (*)".
+QString QtFilter(const QString& filter);
+extern const QString AllFilesFilter; // "Все файлы (*)"
 // Where a file dialog starts for its file name: the folder of a pattern such as
 // ".\*.alz", else the proposed file (".\anima001.alz" in the working directory).
 QString DialogStartPath(const QString& fileName);

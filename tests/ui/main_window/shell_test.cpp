@@ -238,12 +238,12 @@ TEST_F(ShellTest, ItemsAndButtonsWithoutAnOperationChangeNothing)
     const QString title = form->windowTitle();
 
     for (const char* name : {"itemToTape", "itemCircle", "itemRays", "N48", "itemMorphing", "itemReverseTape",
-                             "itemCopyGroup", "itemNormalizeMax", "itemHelp"}) {
+                             "itemCopyGroup", "itemNormalizeMax"}) {
         QAction* item = form->action(QString::fromLatin1(name));
         ASSERT_NE(item, nullptr) << name;
         item->trigger();
     }
-    for (const char* name : {"SpeedButtonColor", "SpeedButtonMadeTapeRotate", "SpeedButtonEdit1", "SpeedButtonEdit8",
+    for (const char* name : {"SpeedButtonMadeTapeRotate", "SpeedButtonEdit1", "SpeedButtonEdit8",
                              "SpeedButtonKey1", "SpeedButtonKey45"})
         find<TSpeedButton>(QString::fromLatin1(name))->click();
 

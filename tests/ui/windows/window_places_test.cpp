@@ -1,0 +1,195 @@
+// Where the secondary windows open and how the main window fits a small
+// screen: the Options, simulator and guide windows against the screen's
+// available area, their remembered places, and the scrolling client area.
+#include "core/app_settings.h"
+#include "support/app_fixture.h"
+#include "ui/toolkit/window_place.h"
+#include "ui/windows/form_tools.h"
+#include "ui/windows/guide_form.h"
+#include "ui/windows/window_gl_form.h"
+
+#include <QCoreApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QWindow>
+
+#include <functional>
+
+namespace {
+
+QRect Global(const QWidget* w)
+{
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+// The rule for the simulator's first place, on the main window as it lies
+// maximised on the screens people use: menus and tool bars 0 .. 83, the
+// client area below, its controls at their design places.
+TEST(WindowPlaces, TheSimulatorGoesBesideThePreviewClearOfTheStrip)
+{
+    constexpr int Top = 84; // menu bar and both tool bars
+    const QRect preview(904, Top + 6, 100, 100);
+    const QRect column = preview | QRect(904, Top + 136, 220, 375);
+    const QSize frame(240, 262);
+    struct Case {
+        QRect screen;
+        QPoint expected;
+    } cases[] = {
+        {{0, 0, 1920, 1080}, {1132, Top + 6}}, // right of the beam settings
+        {{0, 0, 1600, 1000}, {1132, Top + 6}},
+        {{0, 0, 1280, 800}, {1012, Top + 6}},  // only right of the preview fits
+        {{0, 0, 1024, 768}, {784, Top + 6}},   // kept inside, still right of the strip
+        {{0, 0, 800, 600}, {560, Top + 6 + 107 + 8}}, // kept inside, it would cover the strip: below it
+        {{0, 0, 800, 300}, {560, 300 - 262}},  // the screen wins where nothing else fits
+    };
+    for (const Case& c : cases) {
+        const QList<QRect> keepClear = {QRect(0, 0, c.screen.right() + 1, 25), QRect(0, 25, c.screen.right() + 1, 59),
+                                        QRect(8, Top + 6, 768, 107)};
+        const QRect placed = PlacedBeside(frame, preview, column, keepClear, c.screen);
+        EXPECT_EQ(placed, QRect(c.expected, frame)) << c.screen.width() << "x" << c.screen.height();
+        EXPECT_TRUE(c.screen.contains(placed));
+    }
+}
+
+TEST(WindowPlaces, KeptInsideMovesAndCutsToTheArea)
+{
+    const QRect area(0, 0, 800, 600);
+    struct Case {
+        QRect in, out;
+    } cases[] = {
+        {{10, 10, 100, 100}, {10, 10, 100, 100}},
+        {{750, 550, 100, 100}, {700, 500, 100, 100}},
+        {{-40, -5000, 100, 100}, {0, 0, 100, 100}},
+        {{100, 100, 900, 700}, {0, 0, 800, 600}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KeptInside(c.in, area), c.out) << c.in.x() << "," << c.in.y();
+}
+
+struct PlacedWindow {
+    const char* button;
+    const char* key;
+    std::function<QWidget*()> window;
+};
+
+class PlacedWindowsTest : public AppFixture {
+protected:
+    QRect screenArea() const { return form->screen()->availableGeometry(); }
+    void open(const PlacedWindow& w)
+    {
+        find<TSpeedButton>(QString::fromLatin1(w.button))->click();
+        QCoreApplication::processEvents();
+    }
+    void restart()
+    {
+        DestroyAppWindows();
+        CreateAppWindows();
+        form = BaseForm;
+        form->setGeometry(40, 30, 700, 500);
+        form->show();
+    }
+    const std::vector<PlacedWindow> windows = {
+        {"SpeedButtonTools", "FormTools", [] { return static_cast<QWidget*>(FormTools); }},
+        {"SpeedButtonGLaser", "WindowGLForm", [] { return static_cast<QWidget*>(WindowGLForm); }},
+        {"SpeedButtonColor", "GuideForm", [] { return static_cast<QWidget*>(GuideForm); }},
+    };
+};
+
+TEST_F(PlacedWindowsTest, EachOpensAboveTheMainWindowInsideTheScreenAndComesBackWhereLeft)
+{
+    for (const PlacedWindow& w : windows) {
+        SCOPED_TRACE(w.key);
+        form->setGeometry(40, 30, 700, 500);
+        form->show();
+        open(w);
+        QWidget* window = w.window();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->isVisible());
+        ASSERT_NE(window->windowHandle(), nullptr);
+        EXPECT_EQ(window->windowHandle()->transientParent(), form->windowHandle());
+        EXPECT_TRUE(screenArea().contains(window->frameGeometry()));
+
+        window->resize(window->size().boundedTo(QSize(400, 400))); // small enough for any test screen
+        window->move(30, 40); // where the user leaves it
+        window->close();
+        ASSERT_FALSE(window->isVisible());
+        open(w);
+        EXPECT_EQ(window->pos(), QPoint(30, 40));
+
+        restart();
+        open(w);
+        ASSERT_NE(w.window(), nullptr);
+        EXPECT_EQ(w.window()->pos(), QPoint(30, 40));
+        EXPECT_LE(w.window()->width(), 400); // a resizable window keeps its size too
+
+        // A place kept from a larger screen comes back inside this one.
+        w.window()->close();
+        AppSettings().setValue(QStringLiteral("Windows/%1/pos").arg(QLatin1String(w.key)), QPoint(5000, -700));
+        open(w);
+        EXPECT_TRUE(screenArea().contains(w.window()->frameGeometry()));
+        w.window()->close();
+    }
+}
+
+TEST_F(PlacedWindowsTest, OptionsOpenCentredOverTheMainWindowAndInsideTheScreen)
+{
+    form->setGeometry(60, 40, 600, 500);
+    form->show();
+    open(windows[0]);
+    EXPECT_LE((FormTools->frameGeometry().center() - form->frameGeometry().center()).manhattanLength(), 2);
+
+    // Over a main window near the screen's corner the centred place is pulled inside.
+    FormTools->close();
+    AppSettings().remove(QStringLiteral("Windows/FormTools"));
+    const QRect area = screenArea();
+    form->move(area.right() - 200, area.bottom() - 150);
+    open(windows[0]);
+    const QRect options = FormTools->frameGeometry();
+    EXPECT_TRUE(area.contains(options));
+    EXPECT_EQ(options.right(), area.right());
+    EXPECT_EQ(options.bottom(), area.bottom());
+}
+
+TEST_F(PlacedWindowsTest, TheSimulatorLeavesMenusToolBarsAndStripFree)
+{
+    form->setGeometry(0, 0, 1140, 640);
+    form->show();
+    QCoreApplication::processEvents();
+    open(windows[1]);
+    const QRect sim = WindowGLForm->frameGeometry();
+    EXPECT_TRUE(screenArea().contains(sim));
+    for (const QWidget* w : std::initializer_list<const QWidget*>{form->menuBar(), form->ToolBarFile, form->ToolBarEdit,
+                                                                  form->ShapeCinema, form->ScrollBarTape})
+        EXPECT_FALSE(sim.intersects(Global(w))) << w->objectName().toStdString();
+}
+
+TEST_F(PlacedWindowsTest, ASmallMainWindowScrollsItsControlsInsteadOfCuttingThemOff)
+{
+    auto* scroll = find<QScrollArea>(QStringLiteral("ScrollBoxClient"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->widget(), find(QStringLiteral("ClientArea")));
+    form->resize(640, 420);
+    form->show();
+    QCoreApplication::processEvents();
+    EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    for (QWidget* w : std::initializer_list<QWidget*>{form->GroupBoxLaser, form->ScrollBarBeamSpeed,
+                                                       form->SpeedButtonSaveIniFile, form->SpeedButtonLoadInitFile}) {
+        scroll->ensureWidgetVisible(w, 0, 0);
+        const QRect inViewport(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(inViewport)) << w->objectName().toStdString();
+    }
+
+    // Large enough, nothing scrolls and the controls keep their design places.
+    form->resize(1200, 760);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(form->GroupBoxLaser->pos(), QPoint(904, 6));
+    EXPECT_EQ(form->SpeedButtonSaveIniFile->mapTo(form->ClientArea, QPoint(0, 0)), QPoint(912, 481));
+}
+
+} // namespace

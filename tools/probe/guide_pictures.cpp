@@ -1,0 +1,159 @@
+#include "probe/guide_pictures.h"
+
+#include "probe/probe_controls.h"
+#include "ui/toolkit/dialogs.h"
+#include "ui/views/film_strip.h"
+#include "ui/windows/form_tools.h"
+#include "ui/windows/window_gl_form.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTabWidget>
+#include <QToolBar>
+
+namespace {
+
+int failures = 0;
+QString folder;
+
+void Save(const QImage& image, const char* name)
+{
+    const QString path = QDir(folder).filePath(QString::fromLatin1(name));
+    if (image.isNull() || !image.save(path)) {
+        std::fprintf(stderr, "orv-probe: cannot write %s\n", qPrintable(path));
+        ++failures;
+    }
+}
+
+// The rect of w in the main window's coordinates.
+QRect InForm(const QWidget* w)
+{
+    return QRect(w->mapTo(BaseForm, QPoint(0, 0)), w->size());
+}
+
+QImage GrabForm(const QRect& r)
+{
+    return BaseForm->grab(r).toImage();
+}
+
+QImage Grab(QWidget* w)
+{
+    return w->grab().toImage();
+}
+
+void Settle()
+{
+    RunFor(400);
+}
+
+void MainWindowPictures()
+{
+    MakeSampleFigures();
+    BaseForm->PageControlMade->setCurrentWidget(BaseForm->TabSheetFigures);
+    BaseForm->SpeedButtonGLaserClick();
+    Settle();
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    Save(screen.scaledToWidth(760, Qt::SmoothTransformation), "overview.png");
+
+    const int barsBottom = InForm(BaseForm->ToolBarEdit).bottom();
+    const int barsRight = InForm(BaseForm->SpeedButtonEdit.back()).right() + 6;
+    Save(GrabForm(QRect(0, 0, barsRight + 1, barsBottom + 1)), "toolbars.png");
+    Save(GrabForm(InForm(BaseForm->ShapeCinema) | InForm(BaseForm->ScrollBarTape)), "strip.png");
+    Save(Grab(BaseForm->PageControlMade), "figures.png");
+}
+
+void PopupPicture()
+{
+    QMenu* menu = BaseForm->PopupMenuTape;
+    menu->popup(BaseForm->PaintBoxCinema->mapToGlobal(QPoint(330, 40)));
+    Settle();
+    Save(Grab(menu), "strip_menu.png");
+    menu->hide();
+}
+
+// A circle in frame 1 that shrinks to a point in frame 8.
+void MorphPictures()
+{
+    SetBar("ScrollBarTape", 0);
+    Click("SpeedButtonOffMade"); // no figure follows the bars while they are set
+    SetBar("ScrollBarOptionStat", 180);
+    SetBar("ScrollBarCornerStat", 1);
+    Click("SpeedButtonCucle");
+    Click("SpeedButtonOffMade");
+    BaseForm->SpinEditCrossFinish->setValue(8);
+    BaseForm->SpinEditCrossBegin->setValue(1);
+    Click("SpeedButtonMorfingToPoint");
+    SetBar("ScrollBarTape", 4);
+    BaseForm->PageControlMade->setCurrentWidget(BaseForm->TabSheetCinema);
+    Settle();
+    Save(GrabForm(InForm(BaseForm->ShapeCinema) | InForm(BaseForm->ScrollBarTape)), "morph.png");
+    Save(Grab(BaseForm->PageControlMade), "tape_page.png");
+}
+
+void EffectPictures()
+{
+    SetBar("ScrollBarTape", 1); // the star
+    if (auto* r = Find<TRadioGroup>("RadioGroupRotate"))
+        r->setItemIndex(1);
+    BaseForm->PageControlEffekt->setCurrentWidget(BaseForm->TabSheetRotate);
+    Settle();
+    Save(Grab(BaseForm->PageControlEffekt), "effects.png");
+    Save(GrabForm((InForm(BaseForm->GroupBoxLaser) | InForm(BaseForm->GroupBoxBeam)).adjusted(-4, -4, 4, 4)),
+         "beam.png");
+    BaseForm->PageControlEffekt->setCurrentWidget(BaseForm->TabSheetMove);
+    Settle();
+    Save(Grab(BaseForm->PageControlEffekt), "effects_move.png");
+    BaseForm->PageControlEffekt->setCurrentWidget(BaseForm->TabSheetSize);
+    Settle();
+    Save(Grab(BaseForm->PageControlEffekt), "effects_size.png");
+    BaseForm->PageControlEffekt->setCurrentWidget(BaseForm->TabSheetRotate);
+
+    QImage picture = WindowGLForm ? WindowGLForm->grabPicture() : QImage();
+    if (picture.isNull() && WindowGLForm)
+        picture = Grab(WindowGLForm);
+    Save(picture, "simulator.png");
+    if (auto* r = Find<TRadioGroup>("RadioGroupRotate"))
+        r->setItemIndex(0);
+}
+
+void OptionsPicture()
+{
+    BaseForm->SpeedButtonToolsClick();
+    Settle();
+    Save(Grab(FormTools), "options.png");
+    FormTools->hide();
+}
+
+// The save dialog as the program shows it, with Qt's own texts in Russian.
+void SaveDialogPicture()
+{
+    QFileDialog dialog(BaseForm, QString(), DialogStartPath(BaseForm->SaveDialogTape.fileName),
+                       QtFilter(BaseForm->SaveDialogTape.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.selectFile(QStringLiteral("anima001.alz"));
+    dialog.resize(640, 400);
+    dialog.show();
+    Settle();
+    Save(Grab(&dialog), "save_dialog.png");
+    dialog.hide();
+}
+
+} // namespace
+
+int WriteGuidePictures(const QString& dir)
+{
+    folder = dir;
+    QDir().mkpath(dir);
+    MainWindowPictures();
+    PopupPicture();
+    EffectPictures();
+    MorphPictures();
+    OptionsPicture();
+    SaveDialogPicture();
+    return failures;
+}
