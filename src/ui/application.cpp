@@ -8,9 +8,14 @@
 #include "ui/toolkit/quit_signals.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
+
+#include <cstdio>
+#include <cstdlib>
 
 TBaseForm* BaseForm = nullptr;
 
@@ -46,14 +51,45 @@ QTranslator* InstallQtTranslations()
     return translator;
 }
 
+namespace {
+
+// --help and --version answer, and a wrong option is told, before any window
+// system is needed; returns the show file to open, if one was named.
+QString ParseCommandLine(int argc, char** argv)
+{
+    const QCoreApplication core(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORV_VERSION));
+    InstallQtTranslations(); // Qt's own option texts in Russian too
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("ORV animator: редактор и проигрыватель лазерных шоу"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("ФАЙЛ"), QStringLiteral("фильм (.alz или .ild), открываемый при запуске"),
+                                 QStringLiteral("[ФАЙЛ]"));
+    parser.process(core); // exits after --help, --version or a wrong option
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        std::fputs(qPrintable(QStringLiteral("orv-animator: можно открыть только один файл\n")), stderr);
+        std::exit(2);
+    }
+    return files.isEmpty() ? QString() : QFileInfo(files.first()).absoluteFilePath();
+}
+
+} // namespace
+
 int RunOrvAnimator(int argc, char** argv)
 {
+    const QString file = ParseCommandLine(argc, argv);
     QApplication app(argc, argv);
     InstallQtTranslations();
     CreateAppWindows();
     InstallQuitSignals(BaseForm, [] { BaseForm->CloseBySignal(); });
     BaseForm->showMaximized();
-    QTimer::singleShot(0, BaseForm, &TBaseForm::OfferRecoveryCopy); // over the window just shown
+    QTimer::singleShot(0, BaseForm, [file] {
+        BaseForm->OfferRecoveryCopy(); // over the window just shown
+        if (!file.isEmpty())
+            BaseForm->OpenTapeFile(file);
+    });
     const int code = app.exec();
     DestroyAppWindows();
     return code;

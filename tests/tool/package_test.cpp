@@ -51,7 +51,7 @@ TEST(PackageTest, TheDebianPackageInstallsAWorkingToolAndValidDesktopFiles)
     ASSERT_EQ(RunProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, root}).status, 0);
     for (const char* file : {"usr/bin/orv-animator", "usr/bin/orv-tool", "usr/share/orv-animator/OrvAniBN.ini",
                              "usr/share/applications/orv-animator.desktop", "usr/share/mime/packages/orv-animator.xml",
-                             "usr/share/icons/hicolor/scalable/apps/orv-animator.svg"})
+                             "usr/share/icons/hicolor/scalable/apps/orv-animator.svg", "usr/share/doc/orv-animator/guide/ru/guide.md"})
         EXPECT_TRUE(QFile::exists(root + QLatin1Char('/') + QLatin1String(file))) << file;
 
     ResetLastingState();

@@ -29,6 +29,7 @@ TBaseForm::TBaseForm(QWidget* parent) : QMainWindow(parent)
     buildEffects();
     buildSettings();
     buildMenus();
+    buildRecentFiles();
     bindToolBars();
     fitClientArea();
     FormCreate();

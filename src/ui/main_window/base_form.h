@@ -104,6 +104,15 @@ public:
     void SpeedButtonSavePicClick();
     void SpeedButtonOpenInsertKadrClick();
 
+    // ===== Files from outside the dialogs (base_form_launch.cpp) =====
+    // Opens a show (.alz or .ild) as Open does, asking first about changes: the
+    // command line, a drop on the window and the recent files.
+    void OpenTapeFile(const QString& path);
+    // The last eight shows opened or saved, newest first (the program's settings).
+    QStringList RecentFiles() const;
+    void NoteRecentFile(const QString& path);
+    QMenu* MenuRecentFiles = nullptr; // "Последние файлы"
+
     // ===== Unsaved changes, Save and the recovery copy (base_form_unsaved.cpp) =====
     // The show has changes to lose when it differs from the one of the last
     // successful Open, New or save (or came from a recovery copy).
@@ -307,10 +316,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildShell();     // tool bars, menus, status bar, pages (base_form.cpp)
     void buildMenus();
+    void buildRecentFiles(); // base_form_launch.cpp
+    void fillRecentFiles();
     void buildStrip();     // base_form_strip.cpp
     void buildRanges();    // base_form_ranges.cpp
     void buildFigures();   // base_form_figures.cpp

@@ -73,8 +73,10 @@ void TBaseForm::SpeedButtonLoadTapeClick()
         LoadIniBlock();
     ReturnAllScroll();
     FullCinema();
-    if (loaded)
+    if (loaded) {
         MarkShowSaved(); // the show as Open leaves it, its settings file applied
+        NoteRecentFile(TitleFileName);
+    }
 }
 
 void TBaseForm::SpeedButtonSaveAsTapeClick()
@@ -114,6 +116,7 @@ bool TBaseForm::SaveShowTo(const QString& path)
         return false;
     }
     MarkShowSaved();
+    NoteRecentFile(path);
     return true;
 }
 

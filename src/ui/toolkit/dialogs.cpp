@@ -114,8 +114,31 @@ void SetDialogService(DialogService* service)
     current = service ? service : &qtDialogs;
 }
 
+namespace {
+struct PresetAnswer {
+    QString dialogName;
+    QString path;
+};
+std::optional<PresetAnswer> presetOpen;
+} // namespace
+
+PresetOpenAnswer::PresetOpenAnswer(const QString& dialogName, const QString& path)
+{
+    presetOpen = PresetAnswer{dialogName, path};
+}
+
+PresetOpenAnswer::~PresetOpenAnswer()
+{
+    presetOpen.reset();
+}
+
 bool ExecuteOpen(QWidget* parent, FileDialog& dialog)
 {
+    if (presetOpen && presetOpen->dialogName == dialog.name) {
+        dialog.fileName = presetOpen->path;
+        presetOpen.reset();
+        return true;
+    }
     const auto path = Dialogs().openFile(parent, dialog);
     if (!path)
         return false;

@@ -39,6 +39,16 @@ void SetDialogService(DialogService* service); // nullptr brings back Qt's dialo
 // Shows the dialog; on a confirmed path (with the default extension added when
 // the name has none) stores it in fileName and returns true.
 bool ExecuteOpen(QWidget* parent, FileDialog& dialog);
+// Answers the next open dialog named dialogName with path, without showing it,
+// while this object lives: the command line, drops and the recent files open a
+// file through the very command a user runs from the dialog.
+class PresetOpenAnswer {
+public:
+    PresetOpenAnswer(const QString& dialogName, const QString& path);
+    ~PresetOpenAnswer();
+    PresetOpenAnswer(const PresetOpenAnswer&) = delete;
+    PresetOpenAnswer& operator=(const PresetOpenAnswer&) = delete;
+};
 bool ExecuteSave(QWidget* parent, FileDialog& dialog);
 void RunModal(QDialog* dialog);
 // The filter as Qt's file dialogs take it, "Все файлы (*)" after the dialog's own:

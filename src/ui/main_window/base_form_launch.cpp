@@ -1,0 +1,150 @@
+// Files that reach the editor from outside its dialogs: the command line, a drop
+// on the window and the recent-files menu. Each goes through the command a user
+// would run, its dialog answered with the file.
+#include "core/app_settings.h"
+#include "ui/main_window/base_form.h"
+#include "ui/views/film_strip.h"
+
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+constexpr int RecentFileCount = 8;
+const QString RecentFilesKey = QStringLiteral("RecentFiles/Shows");
+
+enum class DroppedKind { None, Show, Frame, Effect };
+
+DroppedKind KindOfFile(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("alz") || suffix == QLatin1String("ild"))
+        return DroppedKind::Show;
+    if (suffix == QLatin1String("ilz"))
+        return DroppedKind::Frame;
+    if (suffix == QLatin1String("fls"))
+        return DroppedKind::Effect;
+    return DroppedKind::None;
+}
+
+// The one local file a drag carries, or nothing.
+QString DraggedFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
+        return QString();
+    return data->urls().first().toLocalFile();
+}
+
+} // namespace
+
+void TBaseForm::OpenTapeFile(const QString& path)
+{
+    const PresetOpenAnswer answer(OpenDialogTape.name, path);
+    SpeedButtonLoadTapeClick();
+}
+
+QStringList TBaseForm::RecentFiles() const
+{
+    return AppSettings().value(RecentFilesKey).toStringList().mid(0, RecentFileCount);
+}
+
+void TBaseForm::NoteRecentFile(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QStringList files = RecentFiles();
+    files.removeAll(absolute);
+    files.prepend(absolute);
+    AppSettings().setValue(RecentFilesKey, files.mid(0, RecentFileCount));
+    fillRecentFiles();
+}
+
+void TBaseForm::buildRecentFiles()
+{
+    QMenu* file = menuBar()->findChild<QMenu*>(QStringLiteral("MenuFile"));
+    MenuRecentFiles = new QMenu(QStringLiteral("Последние файлы"), file);
+    MenuRecentFiles->setObjectName(QStringLiteral("MenuRecentFiles"));
+    file->insertMenu(action(QStringLiteral("itemExit")), MenuRecentFiles);
+    file->insertSeparator(action(QStringLiteral("itemExit")));
+    fillRecentFiles();
+    setAcceptDrops(true);
+}
+
+void TBaseForm::fillRecentFiles()
+{
+    MenuRecentFiles->clear();
+    const QStringList files = RecentFiles();
+    MenuRecentFiles->setEnabled(!files.isEmpty());
+    for (int i = 0; i < files.size(); ++i) {
+        const QString path = files[i];
+        QAction* item = MenuRecentFiles->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)));
+        item->setObjectName(QStringLiteral("itemRecentFile%1").arg(i + 1));
+        connect(item, &QAction::triggered, this, [this, path] {
+            if (!QFileInfo::exists(path)) {
+                QStringList left = RecentFiles();
+                left.removeAll(path);
+                AppSettings().setValue(RecentFilesKey, left);
+                fillRecentFiles();
+                ShowMessage(this, MessageKind::Error,
+                            QStringLiteral("Файла %1 больше нет: он убран из последних файлов.")
+                                .arg(QDir::toNativeSeparators(path)));
+                return;
+            }
+            OpenTapeFile(path);
+        });
+    }
+}
+
+void TBaseForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (KindOfFile(DraggedFile(event->mimeData())) != DroppedKind::None)
+        event->acceptProposedAction();
+}
+
+// A frame file is taken only over the strip, where it goes in; shows and
+// effect set-ups anywhere on the window.
+void TBaseForm::dragMoveEvent(QDragMoveEvent* event)
+{
+    const DroppedKind kind = KindOfFile(DraggedFile(event->mimeData()));
+    const bool overStrip = PaintBoxCinema->rect().contains(PaintBoxCinema->mapFrom(this, event->position().toPoint()));
+    if (kind == DroppedKind::Show || kind == DroppedKind::Effect || (kind == DroppedKind::Frame && overStrip))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TBaseForm::dropEvent(QDropEvent* event)
+{
+    const QString path = DraggedFile(event->mimeData());
+    const bool overStrip = PaintBoxCinema->rect().contains(PaintBoxCinema->mapFrom(this, event->position().toPoint()));
+    switch (KindOfFile(path)) {
+    case DroppedKind::Show:
+        event->acceptProposedAction();
+        OpenTapeFile(path);
+        break;
+    case DroppedKind::Frame:
+        if (!overStrip)
+            return event->ignore();
+        event->acceptProposedAction();
+        {
+            const PresetOpenAnswer answer(OpenDialogPic.name, path);
+            SpeedButtonOpenInsertKadrClick();
+        }
+        break;
+    case DroppedKind::Effect:
+        event->acceptProposedAction();
+        {
+            const PresetOpenAnswer answer(OpenDialogStatFigura.name, path);
+            SpeedButtonLoadEffectClick();
+        }
+        break;
+    case DroppedKind::None:
+        event->ignore();
+        break;
+    }
+}
