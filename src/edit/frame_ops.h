@@ -2,12 +2,13 @@
 // Whole-frame block copies between the tape, the one-frame clipboard and the
 // one-level undo copy of the frames area. Plain copies on the store: no widgets.
 // Every frame index is bounded to the store's frames 0 .. MaxKadrIndex; a request
-// for a frame outside them does nothing and reports false.
+// for a frame outside them does nothing and reports false. Each copy carries the
+// points' colour and blanking (their attributes) with the points.
 
-// Tape slots 256 .. end into UndoTape, as one block copy; remembers that a
-// snapshot exists.
+// Tape slots 256 .. end into UndoTape and TapeAttr into UndoAttr, as two block
+// copies; remembers that a snapshot exists.
 void SnapshotFramesToUndo();
-// UndoTape back over Tape slots 256 .. end, as one block copy.
+// UndoTape back over Tape slots 256 .. end and UndoAttr over TapeAttr.
 void RestoreFramesFromUndo();
 // True once a snapshot has been taken since start (or since ResetFrameOps).
 bool UndoSnapshotTaken();
@@ -21,9 +22,17 @@ inline constexpr int ClipboardSlotCount = 4095;
 // (slots 4089 .. 4095, Leng among them, keep their values).
 inline constexpr int ClearedSlotCount = 4089;
 
-bool KadrToClipboard(int k);  // clipboard slots 0 .. 4094 := frame k
-bool ClipboardToKadr(int k);  // frame k slots 0 .. 4094 := clipboard
-bool ClearKadrPoints(int k);  // frame k slots 0 .. 4088 := 0
+bool KadrToClipboard(int k);  // clipboard slots 0 .. 4094 := frame k, with the frame's attributes
+bool ClipboardToKadr(int k);  // frame k slots 0 .. 4094 := clipboard, with its attributes
+bool ClearKadrPoints(int k);  // frame k slots 0 .. 4088 := 0, points 0 .. 2044 lit in the drawing colour
+
+// The whole frames from .. from + count - 1, points and attributes, onto frames
+// to .. to + count - 1 (the two runs may overlap). Frames outside the store are
+// left out of both runs.
+void MoveKadrBlock(int to, int from, int count);
+// Frames a and b exchange their points and attributes (nothing when either lies
+// outside the store).
+void SwapKadrs(int a, int b);
 
 // Frames last, last - 1, ..., from each move up by one (frame j into j + 1),
 // highest first. A frame that would land past the last frame of the store is

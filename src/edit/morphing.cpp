@@ -6,7 +6,37 @@
 
 namespace {
 constexpr int MorphSlotCount = 2 * TransformPointCount; // slots 0 .. 4081
+constexpr PointAttr ColourBits = 0xFFFFFF;             // the colour of an attribute word, without its blanking
+
+// The attributes of points 0 .. 2040 of the frames between a and b: each colour
+// channel a + n * (b - a) / span rounded to the nearest, the blanking of frame a.
+// Points whose colour is the same in both frames (the usual case) are copied.
+void MorphAttrs(int a, int b, int64_t span)
+{
+    const PointAttr* from = KadrAttr(a);
+    const PointAttr* to = KadrAttr(b);
+    int changing[TransformPointCount];
+    int changingCount = 0;
+    for (int p = 0; p < TransformPointCount; ++p)
+        if (((from[p] ^ to[p]) & ColourBits) != 0)
+            changing[changingCount++] = p;
+    for (int64_t n = 1; n < span; ++n) {
+        PointAttr* attrs = KadrAttr(int(a + n));
+        std::memcpy(attrs, from, TransformPointCount * sizeof(PointAttr));
+        const double t = double(n) / double(span);
+        const auto channel = [t](uint8_t c, uint8_t d) {
+            const double v = c + (int(d) - int(c)) * t;
+            return uint8_t(v + 0.5); // v lies in 0 .. 255
+        };
+        for (int i = 0; i < changingCount; ++i) {
+            const int p = changing[i];
+            const PointColour c = DecodeAttr(from[p]);
+            const PointColour d = DecodeAttr(to[p]);
+            attrs[p] = EncodeAttr({channel(c.r, d.r), channel(c.g, d.g), channel(c.b, d.b), c.blanked});
+        }
+    }
 }
+} // namespace
 
 bool Morfing(int a, int b)
 {
@@ -39,6 +69,7 @@ bool Morfing(int a, int b)
             frame[s] = static_cast<int32_t>(static_cast<uint32_t>(from[s]) + un * perFrame[s]);
         frame[LengSlot] = len;
     }
+    MorphAttrs(a, b, span);
     return true;
 }
 
@@ -46,6 +77,8 @@ void FlattenKadr(int from, int to, FlattenKind kind)
 {
     int32_t* source = Kadr(ClampKadr(from));
     int32_t* target = Kadr(ClampKadr(to));
+    if (source != target)
+        std::memcpy(KadrAttr(ClampKadr(to)), KadrAttr(ClampKadr(from)), KadrAttrCount * sizeof(PointAttr));
     switch (kind) {
     case FlattenKind::Horizontal:
     case FlattenKind::Vertical: {

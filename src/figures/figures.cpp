@@ -1,5 +1,6 @@
 #include "figures/figures.h"
 
+#include "core/drawing_colour.h"
 #include "core/settings_slots.h"
 #include "core/store.h"
 #include "edit/rotate_xy.h"
@@ -251,6 +252,14 @@ void madeSetka3(int32_t px, int32_t nx, int32_t py, int32_t ny, int32_t step) { 
 void madeKwadrat(int32_t px, int32_t nx, int32_t py, int32_t ny, int32_t step) { RunTable(FrameRuns, px, nx, py, ny, step); }
 
 namespace {
+// Every generator ends here: the whole working frame in the drawing colour, then
+// into the current frame.
+void FinishFigure()
+{
+    LightInDrawingColour(MadeAttr, KadrAttrCount);
+    MadeToTape();
+}
+
 // The circle's 360 points for the parameters it was last made from. The animated
 // figure makes the same circle several times a tick (once, then again for each
 // bar the tick moves), and its 720 extended-precision sines cost far more than a copy.
@@ -280,7 +289,7 @@ void GreateCucle()
     }
     std::copy(std::begin(Circle.slots), std::end(Circle.slots), MadeBuffer);
     Leng() = 359;
-    MadeToTape();
+    FinishFigure();
 }
 
 void GreateSpiral()
@@ -304,7 +313,7 @@ void GreateSpiral()
             ry = 5;
     }
     MadeHalf(int32_t(count - 1));
-    MadeToTape();
+    FinishFigure();
 }
 
 void GreateSinus()
@@ -318,7 +327,7 @@ void GreateSinus()
     }
     Leng() = 63;
     MadeHalf(63);
-    MadeToTape();
+    FinishFigure();
 }
 
 void GreateMnogoUglov(int32_t density)
@@ -339,7 +348,7 @@ void GreateMnogoUglov(int32_t density)
     }
     madeBrethenxem(prev.a, prev.b, v0.a, v0.b, step);
     Leng() = PointCursor - 1;
-    MadeToTape();
+    FinishFigure();
 }
 
 void GreateStars(int32_t density)
@@ -360,7 +369,7 @@ void GreateStars(int32_t density)
     }
     madeBrethenxem(prev.a, prev.b, v0.a, v0.b, step);
     Leng() = PointCursor - 1;
-    MadeToTape();
+    FinishFigure();
 }
 
 void GreatePika(int32_t density)
@@ -382,7 +391,7 @@ void GreatePika(int32_t density)
     }
     madeBrethenxem(prev.a, prev.b, v0.a, v0.b, step);
     Leng() = PointCursor - 1;
-    MadeToTape();
+    FinishFigure();
 }
 
 void GreateSetka(int32_t density)
@@ -412,7 +421,7 @@ void GreateSetka(int32_t density)
             }
         }
     }
-    MadeToTape();
+    FinishFigure();
 }
 
 void GreateHotPix(int32_t density)
@@ -446,7 +455,7 @@ void GreateHotPix(int32_t density)
     }
     Leng() = PointCursor - 1;
     MadeHalf(PointCursor - 1);
-    MadeToTape();
+    FinishFigure();
 }
 
 bool GreateFigureOfKind(int32_t kind, int32_t density)

@@ -172,6 +172,7 @@ void RotateAreaJob(int32_t angle)
 void EffectsStep(const EffectsInput& in)
 {
     std::memcpy(JobBuffer, MadeBuffer, CopySlotCount * sizeof(int32_t));
+    std::memcpy(JobAttr, MadeAttr, KadrAttrCount * sizeof(PointAttr));
     Movement(in);
     RotateScaleX = RotateScaleY = 1.0L;
     RotationEffect(in);
@@ -201,6 +202,7 @@ void EffectsStep(const EffectsInput& in)
             JobBuffer[2 * p + 1] = WrapNeg(JobBuffer[2 * p + 1]);
 
     std::memcpy(UsbBuffer, JobBuffer, CopySlotCount * sizeof(int32_t));
+    std::memcpy(UsbAttr, JobAttr, KadrAttrCount * sizeof(PointAttr)); // point j keeps its colour and blanking
 }
 
 void ResetEffectsState()

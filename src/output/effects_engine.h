@@ -47,7 +47,8 @@ struct EffectsInput {
 void ReadEffectSlots(const int32_t* settings, EffectsInput& input);
 
 // Steps 2 .. 13 of a tick: MadeBuffer slots 0 .. 4097 into JobBuffer, every effect
-// and beam setting, JobBuffer slots 0 .. 4097 into UsbBuffer. After it RotateScaleX
+// and beam setting, JobBuffer slots 0 .. 4097 into UsbBuffer. The attributes of
+// points 0 .. 2047 go MadeAttr -> JobAttr -> UsbAttr unchanged. After it RotateScaleX
 // and RotateScaleY hold the beam size factors.
 void EffectsStep(const EffectsInput& input);
 

@@ -3,17 +3,19 @@
 #include <cstring>
 
 int32_t SimulatorCache[SimulatorCacheSlotCount] = {};
+PointAttr SimulatorAttrCache[FramePointCount] = {};
 int32_t SimulatorTicks = 0;
 SimulatorPictureData SimulatorPicture;
 
 static_assert(MaxPointIndex <= SimulatorCacheSlotCount, "compared slots stay inside the cache");
 static_assert(2 * MaxPointIndex <= LengSlot, "drawn points stay inside the frame");
 
-bool SimulatorRefreshTick(const int32_t* output)
+bool SimulatorRefreshTick(const int32_t* output, const PointAttr* attrs)
 {
     const int n = SimulatorSpan(output[LengSlot]);
     const size_t bytes = size_t(n) * sizeof(int32_t);
-    bool redraw = std::memcmp(output, SimulatorCache, bytes) != 0;
+    const size_t attrBytes = size_t(n) * sizeof(PointAttr);
+    bool redraw = std::memcmp(output, SimulatorCache, bytes) != 0 || std::memcmp(attrs, SimulatorAttrCache, attrBytes) != 0;
     ++SimulatorTicks;
     if (SimulatorTicks > SimulatorTickLimit)
         redraw = true;
@@ -21,10 +23,18 @@ bool SimulatorRefreshTick(const int32_t* output)
         return false;
     SimulatorTicks = 0;
     std::memcpy(SimulatorCache, output, bytes);
+    std::memcpy(SimulatorAttrCache, attrs, attrBytes);
     SimulatorPicture.PointCount = n;
+    SimulatorPicture.AnyBlanked = false;
     for (int j = 0; j < n; ++j) {
         SimulatorPicture.Vertex[2 * j] = float(double(output[2 * j]) / 1000000000.0);
         SimulatorPicture.Vertex[2 * j + 1] = float(-(double(output[2 * j + 1]) / 1000000000.0));
+        const PointColour c = DecodeAttr(attrs[j]);
+        SimulatorPicture.Colour[3 * j] = c.r;
+        SimulatorPicture.Colour[3 * j + 1] = c.g;
+        SimulatorPicture.Colour[3 * j + 2] = c.b;
+        SimulatorPicture.Blanked[j] = c.blanked;
+        SimulatorPicture.AnyBlanked |= c.blanked;
     }
     return true;
 }
@@ -37,6 +47,7 @@ void ForceSimulatorRedraw()
 void ResetSimulatorCache()
 {
     std::memset(SimulatorCache, 0, sizeof SimulatorCache);
+    std::memset(SimulatorAttrCache, 0, sizeof SimulatorAttrCache);
     SimulatorTicks = 0;
     SimulatorPicture = SimulatorPictureData{};
 }

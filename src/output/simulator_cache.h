@@ -3,10 +3,11 @@
 // without a window or an OpenGL context.
 //
 // Every refresh tick compares the first n slots of UsbBuffer (n = its Leng;
-// slots, not points) with SimulatorCache. A difference, or the eleventh tick
-// without a redraw, makes a redraw: the ticks restart, the compared slots are
-// copied into the cache, and the picture (points 0 .. n-1 as vertices) is taken
-// from UsbBuffer. However large Leng is, nothing outside the frame's points or
+// slots, not points) with SimulatorCache, and the attributes of the drawn points
+// 0 .. n-1 with SimulatorAttrCache. A difference, or the eleventh tick without a
+// redraw, makes a redraw: the ticks restart, the compared slots and attributes
+// are copied into the caches, and the picture (points 0 .. n-1 as vertices with
+// their colours and blanking) is taken from UsbBuffer and UsbAttr. However large Leng is, nothing outside the frame's points or
 // the cache's slots is read or written.
 #include "core/store.h"
 
@@ -17,13 +18,19 @@ inline constexpr int32_t SimulatorForceValue = 10000000; // written into slot 1 
 inline constexpr int SimulatorTickLimit = 10;            // a redraw is due once the ticks exceed this
 
 extern int32_t SimulatorCache[SimulatorCacheSlotCount];
+extern PointAttr SimulatorAttrCache[FramePointCount];
 extern int32_t SimulatorTicks;
 
 // The picture of the last redraw: a closed line loop through PointCount vertices,
 // (X / 1e9, -(Y / 1e9)) in single precision, so ±1e9 reaches the edges and +Y is up.
+// The segment that leads to vertex j (the closing one leads to vertex 0) is drawn
+// in its colour, or not at all when the point is blanked.
 struct SimulatorPictureData {
     int PointCount = 0;
+    bool AnyBlanked = false;
     float Vertex[2 * FramePointCount] = {};
+    uint8_t Colour[3 * FramePointCount] = {}; // red, green, blue of vertex j
+    bool Blanked[FramePointCount] = {};
 };
 extern SimulatorPictureData SimulatorPicture;
 
@@ -34,11 +41,11 @@ constexpr int SimulatorSpan(int32_t leng) { return leng <= 0 ? 0 : BoundedLeng(l
 // One refresh tick over the given output frame (UsbBuffer by default). Returns
 // true when the simulator must be redrawn; the cache, the ticks and the picture
 // are then already brought up to date.
-bool SimulatorRefreshTick(const int32_t* output = UsbBuffer);
+bool SimulatorRefreshTick(const int32_t* output = UsbBuffer, const PointAttr* attrs = UsbAttr);
 
 // Makes the next tick find a difference (unless slot 1 of the output frame holds
 // exactly SimulatorForceValue, or Leng is below 2 so slot 1 is not compared).
 void ForceSimulatorRedraw();
 
-// Start-up state: the cache, the ticks and the picture all zero.
+// Start-up state: the caches, the ticks and the picture all zero.
 void ResetSimulatorCache();

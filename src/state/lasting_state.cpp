@@ -1,5 +1,6 @@
 #include "state/lasting_state.h"
 
+#include "core/drawing_colour.h"
 #include "core/store.h"
 #include "edit/rotate_xy.h"
 #include "figures/figures.h"
@@ -10,6 +11,7 @@
 void ResetLastingState()
 {
     ResetStore();
+    ResetDrawingColour();
     ResetRotateScales();
     ResetFigureState();
     ResetEffectsState();

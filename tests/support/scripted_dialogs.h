@@ -25,6 +25,9 @@ public:
     void answerFile(std::optional<QString> path) { files.push_back(std::move(path)); }
     // Queue the button that the next message box returns (Ok when nothing is queued).
     void answerMessage(MessageButton button) { buttons.push_back(button); }
+    // Queue the answer to the next colour dialog: a colour, or nullopt to cancel
+    // (also when nothing is queued).
+    void answerColour(std::optional<QColor> colour) { colours.push_back(colour); }
 
     std::optional<QString> openFile(QWidget*, const FileDialog& d) override { return nextFile(d); }
     std::optional<QString> saveFile(QWidget*, const FileDialog& d) override { return nextFile(d); }
@@ -35,6 +38,15 @@ public:
             return b.value(0, MessageButton::Ok);
         const MessageButton answer = buttons.front();
         buttons.pop_front();
+        return answer;
+    }
+    std::optional<QColor> chooseColour(QWidget*, const QColor& initial, const QString& title) override
+    {
+        colourDialogs.push_back({initial, title});
+        if (colours.empty())
+            return std::nullopt;
+        const std::optional<QColor> answer = colours.front();
+        colours.pop_front();
         return answer;
     }
     void runModal(QDialog* dialog) override
@@ -49,6 +61,12 @@ public:
     QList<FileDialog> fileDialogs; // every file dialog shown, as it was shown
     QList<AskedMessage> messages;
     QStringList modals;
+    std::deque<std::optional<QColor>> colours;
+    struct ColourDialog {
+        QColor initial;
+        QString title;
+    };
+    QList<ColourDialog> colourDialogs; // every colour dialog shown, as it was shown
     std::function<void(QDialog*)> onModal;
 
 private:

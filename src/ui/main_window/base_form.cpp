@@ -1,6 +1,7 @@
 #include "ui/main_window/base_form.h"
 
 #include "state/lasting_state.h"
+#include "core/drawing_colour.h"
 #include "core/settings_slots.h"
 #include "core/store.h"
 #include "ui/windows/about_form.h"
@@ -238,7 +239,7 @@ void TBaseForm::buildMenus()
     addMenu("MenuKadr", "Кадр",
             {{"N35", "Зеркало вертикально"}, {"N36", "Зеркало горизонтально"}, {"N37", "Поворот кадра"},
              {"N38", "Дублировать кадр"}, {"N44", "Уменьшить "}, {"N45", "Увеличить"},
-             {"N48", "Переместь первую точку "}});
+             {"N48", "Переместь первую точку "}, {"itemRepaintKadr", "Перекрасить"}});
     addMenu("MenuControl", "Управление",
             {{"itemStart", "Пуск"}, {"itemStop", "Стоп"}, {"itemRefresh", "Обновить"},
              {"itemSimulator", "Иммитация лазера"}, {"itemBeamOnOff", "Вкл\\выкл луч лазера"}});
@@ -343,6 +344,7 @@ void TBaseForm::bindToolBars()
     bindItem("itemRefresh", &TBaseForm::SpeedButtonRefreshClick);
     bindItem("itemSimulator", &TBaseForm::SpeedButtonGLaserClick);
     bindItem("itemBeamOnOff", &TBaseForm::itemBeamOnOffClick);
+    bindItem("itemRepaintKadr", &TBaseForm::itemRepaintKadrClick);
     bindItem("itemTools", &TBaseForm::SpeedButtonToolsClick);
     bindItem("N51", &TBaseForm::SpeedButtonAboutClick);
     bindItem("itemHelp", &TBaseForm::SpeedButtonColorClick);
@@ -369,6 +371,8 @@ void TBaseForm::TimerStatusBarInfoTimer()
 
 void TBaseForm::FormCreate()
 {
+    LoadDrawingColour();
+    ShowDrawingColour();
     ClearStoreAtStartUp();
     LoadIniBlock();
     OpenDialogPic = {QStringLiteral("OpenDialogPic"), QStringLiteral("Лазерные фигуры|*.ilz"), QStringLiteral("ilz"),

@@ -193,6 +193,7 @@ public:
     void SpeedButtonMorfingGorClick();
     void SpeedButtonMorfingVerticalClick();
     void SpeedButtonMorfingToPointClick();
+    void itemRepaintKadrClick(); // "Перекрасить": frames B .. F, or the current one, in the drawing colour
     QGroupBox* GroupBox1 = nullptr; // the range fields
     QGroupBox* GroupBox2 = nullptr; // "Сплайны "
     TSpinEdit* SpinEditCrossBegin = nullptr;
@@ -227,6 +228,9 @@ public:
     void ScrollBarPointsChange();
     void SpeedButtonSaveeffectClick();
     void SpeedButtonLoadEffectClick();
+    void SpeedButtonFigureColourClick(); // "Цвет фигуры": the drawing colour through the colour dialog
+    void ShowDrawingColour();            // the button's swatch follows the drawing colour
+    TSpeedButton* SpeedButtonFigureColour = nullptr;
     FileDialog OpenDialogStatFigura, SaveDialogStatFigura;
     TSpeedButtonGroup* FigureKindGroup = nullptr;
     TSpeedButton *SpeedButtonOffMade = nullptr, *SpeedButtonCucle = nullptr, *SpeedButtonSpiral = nullptr,

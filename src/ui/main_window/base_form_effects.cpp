@@ -204,7 +204,7 @@ void TBaseForm::TimerEffectsTimer()
 
 void TBaseForm::LaserPreviev()
 {
-    PaintBoxLaser->present(UsbBuffer, SpeedButtonLaserOn->down());
+    PaintBoxLaser->present(UsbBuffer, UsbAttr, SpeedButtonLaserOn->down());
 }
 
 void TBaseForm::SpeedButtonLaserOnClick()

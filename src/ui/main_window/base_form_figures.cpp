@@ -1,4 +1,5 @@
 // The figure page: figure kinds, parameter bars and the animated figure.
+#include "core/drawing_colour.h"
 #include "core/safe_file.h"
 #include "core/settings_slots.h"
 #include "core/store.h"
@@ -180,6 +181,12 @@ void TBaseForm::buildFigures()
     label(QStringLiteral("LabelPointsCaption"), QStringLiteral("Точек на Pixl"), 4, 208, 100);
     ScrollBarPoints = bar("ScrollBarPoints", 10, 250, 55, 1, 4, 224, 246);
 
+    SpeedButtonFigureColour = new TSpeedButton(QStringLiteral("SpeedButtonFigureColour"), QStringLiteral("Цвет фигуры"),
+                                               QStringLiteral("Цвет, в котором создаются новые фигуры"), page);
+    SpeedButtonFigureColour->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    SpeedButtonFigureColour->setGeometry(4, 246, 130, 24);
+    SpeedButtonFigureColour->onClick([this] { SpeedButtonFigureColourClick(); });
+
     // The animated figure: one row per channel.
     const auto tool = [page](const char* name, const QString& hint, QStyle::StandardPixmap icon, int x) {
         auto* b = new TSpeedButton(QString::fromLatin1(name), QString(), hint, page);
@@ -266,6 +273,24 @@ void TBaseForm::buildFigures()
     SpeedButtonOffall->onClick([this] { SpeedButtonOffallClick(); });
     SpeedButtonSaveeffect->onClick([this] { SpeedButtonSaveeffectClick(); });
     SpeedButtonLoadEffect->onClick([this] { SpeedButtonLoadEffectClick(); });
+}
+
+void TBaseForm::SpeedButtonFigureColourClick()
+{
+    const PointColour now = DrawingColour();
+    const std::optional<QColor> chosen = ChooseColour(this, QColor(now.r, now.g, now.b), QStringLiteral("Цвет фигуры"));
+    if (!chosen)
+        return;
+    SetDrawingColour(PointColour{uint8_t(chosen->red()), uint8_t(chosen->green()), uint8_t(chosen->blue()), false});
+    ShowDrawingColour();
+}
+
+void TBaseForm::ShowDrawingColour()
+{
+    const PointColour c = DrawingColour();
+    QPixmap swatch(16, 16);
+    swatch.fill(QColor(c.r, c.g, c.b));
+    SpeedButtonFigureColour->setIcon(QIcon(swatch));
 }
 
 void TBaseForm::FigureGreate()

@@ -1,9 +1,11 @@
 // New, Open and Save as for shows; saving and inserting single frames.
+#include "core/drawing_colour.h"
 #include "core/figure_file.h"
 #include "core/safe_file.h"
 #include "core/settings_slots.h"
 #include "core/show_file.h"
 #include "core/store.h"
+#include "edit/frame_ops.h"
 #include "ui/main_window/base_form.h"
 #include "ui/windows/form_tools.h"
 
@@ -11,7 +13,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -108,8 +109,16 @@ bool TBaseForm::SaveFileTape()
     return SaveShowTo(SaveDialogTape.fileName);
 }
 
+// The file keeps no colours: a show that would come back from it in other
+// colours asks first, and on No nothing is written.
 bool TBaseForm::SaveShowTo(const QString& path)
 {
+    if (FramesHoldOtherColours(LastKadr)
+        && ShowMessage(this, MessageKind::Warning,
+                       QStringLiteral("Цвета и гашение в файле .alz не сохраняются. Сохранить?"),
+                       {MessageButton::Yes, MessageButton::No})
+               != MessageButton::Yes)
+        return false;
     QString error;
     if (!WriteWholeFile(path, EncodeShow(Tape, LastKadr), &error)) {
         showFileError(error);
@@ -146,6 +155,7 @@ bool TBaseForm::LoadFileTape()
     case ShowDecode::Loaded:
         break;
     }
+    LightInDrawingColour(TapeAttr, TapeAttrCount); // the file keeps no colours
     return true;
 }
 
@@ -191,10 +201,10 @@ void TBaseForm::SpeedButtonOpenInsertKadrClick()
         if (insert) {
             const int oldLast = LastKadr;
             LastKadr = oldLast + 1;
-            std::memmove(Kadr(CurrentKadr + 1), Kadr(CurrentKadr),
-                         sizeof(int32_t) * size_t(KadrSlotCount) * size_t(oldLast - CurrentKadr + 1));
+            MoveKadrsUp(CurrentKadr, oldLast);
         }
         DecodeFigure(bytes, MadeBuffer);
+        LightInDrawingColour(MadeAttr, KadrAttrCount); // the file keeps no colours
         MadeToTape();
         StatusBar1->setPanel(3, QStringLiteral("Leng: %1").arg(KadrLeng(CurrentKadr)));
         SaveDialogPic.fileName = path;

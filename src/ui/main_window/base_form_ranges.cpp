@@ -161,6 +161,19 @@ void TBaseForm::popurLastKadrClick()
     FullCinema();
 }
 
+void TBaseForm::itemRepaintKadrClick()
+{
+    // The fields as they stand: a begin typed past the end leaves no frame between them.
+    int64_t b = Read(SpinEditCrossBegin) - 1;
+    int64_t f = Read(SpinEditCrossFinish) - 1;
+    if (b > f)
+        b = f = CurrentKadr;
+    RepaintKadrRange(b, f);
+    if (CurrentKadr >= b && CurrentKadr <= f)
+        TapeToMade(CurrentKadr); // the working frame shows the new colour
+    FullCinema();
+}
+
 // ----- transforms of the current frame -----
 
 namespace {

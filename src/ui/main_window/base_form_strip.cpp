@@ -98,6 +98,7 @@ void TBaseForm::buildStrip()
             QKeySequence(Qt::Key_Delete));
     addItem(PopupMenuTape, "N6", QStringLiteral("Очистить кадр"), &TBaseForm::SpeedButtonClearKadrClick,
             QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    addItem(PopupMenuTape, "PopurRepaintKadr", QStringLiteral("Перекрасить"), &TBaseForm::itemRepaintKadrClick);
     addSeparator("N4");
     addItem(PopupMenuTape, "ItemTostart", QStringLiteral("К первому кадру "), &TBaseForm::ItemTostartClick,
             QKeySequence(Qt::Key_F11));

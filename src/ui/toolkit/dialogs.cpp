@@ -1,5 +1,6 @@
 #include "ui/toolkit/dialogs.h"
 
+#include <QColorDialog>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -90,6 +91,11 @@ public:
         }
     }
     void runModal(QDialog* dialog) override { dialog->exec(); }
+    std::optional<QColor> chooseColour(QWidget* parent, const QColor& initial, const QString& title) override
+    {
+        const QColor colour = QColorDialog::getColor(initial, parent, title);
+        return colour.isValid() ? std::optional(colour) : std::nullopt;
+    }
 };
 
 QtDialogs qtDialogs;
@@ -158,6 +164,11 @@ bool ExecuteSave(QWidget* parent, FileDialog& dialog)
 MessageButton ShowMessage(QWidget* parent, MessageKind kind, const QString& text, const QList<MessageButton>& buttons)
 {
     return Dialogs().message(parent, kind, text, buttons);
+}
+
+std::optional<QColor> ChooseColour(QWidget* parent, const QColor& initial, const QString& title)
+{
+    return Dialogs().chooseColour(parent, initial, title);
 }
 
 void RunModal(QDialog* dialog)

@@ -1,6 +1,7 @@
 #pragma once
 // Every file dialog and message box of the program goes through this interface,
 // so tests can answer them from a script.
+#include <QColor>
 #include <QList>
 #include <QString>
 
@@ -30,6 +31,8 @@ public:
                                   const QList<MessageButton>& buttons) = 0;
     // Shows a modal window (the About window) until it closes.
     virtual void runModal(QDialog* dialog) = 0;
+    // Qt's colour dialog, starting at initial: the chosen colour, or nullopt when cancelled.
+    virtual std::optional<QColor> chooseColour(QWidget* parent, const QColor& initial, const QString& title) = 0;
 };
 
 // The service in use: Qt's dialogs unless a test installed its own.
@@ -59,5 +62,6 @@ extern const QString AllFilesFilter; // "Все файлы (*)"
 // Where a file dialog starts for its file name: the folder of a pattern such as
 // ".\*.alz", else the proposed file (".\anima001.alz" in the working directory).
 QString DialogStartPath(const QString& fileName);
+std::optional<QColor> ChooseColour(QWidget* parent, const QColor& initial, const QString& title);
 MessageButton ShowMessage(QWidget* parent, MessageKind kind, const QString& text,
                           const QList<MessageButton>& buttons = {MessageButton::Ok});

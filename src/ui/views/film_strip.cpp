@@ -27,6 +27,48 @@ QPen Pen(const QColor& colour)
     return pen;
 }
 
+// A jump of the beam to a blanked point: faint and dotted, so the user sees where it goes.
+QPen BlankedPen()
+{
+    QPen pen = Pen(QColor(96, 96, 96));
+    pen.setStyle(Qt::DotLine);
+    return pen;
+}
+
+QColor ColourOf(PointAttr a)
+{
+    const PointColour c = DecodeAttr(a);
+    return QColor(c.r, c.g, c.b);
+}
+
+// What a segment is drawn with: its end point's attribute, all blanked ones alike.
+constexpr PointAttr BlankedKey = 0xFFFFFFFFu;
+inline PointAttr SegmentKey(PointAttr a) { return AttrBlanked(a) ? BlankedKey : a; }
+
+// Points 0 .. last of the polyline, each segment in the pen of the point it leads
+// to; consecutive segments of one pen go out as one polyline (a frame of one
+// colour, as every frame was before colours, is one polyline in lime).
+void DrawColouredPolyline(QPainter& painter, const PointAttr* attrs, int last)
+{
+    int runStart = 0; // the run's first point; its segments lead to runStart + 1 ..
+    PointAttr key = SegmentKey(attrs[1]);
+    PointAttr penKey = 0; // the painter starts with the start colour's pen
+    for (int j = 2; j <= last + 1; ++j) {
+        const PointAttr next = j <= last ? SegmentKey(attrs[j]) : ~key;
+        if (next == key)
+            continue;
+        if (key != penKey) {
+            painter.setPen(key == BlankedKey ? BlankedPen() : Pen(ColourOf(key)));
+            penKey = key;
+        }
+        painter.drawPolyline(Polyline.data() + runStart, j - runStart);
+        runStart = j - 1;
+        key = next;
+    }
+    if (penKey != 0)
+        painter.setPen(Pen(Lime));
+}
+
 // The outline that covers the pixels from (x1, y1) up to but not including (x2, y2).
 void Outline(QPainter& painter, int x1, int y1, int x2, int y2)
 {
@@ -48,7 +90,7 @@ void TapeLinesXY(QPainter& painter, int centre)
         const int ox = Cinema::OriginX + Cinema::Pitch * i;
         for (int j = 0; j <= last; ++j)
             Polyline[j] = QPoint(ox + frame[2 * j] / Cinema::Scale, Cinema::OriginY + frame[2 * j + 1] / Cinema::Scale);
-        painter.drawPolyline(Polyline.data(), last + 1);
+        DrawColouredPolyline(painter, KadrAttr(int(k)), last); // point 0's colour is never drawn
     }
 }
 

@@ -44,8 +44,10 @@ inline constexpr int Reach = 72;
 
 QRect CinemaCellArea(int cell, int height);
 
-// The lime drawings of the eleven cells around frame centre. A cell whose frame
-// lies outside the store draws nothing; a walk never leaves the frame's points.
+// The drawings of the eleven cells around frame centre: each segment in the
+// colour of the point it leads to (lime, the start colour, unless the point says
+// otherwise), a segment to a blanked point as a faint dotted line. A cell whose
+// frame lies outside the store draws nothing; a walk never leaves the frame's points.
 void TapeLinesXY(QPainter& painter, int centre);
 // Sprocket marks (bottom row, then top row), the eleven frame squares (the
 // current one red) and the double grey border, for a surface of width x height.

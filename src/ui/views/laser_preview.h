@@ -21,9 +21,12 @@ public:
     explicit TLaserPreview(QWidget* parent = nullptr);
 
     // Takes a new picture from an output frame (slots 0 .. 4089 points, slot 4090
-    // Leng): point 0, points 2 .. Leng - 2 and back to point 0, lime with the beam
-    // on and grey with it off. Returns whether the picture changed, in which case
-    // a repaint has been asked for.
+    // Leng) and its attributes: point 0, points 2 .. Leng - 2 and back to point 0,
+    // each segment in the colour of the point it leads to with the beam on and grey
+    // with it off; a segment that leads to a blanked point stays dark. Returns
+    // whether the picture changed, in which case a repaint has been asked for.
+    bool present(const int32_t* frame, const PointAttr* attrs, bool beamOn);
+    // Every point lit in the start colour.
     bool present(const int32_t* frame, bool beamOn);
 
     // Draws the current picture with p, in the surface's pixels (0, 0 top left).
@@ -39,8 +42,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // The drawn points: point 0, points 2 .. L - 2, point 0 again (at most 2044).
+    // The drawn points: point 0, points 2 .. L - 2, point 0 again (at most 2044),
+    // each with the attribute of the segment that leads to it.
     std::array<QPoint, FramePointCount> points_{};
+    std::array<PointAttr, FramePointCount> attrs_{};
     int count_ = 0; // 0: nothing is drawn
     bool beamOn_ = true;
     int repaintRequests_ = 0;

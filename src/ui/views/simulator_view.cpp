@@ -38,8 +38,11 @@ QOpenGLFunctions_1_1* FixedPipeline(QOpenGLContext* context)
     return QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_1_1>(context);
 }
 
-// Black, then one green line loop through the picture's vertices. A context
-// without the fixed pipeline only clears (the window stays black).
+// Black, then the picture's line loop, each segment in the colour of the vertex it
+// leads to (flat shading takes a line's colour from its second vertex, and the
+// closing line of a loop from the first). With a blanked vertex the loop goes out
+// as separate lines, leaving out those that lead to it. A context without the
+// fixed pipeline only clears (the window stays black).
 void PaintPicture(QOpenGLContext* context, QOpenGLFunctions_1_1* gl1, int pixelWidth, int pixelHeight)
 {
     ++paintCount;
@@ -49,16 +52,32 @@ void PaintPicture(QOpenGLContext* context, QOpenGLFunctions_1_1* gl1, int pixelW
     f->glClear(GL_COLOR_BUFFER_BIT);
     if (!gl1)
         return;
-    gl1->glColor3f(0.0f, 1.0f, 0.0f);
     gl1->glLineWidth(1.0f);
     gl1->glLineStipple(1, 0xFFFF);
     gl1->glEnable(GL_LINE_STIPPLE);
     gl1->glEnable(GL_LINE_SMOOTH);
-    gl1->glBegin(GL_LINE_LOOP);
+    gl1->glShadeModel(GL_FLAT);
     const int n = SimulatorPicture.PointCount;
     const float* v = SimulatorPicture.Vertex;
-    for (int j = 0; j < n; ++j)
+    const uint8_t* c = SimulatorPicture.Colour;
+    if (!SimulatorPicture.AnyBlanked) {
+        gl1->glBegin(GL_LINE_LOOP);
+        for (int j = 0; j < n; ++j) {
+            gl1->glColor3ub(c[3 * j], c[3 * j + 1], c[3 * j + 2]);
+            gl1->glVertex2f(v[2 * j], v[2 * j + 1]);
+        }
+        gl1->glEnd();
+        return;
+    }
+    gl1->glBegin(GL_LINES);
+    for (int j = 0; j < n && n > 1; ++j) {
+        if (SimulatorPicture.Blanked[j])
+            continue;
+        const int from = j == 0 ? n - 1 : j - 1;
+        gl1->glColor3ub(c[3 * j], c[3 * j + 1], c[3 * j + 2]);
+        gl1->glVertex2f(v[2 * from], v[2 * from + 1]);
         gl1->glVertex2f(v[2 * j], v[2 * j + 1]);
+    }
     gl1->glEnd();
 }
 

@@ -100,7 +100,7 @@ void TWindowGLForm::TimerRefreshTimer()
 
 void TWindowGLForm::FiguraToGL()
 {
-    if (!SimulatorRefreshTick(UsbBuffer))
+    if (!SimulatorRefreshTick(UsbBuffer, UsbAttr))
         return;
     if (glWindow)
         glWindow->update();

@@ -399,6 +399,7 @@ TEST_F(StripTest, PopupMenuHoldsEveryItemInOrder)
         {"N5", QStringLiteral("Заменить фигурой из буфера"), QKeySequence(Qt::SHIFT | Qt::Key_Insert)},
         {"N3", QStringLiteral("Удалить кадр"), QKeySequence(Qt::Key_Delete)},
         {"N6", QStringLiteral("Очистить кадр"), QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
+        {"PopurRepaintKadr", QStringLiteral("Перекрасить"), {}},
         {"N4", QString(), {}},
         {"ItemTostart", QStringLiteral("К первому кадру "), QKeySequence(Qt::Key_F11)},
         {"itemFinishKadr", QStringLiteral("К последнему кадру "), QKeySequence(Qt::Key_F12)},
