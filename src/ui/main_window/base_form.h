@@ -193,7 +193,7 @@ public:
     void SpeedButtonMorfingGorClick();
     void SpeedButtonMorfingVerticalClick();
     void SpeedButtonMorfingToPointClick();
-    void itemRepaintKadrClick(); // "Перекрасить": frames B .. F, or the current one, in the drawing colour
+    void itemRepaintKadrClick(); // "Перекрасить": frames B .. F of the show, or the current one, in the drawing colour
     QGroupBox* GroupBox1 = nullptr; // the range fields
     QGroupBox* GroupBox2 = nullptr; // "Сплайны "
     TSpinEdit* SpinEditCrossBegin = nullptr;

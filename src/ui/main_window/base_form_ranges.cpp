@@ -163,9 +163,10 @@ void TBaseForm::popurLastKadrClick()
 
 void TBaseForm::itemRepaintKadrClick()
 {
-    // The fields as they stand: a begin typed past the end leaves no frame between them.
-    int64_t b = Read(SpinEditCrossBegin) - 1;
-    int64_t f = Read(SpinEditCrossFinish) - 1;
+    // The frames of the range, as the fields stand, that belong to the show; when
+    // none does, the current frame.
+    int64_t b = std::max<int64_t>(Read(SpinEditCrossBegin) - 1, 0);
+    int64_t f = std::min<int64_t>(Read(SpinEditCrossFinish) - 1, LastKadr);
     if (b > f)
         b = f = CurrentKadr;
     RepaintKadrRange(b, f);
