@@ -121,6 +121,28 @@ TEST_F(SimulatorCacheTest, PictureIsALoopThroughPointsZeroToLengMinusOne)
     EXPECT_FLOAT_EQ(v[2 * 358 + 1], -2.147483647f);
 }
 
+TEST_F(SimulatorCacheTest, AChangedColourOfADrawnPointRedrawsAndThePictureCarriesColoursAndBlanking)
+{
+    FillOutput(10);
+    ASSERT_TRUE(SimulatorRefreshTick());
+    EXPECT_FALSE(SimulatorPicture.AnyBlanked);
+    EXPECT_EQ(SimulatorPicture.Colour[3 * 4 + 1], 255) << "lit in the start green";
+
+    UsbAttr[10] = EncodeAttr({1, 2, 3, true}); // the last point is not drawn: no difference
+    EXPECT_FALSE(SimulatorRefreshTick());
+    UsbAttr[4] = EncodeAttr({10, 20, 30, false});
+    UsbAttr[9] = EncodeAttr({40, 50, 60, true});
+    ASSERT_TRUE(SimulatorRefreshTick());
+    EXPECT_EQ(SimulatorAttrCache[4], UsbAttr[4]);
+    const uint8_t* c = SimulatorPicture.Colour;
+    EXPECT_EQ((std::vector<int>{c[12], c[13], c[14]}), (std::vector<int>{10, 20, 30}));
+    EXPECT_EQ((std::vector<int>{c[27], c[28], c[29]}), (std::vector<int>{40, 50, 60}));
+    EXPECT_TRUE(SimulatorPicture.Blanked[9]);
+    EXPECT_FALSE(SimulatorPicture.Blanked[4]);
+    EXPECT_TRUE(SimulatorPicture.AnyBlanked);
+    EXPECT_FALSE(SimulatorRefreshTick()) << "the cache holds the colours now";
+}
+
 TEST_F(SimulatorCacheTest, LengIsBoundedToTheFrame)
 {
     struct Case {

@@ -216,4 +216,44 @@ TEST_F(PreviewWindowTest, EffectsTickDrawsTheOutputFrameAndTheBeamSwitchTurnsItG
     EXPECT_EQ(preview->repaintRequests(), before + 1);
 }
 
+TEST_F(PreviewWindowTest, SegmentsShowTheirEndPointsColourAndLeaveJumpsToBlankedPointsDark)
+{
+    TLaserPreview* preview = find<TLaserPreview>(QStringLiteral("PaintBoxLaser"));
+    MoveOffsetX = MoveOffsetY = 0;
+    form->findChild<TScrollBar*>(QStringLiteral("ScrollBarBeamSizeX"))->setPosition(240);
+    form->findChild<TScrollBar*>(QStringLiteral("ScrollBarBeamSizeY"))->setPosition(240);
+    // The preview draws point 0, points 2 .. Leng - 2 and back to point 0: here the
+    // corners (12, 12), (52, 12), (52, 52), (12, 52) of a square.
+    const int corners[4][2] = {{12, 12}, {52, 12}, {52, 52}, {12, 52}};
+    const int points[4] = {0, 2, 3, 4};
+    for (int i = 0; i < 4; ++i) {
+        MadeBuffer[2 * points[i]] = Unit(corners[i][0]);
+        MadeBuffer[2 * points[i] + 1] = Unit(corners[i][1]);
+    }
+    MadeBuffer[LengSlot] = 6;
+    MadeAttr[2] = EncodeAttr({255, 0, 0, false}); // top edge, leading to point 2
+    MadeAttr[3] = EncodeAttr({255, 0, 0, true});  // right edge, to a blanked point
+    MadeAttr[4] = EncodeAttr({0, 0, 255, false}); // bottom edge
+    // the left edge closes the loop to point 0, lit in the start colour
+    form->TimerEffectsTimer();
+    QImage image(64, 64, QImage::Format_RGB32);
+    preview->render(&image);
+    EXPECT_EQ(image.pixel(32, 12), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(52, 32), Black) << "the beam is dark on its way to a blanked point";
+    EXPECT_EQ(image.pixel(32, 52), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(12, 32), Lime);
+
+    // A new colour alone is a new picture; with the beam off every lit segment is grey.
+    MadeAttr[4] = EncodeAttr({255, 255, 255, false});
+    const int before = preview->repaintRequests();
+    form->TimerEffectsTimer();
+    EXPECT_EQ(preview->repaintRequests(), before + 1);
+    find<TSpeedButton>(QStringLiteral("SpeedButtonLaserOn"))->click();
+    form->TimerEffectsTimer();
+    preview->render(&image);
+    EXPECT_EQ(image.pixel(32, 12), Grey);
+    EXPECT_EQ(image.pixel(32, 52), Grey);
+    EXPECT_EQ(image.pixel(52, 32), Black);
+}
+
 } // namespace

@@ -232,6 +232,55 @@ TEST_P(SimulatorRenderTest, RendersTheOutputFrameWithOpenGL)
     EXPECT_EQ(shot.pixelColor(5, 5), QColor(Qt::black));
 }
 
+TEST_P(SimulatorRenderTest, DrawsEachSegmentInItsEndPointsColourAndLeavesJumpsToBlankedPointsDark)
+{
+    if (!PlatformHasOpenGL())
+        GTEST_SKIP() << "no OpenGL on the " << QGuiApplication::platformName().toStdString() << " platform";
+    sim()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sim()));
+    SetPoint(0, -500000000, -500000000); // top left
+    SetPoint(1, 500000000, -500000000);  // top right
+    SetPoint(2, 500000000, 500000000);   // bottom right
+    SetPoint(3, -500000000, 500000000);  // bottom left
+    UsbBuffer[LengSlot] = 4;             // the loop through points 0 .. 3
+    UsbAttr[1] = EncodeAttr({255, 0, 0, false}); // top edge
+    UsbAttr[2] = EncodeAttr({255, 0, 0, true});  // right edge, to a blanked point
+    UsbAttr[3] = EncodeAttr({0, 0, 255, false}); // bottom edge
+    // the left edge closes the loop to point 0, lit in the start green
+    const long paints = SimulatorPaintCount();
+    sim()->TimerRefreshTimer();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return SimulatorPaintCount() > paints; }, 5000));
+    const QImage shot = sim()->grabPicture().convertToFormat(QImage::Format_RGB32);
+    const int s = shot.width();
+    // The brightest pixel near (x, y) with only the given channel lit (0 red, 1 green, 2 blue).
+    auto litNear = [&](int x, int y, int channel) {
+        int best = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QPoint p(x + dx, y + dy);
+                if (!shot.rect().contains(p))
+                    continue;
+                const QColor c = shot.pixelColor(p);
+                const int v[3] = {c.red(), c.green(), c.blue()};
+                if (v[(channel + 1) % 3] == 0 && v[(channel + 2) % 3] == 0)
+                    best = std::max(best, v[channel]);
+            }
+        return best;
+    };
+    auto anyLightNear = [&](int x, int y) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (shot.rect().contains(QPoint(x + dx, y + dy)) && shot.pixelColor(x + dx, y + dy) != QColor(Qt::black))
+                    return true;
+        return false;
+    };
+    const int q1 = s / 4, mid = s / 2, q3 = s - s / 4;
+    EXPECT_GT(litNear(mid, q1, 0), 100) << "top edge red";
+    EXPECT_FALSE(anyLightNear(q3, mid)) << "right edge dark: it leads to the blanked point";
+    EXPECT_GT(litNear(mid, q3, 2), 100) << "bottom edge blue";
+    EXPECT_GT(litNear(q1, mid, 1), 100) << "left edge, closing the loop, green";
+}
+
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Views, SimulatorRenderTest,

@@ -622,3 +622,35 @@ TEST_F(StripTest, PastingIntoAFramePastTheShowDoesNotExtendIt)
     EXPECT_EQ(LastKadr, 10);
     EXPECT_EQ(panel(2), QStringLiteral("Финиш: 11"));
 }
+
+TEST_F(StripTest, EachSegmentTakesItsEndPointsColourAndAJumpToABlankedPointIsAFaintDottedLine)
+{
+    constexpr int32_t Px = 30000000; // frame units per pixel
+    // A square's three sides from the origin: right, down, back left.
+    SetLine(5, {{0, 0}, {20 * Px, 0}, {20 * Px, 20 * Px}, {0, 20 * Px}});
+    KadrAttr(5)[1] = EncodeAttr({255, 0, 0, false});
+    KadrAttr(5)[2] = EncodeAttr({255, 0, 0, true});
+    KadrAttr(5)[3] = EncodeAttr({0, 0, 255, false});
+    goTo(5);
+    const QImage image = render();
+    const int ox = OriginX(Cinema::CurrentCell);
+    for (int x = ox + 1; x < ox + 20; ++x) {
+        EXPECT_EQ(image.pixel(x, OriginY), Red) << x;
+        EXPECT_EQ(image.pixel(x, OriginY + 20), qRgb(0, 0, 255)) << x;
+    }
+    int faint = 0, dark = 0;
+    for (int y = OriginY + 1; y < OriginY + 20; ++y) {
+        const QRgb p = image.pixel(ox + 20, y);
+        faint += p == qRgb(96, 96, 96);
+        dark += p == Black;
+        EXPECT_TRUE(p == qRgb(96, 96, 96) || p == Black) << "the jump to the blanked point, row " << y;
+    }
+    EXPECT_GT(faint, 4);
+    EXPECT_GT(dark, 4) << "dotted, not solid";
+
+    // The neighbouring frames keep drawing lime.
+    SetLine(6, {{0, 0}, {20 * Px, 0}});
+    const QImage next = render();
+    EXPECT_EQ(next.pixel(OriginX(Cinema::CurrentCell + 1) + 10, OriginY), Lime);
+    EXPECT_EQ(next.pixel(ox + 10, OriginY), Red);
+}
