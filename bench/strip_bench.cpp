@@ -1,6 +1,7 @@
 // The film strip's redraw into an image against drawing the same polylines with a
 // bare QPainter (the same eleven polylines of 2045 points, already converted to
-// pixels), and the undo snapshot against a plain memcpy of the same 16 MB.
+// pixels), and the undo snapshot of the points and their attributes against a
+// plain memcpy of the same 24 MB.
 #include "core/store.h"
 #include "edit/frame_ops.h"
 #include "ui/views/film_strip.h"
@@ -49,6 +50,30 @@ void BM_StripRedraw(benchmark::State& state)
 }
 BENCHMARK(BM_StripRedraw)->Arg(0)->Arg(1)->ArgName("random")->Unit(benchmark::kMillisecond);
 
+// The smooth frames in colour: runs of 64 points in turn red, blue and white, and
+// every eighth run a blanked jump (a dotted line), 32 runs a frame.
+void BM_StripRedrawColoured(benchmark::State& state)
+{
+    FillFrames(false);
+    const PointAttr colours[3] = {EncodeAttr({255, 0, 0, false}), EncodeAttr({0, 0, 255, false}),
+                                  EncodeAttr({255, 255, 255, false})};
+    for (int k = 0; k <= 10; ++k)
+        for (int j = 0; j < FramePointCount; ++j) {
+            const int run = j / 64;
+            KadrAttr(k)[j] = run % 8 == 7 ? EncodeAttr({0, 0, 0, true}) : colours[run % 3];
+        }
+    QImage image(Cinema::Width, Cinema::Height, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        PaintCinema(painter, image.width(), image.height(), 4);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    std::fill_n(TapeAttr, 11 * KadrAttrCount, 0);
+    Against(state, "BM_BarePolylines/random:0");
+}
+BENCHMARK(BM_StripRedrawColoured)->Unit(benchmark::kMillisecond);
+
 void BM_BarePolylines(benchmark::State& state)
 {
     FillFrames(state.range(0) != 0);
@@ -75,19 +100,20 @@ void BM_UndoSnapshot(benchmark::State& state)
         SnapshotFramesToUndo();
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(sizeof UndoTape));
-    Against(state, "BM_Memcpy16MB");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(sizeof UndoTape + sizeof UndoAttr));
+    Against(state, "BM_Memcpy24MB");
 }
 BENCHMARK(BM_UndoSnapshot)->Unit(benchmark::kMillisecond);
 
-void BM_Memcpy16MB(benchmark::State& state)
+// The bytes of the undo copy, points and attributes: 16 MB + 8 MB.
+void BM_Memcpy24MB(benchmark::State& state)
 {
-    static std::vector<int32_t> from(UndoSlotCount, 1), to(UndoSlotCount);
+    static std::vector<char> from(sizeof UndoTape + sizeof UndoAttr, 1), to(from.size());
     for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size() * sizeof(int32_t));
+        std::memcpy(to.data(), from.data(), from.size());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(from.size() * sizeof(int32_t)));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(from.size()));
 }
-BENCHMARK(BM_Memcpy16MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memcpy24MB)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -15,24 +15,35 @@ void MorphAttrs(int a, int b, int64_t span)
 {
     const PointAttr* from = KadrAttr(a);
     const PointAttr* to = KadrAttr(b);
-    int changing[TransformPointCount];
-    int changingCount = 0;
-    for (int p = 0; p < TransformPointCount; ++p)
-        if (((from[p] ^ to[p]) & ColourBits) != 0)
-            changing[changingCount++] = p;
+    // The points whose colour changes, with their start channels and differences.
+    struct Blend {
+        int point;
+        float start[3];
+        float change[3];
+        bool blanked;
+    };
+    static Blend blends[TransformPointCount];
+    int count = 0;
+    for (int p = 0; p < TransformPointCount; ++p) {
+        if (((from[p] ^ to[p]) & ColourBits) == 0)
+            continue;
+        const PointColour c = DecodeAttr(from[p]);
+        const PointColour d = DecodeAttr(to[p]);
+        blends[count++] = {p, {float(c.r), float(c.g), float(c.b)},
+                           {float(d.r - c.r), float(d.g - c.g), float(d.b - c.b)}, c.blanked};
+    }
     for (int64_t n = 1; n < span; ++n) {
         PointAttr* attrs = KadrAttr(int(a + n));
         std::memcpy(attrs, from, TransformPointCount * sizeof(PointAttr));
-        const double t = double(n) / double(span);
-        const auto channel = [t](uint8_t c, uint8_t d) {
-            const double v = c + (int(d) - int(c)) * t;
-            return uint8_t(v + 0.5); // v lies in 0 .. 255
-        };
-        for (int i = 0; i < changingCount; ++i) {
-            const int p = changing[i];
-            const PointColour c = DecodeAttr(from[p]);
-            const PointColour d = DecodeAttr(to[p]);
-            attrs[p] = EncodeAttr({channel(c.r, d.r), channel(c.g, d.g), channel(c.b, d.b), c.blanked});
+        const float t = float(double(n) / double(span));
+        for (int i = 0; i < count; ++i) {
+            const Blend& e = blends[i];
+            PointColour c;
+            c.r = uint8_t(e.start[0] + e.change[0] * t + 0.5f); // lies in 0 .. 255.5
+            c.g = uint8_t(e.start[1] + e.change[1] * t + 0.5f);
+            c.b = uint8_t(e.start[2] + e.change[2] * t + 0.5f);
+            c.blanked = e.blanked;
+            attrs[e.point] = EncodeAttr(c);
         }
     }
 }

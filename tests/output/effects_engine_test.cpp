@@ -156,6 +156,30 @@ TEST_F(EffectsEngine, CopiesTheTrailingSlotsAndTouchesOnlyPointsUpTo2040)
     EXPECT_EQ(UsbBuffer[4098], -5);
 }
 
+TEST_F(EffectsEngine, EveryPointKeepsItsColourAndBlankingThroughEveryEffect)
+{
+    for (int j = 0; j < KadrAttrCount; ++j) {
+        setPoint(j, 1000 * j, -1000 * j);
+        MadeAttr[j] = EncodeAttr({uint8_t(j), uint8_t(j >> 8), uint8_t(3 * j), j % 5 == 0});
+    }
+    MadeBuffer[LengSlot] = MaxPointIndex;
+    EffectsInput in;
+    in.moveOn = 1;
+    in.rotateMode = 3;
+    in.sizeMode = 1;
+    in.exchangeXY = in.invertX = in.invertY = 1;
+    in.beamRotate = 40;
+    SizeLevelX = SizeLevelY = 50;
+    for (int tick = 0; tick < 3; ++tick) {
+        EffectsStep(in);
+        for (int j = 0; j < KadrAttrCount; ++j) {
+            ASSERT_EQ(JobAttr[j], MadeAttr[j]) << j;
+            ASSERT_EQ(UsbAttr[j], MadeAttr[j]) << j;
+        }
+    }
+    EXPECT_NE(outX(7), MadeBuffer[14]) << "the points themselves moved";
+}
+
 TEST_F(EffectsEngine, BeamSettingsTable)
 {
     MoveOffsetX = MoveOffsetY = 0;
