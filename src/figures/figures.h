@@ -51,7 +51,8 @@ void madeSetka3(int32_t px, int32_t nx, int32_t py, int32_t ny, int32_t step); /
 void madeKwadrat(int32_t px, int32_t nx, int32_t py, int32_t ny, int32_t step); // frame
 
 // The generators. Each reads the figure slots, writes MadeBuffer and its Leng,
-// lights every point of MadeBuffer in the drawing colour and ends with MadeToTape. Those that build lines take the density bar position.
+// lights every point of MadeBuffer in the drawing colour and ends with
+// MadeToTape. Those that build lines take the density bar position.
 void GreateCucle();                      // kind 1: circle and Lissajous figures
 void GreateSpiral();                     // kind 2
 void GreateSetka(int32_t density);       // kind 3: grids, crosses and frames

@@ -7,8 +7,8 @@
 // 0 .. n-1 with SimulatorAttrCache. A difference, or the eleventh tick without a
 // redraw, makes a redraw: the ticks restart, the compared slots and attributes
 // are copied into the caches, and the picture (points 0 .. n-1 as vertices with
-// their colours and blanking) is taken from UsbBuffer and UsbAttr. However large Leng is, nothing outside the frame's points or
-// the cache's slots is read or written.
+// their colours and blanking) is taken from UsbBuffer and UsbAttr. However large
+// Leng is, nothing outside the frame's points or the caches is read or written.
 #include "core/store.h"
 
 #include <cstdint>

@@ -62,6 +62,7 @@ extern const QString AllFilesFilter; // "Все файлы (*)"
 // Where a file dialog starts for its file name: the folder of a pattern such as
 // ".\*.alz", else the proposed file (".\anima001.alz" in the working directory).
 QString DialogStartPath(const QString& fileName);
+// The colour dialog: the chosen colour, or nullopt when cancelled.
 std::optional<QColor> ChooseColour(QWidget* parent, const QColor& initial, const QString& title);
 MessageButton ShowMessage(QWidget* parent, MessageKind kind, const QString& text,
                           const QList<MessageButton>& buttons = {MessageButton::Ok});
