@@ -236,6 +236,7 @@ TEST_P(SimulatorRenderTest, DrawsEachSegmentInItsEndPointsColourAndLeavesJumpsTo
 {
     if (!PlatformHasOpenGL())
         GTEST_SKIP() << "no OpenGL on the " << QGuiApplication::platformName().toStdString() << " platform";
+    form->TimerEffects->stop(); // its ticks would carry the empty working frame over the output frame
     sim()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sim()));
     SetPoint(0, -500000000, -500000000); // top left
@@ -250,7 +251,7 @@ TEST_P(SimulatorRenderTest, DrawsEachSegmentInItsEndPointsColourAndLeavesJumpsTo
     const long paints = SimulatorPaintCount();
     sim()->TimerRefreshTimer();
     EXPECT_TRUE(QTest::qWaitFor([&] { return SimulatorPaintCount() > paints; }, 5000));
-    const QImage shot = sim()->grabPicture().convertToFormat(QImage::Format_RGB32);
+    QImage shot = sim()->grabPicture().convertToFormat(QImage::Format_RGB32);
     const int s = shot.width();
     // The brightest pixel near (x, y) with only the given channel lit (0 red, 1 green, 2 blue).
     auto litNear = [&](int x, int y, int channel) {
@@ -279,6 +280,18 @@ TEST_P(SimulatorRenderTest, DrawsEachSegmentInItsEndPointsColourAndLeavesJumpsTo
     EXPECT_FALSE(anyLightNear(q3, mid)) << "right edge dark: it leads to the blanked point";
     EXPECT_GT(litNear(mid, q3, 2), 100) << "bottom edge blue";
     EXPECT_GT(litNear(q1, mid, 1), 100) << "left edge, closing the loop, green";
+
+    // Nothing blanked: one loop, each side still in the colour of the point it leads to.
+    UsbAttr[2] = EncodeAttr({0, 255, 0, false});
+    UsbAttr[0] = EncodeAttr({255, 0, 0, false});
+    const long again = SimulatorPaintCount();
+    sim()->TimerRefreshTimer();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return SimulatorPaintCount() > again; }, 5000)) << "a new colour is a new picture";
+    shot = sim()->grabPicture().convertToFormat(QImage::Format_RGB32);
+    EXPECT_GT(litNear(mid, q1, 0), 100) << "top edge red";
+    EXPECT_GT(litNear(q3, mid, 1), 100) << "right edge green";
+    EXPECT_GT(litNear(mid, q3, 2), 100) << "bottom edge blue";
+    EXPECT_GT(litNear(q1, mid, 0), 100) << "left edge, closing the loop, red as point 0";
 }
 
 } // namespace
