@@ -249,13 +249,15 @@ protected:
             {"SpeedButtonCopyGroup", "itemCopyGroup"}, {"SpeedButtonAvtoMorphing", nullptr},
         };
         const std::vector<const char*> popupItems = {"PopurMarkStart", "PopurMarkFinish", "itemBegCopy", "popurLastKadr",
-                                                     "N1", "N2", "N5", "N3", "N6", "ItemTostart", "itemFinishKadr", "N7"};
+                                                     "N1", "N2", "N5", "N3", "N6", "PopurRepaintKadr", "ItemTostart",
+                                                     "itemFinishKadr", "N7"};
         // Main-menu items without a dialog (the file items have their own commands).
         const std::vector<const char*> menuItems = {
             "itemToTape", "itemCircle",  "itemSpiral",  "itemLines",    "itemGrids",      "itemPolygons",
             "itemStars",  "itemRays",    "itemStart",   "itemStop",     "itemRefresh",    "itemBeamOnOff",
             "itemMorphing", "itemToVertical", "itemToHorizontal", "itemToPoint", "itemNormalizeMin",
-            "itemNormalizeMax", "itemHelp", "itemSaveTape", "itemOpenKadrFile", "itemSaveKadrFile", "itemSimulator"};
+            "itemNormalizeMax", "itemHelp", "itemSaveTape", "itemOpenKadrFile", "itemSaveKadrFile", "itemSimulator",
+            "itemRepaintKadr"};
         const std::vector<const char*> rangeFields = {"SpinEditCrossBegin", "SpinEditCrossFinish", "SpinEditBegKardCopy"};
         const std::vector<const char*> morphs = {"SpeedButtonMorfingLinear", "SpeedButtonMorfingGor",
                                                  "SpeedButtonMorfingVertical", "SpeedButtonMorfingToPoint",
@@ -269,6 +271,17 @@ protected:
              }},
             {"figure bar", 8, [=, this] { setBar(oneOf(figureBars)); }},
             {"sizes together", 1, [this] { toggle("CheckBoxSizeTogeze"); }},
+            {"drawing colour", 1, [this] {
+                 if (chance(20)) {
+                     note("SpeedButtonFigureColour.click() (cancelled)");
+                 } else {
+                     const QColor c(pick(0, 255), pick(0, 255), pick(0, 255));
+                     note("SpeedButtonFigureColour.click() -> " + c.name().toStdString());
+                     dialogs.answerColour(c);
+                 }
+                 press("SpeedButtonFigureColour");
+                 dialogs.colours.clear();
+             }},
             {"channel button", 3, [=, this] {
                  const char* b = oneOf(channelButtons);
                  note(std::string(b) + ".click()");
@@ -606,6 +619,8 @@ protected:
             dialogs.answerMessage(overwrite ? MessageButton::Yes : MessageButton::No);
             allow({MessageKind::Warning, QStringLiteral("Такой файл есть на диске, переписать?")});
         }
+        // A show in other colours than the drawing colour asks first; unanswered, the box says Yes.
+        allow({MessageKind::Warning, QStringLiteral("Цвета и гашение в файле .alz не сохраняются. Сохранить?")});
         const int last = LastKadr;
         const qint64 oldSize = existed ? QFileInfo(filePath(*f)).size() : -1;
         if (item)
