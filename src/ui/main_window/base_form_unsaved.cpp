@@ -2,6 +2,7 @@
 // before New, Open and closing, Save under the known name, and the recovery copy
 // that a quit signal leaves for the next start.
 #include "core/app_settings.h"
+#include "core/drawing_colour.h"
 #include "core/safe_file.h"
 #include "core/show_digest.h"
 #include "core/show_file.h"
@@ -126,6 +127,7 @@ void TBaseForm::OfferRecoveryCopy()
         showFileError(QStringLiteral("Файл %1 имеет другой формат!").arg(QDir::toNativeSeparators(path)));
         return;
     }
+    LightInDrawingColour(TapeAttr, TapeAttrCount); // the copy is a show file: it keeps no colours
     forget();
     if (!name.isEmpty()) {
         TitleFileName = name; // Save writes the recovered show where it came from

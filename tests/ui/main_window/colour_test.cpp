@@ -297,6 +297,7 @@ TEST_F(ColourTest, ShowsAndFiguresReadFromFilesAreLitInTheDrawingColour)
     WriteFile(ilz, EncodeFigure(Kadr(1)));
     chooseDrawingColour(Blue);
 
+    dialogs.answerMessage(MessageButton::Discard); // the changes made here need no saving
     dialogs.answerFile(alz);
     click("SpeedButtonLoadTape");
     ASSERT_EQ(LastKadr, 2);
@@ -398,5 +399,5 @@ TEST_F(ColourTest, NoToTheColourWarningLeavesAnExistingFileAsItWas)
     ASSERT_EQ(dialogs.messages.size(), 2);
     EXPECT_EQ(dialogs.messages[1].text, AlzWarning);
     EXPECT_EQ(ReadFile(file), QByteArray("old contents"));
-    EXPECT_FALSE(find<TSpeedButton>(QStringLiteral("SpeedButtonSaveTape"))->isEnabled());
+    EXPECT_TRUE(form->ShowModified()) << "the show is not saved";
 }

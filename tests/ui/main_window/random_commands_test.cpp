@@ -619,8 +619,6 @@ protected:
             dialogs.answerMessage(overwrite ? MessageButton::Yes : MessageButton::No);
             allow({MessageKind::Warning, QStringLiteral("Такой файл есть на диске, переписать?")});
         }
-        // A show in other colours than the drawing colour asks first; unanswered, the box says Yes.
-        allow({MessageKind::Warning, QStringLiteral("Цвета и гашение в файле .alz не сохраняются. Сохранить?")});
         const int last = LastKadr;
         const qint64 oldSize = existed ? QFileInfo(filePath(*f)).size() : -1;
         if (item)
@@ -794,7 +792,11 @@ protected:
     {
         for (qsizetype i = messagesSeen; i < dialogs.messages.size(); ++i) {
             const AskedMessage& m = dialogs.messages[i];
-            bool ok = false;
+            // Every save of a show in other colours than the drawing colour asks
+            // first (Save, Save as, the question before New, Open and closing);
+            // unanswered, the box says Yes.
+            bool ok = m.kind == MessageKind::Warning
+                      && m.text == QStringLiteral("Цвета и гашение в файле .alz не сохраняются. Сохранить?");
             for (const Allowed& a : allowed)
                 ok = ok || (a.kind == m.kind && (a.contains.isEmpty() || m.text.contains(a.contains)));
             check(ok, std::string("unexpected ") + KindName(m.kind) + " box: " + m.text.toStdString());
