@@ -4,6 +4,7 @@
 #include "ui/main_window/base_form.h"
 #include "ui/windows/form_tools.h"
 #include "ui/windows/guide_form.h"
+#include "ui/windows/laser_output_form.h"
 #include "ui/windows/window_gl_form.h"
 #include "ui/toolkit/quit_signals.h"
 
@@ -26,18 +27,22 @@ void CreateAppWindows()
     AboutForm = new TAboutForm(BaseForm);
     WindowGLForm = new TWindowGLForm(BaseForm);
     FormTools = new TFormTools(BaseForm);
-    // The show as the four windows leave it at start has no changes to lose.
+    LaserOutputForm = new TLaserOutputForm(BaseForm);
+    InstallLaserStopKey();
+    // The show as the windows leave it at start has no changes to lose.
     BaseForm->MarkShowSaved();
 }
 
 void DestroyAppWindows()
 {
-    delete BaseForm; // owns the other windows
+    RemoveLaserStopKey();
+    delete BaseForm; // owns the other windows; the laser output window's end disarms
     BaseForm = nullptr;
     AboutForm = nullptr;
     GuideForm = nullptr;
     WindowGLForm = nullptr;
     FormTools = nullptr;
+    LaserOutputForm = nullptr;
 }
 
 QTranslator* InstallQtTranslations()
@@ -83,7 +88,7 @@ int RunOrvAnimator(int argc, char** argv)
     QApplication app(argc, argv);
     InstallQtTranslations();
     CreateAppWindows();
-    InstallQuitSignals(BaseForm, [] { BaseForm->CloseBySignal(); });
+    InstallQuitSignals(BaseForm, [] { BaseForm->CloseBySignal(); }); // the laser output stops first
     BaseForm->showMaximized();
     QTimer::singleShot(0, BaseForm, [file] {
         BaseForm->OfferRecoveryCopy(); // over the window just shown

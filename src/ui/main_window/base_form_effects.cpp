@@ -4,6 +4,7 @@
 #include "output/effects_engine.h"
 #include "ui/main_window/base_form.h"
 #include "ui/views/laser_preview.h"
+#include "ui/windows/laser_output_form.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -199,6 +200,8 @@ void TBaseForm::TimerEffectsTimer()
     in.sizeSpeedY = ScrollBarEffOption->position();
     in.sizeLevelY = ScrollBarEffectYlevel->position();
     EffectsStep(in);
+    if (LaserOutputForm)
+        LaserOutputForm->HandOverFrame(UsbBuffer, UsbAttr); // nothing while disarmed
     LaserPreviev();
 }
 
@@ -222,6 +225,11 @@ void TBaseForm::SpeedButtonNeoUSBClick()
 {
     TimerPolling->start();
     LaserPreviev();
+    if (LaserOutputForm) {
+        LaserOutputForm->show();
+        LaserOutputForm->raise();
+        LaserOutputForm->activateWindow();
+    }
 }
 
 // ----- Tab "Вращение" -----

@@ -2,6 +2,7 @@
 
 #include "core/settings_slots.h"
 #include "core/store.h"
+#include "ui/windows/laser_output_form.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -151,9 +152,7 @@ void TFormTools::CheckBoxSaveINIClick()
 
 void TFormTools::ReturnTools()
 {
-    LabAllDevise->setText(DeviceText);
-    LabSerialNomber->setText(SerialNumberText);
-    LabTipFtdi->setText(DeviceTypeText);
+    ShowDeviceLabels();
     // Each setter runs its handler when the state changes, which writes the
     // (normalised) value back into the slot.
     CheckBoxSaveINI->setChecked(SettingsBlock[Slot::SaveIniOnClose] == 1);
@@ -162,6 +161,14 @@ void TFormTools::ReturnTools()
     ScrollBarSdwigs->setPosition(SettingsBlock[Slot::FrameShiftStep]);
     ScrollBarLevelRotate->setPosition(SettingsBlock[Slot::FrameRotateAngle]);
     showStepLabels();
+}
+
+void TFormTools::ShowDeviceLabels()
+{
+    const std::optional<DeviceInfo> device = LaserOutputForm ? LaserOutputForm->stage().device() : std::nullopt;
+    LabAllDevise->setText(device ? device->name : DeviceText);
+    LabSerialNomber->setText(device ? device->address : SerialNumberText);
+    LabTipFtdi->setText(device ? device->type : DeviceTypeText);
 }
 
 void TFormTools::FormActivate()

@@ -14,8 +14,8 @@
 class QCloseEvent;
 class QEvent;
 
-// The three device information texts shown at the bottom of the window.
-// Nothing in the program changes them.
+// The three device information texts shown at the bottom of the window while
+// no laser output device is connected.
 extern const QString DeviceText;       // "Device? "
 extern const QString SerialNumberText; // "Nomber? "
 extern const QString DeviceTypeText;   // "TipFTDI? "
@@ -27,6 +27,8 @@ public:
 
     // Fills the window from the settings slots 200 .. 204 and the device texts.
     void ReturnTools();
+    // The connected output device's name, address and type, or the three texts.
+    void ShowDeviceLabels();
     void FormActivate();
     void SpeedButtonUpDateClick();
     void ScrollBarLevelRotateChange();

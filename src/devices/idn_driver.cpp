@@ -1,0 +1,68 @@
+#include "devices/idn_driver.h"
+
+IdnDriver::IdnDriver(IdnDevice device, int maxDatagram)
+    : device_(std::move(device)), maxDatagram_(maxDatagram), epoch_(std::chrono::steady_clock::now())
+{
+    stream_.serviceId = device_.serviceId;
+}
+
+IdnDriver::~IdnDriver()
+{
+    close();
+}
+
+DeviceInfo IdnDriver::info() const
+{
+    QString name = QString::fromStdString(device_.unitName);
+    if (!device_.serviceName.empty())
+        name += QStringLiteral(" / ") + QString::fromStdString(device_.serviceName);
+    return {name, QString::fromStdString(device_.address.text()), QStringLiteral("IDN")};
+}
+
+uint32_t IdnDriver::nowMicros() const
+{
+    return uint32_t(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - epoch_).count());
+}
+
+bool IdnDriver::open(QString& error)
+{
+    if (!socket_.open() || !socket_.connectTo(device_.address)) {
+        socket_.close();
+        error = QStringLiteral("Нет сокета UDP");
+        return false;
+    }
+    configSent_ = false;
+    return true;
+}
+
+bool IdnDriver::send(std::span<const DevicePoint> points, uint32_t durationMicros, QString& error)
+{
+    if (!socket_.isOpen()) {
+        error = QStringLiteral("Канал закрыт");
+        return false;
+    }
+    const uint32_t now = nowMicros();
+    const bool withConfig = !configSent_ || now - lastConfigMicros_ >= idn::ConfigRepeatMicros;
+    idn::WriteFrameChunk(stream_, points, durationMicros, now, withConfig, maxDatagram_, datagrams_);
+    if (withConfig) {
+        configSent_ = true;
+        lastConfigMicros_ = now;
+    }
+    for (const auto& d : datagrams_) {
+        std::string why;
+        if (!socket_.send(d, &why)) {
+            error = QStringLiteral("Ошибка отправки: ") + QString::fromStdString(why);
+            return false;
+        }
+    }
+    return true;
+}
+
+void IdnDriver::close()
+{
+    if (!socket_.isOpen())
+        return;
+    socket_.send(idn::WriteClose(stream_, nowMicros()));
+    socket_.close();
+}

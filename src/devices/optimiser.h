@@ -1,0 +1,52 @@
+#pragma once
+// Turns a plain output frame into a point stream the scanners can follow:
+// device units, scan size and safety zone, blanked anchors where the beam
+// switches on or off, moves split into steps, dwell at sharp corners, colour
+// delay and brightness, and the duration the points take at the point rate.
+#include "devices/output_frame.h"
+
+#include <cstdint>
+#include <vector>
+
+// Store units that reach the edge of the scan at 100 %: the simulator's +-1e9.
+inline constexpr double StoreUnitsAtEdge = 1e9;
+
+struct OptimiserSettings {
+    int pointRate = 30000;      // points a second, 1 000 .. 100 000
+    int scanSizePercent = 100;  // 1 .. 100: the share of the full range the frame spans
+    // The safety zone in device units; the beam never leaves it.
+    int zoneLeft = -32768, zoneRight = 32767, zoneBottom = -32768, zoneTop = 32767;
+    int brightnessPercent = 100; // 0 .. 100
+    int colourDelay = 0;         // points the colours come after the positions
+    int litStep = 2621;          // longest lit step, device units (about 1/25 of the range)
+    int blankStep = 6554;        // longest blanked step (about 1/10 of the range)
+    int anchorPoints = 8;        // blanked points where the beam switches on or off
+    int dwellMicros180 = 330;    // dwell at a 180 degree turn; scaled by the angle
+    int cornerDegrees = 30;      // turns sharper than this get dwell points
+    friend bool operator==(const OptimiserSettings&, const OptimiserSettings&) = default;
+};
+
+// The settings brought into their ranges (a zone edge pair that crosses is swapped).
+OptimiserSettings Normalised(OptimiserSettings s);
+
+// Dwell points at a turn of the given angle (0 .. 180 degrees).
+int DwellPoints(const OptimiserSettings& s, double turnDegrees);
+
+// The microseconds n points take at the settings' point rate.
+uint32_t DurationMicros(const OptimiserSettings& s, std::size_t n);
+
+// Device position of a store point at the settings' scan size (not yet in the zone).
+struct DevicePos {
+    double x = 0, y = 0;
+};
+DevicePos ToDevice(const OptimiserSettings& s, int32_t x, int32_t y);
+
+struct OptimisedFrame {
+    std::vector<DevicePoint> points;
+    uint32_t durationMicros = 0;
+};
+
+// Makes the stream for one pass over frame, starting from the beam's current
+// position `from` (the end of what was sent before). An empty frame gives the
+// blanked anchors at `from` only. `out` keeps its capacity between calls.
+void Optimise(const OutputFrame& frame, const OptimiserSettings& s, DevicePoint from, OptimisedFrame& out);

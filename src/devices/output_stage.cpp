@@ -1,0 +1,165 @@
+#include "devices/output_stage.h"
+
+#include <pthread.h>
+#include <time.h>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+}
+
+OutputStage::OutputStage()
+{
+    settings_.back() = OptimiserSettings{};
+    settings_.publish();
+}
+
+OutputStage::~OutputStage()
+{
+    disarm();
+}
+
+void OutputStage::publishFrame()
+{
+    frames_.publish();
+}
+
+void OutputStage::setSettings(const OptimiserSettings& s)
+{
+    settings_.back() = s;
+    settings_.publish();
+}
+
+bool OutputStage::arm(std::unique_ptr<LaserDriver> driver)
+{
+    if (armed() || !driver)
+        return false;
+    driver_ = std::move(driver);
+    {
+        std::lock_guard lock(infoMutex_);
+        failure_.clear();
+        device_ = driver_->info();
+    }
+    stop_ = false;
+    points_ = 0;
+    chunks_ = 0;
+    lateness_.clear();
+    lateness_.reserve(1 << 16);
+    state_ = LinkState::Streaming;
+    thread_ = std::thread([this] { run(); });
+    return true;
+}
+
+void OutputStage::disarm()
+{
+    if (!thread_.joinable())
+        return;
+    {
+        std::lock_guard lock(wakeMutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+    cpuClockValid_ = false;
+    driver_.reset();
+    {
+        std::lock_guard lock(infoMutex_);
+        device_.reset();
+    }
+    if (state_ != LinkState::Failed)
+        state_ = LinkState::Disarmed;
+}
+
+QString OutputStage::failure() const
+{
+    std::lock_guard lock(infoMutex_);
+    return failure_;
+}
+
+std::optional<DeviceInfo> OutputStage::device() const
+{
+    std::lock_guard lock(infoMutex_);
+    if (state_ != LinkState::Streaming)
+        return std::nullopt;
+    return device_;
+}
+
+double OutputStage::threadCpuSeconds() const
+{
+    if (!cpuClockValid_)
+        return 0;
+    timespec t{};
+    if (clock_gettime(cpuClock_, &t) != 0)
+        return 0;
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+void OutputStage::fail(const QString& why)
+{
+    {
+        std::lock_guard lock(infoMutex_);
+        failure_ = why;
+    }
+    state_ = LinkState::Failed;
+}
+
+bool OutputStage::waitUntil(Clock::time_point t)
+{
+    std::unique_lock lock(wakeMutex_);
+    return !wake_.wait_until(lock, t, [this] { return stop_; });
+}
+
+void OutputStage::run()
+{
+    if (pthread_getcpuclockid(pthread_self(), &cpuClock_) == 0)
+        cpuClockValid_ = true;
+    LaserDriver& driver = *driver_;
+    QString error;
+    OptimisedFrame chunk;
+    chunk.points.reserve(1 << 16);
+    OutputFrame empty;
+    DevicePoint position{}; // the beam starts at the centre
+    if (!driver.open(error)) {
+        fail(error);
+        return;
+    }
+    settings_.take();
+    bool haveFrame = false;
+    uint64_t optimisedSerial = 0;
+    DevicePoint optimisedFrom{};
+    bool optimisedValid = false;
+    Clock::time_point due = Clock::now();
+    while (true) {
+        if (!waitUntil(due))
+            break; // disarmed
+        const bool newSettings = settings_.take();
+        if (frames_.take())
+            haveFrame = true;
+        const OutputFrame& frame = haveFrame ? frames_.current() : empty;
+        const DevicePoint from{position.x, position.y, 0, 0, 0};
+        if (!optimisedValid || newSettings || frame.serial != optimisedSerial || !(from == optimisedFrom)) {
+            Optimise(frame, settings_.current(), from, chunk);
+            optimisedSerial = frame.serial;
+            optimisedFrom = from;
+            optimisedValid = true;
+        }
+        const auto now = Clock::now();
+        lateness_.push_back(
+            int32_t(std::chrono::duration_cast<std::chrono::microseconds>(now - due).count()));
+        if (lateness_.size() >= lateness_.capacity())
+            lateness_.clear();
+        if (!driver.send(chunk.points, chunk.durationMicros, error)) {
+            fail(error);
+            break;
+        }
+        points_.fetch_add(chunk.points.size(), std::memory_order_relaxed);
+        chunks_.fetch_add(1, std::memory_order_relaxed);
+        position = chunk.points.back();
+        due += std::chrono::microseconds(chunk.durationMicros);
+        if (now - due > std::chrono::seconds(1))
+            due = now; // far behind (a stopped machine): start the schedule again
+    }
+    // The end: blanked points where the beam stands, then the close.
+    Optimise(empty, settings_.current(), DevicePoint{position.x, position.y, 0, 0, 0}, chunk);
+    driver.send(chunk.points, chunk.durationMicros, error); // tried after a failure too
+    driver.close();
+}

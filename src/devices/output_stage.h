@@ -1,0 +1,69 @@
+#pragma once
+// The real-time output stage: a thread of its own that takes the newest frame
+// the window handed over, optimises it and sends it through one driver, paced
+// by the point rate, repeating the current frame until a newer one arrives.
+// It starts disarmed; it has no thread while disarmed. Disarming, a send
+// error and destruction end with blanked points and the driver's close.
+#include "devices/laser_driver.h"
+#include "devices/latest_slot.h"
+#include "devices/optimiser.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+enum class LinkState { Disarmed, Streaming, Failed };
+
+class OutputStage {
+public:
+    OutputStage();
+    ~OutputStage();
+    OutputStage(const OutputStage&) = delete;
+    OutputStage& operator=(const OutputStage&) = delete;
+
+    // ----- The window's thread -----
+    // The hand-over: fill the frame, then publish it. Neither waits for the
+    // output thread.
+    OutputFrame& frameToFill() { return frames_.back(); }
+    void publishFrame();
+    void setSettings(const OptimiserSettings& s);
+    // Starts the thread with this driver; false when already armed.
+    bool arm(std::unique_ptr<LaserDriver> driver);
+    // Blanks, closes the link and joins the thread (also after a failure).
+    void disarm();
+    bool armed() const { return thread_.joinable(); }
+    LinkState state() const { return state_.load(); }
+    QString failure() const;
+    std::optional<DeviceInfo> device() const;
+    uint64_t pointsSent() const { return points_.load(std::memory_order_relaxed); }
+    uint64_t framesSent() const { return chunks_.load(std::memory_order_relaxed); }
+    // CPU time the output thread used, in seconds (0 while disarmed).
+    double threadCpuSeconds() const;
+    // How late each send was against its schedule, microseconds; read after disarm.
+    const std::vector<int32_t>& sendLateness() const { return lateness_; }
+
+private:
+    void run();
+    void fail(const QString& why);
+    bool waitUntil(std::chrono::steady_clock::time_point t);
+
+    LatestSlot<OutputFrame> frames_;
+    LatestSlot<OptimiserSettings> settings_;
+    std::unique_ptr<LaserDriver> driver_;
+    std::thread thread_;
+    std::mutex wakeMutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    std::atomic<LinkState> state_{LinkState::Disarmed};
+    std::atomic<uint64_t> points_{0}, chunks_{0};
+    mutable std::mutex infoMutex_;
+    QString failure_;
+    std::optional<DeviceInfo> device_;
+    std::vector<int32_t> lateness_;
+    std::atomic<bool> cpuClockValid_{false};
+    clockid_t cpuClock_{};
+};

@@ -1,0 +1,415 @@
+#include "ui/windows/laser_output_form.h"
+
+#include "core/app_settings.h"
+#include "core/store.h"
+#include "devices/idn_driver.h"
+#include "ui/windows/form_tools.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
+
+#include <algorithm>
+
+TLaserOutputForm* LaserOutputForm = nullptr;
+
+static_assert(OutputFramePoints == FramePointCount, "the output frame holds a store frame");
+
+namespace {
+
+const QString Group = QStringLiteral("LaserOutput/");
+
+QString DeviceLine(const IdnDevice& d)
+{
+    QString line = QString::fromStdString(d.unitName.empty() ? std::string("?") : d.unitName) + QStringLiteral("  ")
+                   + QString::fromStdString(d.address.text());
+    if (!d.serviceName.empty() || d.serviceId != 0)
+        line += QStringLiteral("  ") + QString::fromStdString(d.serviceName) + QStringLiteral(" #")
+                + QString::number(d.serviceId);
+    return line;
+}
+
+int ZoneUnits(int percent)
+{
+    return std::clamp(percent, -100, 100) * 32767 / 100;
+}
+
+} // namespace
+
+TLaserOutputForm::TLaserOutputForm(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("LaserOutputForm"));
+    setWindowTitle(QStringLiteral("Лазерный выход"));
+    setFixedSize(560, 470);
+
+    auto* devicesBox = new QGroupBox(QStringLiteral("Устройства "), this);
+    devicesBox->setObjectName(QStringLiteral("GroupBoxDevices"));
+    devicesBox->setGeometry(4, 4, 552, 200);
+    ListBoxDevices = new QListWidget(devicesBox);
+    ListBoxDevices->setObjectName(QStringLiteral("ListBoxDevices"));
+    ListBoxDevices->setGeometry(8, 20, 360, 110);
+    CheckBoxBroadcast = new TCheckBox(QStringLiteral("CheckBoxBroadcast"), QStringLiteral("Искать в локальной сети"),
+                                      true, devicesBox);
+    CheckBoxBroadcast->setGeometry(376, 20, 170, 18);
+    SpeedButtonScan = new TSpeedButton(QStringLiteral("SpeedButtonScan"), QStringLiteral("Поиск устройств"),
+                                       QStringLiteral("Найти устройства IDN"), devicesBox);
+    SpeedButtonScan->setGeometry(376, 42, 168, 24);
+    LabelScan = MakeLabel(QStringLiteral("LabelScan"), QString(), devicesBox);
+    LabelScan->setGeometry(376, 70, 168, 32);
+    LabelScan->setWordWrap(true);
+    ListBoxAddresses = new QListWidget(devicesBox);
+    ListBoxAddresses->setObjectName(QStringLiteral("ListBoxAddresses"));
+    ListBoxAddresses->setGeometry(8, 136, 200, 56);
+    EditAddress = new QLineEdit(devicesBox);
+    EditAddress->setObjectName(QStringLiteral("EditAddress"));
+    EditAddress->setPlaceholderText(QStringLiteral("адрес[:порт]"));
+    EditAddress->setGeometry(216, 136, 150, 22);
+    SpeedButtonAddAddress = new TSpeedButton(QStringLiteral("SpeedButtonAddAddress"), QStringLiteral("Добавить адрес"),
+                                             QStringLiteral("Искать и по этому адресу"), devicesBox);
+    SpeedButtonAddAddress->setGeometry(376, 136, 168, 22);
+    LabelDevice = MakeLabel(QStringLiteral("LabelDevice"), QStringLiteral("Устройство не выбрано"), devicesBox);
+    LabelDevice->setGeometry(216, 166, 330, 24);
+
+    auto* optimiserBox = new QGroupBox(QStringLiteral("Оптимизатор "), this);
+    optimiserBox->setObjectName(QStringLiteral("GroupBoxOptimiser"));
+    optimiserBox->setGeometry(4, 208, 552, 170);
+    int row = 0;
+    const auto field = [&](const char* name, const char* caption, int min, int max, int value) {
+        const int column = row % 2, line = row / 2;
+        ++row;
+        QLabel* text = MakeLabel(QString(), QString::fromUtf8(caption), optimiserBox);
+        text->setGeometry(8 + column * 276, 20 + line * 24, 180, 20);
+        auto* edit = new TSpinEdit(QString::fromLatin1(name), min, max, value, QString(), optimiserBox);
+        edit->setGeometry(190 + column * 276, 20 + line * 24, 80, 20);
+        return edit;
+    };
+    SpinEditPointRate = field("SpinEditPointRate", "Точек в секунду", 1000, 100000, 30000);
+    SpinEditScanSize = field("SpinEditScanSize", "Размер, %", 1, 100, 100);
+    SpinEditZoneLeft = field("SpinEditZoneLeft", "Зона: левый край, %", -100, 100, -100);
+    SpinEditZoneRight = field("SpinEditZoneRight", "Зона: правый край, %", -100, 100, 100);
+    SpinEditZoneBottom = field("SpinEditZoneBottom", "Зона: нижний край, %", -100, 100, -100);
+    SpinEditZoneTop = field("SpinEditZoneTop", "Зона: верхний край, %", -100, 100, 100);
+    SpinEditBrightness = field("SpinEditBrightness", "Яркость, %", 0, 100, 100);
+    SpinEditColourDelay = field("SpinEditColourDelay", "Задержка цвета, точек", 0, 100, 0);
+    SpinEditLitStep = field("SpinEditLitStep", "Шаг с лучом", 16, 65535, 2621);
+    SpinEditBlankStep = field("SpinEditBlankStep", "Шаг без луча", 16, 65535, 6554);
+    SpinEditAnchors = field("SpinEditAnchors", "Опорные точки", 1, 100, 8);
+    SpinEditDwell = field("SpinEditDwell", "Задержка на развороте, мкс", 0, 10000, 330);
+    SpinEditCornerAngle = field("SpinEditCornerAngle", "Угол без задержки, град", 0, 180, 30);
+
+    CheckBoxArm = new TCheckBox(QStringLiteral("CheckBoxArm"), QStringLiteral("Вывод включён"), false, this);
+    CheckBoxArm->setGeometry(12, 392, 200, 24);
+    SpeedButtonStop = new TSpeedButton(QStringLiteral("SpeedButtonStop"), QStringLiteral("СТОП"),
+                                       QStringLiteral("Выключить вывод (клавиша Pause в любом окне)"), this);
+    SpeedButtonStop->setGeometry(400, 386, 150, 76);
+    QFont big = SpeedButtonStop->font();
+    big.setPointSize(22);
+    big.setBold(true);
+    SpeedButtonStop->setFont(big);
+    SpeedButtonStop->setStyleSheet(QStringLiteral("QToolButton { background: #c00000; color: white; }"));
+    LabelLinkState = MakeLabel(QStringLiteral("LabelLinkState"), QStringLiteral("Вывод выключен"), this);
+    LabelLinkState->setGeometry(12, 418, 380, 20);
+    LabelSent = MakeLabel(QStringLiteral("LabelSent"), QString(), this);
+    LabelSent->setGeometry(12, 440, 380, 20);
+
+    TimerLaserStatus = new QTimer(this);
+    TimerLaserStatus->setObjectName(QStringLiteral("TimerLaserStatus"));
+    TimerLaserStatus->setInterval(200);
+
+    loadSettings();
+
+    SpeedButtonScan->onClick([this] { SpeedButtonScanClick(); });
+    SpeedButtonAddAddress->onClick([this] { SpeedButtonAddAddressClick(); });
+    CheckBoxBroadcast->onClick([this] { CheckBoxBroadcastClick(); });
+    CheckBoxArm->onClick([this] { CheckBoxArmClick(); });
+    SpeedButtonStop->onClick([this] { SpeedButtonStopClick(); });
+    connect(ListBoxDevices, &QListWidget::currentRowChanged, this, [this] { ListBoxDevicesChange(); });
+    for (TSpinEdit* e : {SpinEditPointRate, SpinEditScanSize, SpinEditZoneLeft, SpinEditZoneRight, SpinEditZoneBottom,
+                         SpinEditZoneTop, SpinEditBrightness, SpinEditColourDelay, SpinEditLitStep, SpinEditBlankStep,
+                         SpinEditAnchors, SpinEditDwell, SpinEditCornerAngle})
+        e->onChange([this] { OptimiserChange(); });
+    connect(TimerLaserStatus, &QTimer::timeout, this, &TLaserOutputForm::TimerLaserStatusTimer);
+    stage_.setSettings(optimiserSettings());
+    showState();
+}
+
+TLaserOutputForm::~TLaserOutputForm()
+{
+    stage_.disarm(); // blanked points and the close message before the window goes
+}
+
+OptimiserSettings TLaserOutputForm::optimiserSettings() const
+{
+    OptimiserSettings s;
+    s.pointRate = SpinEditPointRate->value();
+    s.scanSizePercent = SpinEditScanSize->value();
+    s.zoneLeft = ZoneUnits(SpinEditZoneLeft->value());
+    s.zoneRight = ZoneUnits(SpinEditZoneRight->value());
+    s.zoneBottom = ZoneUnits(SpinEditZoneBottom->value());
+    s.zoneTop = ZoneUnits(SpinEditZoneTop->value());
+    s.brightnessPercent = SpinEditBrightness->value();
+    s.colourDelay = SpinEditColourDelay->value();
+    s.litStep = SpinEditLitStep->value();
+    s.blankStep = SpinEditBlankStep->value();
+    s.anchorPoints = SpinEditAnchors->value();
+    s.dwellMicros180 = SpinEditDwell->value();
+    s.cornerDegrees = SpinEditCornerAngle->value();
+    return Normalised(s);
+}
+
+void TLaserOutputForm::loadSettings()
+{
+    loading_ = true;
+    QSettings& st = AppSettings();
+    const auto spin = [&](TSpinEdit* e, const char* key) {
+        e->setValue(st.value(Group + QString::fromLatin1(key), e->value()).toInt());
+    };
+    spin(SpinEditPointRate, "pointRate");
+    spin(SpinEditScanSize, "scanSize");
+    spin(SpinEditZoneLeft, "zoneLeft");
+    spin(SpinEditZoneRight, "zoneRight");
+    spin(SpinEditZoneBottom, "zoneBottom");
+    spin(SpinEditZoneTop, "zoneTop");
+    spin(SpinEditBrightness, "brightness");
+    spin(SpinEditColourDelay, "colourDelay");
+    spin(SpinEditLitStep, "litStep");
+    spin(SpinEditBlankStep, "blankStep");
+    spin(SpinEditAnchors, "anchorPoints");
+    spin(SpinEditDwell, "dwell180");
+    spin(SpinEditCornerAngle, "cornerAngle");
+    CheckBoxBroadcast->setChecked(st.value(Group + QStringLiteral("broadcast"), true).toBool());
+    for (const QString& a : st.value(Group + QStringLiteral("addresses")).toStringList())
+        if (UdpAddress::parse(a.toStdString(), idn::Port))
+            ListBoxAddresses->addItem(a);
+    // Output itself is never stored: every start is disarmed.
+    loading_ = false;
+}
+
+void TLaserOutputForm::saveSettings() const
+{
+    if (loading_)
+        return;
+    QSettings& st = AppSettings();
+    const auto spin = [&](TSpinEdit* e, const char* key) { st.setValue(Group + QString::fromLatin1(key), e->value()); };
+    spin(SpinEditPointRate, "pointRate");
+    spin(SpinEditScanSize, "scanSize");
+    spin(SpinEditZoneLeft, "zoneLeft");
+    spin(SpinEditZoneRight, "zoneRight");
+    spin(SpinEditZoneBottom, "zoneBottom");
+    spin(SpinEditZoneTop, "zoneTop");
+    spin(SpinEditBrightness, "brightness");
+    spin(SpinEditColourDelay, "colourDelay");
+    spin(SpinEditLitStep, "litStep");
+    spin(SpinEditBlankStep, "blankStep");
+    spin(SpinEditAnchors, "anchorPoints");
+    spin(SpinEditDwell, "dwell180");
+    spin(SpinEditCornerAngle, "cornerAngle");
+    st.setValue(Group + QStringLiteral("broadcast"), CheckBoxBroadcast->isChecked());
+    QStringList addresses;
+    for (int i = 0; i < ListBoxAddresses->count(); ++i)
+        addresses << ListBoxAddresses->item(i)->text();
+    st.setValue(Group + QStringLiteral("addresses"), addresses);
+    st.sync();
+}
+
+std::vector<UdpAddress> TLaserOutputForm::scanTargets() const
+{
+    std::vector<UdpAddress> targets;
+    if (CheckBoxBroadcast->isChecked())
+        for (uint32_t ip : LocalBroadcastAddresses())
+            targets.push_back(UdpAddress{ip, idn::Port});
+    for (int i = 0; i < ListBoxAddresses->count(); ++i)
+        if (auto a = UdpAddress::parse(ListBoxAddresses->item(i)->text().toStdString(), idn::Port))
+            targets.push_back(*a);
+    return targets;
+}
+
+void TLaserOutputForm::SpeedButtonScanClick()
+{
+    const std::vector<UdpAddress> targets = scanTargets();
+    if (targets.empty()) {
+        LabelScan->setText(QStringLiteral("Некого спрашивать: добавьте адрес"));
+        return;
+    }
+    const IdnScanResult result = ScanIdn(targets, scanWaitMs);
+    // The device in use stays chosen when the scan finds it again.
+    const std::optional<IdnDevice> previous =
+        chosen_ >= 0 ? std::optional<IdnDevice>(devices_[std::size_t(chosen_)]) : std::nullopt;
+    devices_ = result.devices;
+    chosen_ = -1;
+    if (previous)
+        for (std::size_t i = 0; i < devices_.size(); ++i)
+            if (devices_[i] == *previous)
+                chosen_ = int(i);
+    if (previous && chosen_ < 0)
+        StopOutput();
+    showDevices();
+    LabelScan->setText(result.socketFailed ? QStringLiteral("Нет сокета UDP")
+                                           : QStringLiteral("Найдено: %1, отброшено пакетов: %2")
+                                                 .arg(devices_.size())
+                                                 .arg(result.badDatagrams));
+}
+
+void TLaserOutputForm::showDevices()
+{
+    const QSignalBlocker block(ListBoxDevices);
+    ListBoxDevices->clear();
+    for (const IdnDevice& d : devices_)
+        ListBoxDevices->addItem(DeviceLine(d));
+    ListBoxDevices->setCurrentRow(chosen_);
+    LabelDevice->setText(chosen_ >= 0 ? DeviceLine(devices_[std::size_t(chosen_)])
+                                      : QStringLiteral("Устройство не выбрано"));
+}
+
+void TLaserOutputForm::SpeedButtonAddAddressClick()
+{
+    const QString text = EditAddress->text().trimmed();
+    if (!UdpAddress::parse(text.toStdString(), idn::Port)) {
+        LabelScan->setText(QStringLiteral("Неверный адрес: ") + text);
+        return;
+    }
+    if (ListBoxAddresses->findItems(text, Qt::MatchExactly).isEmpty())
+        ListBoxAddresses->addItem(text);
+    EditAddress->clear();
+    saveSettings();
+}
+
+void TLaserOutputForm::CheckBoxBroadcastClick()
+{
+    saveSettings();
+}
+
+void TLaserOutputForm::ListBoxDevicesChange()
+{
+    const int row = ListBoxDevices->currentRow();
+    if (row == chosen_)
+        return;
+    StopOutput(); // a device change while armed first ends the old link
+    chosen_ = row >= 0 && row < int(devices_.size()) ? row : -1;
+    showDevices();
+}
+
+void TLaserOutputForm::OptimiserChange()
+{
+    stage_.setSettings(optimiserSettings());
+    saveSettings();
+}
+
+void TLaserOutputForm::CheckBoxArmClick()
+{
+    if (!CheckBoxArm->isChecked()) {
+        stage_.disarm();
+        TimerLaserStatus->stop();
+        showState();
+        return;
+    }
+    if (stage_.armed())
+        return;
+    if (chosen_ < 0) {
+        CheckBoxArm->setChecked(false);
+        LabelLinkState->setText(QStringLiteral("Сначала выберите устройство"));
+        return;
+    }
+    stage_.setSettings(optimiserSettings());
+    HandOverFrame(UsbBuffer, UsbAttr); // the frame of the moment, before the next tick
+    stage_.arm(std::make_unique<IdnDriver>(devices_[std::size_t(chosen_)]));
+    TimerLaserStatus->start();
+    showState();
+}
+
+void TLaserOutputForm::StopOutput()
+{
+    CheckBoxArm->setChecked(false); // its handler disarms
+    if (stage_.armed()) {
+        stage_.disarm();
+        showState();
+    }
+}
+
+void TLaserOutputForm::SpeedButtonStopClick()
+{
+    StopOutput();
+}
+
+void TLaserOutputForm::HandOverFrame(const int32_t* usbBuffer, const PointAttr* usbAttr)
+{
+    if (!stage_.armed())
+        return;
+    OutputFrame& f = stage_.frameToFill();
+    const int32_t leng = usbBuffer[LengSlot];
+    f.count = leng < 0 ? 0 : BoundedLeng(leng) + 1;
+    std::copy(usbBuffer, usbBuffer + 2 * f.count, f.xy.begin());
+    std::copy(usbAttr, usbAttr + f.count, f.attr.begin());
+    f.serial = ++serial_;
+    stage_.publishFrame();
+}
+
+void TLaserOutputForm::TimerLaserStatusTimer()
+{
+    if (stage_.state() == LinkState::Failed && stage_.armed()) {
+        const QString why = stage_.failure();
+        StopOutput();
+        LabelLinkState->setText(QStringLiteral("Связь потеряна: ") + why);
+        return;
+    }
+    showState();
+}
+
+void TLaserOutputForm::showState()
+{
+    LabelSent->setText(QStringLiteral("Отправлено: %1 точек, %2 кадров").arg(stage_.pointsSent()).arg(stage_.framesSent()));
+    if (const auto d = stage_.device())
+        LabelLinkState->setText(QStringLiteral("Вывод идёт: ") + d->name + QStringLiteral(" ") + d->address);
+    else if (stage_.state() != LinkState::Failed)
+        LabelLinkState->setText(QStringLiteral("Вывод выключен"));
+    if (FormTools)
+        FormTools->ShowDeviceLabels();
+}
+
+void TLaserOutputForm::closeEvent(QCloseEvent* event)
+{
+    hide(); // output goes on; the stop key and the main window's tool still reach it
+    event->accept();
+}
+
+// ----- The stop key -----
+
+namespace {
+
+class StopKeyFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+            && static_cast<QKeyEvent*>(event)->key() == LaserStopKey) {
+            if (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->isAutoRepeat()
+                && LaserOutputForm)
+                LaserOutputForm->StopOutput();
+            event->accept();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+StopKeyFilter* TheStopKeyFilter = nullptr;
+
+} // namespace
+
+void InstallLaserStopKey()
+{
+    if (!TheStopKeyFilter && qApp) {
+        TheStopKeyFilter = new StopKeyFilter(qApp);
+        qApp->installEventFilter(TheStopKeyFilter);
+    }
+}
+
+void RemoveLaserStopKey()
+{
+    delete TheStopKeyFilter;
+    TheStopKeyFilter = nullptr;
+}
