@@ -1,0 +1,270 @@
+// The laser output window through the running program: disarmed at every
+// start with the published start values, a device found by a scan on
+// 127.0.0.1, arm and stop, the stop key from every window, a device change,
+// a lost device, the settings at the next start, the Options window's device
+// labels, the hand-over while the window's thread is blocked, and the close
+// message on exit and on SIGTERM.
+#include "core/store.h"
+#include "support/app_fixture.h"
+#include "support/idn_responder.h"
+#include "ui/windows/about_form.h"
+#include "ui/windows/form_tools.h"
+#include "ui/windows/laser_output_form.h"
+#include "ui/windows/window_gl_form.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QWindow>
+
+#include <csignal>
+#include <thread>
+
+namespace {
+
+class LaserOutputTest : public AppFixture {
+protected:
+    TLaserOutputForm* win() const { return LaserOutputForm; }
+    template <class T = QWidget> T* control(const char* name) const
+    {
+        T* w = LaserOutputForm->findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            ADD_FAILURE() << "no control named " << name << " in the laser output window";
+        return w;
+    }
+    // Adds the unit's address (no broadcast in tests), scans and picks the first device.
+    void findAndChoose(const IdnResponder& unit)
+    {
+        control<TCheckBox>("CheckBoxBroadcast")->setChecked(false);
+        control<QLineEdit>("EditAddress")->setText(QString::fromStdString(unit.addressText()));
+        control<TSpeedButton>("SpeedButtonAddAddress")->click();
+        win()->scanWaitMs = 150;
+        control<TSpeedButton>("SpeedButtonScan")->click();
+        ASSERT_GE(control<QListWidget>("ListBoxDevices")->count(), 1);
+        control<QListWidget>("ListBoxDevices")->setCurrentRow(control<QListWidget>("ListBoxDevices")->count() - 1);
+    }
+    void arm(const IdnResponder& unit)
+    {
+        const std::size_t before = unit.streamCount();
+        control<TCheckBox>("CheckBoxArm")->click();
+        ASSERT_TRUE(control<TCheckBox>("CheckBoxArm")->isChecked());
+        ASSERT_TRUE(win()->stage().armed());
+        ASSERT_TRUE(unit.waitFor([&] { return unit.streamCount() > before + 2; }));
+    }
+    static void DrawLine()
+    {
+        for (int j = 0; j < 100; ++j) {
+            UsbBuffer[2 * j] = -400000000 + j * 8000000;
+            UsbBuffer[2 * j + 1] = 100000000;
+        }
+        UsbBuffer[LengSlot] = 99;
+    }
+};
+
+TEST_F(LaserOutputTest, StartsHiddenDisarmedWithThePublishedStartValues)
+{
+    ASSERT_NE(win(), nullptr);
+    EXPECT_FALSE(win()->isVisible());
+    EXPECT_EQ(win()->windowTitle(), QStringLiteral("Лазерный выход"));
+    EXPECT_EQ(win()->parentWidget(), form); // transient for the main window
+    EXPECT_TRUE(win()->isWindow());
+    EXPECT_FALSE(control<TCheckBox>("CheckBoxArm")->isChecked());
+    EXPECT_EQ(control<TCheckBox>("CheckBoxArm")->text(), QStringLiteral("Вывод включён"));
+    EXPECT_EQ(control<TSpeedButton>("SpeedButtonStop")->text(), QStringLiteral("СТОП"));
+    EXPECT_FALSE(win()->stage().armed());
+    const OptimiserSettings s = win()->optimiserSettings();
+    EXPECT_EQ(s.pointRate, 30000);
+    EXPECT_EQ(s.litStep, 2621);   // 1/25 of the range
+    EXPECT_EQ(s.blankStep, 6554); // 1/10
+    EXPECT_EQ(s.anchorPoints, 8);
+    EXPECT_EQ(s.dwellMicros180, 330);
+    EXPECT_EQ(s.scanSizePercent, 100);
+    // Arming without a device does nothing but say so.
+    control<TCheckBox>("CheckBoxArm")->click();
+    EXPECT_FALSE(control<TCheckBox>("CheckBoxArm")->isChecked());
+    EXPECT_FALSE(win()->stage().armed());
+}
+
+TEST_F(LaserOutputTest, UsbButtonKeepsItsWorkAndOpensTheWindow)
+{
+    find<TSpeedButton>(QStringLiteral("SpeedButtonNeoUSB"))->click();
+    EXPECT_TRUE(form->TimerPolling->isActive());
+    EXPECT_TRUE(win()->isVisible());
+    EXPECT_FALSE(control<TCheckBox>("CheckBoxArm")->isChecked());
+    win()->close();
+    EXPECT_FALSE(win()->isVisible());
+    EXPECT_NE(LaserOutputForm, nullptr);
+}
+
+TEST_F(LaserOutputTest, ArmStreamsAndStopEndsWithTheCloseWhileOptionsShowTheDevice)
+{
+    IdnResponder unit("Bench projector");
+    findAndChoose(unit);
+    EXPECT_TRUE(control<QLabel>("LabelDevice")->text().contains(QStringLiteral("Bench projector")));
+    DrawLine();
+    form->TimerEffectsTimer();
+    arm(unit);
+    const auto label = [](const char* name) { return FormTools->findChild<QLabel*>(QString::fromLatin1(name))->text(); };
+    FormTools->ReturnTools();
+    EXPECT_EQ(label("LabAllDevise"), QStringLiteral("Bench projector / Laser"));
+    EXPECT_EQ(label("LabSerialNomber"), QString::fromStdString(unit.addressText()));
+    EXPECT_EQ(label("LabTipFtdi"), QStringLiteral("IDN"));
+    win()->TimerLaserStatusTimer();
+    EXPECT_TRUE(control<QLabel>("LabelSent")->text().contains(QStringLiteral("кадров")));
+    EXPECT_GT(win()->stage().framesSent(), 0u);
+
+    control<TSpeedButton>("SpeedButtonStop")->click();
+    EXPECT_FALSE(control<TCheckBox>("CheckBoxArm")->isChecked());
+    EXPECT_FALSE(win()->stage().armed());
+    EXPECT_TRUE(unit.waitFor([&] { return unit.closeReceived(); }));
+    EXPECT_EQ(label("LabAllDevise"), DeviceText);
+    EXPECT_EQ(label("LabSerialNomber"), SerialNumberText);
+    EXPECT_EQ(label("LabTipFtdi"), DeviceTypeText);
+}
+
+TEST_F(LaserOutputTest, TheStopKeyDisarmsFromEveryWindow)
+{
+    IdnResponder unit;
+    findAndChoose(unit);
+    WindowGLForm->show();
+    FormTools->show();
+    std::vector<std::pair<std::string, QObject*>> targets = {
+        {"main window", form}, {"Options", FormTools}, {"simulator", WindowGLForm},
+        {"laser output", win()}, {"About", AboutForm}};
+    for (QWindow* w : QGuiApplication::allWindows())
+        if (w->inherits("QOpenGLWindow"))
+            targets.emplace_back("simulator picture", w);
+    for (const auto& [name, target] : targets) {
+        SCOPED_TRACE(name);
+        arm(unit);
+        const auto closesIn = [](const std::vector<std::vector<uint8_t>>& s) {
+            return std::size_t(std::count_if(s.begin(), s.end(), [](const auto& p) { return p[0] == idn::ChannelMessageClose; }));
+        };
+        const std::size_t closes = closesIn(unit.stream());
+        if (auto* w = qobject_cast<QWidget*>(target))
+            QTest::keyClick(w, Qt::Key_Pause);
+        else
+            QTest::keyClick(static_cast<QWindow*>(target), Qt::Key_Pause);
+        EXPECT_FALSE(win()->stage().armed());
+        EXPECT_FALSE(control<TCheckBox>("CheckBoxArm")->isChecked());
+        EXPECT_TRUE(unit.waitFor([&] { return closesIn(unit.stream()) > closes; }));
+    }
+}
+
+TEST_F(LaserOutputTest, ChangingTheDeviceWhileArmedDisarmsFirst)
+{
+    IdnResponder a("A"), b("B");
+    findAndChoose(a);
+    control<QLineEdit>("EditAddress")->setText(QString::fromStdString(b.addressText()));
+    control<TSpeedButton>("SpeedButtonAddAddress")->click();
+    control<TSpeedButton>("SpeedButtonScan")->click();
+    auto* list = control<QListWidget>("ListBoxDevices");
+    ASSERT_EQ(list->count(), 2);
+    list->setCurrentRow(0);
+    arm(list->item(0)->text().startsWith(QLatin1Char('A')) ? a : b);
+    const IdnResponder& first = list->item(0)->text().startsWith(QLatin1Char('A')) ? a : b;
+    list->setCurrentRow(1);
+    EXPECT_FALSE(win()->stage().armed());
+    EXPECT_FALSE(control<TCheckBox>("CheckBoxArm")->isChecked());
+    EXPECT_TRUE(first.waitFor([&] { return first.closeReceived(); }));
+}
+
+TEST_F(LaserOutputTest, LosingTheDeviceDisarmsAndSaysSo)
+{
+    auto unit = std::make_unique<IdnResponder>();
+    findAndChoose(*unit);
+    arm(*unit);
+    unit.reset();
+    for (int i = 0; i < 100 && win()->stage().armed(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        win()->TimerLaserStatusTimer();
+    }
+    EXPECT_FALSE(win()->stage().armed());
+    EXPECT_FALSE(control<TCheckBox>("CheckBoxArm")->isChecked());
+    EXPECT_TRUE(control<QLabel>("LabelLinkState")->text().startsWith(QStringLiteral("Связь потеряна")));
+}
+
+TEST_F(LaserOutputTest, SettingsComeBackAtTheNextStartDisarmed)
+{
+    IdnResponder unit;
+    findAndChoose(unit);
+    control<TSpinEdit>("SpinEditPointRate")->setValue(45000);
+    control<TSpinEdit>("SpinEditZoneTop")->setValue(40);
+    control<TSpinEdit>("SpinEditColourDelay")->setValue(3);
+    arm(unit);
+    DestroyAppWindows();
+    EXPECT_TRUE(unit.waitFor([&] { return unit.closeReceived(); }));
+    CreateAppWindows();
+    form = BaseForm;
+    EXPECT_FALSE(control<TCheckBox>("CheckBoxArm")->isChecked());
+    EXPECT_FALSE(win()->stage().armed());
+    EXPECT_EQ(control<TSpinEdit>("SpinEditPointRate")->value(), 45000);
+    EXPECT_EQ(control<TSpinEdit>("SpinEditZoneTop")->value(), 40);
+    EXPECT_EQ(control<TSpinEdit>("SpinEditColourDelay")->value(), 3);
+    EXPECT_FALSE(control<TCheckBox>("CheckBoxBroadcast")->isChecked());
+    ASSERT_EQ(control<QListWidget>("ListBoxAddresses")->count(), 1);
+    EXPECT_EQ(control<QListWidget>("ListBoxAddresses")->item(0)->text(), QString::fromStdString(unit.addressText()));
+    EXPECT_EQ(win()->optimiserSettings().zoneTop, 40 * 32767 / 100);
+}
+
+// The output thread keeps the point rate while the window's thread sleeps.
+TEST_F(LaserOutputTest, StreamGoesOnWhileTheWindowThreadIsBlocked)
+{
+    IdnResponder unit;
+    findAndChoose(unit);
+    DrawLine();
+    form->TimerEffectsTimer();
+    arm(unit);
+    const std::size_t before = unit.chunkArrivals().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400)); // no event loop, no tick
+    const auto arrivals = unit.chunkArrivals();
+    const OptimisedFrame expected = [&] {
+        OptimisedFrame f;
+        OutputFrame frame;
+        frame.count = 100;
+        std::copy(UsbBuffer, UsbBuffer + 200, frame.xy.begin());
+        Optimise(frame, win()->optimiserSettings(), DevicePoint{}, f);
+        return f;
+    }();
+    const double period = expected.durationMicros / 1e6;
+    ASSERT_GT(arrivals.size(), before + std::size_t(0.4 / period * 0.7));
+    double longest = 0;
+    for (std::size_t i = before + 1; i < arrivals.size(); ++i)
+        longest = std::max(longest, std::chrono::duration<double>(arrivals[i] - arrivals[i - 1]).count());
+    EXPECT_LT(longest, 2 * period + 0.005);
+    control<TSpeedButton>("SpeedButtonStop")->click();
+}
+
+TEST_F(LaserOutputTest, ClosingTheProgramSendsTheClose)
+{
+    IdnResponder unit;
+    findAndChoose(unit);
+    arm(unit);
+    DestroyAppWindows();
+    EXPECT_TRUE(unit.waitFor([&] { return unit.closeReceived(); }));
+    form = nullptr;
+}
+
+TEST_F(LaserOutputTest, SigtermStopsTheOutputWithTheClose)
+{
+    IdnResponder unit;
+    findAndChoose(unit);
+    InstallLaserStopSignals();
+    arm(unit);
+    ::raise(SIGTERM);
+    for (int i = 0; i < 100 && win()->stage().armed(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    RemoveLaserStopSignals();
+    EXPECT_FALSE(win()->stage().armed());
+    EXPECT_TRUE(unit.waitFor([&] { return unit.closeReceived(); }));
+}
+
+TEST_F(LaserOutputTest, DisarmedTickHandsNothingOver)
+{
+    DrawLine();
+    form->TimerEffectsTimer();
+    EXPECT_EQ(win()->stage().frameToFill().count, 0); // the slot was never written
+}
+
+} // namespace
