@@ -59,6 +59,12 @@ public:
         std::lock_guard lock(mutex_);
         return arrivals_;
     }
+    // The durations those chunks carry, microseconds.
+    std::vector<uint32_t> chunkDurations() const
+    {
+        std::lock_guard lock(mutex_);
+        return durations_;
+    }
     // Waits up to ms for a condition on the received stream.
     template <class F> bool waitFor(F condition, int ms = 3000) const
     {
@@ -123,8 +129,11 @@ private:
             } else if (command >= idn::ChannelMessage && command <= 0x45) {
                 std::lock_guard lock(mutex_);
                 stream_.push_back(in);
-                if (in.size() >= 8 && (in[7] == idn::ChunkFrame || in[7] == idn::ChunkFrameFirstFragment))
+                if (in.size() >= 8 && (in[7] == idn::ChunkFrame || in[7] == idn::ChunkFrameFirstFragment)) {
                     arrivals_.push_back(std::chrono::steady_clock::now());
+                    const std::size_t at = 12 + ((in[6] & 0x40) && in.size() > 12 ? 4 + 4 * std::size_t(in[12]) : 0);
+                    durations_.push_back(in.size() >= at + 4 ? uint32_t(in[at + 1] << 16 | in[at + 2] << 8 | in[at + 3]) : 0);
+                }
             }
         }
     }
@@ -138,5 +147,6 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::vector<uint8_t>> stream_;
     std::vector<std::chrono::steady_clock::time_point> arrivals_;
+    std::vector<uint32_t> durations_;
     std::thread thread_;
 };
