@@ -19,11 +19,9 @@ int MillisLeft(Clock::time_point end)
 IdnScanResult ScanIdn(const std::vector<UdpAddress>& targets, int waitMs)
 {
     IdnScanResult result;
-    const bool anyBroadcast = std::any_of(targets.begin(), targets.end(), [](const UdpAddress& a) {
-        return (a.ip & 0xFF) == 0xFF;
-    });
     UdpSocket socket;
-    if (!socket.open(0, 0, anyBroadcast)) {
+    // Broadcast allowed: a target may be an interface's broadcast address.
+    if (!socket.open(0, 0, true)) {
         result.socketFailed = true;
         return result;
     }

@@ -139,6 +139,8 @@ TLaserOutputForm::TLaserOutputForm(QWidget* parent) : QWidget(parent, Qt::Window
 TLaserOutputForm::~TLaserOutputForm()
 {
     stage_.disarm(); // blanked points and the close message before the window goes
+    if (LaserOutputForm == this)
+        LaserOutputForm = nullptr;
 }
 
 OptimiserSettings TLaserOutputForm::optimiserSettings() const
@@ -314,8 +316,8 @@ void TLaserOutputForm::CheckBoxArmClick()
         return;
     }
     stage_.setSettings(optimiserSettings());
-    HandOverFrame(UsbBuffer, UsbAttr); // the frame of the moment, before the next tick
     stage_.arm(std::make_unique<IdnDriver>(devices_[std::size_t(chosen_)]));
+    HandOverFrame(UsbBuffer, UsbAttr); // the frame of the moment, before the next tick
     TimerLaserStatus->start();
     showState();
 }
