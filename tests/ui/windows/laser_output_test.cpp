@@ -12,6 +12,8 @@
 #include "ui/windows/laser_output_form.h"
 #include "ui/windows/window_gl_form.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -150,6 +152,21 @@ TEST_F(LaserOutputTest, TheStopKeyDisarmsFromEveryWindow)
         EXPECT_FALSE(control<TCheckBox>("CheckBoxArm")->isChecked());
         EXPECT_TRUE(unit.waitFor([&] { return closesIn(unit.stream()) > closes; }));
     }
+}
+
+TEST_F(LaserOutputTest, NoOtherCommandUsesTheStopKey)
+{
+    int actions = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (QAction* a : top->findChildren<QAction*>()) {
+            ++actions;
+            for (const QKeySequence& k : a->shortcuts())
+                EXPECT_NE(k, QKeySequence(LaserStopKey)) << a->objectName().toStdString();
+        }
+    EXPECT_GT(actions, 10);
+    // Without output the key does nothing else either.
+    QTest::keyClick(form, Qt::Key_Pause);
+    EXPECT_FALSE(win()->stage().armed());
 }
 
 TEST_F(LaserOutputTest, ChangingTheDeviceWhileArmedDisarmsFirst)
