@@ -215,9 +215,13 @@ void Optimise(const OutputFrame& frame, const OptimiserSettings& settings, Devic
         b.anchors(); // the beam ends off
     if (out.points.empty())
         b.anchors(); // nothing to draw: blanked points where the beam stands
-    // Colours come colourDelay points after their positions; the first ones are dark.
+    // Colours come colourDelay points after their positions; the first ones are
+    // dark, and as many blanked points at the end carry the last colours, so that
+    // the stream still ends with its blanked anchors.
     if (s.colourDelay > 0) {
         auto& p = out.points;
+        const DevicePoint last{p.back().x, p.back().y, 0, 0, 0};
+        p.insert(p.end(), std::size_t(s.colourDelay), last);
         for (std::size_t j = p.size(); j-- > 0;) {
             if (j >= std::size_t(s.colourDelay)) {
                 p[j].r = p[j - s.colourDelay].r;

@@ -184,14 +184,31 @@ TEST(Optimiser, ColourComesTheSetNumberOfPointsAfterItsPosition)
     OptimisedFrame a, b;
     Optimise(f, plain, DevicePoint{}, a);
     Optimise(f, delayed, DevicePoint{}, b);
-    ASSERT_EQ(a.points.size(), b.points.size());
-    for (std::size_t j = 0; j < a.points.size(); ++j) {
-        EXPECT_EQ(b.points[j].x, a.points[j].x);
-        EXPECT_EQ(b.points[j].y, a.points[j].y);
+    // Five more points at the end, where the last position holds.
+    ASSERT_EQ(b.points.size(), a.points.size() + 5);
+    for (std::size_t j = 0; j < b.points.size(); ++j) {
+        const DevicePoint& at = a.points[std::min(j, a.points.size() - 1)];
+        EXPECT_EQ(b.points[j].x, at.x);
+        EXPECT_EQ(b.points[j].y, at.y);
         const DevicePoint expected = j >= 5 ? a.points[j - 5] : DevicePoint{};
         EXPECT_EQ(b.points[j].r, expected.r) << j;
         EXPECT_EQ(b.points[j].g, expected.g) << j;
     }
+    EXPECT_EQ(b.durationMicros, DurationMicros(delayed, b.points.size()));
+}
+
+TEST(Optimiser, ColourDelayLongerThanTheAnchorsStillEndsBlanked)
+{
+    OptimiserSettings s;
+    s.colourDelay = 20;
+    s.anchorPoints = 3;
+    OptimisedFrame out;
+    Optimise(Frame({{0, 0}, {300000000, 0}, {300000000, 300000000}}), s, DevicePoint{}, out);
+    ASSERT_GT(out.points.size(), 23u);
+    for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_FALSE(out.points[out.points.size() - 1 - k].lit()) << k;
+    for (std::size_t k = 0; k < 20; ++k)
+        EXPECT_FALSE(out.points[k].lit()) << k;
 }
 
 TEST(Optimiser, EmptyFrameAndBlankedPointsGiveOnlyBlankedPoints)
