@@ -3,7 +3,7 @@
 // 127.0.0.1, arm and stop, the stop key from every window, a device change,
 // a lost device, the settings at the next start, the Options window's device
 // labels, the hand-over while the window's thread is blocked, and the close
-// message on exit and on SIGTERM.
+// message on exit and on SIGTERM, SIGINT and SIGHUP.
 #include "core/store.h"
 #include "support/app_fixture.h"
 #include "support/idn_responder.h"
@@ -263,18 +263,26 @@ TEST_F(LaserOutputTest, ClosingTheProgramSendsTheClose)
     form = nullptr;
 }
 
-TEST_F(LaserOutputTest, SigtermStopsTheOutputWithTheClose)
+TEST_F(LaserOutputTest, SigtermSigintAndSighupStopTheOutputWithTheClose)
 {
     IdnResponder unit;
     findAndChoose(unit);
     InstallLaserStopSignals();
-    arm(unit);
-    ::raise(SIGTERM);
-    for (int i = 0; i < 100 && win()->stage().armed(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const auto closes = [&] {
+            const auto s = unit.stream();
+            return std::count_if(s.begin(), s.end(), [](const auto& p) { return p[0] == idn::ChannelMessageClose; });
+        };
+        const auto before = closes();
+        arm(unit);
+        ::raise(signal);
+        for (int i = 0; i < 100 && win()->stage().armed(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_FALSE(win()->stage().armed());
+        EXPECT_TRUE(unit.waitFor([&] { return closes() > before; }));
+    }
     RemoveLaserStopSignals();
-    EXPECT_FALSE(win()->stage().armed());
-    EXPECT_TRUE(unit.waitFor([&] { return unit.closeReceived(); }));
 }
 
 TEST_F(LaserOutputTest, DisarmedTickHandsNothingOver)
