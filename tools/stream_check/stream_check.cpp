@@ -3,6 +3,7 @@
 // random-point frames the way the film strip draws them (about 33 ms a
 // redraw), then reports the gaps at the receiver, the send-time jitter and the
 // output thread's CPU.   orv-stream-check [seconds, default 60] [points a second, default 30000]
+#include "core/app_settings.h"
 #include "core/store.h"
 #include "support/idn_responder.h"
 #include "ui/application.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -94,6 +96,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 60;
     const int rate = argc > 2 ? std::clamp(atoi(argv[2]), 1000, 100000) : 30000;
+    // The run's settings stay out of the user's own settings file.
+    QTemporaryDir settingsDir;
+    SetAppSettingsFile(settingsDir.filePath(QStringLiteral("orv-animator.ini")));
     CreateAppWindows();
     MakeShow();
 
@@ -157,5 +162,6 @@ int main(int argc, char** argv)
     std::printf("output thread CPU: %.3f s, %.2f %% of one core\n", cpu, 100 * cpu / seconds);
     std::printf("close message received: %s\n", unit.waitFor([&] { return unit.closeReceived(); }, 1000) ? "yes" : "no");
     DestroyAppWindows();
+    SetAppSettingsFile(QString());
     return overlong == 0 ? 0 : 1;
 }

@@ -43,22 +43,22 @@ TLaserOutputForm::TLaserOutputForm(QWidget* parent) : QWidget(parent, Qt::Window
 {
     setObjectName(QStringLiteral("LaserOutputForm"));
     setWindowTitle(QStringLiteral("Лазерный выход"));
-    setFixedSize(560, 470);
+    setFixedSize(580, 500);
 
     auto* devicesBox = new QGroupBox(QStringLiteral("Устройства "), this);
     devicesBox->setObjectName(QStringLiteral("GroupBoxDevices"));
-    devicesBox->setGeometry(4, 4, 552, 200);
+    devicesBox->setGeometry(4, 4, 572, 200);
     ListBoxDevices = new QListWidget(devicesBox);
     ListBoxDevices->setObjectName(QStringLiteral("ListBoxDevices"));
     ListBoxDevices->setGeometry(8, 20, 360, 110);
     CheckBoxBroadcast = new TCheckBox(QStringLiteral("CheckBoxBroadcast"), QStringLiteral("Искать в локальной сети"),
                                       true, devicesBox);
-    CheckBoxBroadcast->setGeometry(376, 20, 170, 18);
+    CheckBoxBroadcast->setGeometry(376, 20, 190, 18);
     SpeedButtonScan = new TSpeedButton(QStringLiteral("SpeedButtonScan"), QStringLiteral("Поиск устройств"),
                                        QStringLiteral("Найти устройства IDN"), devicesBox);
-    SpeedButtonScan->setGeometry(376, 42, 168, 24);
+    SpeedButtonScan->setGeometry(376, 42, 188, 24);
     LabelScan = MakeLabel(QStringLiteral("LabelScan"), QString(), devicesBox);
-    LabelScan->setGeometry(376, 70, 168, 32);
+    LabelScan->setGeometry(376, 70, 188, 60);
     LabelScan->setWordWrap(true);
     ListBoxAddresses = new QListWidget(devicesBox);
     ListBoxAddresses->setObjectName(QStringLiteral("ListBoxAddresses"));
@@ -69,21 +69,21 @@ TLaserOutputForm::TLaserOutputForm(QWidget* parent) : QWidget(parent, Qt::Window
     EditAddress->setGeometry(216, 136, 150, 22);
     SpeedButtonAddAddress = new TSpeedButton(QStringLiteral("SpeedButtonAddAddress"), QStringLiteral("Добавить адрес"),
                                              QStringLiteral("Искать и по этому адресу"), devicesBox);
-    SpeedButtonAddAddress->setGeometry(376, 136, 168, 22);
+    SpeedButtonAddAddress->setGeometry(376, 136, 188, 22);
     LabelDevice = MakeLabel(QStringLiteral("LabelDevice"), QStringLiteral("Устройство не выбрано"), devicesBox);
-    LabelDevice->setGeometry(216, 166, 330, 24);
+    LabelDevice->setGeometry(216, 166, 348, 24);
 
     auto* optimiserBox = new QGroupBox(QStringLiteral("Оптимизатор "), this);
     optimiserBox->setObjectName(QStringLiteral("GroupBoxOptimiser"));
-    optimiserBox->setGeometry(4, 208, 552, 170);
+    optimiserBox->setGeometry(4, 208, 572, 200);
     int row = 0;
     const auto field = [&](const char* name, const char* caption, int min, int max, int value) {
         const int column = row % 2, line = row / 2;
         ++row;
         QLabel* text = MakeLabel(QString(), QString::fromUtf8(caption), optimiserBox);
-        text->setGeometry(8 + column * 276, 20 + line * 24, 180, 20);
+        text->setGeometry(8 + column * 286, 20 + line * 24, 196, 20);
         auto* edit = new TSpinEdit(QString::fromLatin1(name), min, max, value, QString(), optimiserBox);
-        edit->setGeometry(190 + column * 276, 20 + line * 24, 80, 20);
+        edit->setGeometry(204 + column * 286, 20 + line * 24, 76, 20);
         return edit;
     };
     SpinEditPointRate = field("SpinEditPointRate", "Точек в секунду", 1000, 100000, 30000);
@@ -101,19 +101,19 @@ TLaserOutputForm::TLaserOutputForm(QWidget* parent) : QWidget(parent, Qt::Window
     SpinEditCornerAngle = field("SpinEditCornerAngle", "Угол без задержки, град", 0, 180, 30);
 
     CheckBoxArm = new TCheckBox(QStringLiteral("CheckBoxArm"), QStringLiteral("Вывод включён"), false, this);
-    CheckBoxArm->setGeometry(12, 392, 200, 24);
+    CheckBoxArm->setGeometry(12, 420, 200, 24);
     SpeedButtonStop = new TSpeedButton(QStringLiteral("SpeedButtonStop"), QStringLiteral("СТОП"),
                                        QStringLiteral("Выключить вывод (клавиша Pause в любом окне)"), this);
-    SpeedButtonStop->setGeometry(400, 386, 150, 76);
+    SpeedButtonStop->setGeometry(420, 416, 152, 78);
     QFont big = SpeedButtonStop->font();
     big.setPointSize(22);
     big.setBold(true);
     SpeedButtonStop->setFont(big);
     SpeedButtonStop->setStyleSheet(QStringLiteral("QToolButton { background: #c00000; color: white; }"));
     LabelLinkState = MakeLabel(QStringLiteral("LabelLinkState"), QStringLiteral("Вывод выключен"), this);
-    LabelLinkState->setGeometry(12, 418, 380, 20);
+    LabelLinkState->setGeometry(12, 446, 400, 20);
     LabelSent = MakeLabel(QStringLiteral("LabelSent"), QString(), this);
-    LabelSent->setGeometry(12, 440, 380, 20);
+    LabelSent->setGeometry(12, 468, 400, 20);
 
     TimerLaserStatus = new QTimer(this);
     TimerLaserStatus->setObjectName(QStringLiteral("TimerLaserStatus"));
