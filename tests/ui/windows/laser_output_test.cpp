@@ -54,13 +54,14 @@ protected:
         ASSERT_TRUE(win()->stage().armed());
         ASSERT_TRUE(unit.waitFor([&] { return unit.streamCount() > before + 2; }));
     }
-    static void DrawLine()
+    // A lit line of n points across the middle of the output frame.
+    static void DrawLine(int n = 100)
     {
-        for (int j = 0; j < 100; ++j) {
-            UsbBuffer[2 * j] = -400000000 + j * 8000000;
+        for (int j = 0; j < n; ++j) {
+            UsbBuffer[2 * j] = -400000000 + j * (800000000 / n);
             UsbBuffer[2 * j + 1] = 100000000;
         }
-        UsbBuffer[LengSlot] = 99;
+        UsbBuffer[LengSlot] = n - 1;
     }
 };
 
@@ -86,6 +87,26 @@ TEST_F(LaserOutputTest, StartsHiddenDisarmedWithThePublishedStartValues)
     control<TCheckBox>("CheckBoxArm")->click();
     EXPECT_FALSE(control<TCheckBox>("CheckBoxArm")->isChecked());
     EXPECT_FALSE(win()->stage().armed());
+}
+
+TEST_F(LaserOutputTest, ScanAsksOnlyWhomItIsToldAndCountsBadReplies)
+{
+    control<TCheckBox>("CheckBoxBroadcast")->setChecked(false);
+    EXPECT_TRUE(win()->scanTargets().empty());
+    control<TSpeedButton>("SpeedButtonScan")->click();
+    EXPECT_EQ(control<QListWidget>("ListBoxDevices")->count(), 0);
+    EXPECT_EQ(control<QLabel>("LabelScan")->text(), QStringLiteral("Некого спрашивать: добавьте адрес"));
+    // A typing error is refused, not scanned.
+    control<QLineEdit>("EditAddress")->setText(QStringLiteral("127.0.0.1:99999"));
+    control<TSpeedButton>("SpeedButtonAddAddress")->click();
+    EXPECT_EQ(control<QListWidget>("ListBoxAddresses")->count(), 0);
+    IdnResponder unit("Noisy");
+    unit.sendBadRepliesFirst();
+    findAndChoose(unit);
+    ASSERT_EQ(win()->scanTargets().size(), 1u);
+    EXPECT_EQ(win()->scanTargets()[0], unit.address());
+    EXPECT_EQ(control<QListWidget>("ListBoxDevices")->count(), 1);
+    EXPECT_EQ(control<QLabel>("LabelScan")->text(), QStringLiteral("Найдено: 1, отброшено пакетов: 3"));
 }
 
 TEST_F(LaserOutputTest, UsbButtonKeepsItsWorkAndOpensTheWindow)
@@ -230,7 +251,7 @@ TEST_F(LaserOutputTest, StreamGoesOnWhileTheWindowThreadIsBlocked)
 {
     IdnResponder unit;
     findAndChoose(unit);
-    DrawLine();
+    DrawLine(900); // about 30 ms a frame
     form->TimerEffectsTimer();
     arm(unit);
     const std::size_t before = unit.chunkArrivals().size();
@@ -239,8 +260,8 @@ TEST_F(LaserOutputTest, StreamGoesOnWhileTheWindowThreadIsBlocked)
     const OptimisedFrame expected = [&] {
         OptimisedFrame f;
         OutputFrame frame;
-        frame.count = 100;
-        std::copy(UsbBuffer, UsbBuffer + 200, frame.xy.begin());
+        frame.count = 900;
+        std::copy(UsbBuffer, UsbBuffer + 1800, frame.xy.begin());
         Optimise(frame, win()->optimiserSettings(), DevicePoint{}, f);
         return f;
     }();
