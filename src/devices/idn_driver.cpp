@@ -1,5 +1,7 @@
 #include "devices/idn_driver.h"
 
+#include <algorithm>
+
 IdnDriver::IdnDriver(IdnDevice device, int maxDatagram)
     : device_(std::move(device)), maxDatagram_(maxDatagram), epoch_(std::chrono::steady_clock::now())
 {
@@ -42,6 +44,24 @@ bool IdnDriver::send(std::span<const DevicePoint> points, uint32_t durationMicro
         error = QStringLiteral("Канал закрыт");
         return false;
     }
+    // A chunk's duration field holds at most 16.7 s: a longer pass goes out as
+    // consecutive chunks, each with its share of the time.
+    const std::size_t parts = durationMicros / (idn::MaxDurationMicros + 1) + 1;
+    const std::size_t per = (points.size() + parts - 1) / parts;
+    for (std::size_t start = 0; start < points.size() || start == 0; start += per) {
+        const std::span<const DevicePoint> part = points.subspan(start, std::min(per, points.size() - start));
+        const uint32_t share =
+            points.empty() ? durationMicros : uint32_t(uint64_t(durationMicros) * part.size() / points.size());
+        if (!sendChunk(part, share, error))
+            return false;
+        if (points.empty())
+            break;
+    }
+    return true;
+}
+
+bool IdnDriver::sendChunk(std::span<const DevicePoint> points, uint32_t durationMicros, QString& error)
+{
     const uint32_t now = nowMicros();
     const bool withConfig = !configSent_ || now - lastConfigMicros_ >= idn::ConfigRepeatMicros;
     idn::WriteFrameChunk(stream_, points, durationMicros, now, withConfig, maxDatagram_, datagrams_);

@@ -26,6 +26,7 @@ public:
 
 private:
     uint32_t nowMicros() const;
+    bool sendChunk(std::span<const DevicePoint> points, uint32_t durationMicros, QString& error);
 
     IdnDevice device_;
     int maxDatagram_;

@@ -141,8 +141,9 @@ OptimiserSettings Normalised(OptimiserSettings s)
         std::swap(s.zoneBottom, s.zoneTop);
     s.brightnessPercent = std::clamp(s.brightnessPercent, 0, 100);
     s.colourDelay = std::clamp(s.colourDelay, 0, 100);
-    s.litStep = std::clamp(s.litStep, 16, 65535);
-    s.blankStep = std::clamp(s.blankStep, 16, 65535);
+    // Steps of at least 64 units keep the longest pass (2045 random points) near 3 million points.
+    s.litStep = std::clamp(s.litStep, 64, 65535);
+    s.blankStep = std::clamp(s.blankStep, 64, 65535);
     s.anchorPoints = std::clamp(s.anchorPoints, 1, 100);
     s.dwellMicros180 = std::clamp(s.dwellMicros180, 0, 10000);
     s.cornerDegrees = std::clamp(s.cornerDegrees, 0, 180);

@@ -107,6 +107,38 @@ TEST(OutputStage, LosingTheDeviceEndsInFailureAndTheCloseIsTried)
     EXPECT_FALSE(stage.armed());
 }
 
+// A pass longer than the 24-bit duration field holds goes out as consecutive
+// chunks that keep every sample and the whole duration.
+TEST(IdnDriverChunks, PassLongerThanTheDurationFieldIsSplit)
+{
+    IdnResponder unit;
+    IdnDevice d;
+    d.address = unit.address();
+    IdnDriver driver(d);
+    QString error;
+    ASSERT_TRUE(driver.open(error));
+    const std::vector<DevicePoint> points(3000, DevicePoint{1, 2, 3, 4, 5});
+    const uint32_t duration = 40000000; // 40 s
+    ASSERT_TRUE(driver.send(points, duration, error));
+    ASSERT_TRUE(unit.waitFor([&] { return unit.chunkDurations().size() == 3; }));
+    uint64_t total = 0;
+    for (uint32_t part : unit.chunkDurations()) {
+        EXPECT_LE(part, idn::MaxDurationMicros);
+        total += part;
+    }
+    EXPECT_NEAR(double(total), duration, 3.0);
+    std::size_t samples = 0;
+    for (const auto& p : unit.stream())
+        if (p[0] == idn::ChannelMessage) {
+            const bool config = (p[6] & 0x40) && p[7] != idn::ChunkFrameSequelFragment;
+            const std::size_t head = 12 + (config ? idn::ConfigBytes : 0) + (p[7] == idn::ChunkFrameSequelFragment ? 0 : 4);
+            samples += (p.size() - head) / idn::SampleBytes;
+        }
+    EXPECT_EQ(samples, points.size());
+    driver.close();
+    EXPECT_TRUE(unit.waitFor([&] { return unit.closeReceived(); }));
+}
+
 TEST(OutputStage, NoThreadWhileDisarmed)
 {
     OutputStage stage;

@@ -94,8 +94,8 @@ TLaserOutputForm::TLaserOutputForm(QWidget* parent) : QWidget(parent, Qt::Window
     SpinEditZoneTop = field("SpinEditZoneTop", "Зона: верхний край, %", -100, 100, 100);
     SpinEditBrightness = field("SpinEditBrightness", "Яркость, %", 0, 100, 100);
     SpinEditColourDelay = field("SpinEditColourDelay", "Задержка цвета, точек", 0, 100, 0);
-    SpinEditLitStep = field("SpinEditLitStep", "Шаг с лучом", 16, 65535, 2621);
-    SpinEditBlankStep = field("SpinEditBlankStep", "Шаг без луча", 16, 65535, 6554);
+    SpinEditLitStep = field("SpinEditLitStep", "Шаг с лучом", 64, 65535, 2621);
+    SpinEditBlankStep = field("SpinEditBlankStep", "Шаг без луча", 64, 65535, 6554);
     SpinEditAnchors = field("SpinEditAnchors", "Опорные точки", 1, 100, 8);
     SpinEditDwell = field("SpinEditDwell", "Задержка на развороте, мкс", 0, 10000, 330);
     SpinEditCornerAngle = field("SpinEditCornerAngle", "Угол без задержки, град", 0, 180, 30);
