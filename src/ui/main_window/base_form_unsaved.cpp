@@ -8,6 +8,7 @@
 #include "core/show_file.h"
 #include "core/store.h"
 #include "ui/main_window/base_form.h"
+#include "ui/windows/laser_output_form.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,6 +84,8 @@ bool TBaseForm::WriteRecoveryCopy()
 
 void TBaseForm::CloseBySignal()
 {
+    if (LaserOutputForm)
+        LaserOutputForm->StopOutput(); // blanked points and the close message before anything else
     if (closingBySignal_)
         return; // a second signal while the first one closes
     closingBySignal_ = true;

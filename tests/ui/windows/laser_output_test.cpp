@@ -7,6 +7,7 @@
 #include "core/store.h"
 #include "support/app_fixture.h"
 #include "support/idn_responder.h"
+#include "ui/toolkit/quit_signals.h"
 #include "ui/windows/about_form.h"
 #include "ui/windows/form_tools.h"
 #include "ui/windows/laser_output_form.h"
@@ -284,26 +285,31 @@ TEST_F(LaserOutputTest, ClosingTheProgramSendsTheClose)
     form = nullptr;
 }
 
+// The program's own quit signals, as the program installs them: each stops the
+// output (blanked points, the close) before the main window closes.
 TEST_F(LaserOutputTest, SigtermSigintAndSighupStopTheOutputWithTheClose)
 {
     IdnResponder unit;
-    findAndChoose(unit);
-    InstallLaserStopSignals();
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
         const auto closes = [&] {
             const auto s = unit.stream();
             return std::count_if(s.begin(), s.end(), [](const auto& p) { return p[0] == idn::ChannelMessageClose; });
         };
-        const auto before = closes();
+        findAndChoose(unit);
+        ASSERT_TRUE(InstallQuitSignals(form, [f = form] { f->CloseBySignal(); }));
         arm(unit);
+        const auto before = closes();
         ::raise(signal);
         for (int i = 0; i < 100 && win()->stage().armed(); ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         EXPECT_FALSE(win()->stage().armed());
         EXPECT_TRUE(unit.waitFor([&] { return closes() > before; }));
+        // The next start, as after a restart of the program.
+        DestroyAppWindows();
+        CreateAppWindows();
+        form = BaseForm;
     }
-    RemoveLaserStopSignals();
 }
 
 TEST_F(LaserOutputTest, DisarmedTickHandsNothingOver)
