@@ -7,7 +7,7 @@ extern TBaseForm* BaseForm;
 // Creates the main, About, simulator, Options and laser output windows in this
 // order (only the main window is shown by the program itself), and the stop key.
 void CreateAppWindows();
-// Destroys the five windows (tests; the program ends with them).
+// Destroys the windows (tests; the program ends with them).
 void DestroyAppWindows();
 // Qt's own texts (file dialogs, message-box buttons) in Russian, as the rest of
 // the interface: qtbase_ru from Qt's translations folder. Returns the installed
