@@ -42,24 +42,17 @@ int RunConvert(const QStringList& args)
     ToolFormat outFormat;
     if (!ToolFormatOfName(out, &outFormat))
         return UsageError(QStringLiteral("convert: %1: выход должен быть .alz, .ilz или .ild").arg(out));
-    int ildaFormat = -1;
-    if (parser.isSet(QStringLiteral("format"))) {
-        bool ok = false;
-        ildaFormat = parser.value(QStringLiteral("format")).toInt(&ok);
-        if (!ok || (ildaFormat != 0 && ildaFormat != 1 && ildaFormat != 4 && ildaFormat != 5))
-            return UsageError(QStringLiteral("convert: --format принимает 0, 1, 4 или 5"));
-        if (outFormat != ToolFormat::Ilda)
-            return UsageError(QStringLiteral("convert: --format только для выхода .ild"));
-    }
-    int frame = 1;
-    if (parser.isSet(QStringLiteral("frame"))) {
-        bool ok = false;
-        frame = parser.value(QStringLiteral("frame")).toInt(&ok);
-        if (!ok || frame < 1 || frame > KadrCount)
-            return UsageError(QStringLiteral("convert: --frame принимает номер кадра от 1 до 1000"));
-        if (outFormat != ToolFormat::Figure)
-            return UsageError(QStringLiteral("convert: --frame только для выхода .ilz"));
-    }
+    const std::optional<int> asked = NumberOption(parser, QStringLiteral("format"), 0, 5, -1);
+    if (!asked || *asked == 2 || *asked == 3)
+        return UsageError(QStringLiteral("convert: --format принимает 0, 1, 4 или 5"));
+    int ildaFormat = *asked;
+    if (ildaFormat >= 0 && outFormat != ToolFormat::Ilda)
+        return UsageError(QStringLiteral("convert: --format только для выхода .ild"));
+    const std::optional<int> frame = NumberOption(parser, QStringLiteral("frame"), 1, KadrCount, 1);
+    if (!frame)
+        return UsageError(QStringLiteral("convert: --frame принимает номер кадра от 1 до 1000"));
+    if (parser.isSet(QStringLiteral("frame")) && outFormat != ToolFormat::Figure)
+        return UsageError(QStringLiteral("convert: --frame только для выхода .ilz"));
     if (QFileInfo::exists(out) && !parser.isSet(QStringLiteral("force"))) {
         PrintError(QStringLiteral("файл %1 уже есть; --force заменит его").arg(QDir::toNativeSeparators(out)));
         return ToolRefused;
@@ -78,12 +71,12 @@ int RunConvert(const QStringList& args)
         bytes = EncodeShow(Tape, ClampKadr(LastKadr));
         break;
     case ToolFormat::Figure:
-        if (frame - 1 > ClampKadr(LastKadr)) {
+        if (*frame - 1 > ClampKadr(LastKadr)) {
             PrintError(QStringLiteral("в файле %1 нет кадра %2: кадров %3")
-                           .arg(QDir::toNativeSeparators(in)).arg(frame).arg(ClampKadr(LastKadr) + 1));
+                           .arg(QDir::toNativeSeparators(in)).arg(*frame).arg(ClampKadr(LastKadr) + 1));
             return ToolRefused;
         }
-        bytes = EncodeFigure(Kadr(frame - 1));
+        bytes = EncodeFigure(Kadr(*frame - 1));
         break;
     case ToolFormat::Ilda:
         if (ildaFormat < 0)

@@ -179,29 +179,20 @@ int RunRender(const QStringList& args)
         return UsageError(QStringLiteral("render: --frame и --all вместе не бывают"));
     if (all && kind == PictureKind::Gif)
         return UsageError(QStringLiteral("render: .gif и так показывает весь фильм; --all для .png и .svg"));
-    int frame = 1;
-    if (oneFrame) {
-        bool ok = false;
-        frame = parser.value(QStringLiteral("frame")).toInt(&ok);
-        if (!ok || frame < 1 || frame > KadrCount)
-            return UsageError(QStringLiteral("render: --frame принимает номер кадра от 1 до 1000"));
-    }
-    int side = 512;
-    if (parser.isSet(QStringLiteral("size"))) {
-        bool ok = false;
-        side = parser.value(QStringLiteral("size")).toInt(&ok);
-        if (!ok || side < 8 || side > 8192)
-            return UsageError(QStringLiteral("render: --size принимает от 8 до 8192 точек"));
-    }
-    int fps = 0;
-    if (parser.isSet(QStringLiteral("fps"))) {
-        bool ok = false;
-        fps = parser.value(QStringLiteral("fps")).toInt(&ok);
-        if (!ok || fps < 1 || fps > 100)
-            return UsageError(QStringLiteral("render: --fps принимает от 1 до 100 кадров в секунду"));
-        if (kind != PictureKind::Gif)
-            return UsageError(QStringLiteral("render: --fps только для .gif"));
-    }
+    const std::optional<int> frameOption = NumberOption(parser, QStringLiteral("frame"), 1, KadrCount, 1);
+    if (!frameOption)
+        return UsageError(QStringLiteral("render: --frame принимает номер кадра от 1 до 1000"));
+    const int frame = *frameOption;
+    const std::optional<int> sideOption = NumberOption(parser, QStringLiteral("size"), 8, 8192, 512);
+    if (!sideOption)
+        return UsageError(QStringLiteral("render: --size принимает от 8 до 8192 точек"));
+    const int side = *sideOption;
+    const std::optional<int> fpsOption = NumberOption(parser, QStringLiteral("fps"), 1, 100, 0);
+    if (!fpsOption)
+        return UsageError(QStringLiteral("render: --fps принимает от 1 до 100 кадров в секунду"));
+    const int fps = *fpsOption;
+    if (fps > 0 && kind != PictureKind::Gif)
+        return UsageError(QStringLiteral("render: --fps только для .gif"));
     ToolLoad load;
     QString error;
     if (!LoadIntoStore(in, &load, &error)) {

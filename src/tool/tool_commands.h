@@ -2,7 +2,10 @@
 // The subcommands of orv-tool. Each takes the arguments after its name and
 // returns the process exit status: 0 done, 1 an input refused or an output not
 // written (the reason on stderr names the file), 2 a usage error.
+#include <QCommandLineParser>
 #include <QStringList>
+
+#include <optional>
 
 inline constexpr int ToolDone = 0;
 inline constexpr int ToolRefused = 1;
@@ -14,6 +17,9 @@ int RunRender(const QStringList& args);
 
 // Shared by the subcommands.
 void PrintError(const QString& text);
+// The value of a number option within low .. high: fallback when the option is
+// not given, nothing when it is given but is not such a number.
+std::optional<int> NumberOption(const QCommandLineParser& parser, const QString& name, int low, int high, int fallback);
 int UsageError(const QString& text);
 // A progress line on stderr, only when stderr is a terminal and the work has
 // taken about a second already.

@@ -6,6 +6,17 @@
 #include <cstdio>
 #include <unistd.h>
 
+std::optional<int> NumberOption(const QCommandLineParser& parser, const QString& name, int low, int high, int fallback)
+{
+    if (!parser.isSet(name))
+        return fallback;
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok);
+    if (!ok || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
 void PrintError(const QString& text)
 {
     QTextStream(stderr) << "orv-tool: " << text << '\n';
