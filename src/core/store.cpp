@@ -4,6 +4,9 @@
 #include <cstring>
 #include <iterator>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 int32_t Tape[TapeSlotCount];
 int32_t UndoTape[UndoSlotCount];
 int32_t MadeBuffer[BufferSlotCount];
@@ -31,11 +34,52 @@ void MadeToTape()
     std::memcpy(KadrAttr(ClampKadr(CurrentKadr)), MadeAttr, KadrAttrCount * sizeof(PointAttr));
 }
 
+namespace {
+
+// Zeros a piece smaller than a page, writing only when it holds something else.
+void ZeroPiece(unsigned char* first, size_t bytes)
+{
+    static const unsigned char zeros[4096] = {};
+    while (bytes > 0) {
+        const size_t n = std::min(bytes, sizeof zeros);
+        if (std::memcmp(first, zeros, n) != 0)
+            std::memset(first, 0, n);
+        first += n;
+        bytes -= n;
+    }
+}
+
+// Zeros a zero-initialised global array without writing its zero pages. The
+// whole pages inside it are handed back to the system, after which they read as
+// zero again (their initial content) and cost no memory until written; a page
+// the process never wrote is not even looked at. Only the partial pages at both
+// ends, shared with other variables, are compared and written where needed.
+void ZeroGlobal(void* array, size_t bytes)
+{
+    auto* first = static_cast<unsigned char*>(array);
+    unsigned char* const end = first + bytes;
+#ifdef __linux__
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    auto* pagesBegin = reinterpret_cast<unsigned char*>((reinterpret_cast<uintptr_t>(first) + page - 1) & ~(page - 1));
+    auto* pagesEnd = reinterpret_cast<unsigned char*>(reinterpret_cast<uintptr_t>(end) & ~(page - 1));
+    if (pagesBegin < pagesEnd && madvise(pagesBegin, size_t(pagesEnd - pagesBegin), MADV_DONTNEED) == 0) {
+        ZeroPiece(first, size_t(pagesBegin - first));
+        ZeroPiece(pagesEnd, size_t(end - pagesEnd));
+        return;
+    }
+#endif
+    ZeroPiece(first, size_t(end - first));
+}
+
+} // namespace
+
 void ClearStoreAtStartUp()
 {
-    std::fill(std::begin(Tape), std::end(Tape), 0);
+    // The process starts with the store zeroed: clearing it must not write (and
+    // so allocate) its 24 MB of zero pages.
+    ZeroGlobal(Tape, sizeof Tape);
+    ZeroGlobal(TapeAttr, sizeof TapeAttr);
     std::fill(MadeBuffer, MadeBuffer + KadrSlotCount, 0);
-    std::fill(std::begin(TapeAttr), std::end(TapeAttr), 0);
     std::fill(MadeAttr, MadeAttr + KadrAttrCount, 0);
 }
 

@@ -59,7 +59,7 @@ void MadeToTape();
 
 // Whole-store clears; the attributes of every cleared frame go back to lit in
 // the start colour.
-void ClearStoreAtStartUp();     // Tape 0 .. end and MadeBuffer 0 .. 4095
+void ClearStoreAtStartUp();     // Tape 0 .. end and MadeBuffer 0 .. 4095; writes no page that holds only zeros
 void ClearFramesForNew();       // Tape 256 .. end; the settings stay
 void ClearBeyondLastKadr();     // Tape KadrBase(LastKadr + 1) .. end
 

@@ -39,6 +39,15 @@ bool SimulatorRefreshTick(const int32_t* output, const PointAttr* attrs)
     return true;
 }
 
+bool SamePicture(const SimulatorPictureData& a, const SimulatorPictureData& b)
+{
+    if (a.PointCount != b.PointCount)
+        return false;
+    const size_t n = size_t(a.PointCount < 0 ? 0 : (a.PointCount > FramePointCount ? FramePointCount : a.PointCount));
+    return a.AnyBlanked == b.AnyBlanked && std::memcmp(a.Vertex, b.Vertex, 2 * n * sizeof(float)) == 0
+           && std::memcmp(a.Colour, b.Colour, 3 * n) == 0 && std::memcmp(a.Blanked, b.Blanked, n * sizeof(bool)) == 0;
+}
+
 void ForceSimulatorRedraw()
 {
     SimulatorCache[1] = SimulatorForceValue;

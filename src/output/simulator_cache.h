@@ -34,6 +34,11 @@ struct SimulatorPictureData {
 };
 extern SimulatorPictureData SimulatorPicture;
 
+// Whether two pictures draw the same line loop: the same vertices, bit for bit,
+// in the same order, with the same colours and blanking (what lies past
+// PointCount does not count).
+bool SamePicture(const SimulatorPictureData& a, const SimulatorPictureData& b);
+
 // The number of slots compared and points drawn for an output frame whose Leng is
 // leng: Leng itself, but never below 0 and never past the frame's last point.
 constexpr int SimulatorSpan(int32_t leng) { return leng <= 0 ? 0 : BoundedLeng(leng); }

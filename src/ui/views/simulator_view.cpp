@@ -83,12 +83,31 @@ void PaintPicture(QOpenGLContext* context, QOpenGLFunctions_1_1* gl1, int pixelW
 
 } // namespace
 
+void KeepRendererThreadsFew()
+{
+    if (!qEnvironmentVariableIsSet("LP_NUM_THREADS"))
+        qputenv("LP_NUM_THREADS", "0");
+}
+
+void TShownPicture::record(const QSize& pixels)
+{
+    drawn = true;
+    size = pixels;
+    picture = SimulatorPicture;
+}
+
+bool TShownPicture::shows(const QSize& pixels) const
+{
+    return drawn && size == pixels && SamePicture(picture, SimulatorPicture);
+}
+
 bool PlatformHasOpenGL()
 {
     static const bool has = [] {
         const QString platform = QGuiApplication::platformName();
         if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
             return false;
+        KeepRendererThreadsFew(); // the probe loads the OpenGL stack
         QOpenGLContext probe;
         probe.setFormat(SimulatorFormat());
         return probe.create();
@@ -153,10 +172,23 @@ void TSimulatorGLWindow::initializeGL()
     gl1 = FixedPipeline(context());
 }
 
-void TSimulatorGLWindow::paintGL()
+QSize TSimulatorGLWindow::pixelSize() const
 {
     const qreal ratio = devicePixelRatio();
-    PaintPicture(context(), gl1, qRound(width() * ratio), qRound(height() * ratio));
+    return QSize(qRound(width() * ratio), qRound(height() * ratio));
+}
+
+void TSimulatorGLWindow::presentPicture()
+{
+    if (!shown.shows(pixelSize()))
+        update();
+}
+
+void TSimulatorGLWindow::paintGL()
+{
+    const QSize pixels = pixelSize();
+    PaintPicture(context(), gl1, pixels.width(), pixels.height());
+    shown.record(pixels);
 }
 
 QImage TSimulatorGLWindow::renderPicture()
@@ -201,8 +233,21 @@ void TSimulatorGLWidget::initializeGL()
     gl1 = FixedPipeline(context());
 }
 
-void TSimulatorGLWidget::paintGL()
+QSize TSimulatorGLWidget::pixelSize() const
 {
     const qreal ratio = devicePixelRatioF();
-    PaintPicture(context(), gl1, qRound(width() * ratio), qRound(height() * ratio));
+    return QSize(qRound(width() * ratio), qRound(height() * ratio));
+}
+
+void TSimulatorGLWidget::presentPicture()
+{
+    if (!shown.shows(pixelSize()))
+        update();
+}
+
+void TSimulatorGLWidget::paintGL()
+{
+    const QSize pixels = pixelSize();
+    PaintPicture(context(), gl1, pixels.width(), pixels.height());
+    shown.record(pixels);
 }

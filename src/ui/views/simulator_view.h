@@ -4,10 +4,13 @@
 // window in a window container (the default, cheaper under software rendering)
 // and a QOpenGLWidget. Where the platform has no OpenGL the simulator keeps no
 // view at all and stays a black plain widget.
+#include "output/simulator_cache.h"
+
 #include <QOpenGLWidget>
 #include <QOpenGLWindow>
 #include <QPoint>
 #include <QPointer>
+#include <QSize>
 
 class QOpenGLFunctions_1_1;
 
@@ -27,6 +30,25 @@ void ResetSimulatorViewKind();
 
 // Paints counted since start (or the last reset), both views together.
 long SimulatorPaintCount();
+
+// Mesa's software renderer starts one rasterizer thread per core for each
+// context; the simulator's small line loop needs none of them. Sets
+// LP_NUM_THREADS (unless the user did) for the OpenGL stack loaded after it.
+void KeepRendererThreadsFew();
+
+// What a view last put on the screen: the picture and the size in pixels it
+// was drawn at. A picture that is already there needs no paint: the window
+// system asks for one itself when the window's content is lost.
+class TShownPicture {
+public:
+    void record(const QSize& pixels);
+    bool shows(const QSize& pixels) const;
+
+private:
+    bool drawn = false;
+    QSize size;
+    SimulatorPictureData picture;
+};
 
 // Moves a top-level window when its picture is dragged: through the window
 // system where it can, otherwise by following the pointer.
@@ -49,6 +71,8 @@ class TSimulatorGLWindow : public QOpenGLWindow {
     Q_OBJECT
 public:
     explicit TSimulatorGLWindow(TWindowDragger* dragger);
+    // Asks for a paint of SimulatorPicture unless the window shows it already.
+    void presentPicture();
     // The picture rendered at once into an image of the window's size (a null
     // image before the window has its context).
     QImage renderPicture();
@@ -61,19 +85,27 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QSize pixelSize() const;
+
     TWindowDragger* dragger;
     QOpenGLFunctions_1_1* gl1 = nullptr;
+    TShownPicture shown;
 };
 
 class TSimulatorGLWidget : public QOpenGLWidget {
     Q_OBJECT
 public:
     explicit TSimulatorGLWidget(QWidget* parent);
+    // Asks for a paint of SimulatorPicture unless the widget shows it already.
+    void presentPicture();
 
 protected:
     void initializeGL() override;
     void paintGL() override;
 
 private:
+    QSize pixelSize() const;
+
     QOpenGLFunctions_1_1* gl1 = nullptr;
+    TShownPicture shown;
 };

@@ -43,7 +43,20 @@ TWindowGLForm::~TWindowGLForm()
 void TWindowGLForm::FormCreate()
 {
     keepSquare();
-    kind = ChosenSimulatorViewKind();
+}
+
+void TWindowGLForm::setVisible(bool visible)
+{
+    // The view is made before the window itself is first made on the screen.
+    if (visible && !viewBuilt)
+        buildView();
+    QWidget::setVisible(visible);
+}
+
+void TWindowGLForm::buildView()
+{
+    viewBuilt = true;
+    kind = ChosenSimulatorViewKind(); // the first call loads the OpenGL stack
     if (kind == SimulatorViewKind::None)
         return;
     auto* layout = new QVBoxLayout(this);
@@ -103,9 +116,9 @@ void TWindowGLForm::FiguraToGL()
     if (!SimulatorRefreshTick(UsbBuffer, UsbAttr))
         return;
     if (glWindow)
-        glWindow->update();
+        glWindow->presentPicture();
     else if (glWidget)
-        glWidget->update();
+        glWidget->presentPicture();
 }
 
 QImage TWindowGLForm::grabPicture()

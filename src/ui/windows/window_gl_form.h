@@ -1,8 +1,10 @@
 #pragma once
 // The laser simulator window "Иммитация лазера": a black, always-on-top square
 // window that draws the output frame (UsbBuffer) with OpenGL. Its 50 ms timer
-// redraws it when the frame changed or every eleventh tick; closing it only
-// hides it, and dragging its picture moves it.
+// redraws it when the frame changed or every eleventh tick (a picture already on
+// the screen is not painted again); closing it only hides it, and dragging its
+// picture moves it. Its OpenGL view, and with it the OpenGL stack, is made when
+// the window is first shown.
 #include "ui/views/simulator_view.h"
 
 #include <QImage>
@@ -23,10 +25,12 @@ public:
     void FormDestroy();
     void TimerRefreshTimer();
     void FiguraToGL();
+    void setVisible(bool visible) override;
 
     QTimer* TimerRefresh = nullptr;
 
-    // The view drawing the picture here (None: no OpenGL, the window stays black).
+    // The view drawing the picture here (None: not shown yet, or no OpenGL, and
+    // the window stays black).
     SimulatorViewKind viewKind() const { return kind; }
     // The rendered picture read back from OpenGL; a null image without a view.
     QImage grabPicture();
@@ -39,7 +43,9 @@ protected:
 
 private:
     void keepSquare();
+    void buildView();
 
+    bool viewBuilt = false;
     SimulatorViewKind kind = SimulatorViewKind::None;
     TWindowDragger dragger{this};
     TSimulatorGLWindow* glWindow = nullptr;

@@ -7,6 +7,7 @@
 #include "ui/toolkit/controls.h"
 #include "ui/windows/window_gl_form.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -19,8 +20,24 @@
 
 namespace {
 
+// Whether this process has loaded an OpenGL driver (Mesa's or a vendor's), as
+// opposed to the dispatch libraries the program is linked with.
+bool OpenGLDriverLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = maps.readAll();
+    for (const char* driver : {"libGLX_", "libEGL_", "_dri.so", "libLLVM"})
+        if (text.contains(driver))
+            return true;
+    return false;
+}
+
 class SimulatorWindowTest : public AppFixture {
 protected:
+    void beforeStart() override { driverBeforeStart = OpenGLDriverLoaded(); }
+
     TWindowGLForm* sim() const { return WindowGLForm; }
 
     static void SetPoint(int j, int32_t x, int32_t y)
@@ -52,7 +69,29 @@ protected:
                 return gl;
         return nullptr;
     }
+
+    bool driverBeforeStart = false;
 };
+
+TEST_F(SimulatorWindowTest, MakesItsOpenGLViewOnlyWhenFirstShown)
+{
+    EXPECT_EQ(sim()->findChild<QWidget*>(QStringLiteral("SimulatorPicture")), nullptr);
+    EXPECT_EQ(GLWindow(), nullptr);
+    EXPECT_EQ(sim()->viewKind(), SimulatorViewKind::None);
+    if (!driverBeforeStart) { // a test before this one in the same process may have loaded it
+        EXPECT_FALSE(OpenGLDriverLoaded()) << "the start loads no OpenGL driver";
+    }
+
+    find<TSpeedButton>(QStringLiteral("SpeedButtonGLaser"))->click();
+    if (!PlatformHasOpenGL())
+        return;
+    EXPECT_EQ(sim()->viewKind(), SimulatorViewKind::Window);
+    EXPECT_NE(sim()->findChild<QWidget*>(QStringLiteral("SimulatorPicture")), nullptr);
+    EXPECT_NE(GLWindow(), nullptr);
+    sim()->hide();
+    sim()->show();
+    EXPECT_EQ(sim()->findChildren<QWidget*>(QStringLiteral("SimulatorPicture")).size(), 1) << "made once";
+}
 
 TEST_F(SimulatorWindowTest, StartsHiddenBlackSquareOnTopWithItsTimerRunning)
 {
@@ -196,8 +235,8 @@ TEST_P(SimulatorRenderTest, RendersTheOutputFrameWithOpenGL)
 {
     if (!PlatformHasOpenGL())
         GTEST_SKIP() << "no OpenGL on the " << QGuiApplication::platformName().toStdString() << " platform";
-    ASSERT_EQ(sim()->viewKind(), GetParam());
     sim()->show();
+    ASSERT_EQ(sim()->viewKind(), GetParam());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sim()));
     SetPoint(0, -500000000, -500000000); // top left
     SetPoint(1, 500000000, -500000000);  // top right
@@ -292,6 +331,54 @@ TEST_P(SimulatorRenderTest, DrawsEachSegmentInItsEndPointsColourAndLeavesJumpsTo
     EXPECT_GT(litNear(q3, mid, 1), 100) << "right edge green";
     EXPECT_GT(litNear(mid, q3, 2), 100) << "bottom edge blue";
     EXPECT_GT(litNear(q1, mid, 0), 100) << "left edge, closing the loop, red as point 0";
+}
+
+TEST_P(SimulatorRenderTest, APictureAlreadyOnTheScreenIsNotPaintedAgain)
+{
+    if (!PlatformHasOpenGL())
+        GTEST_SKIP() << "no OpenGL on the " << QGuiApplication::platformName().toStdString() << " platform";
+    // The ticks below are all there are, and nothing else writes the output frame.
+    sim()->TimerRefresh->stop();
+    find<QTimer>(QStringLiteral("TimerEffects"))->stop();
+    sim()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sim()));
+    // Leng 3: the ticks compare slots 0 .. 2 and draw points 0 .. 2.
+    SetPoint(0, -500000000, -500000000);
+    SetPoint(1, 500000000, -500000000);
+    SetPoint(2, 500000000, 500000000);
+    UsbBuffer[LengSlot] = 3;
+    const long before = SimulatorPaintCount();
+    sim()->TimerRefreshTimer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SimulatorPaintCount() > before; }, 5000));
+    // The window system's own paints of a new window come in the first moments:
+    // go on once none has come for a while.
+    long painted = SimulatorPaintCount();
+    for (int quiet = 0, waits = 0; quiet < 3 && waits < 30; ++waits) {
+        QTest::qWait(100);
+        quiet = SimulatorPaintCount() == painted ? quiet + 1 : 0;
+        painted = SimulatorPaintCount();
+    }
+
+    for (int i = 0; i < 11; ++i)
+        sim()->TimerRefreshTimer();
+    ASSERT_EQ(SimulatorTicks, 0) << "the eleventh tick redraws";
+    find<TSpeedButton>(QStringLiteral("SpeedButtonRefresh"))->click();
+    sim()->TimerRefreshTimer();
+    ASSERT_EQ(SimulatorCache[1], UsbBuffer[1]) << "the forced redraw was made";
+    QTest::qWait(100);
+    EXPECT_EQ(SimulatorPaintCount(), painted) << "the same picture is not painted again";
+
+    // Point 2 lies past the compared slots: the eleventh tick finds it, and paints.
+    SetPoint(2, -500000000, 500000000);
+    for (int i = 0; i < 10; ++i)
+        sim()->TimerRefreshTimer();
+    QTest::qWait(50);
+    EXPECT_EQ(SimulatorPaintCount(), painted);
+    sim()->TimerRefreshTimer();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return SimulatorPaintCount() > painted; }, 5000));
+    const QImage shot = sim()->grabPicture().convertToFormat(QImage::Format_RGB32);
+    const int s = shot.width();
+    EXPECT_EQ(shot.pixelColor(s - s / 4, s / 2), QColor(Qt::black)) << "the old right edge is gone";
 }
 
 } // namespace
