@@ -84,6 +84,7 @@ QString ParseCommandLine(int argc, char** argv)
 
 int RunOrvAnimator(int argc, char** argv)
 {
+    KeepRendererThreadsFew(); // before any thread, for the OpenGL stack the simulator loads
     const QString file = ParseCommandLine(argc, argv);
     QApplication app(argc, argv);
     InstallQtTranslations();

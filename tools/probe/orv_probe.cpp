@@ -8,10 +8,18 @@
 //   orv-probe seeds DIR             files written by the program's own save commands
 //                                   (fuzzer seeds): DIR/show_file, figure_file,
 //                                   effect_file, ini_file
+//   orv-probe start [seconds]       started as the editor starts: the time from launch
+//                                   to the main window's first full drawing, memory and
+//                                   threads, then the idle CPU with the simulator closed
+//                                   and open (tools/start-cost)
+//   orv-probe widgets FILE          the main window's widget tree, for the bare window
+//                                   that tools/start-cost measures beside the editor
 #include "core/app_settings.h"
 #include "core/store.h"
 #include "probe/guide_pictures.h"
 #include "probe/probe_controls.h"
+#include "probe/start_report.h"
+#include "probe/widget_tree.h"
 #include "support/scripted_dialogs.h"
 #include "ui/application.h"
 #include "ui/main_window/base_form.h"
@@ -21,6 +29,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -108,14 +117,50 @@ void WriteSeeds(const QString& root)
 
 } // namespace
 
+// As the editor starts (RunOrvAnimator), then the figures tools/start-cost reads.
+int ReportStart(int seconds)
+{
+    namespace sr = start_report;
+    CreateAppWindows();
+    BaseForm->showMaximized();
+    sr::Print("first_drawing_ms", sr::WaitForFirstDrawing(BaseForm));
+    sr::RunFor(1000);
+    sr::Print("rss_kb", sr::StatusField("VmRSS"));
+    sr::Print("threads", sr::StatusField("Threads"));
+    sr::Print("idle_closed_pct", sr::IdlePercent(seconds));
+    BaseForm->SpeedButtonGLaserClick();
+    sr::RunFor(1500);
+    sr::Print("rss_open_kb", sr::StatusField("VmRSS"));
+    sr::Print("threads_open", sr::StatusField("Threads"));
+    sr::Print("idle_open_pct", sr::IdlePercent(seconds));
+    DestroyAppWindows();
+    return 0;
+}
+
+int WriteWidgetTree(const char* file)
+{
+    CreateAppWindows();
+    BaseForm->show();
+    RunFor(500);
+    QFile out(QString::fromLocal8Bit(file));
+    const bool written = out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                         && out.write(DescribeWidgetTree(BaseForm).toUtf8()) > 0 && out.flush();
+    DestroyAppWindows();
+    if (!written)
+        std::fprintf(stderr, "orv-probe: cannot write %s\n", file);
+    return written ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
+    start_report::LaunchedAt();
+    KeepRendererThreadsFew();
     QApplication app(argc, argv);
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (mode != QLatin1String("idle") && mode != QLatin1String("screenshot") && mode != QLatin1String("seeds")
-        && mode != QLatin1String("guide")) {
+        && mode != QLatin1String("guide") && mode != QLatin1String("start") && mode != QLatin1String("widgets")) {
         std::fprintf(stderr, "usage: orv-probe idle [seconds] | orv-probe screenshot FILE.png | orv-probe seeds DIR"
-                             " | orv-probe guide DIR\n");
+                             " | orv-probe guide DIR | orv-probe start [seconds] | orv-probe widgets FILE\n");
         return 2;
     }
     InstallQtTranslations();
@@ -125,6 +170,10 @@ int main(int argc, char** argv)
         TemporarySettings() { SetAppSettingsFile(dir.filePath(QStringLiteral("orv-animator.ini"))); }
         ~TemporarySettings() { SetAppSettingsFile(QString()); } // written while the folder exists
     } settings;
+    if (mode == QLatin1String("start"))
+        return ReportStart(argc > 2 ? std::max(1, atoi(argv[2])) : 10);
+    if (mode == QLatin1String("widgets"))
+        return WriteWidgetTree(argc > 2 ? argv[2] : "widgets.txt");
     CreateAppWindows();
     if (mode == QLatin1String("seeds")) {
         WriteSeeds(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("."));

@@ -85,6 +85,8 @@ void PaintPicture(QOpenGLContext* context, QOpenGLFunctions_1_1* gl1, int pixelW
 
 void KeepRendererThreadsFew()
 {
+    // 0: the thread that draws also rasterizes (as Mesa does on one core); the
+    // picture is one line loop, far below a millisecond at the window's size.
     if (!qEnvironmentVariableIsSet("LP_NUM_THREADS"))
         qputenv("LP_NUM_THREADS", "0");
 }

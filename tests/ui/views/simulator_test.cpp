@@ -34,9 +34,24 @@ bool OpenGLDriverLoaded()
     return false;
 }
 
+int ThreadCount()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("Threads:"))
+            return line.mid(8).trimmed().toInt();
+    return -1;
+}
+
 class SimulatorWindowTest : public AppFixture {
 protected:
-    void beforeStart() override { driverBeforeStart = OpenGLDriverLoaded(); }
+    void beforeStart() override
+    {
+        driverBeforeStart = OpenGLDriverLoaded();
+        userRendererThreads = qEnvironmentVariableIsSet("LP_NUM_THREADS") && qgetenv("LP_NUM_THREADS") != "0";
+    }
 
     TWindowGLForm* sim() const { return WindowGLForm; }
 
@@ -71,6 +86,7 @@ protected:
     }
 
     bool driverBeforeStart = false;
+    bool userRendererThreads = false;
 };
 
 TEST_F(SimulatorWindowTest, MakesItsOpenGLViewOnlyWhenFirstShown)
@@ -82,9 +98,18 @@ TEST_F(SimulatorWindowTest, MakesItsOpenGLViewOnlyWhenFirstShown)
         EXPECT_FALSE(OpenGLDriverLoaded()) << "the start loads no OpenGL driver";
     }
 
+    const int threadsBefore = ThreadCount();
     find<TSpeedButton>(QStringLiteral("SpeedButtonGLaser"))->click();
     if (!PlatformHasOpenGL())
         return;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sim()));
+    sim()->TimerRefreshTimer();
+    QTest::qWait(100);
+    if (!driverBeforeStart && !userRendererThreads) {
+        // Mesa's software renderer would start one thread per core (and Qt's
+        // OpenGL integration may start one).
+        EXPECT_LE(ThreadCount() - threadsBefore, 2);
+    }
     EXPECT_EQ(sim()->viewKind(), SimulatorViewKind::Window);
     EXPECT_NE(sim()->findChild<QWidget*>(QStringLiteral("SimulatorPicture")), nullptr);
     EXPECT_NE(GLWindow(), nullptr);
