@@ -1,7 +1,7 @@
 // The yardstick for the editor's start: a bare Qt window of the same widgets as
 // the main window (read from the tree orv-probe writes), with nothing behind
 // them, measured as orv-probe measures the editor.
-//   orv-bare-window WIDGET-TREE-FILE [seconds]
+//   orv-bare-window WIDGET-TREE-FILE [seconds] [icon folder]
 #include "probe/start_report.h"
 #include "probe/widget_tree.h"
 
@@ -18,11 +18,12 @@ int main(int argc, char** argv)
     LaunchedAt();
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: orv-bare-window WIDGET-TREE-FILE [seconds]\n");
+        std::fprintf(stderr, "usage: orv-bare-window WIDGET-TREE-FILE [seconds] [icon folder]\n");
         return 2;
     }
     QFile file(QString::fromLocal8Bit(argv[1]));
-    QWidget* window = file.open(QIODevice::ReadOnly) ? BuildBareWindow(QString::fromUtf8(file.readAll())) : nullptr;
+    const QString icons = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    QWidget* window = file.open(QIODevice::ReadOnly) ? BuildBareWindow(QString::fromUtf8(file.readAll()), icons) : nullptr;
     if (!window) {
         std::fprintf(stderr, "orv-bare-window: no widget tree in %s\n", argv[1]);
         return 1;

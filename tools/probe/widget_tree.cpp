@@ -1,6 +1,7 @@
 #include "probe/widget_tree.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -57,6 +58,7 @@ struct Line {
     int iconSize = 0;
     QString font, background, text;
     QStringList items;
+    QString name;
 };
 
 QString Format(const Line& l)
@@ -68,7 +70,7 @@ QString Format(const Line& l)
                        QString::number(l.geometry.y()), QString::number(l.geometry.width()),
                        QString::number(l.geometry.height()), QString::number(int(l.visible)),
                        QString::number(l.state), QString::number(l.iconSize), l.font, l.background, Clean(l.text),
-                       items.join(QChar(0x1f))}
+                       items.join(QChar(0x1f)), Clean(l.name)}
         .join(QLatin1Char('\t'));
 }
 
@@ -90,6 +92,7 @@ void Describe(const QWidget* w, int depth, const QWidget* top, QStringList& out)
     l.geometry = w->geometry();
     l.visible = w == top || w->isVisibleTo(top);
     l.font = w->font().toString();
+    l.name = w->objectName();
     if (w->autoFillBackground())
         l.background = w->palette().color(w->backgroundRole()).name();
     if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
@@ -139,7 +142,7 @@ QIcon PlainIcon(int size)
     return QIcon(p);
 }
 
-QWidget* Make(const Line& l, QWidget* parent)
+QWidget* Make(const Line& l, QWidget* parent, const QString& iconFolder)
 {
     const QString& k = l.kind;
     QWidget* w = nullptr;
@@ -199,7 +202,9 @@ QWidget* Make(const Line& l, QWidget* parent)
         b->setCheckable(l.state & 1);
         b->setChecked(l.state & 1);
         if (l.iconSize > 0) {
-            b->setIcon(PlainIcon(l.iconSize));
+            const QString file = iconFolder + QLatin1Char('/') + l.name + QStringLiteral(".svg");
+            b->setIcon(!iconFolder.isEmpty() && !l.name.isEmpty() && QFile::exists(file) ? QIcon(file)
+                                                                                       : PlainIcon(l.iconSize));
             b->setIconSize(QSize(l.iconSize, l.iconSize));
         }
         w = b;
@@ -217,13 +222,13 @@ QString DescribeWidgetTree(const QWidget* top)
     return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-QWidget* BuildBareWindow(const QString& description)
+QWidget* BuildBareWindow(const QString& description, const QString& iconFolder)
 {
     QWidget* top = nullptr;
     std::vector<QWidget*> parents; // parents[d]: the widget at depth d on the way down
     for (const QString& text : description.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QStringList f = text.split(QLatin1Char('\t'));
-        if (f.size() < 13)
+        if (f.size() < 14)
             return nullptr;
         Line l;
         l.depth = f[0].toInt();
@@ -236,6 +241,7 @@ QWidget* BuildBareWindow(const QString& description)
         l.background = f[10];
         l.text = f[11];
         l.items = f[12].isEmpty() ? QStringList() : f[12].split(QChar(0x1f));
+        l.name = f[13];
         if (l.depth == 0) {
             if (top)
                 return top;
@@ -247,7 +253,7 @@ QWidget* BuildBareWindow(const QString& description)
         if (!top || l.depth > int(parents.size()))
             return top;
         parents.resize(l.depth);
-        QWidget* w = parents.back() ? Make(l, parents.back()) : nullptr;
+        QWidget* w = parents.back() ? Make(l, parents.back(), iconFolder) : nullptr;
         parents.push_back(w);
         if (!w || l.kind == QLatin1String("Page") || l.kind == QLatin1String("QMenu"))
             continue;

@@ -475,7 +475,10 @@ TEST(SimulatorCost, DISABLED_MeasureCpuOfOneView)
         const long paints = SimulatorPaintCount() - paints0;
         std::printf("RESULT view=%s frame=%s size=%d seconds=%.1f cpu=%.2f%% paints_per_s=%.1f\n", view.constData(),
                     moving ? "moving" : "still", side, elapsed, 100.0 * cpu / elapsed, paints / elapsed);
-        EXPECT_GT(paints, 0);
+        if (moving)
+            EXPECT_GT(paints, 0);
+        else
+            EXPECT_EQ(paints, 0) << "a still frame is already on the screen";
     }
     ResetSimulatorViewKind();
 }
