@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -22,7 +23,7 @@
 
 namespace {
 
-const char* const Kinds[] = {"QMenuBar", "QMenu",     "QToolBar",     "QStatusBar",   "QTabWidget",
+const char* const Kinds[] = {"QScrollArea", "QMenuBar", "QMenu",     "QToolBar",     "QStatusBar",   "QTabWidget",
                              "QGroupBox", "QLabel",   "QScrollBar",   "QCheckBox",    "QRadioButton",
                              "QSpinBox",  "QLineEdit", "QPushButton", "QToolButton", "QFrame"};
 
@@ -115,13 +116,24 @@ void Describe(const QWidget* w, int depth, const QWidget* top, QStringList& out)
         for (const QAction* a : menu->actions())
             if (!a->menu())
                 l.items << a->text();
+    } else if (const auto* area = qobject_cast<const QScrollArea*>(w)) {
+        l.state = area->widgetResizable() ? 1 : 0;
     } else if (const auto* tabs = qobject_cast<const QTabWidget*>(w)) {
         l.state = tabs->currentIndex();
         for (int i = 0; i < tabs->count(); ++i)
             l.items << tabs->tabText(i);
     }
     out << Format(l);
-    if (const auto* tabs = qobject_cast<const QTabWidget*>(w)) {
+    if (const auto* area = qobject_cast<const QScrollArea*>(w)) {
+        if (const QWidget* content = area->widget()) {
+            Line inside;
+            inside.depth = depth + 1;
+            inside.kind = QStringLiteral("Content");
+            inside.geometry = QRect(QPoint(), content->minimumSize());
+            out << Format(inside);
+            DescribeChildren(content, depth + 2, top, out);
+        }
+    } else if (const auto* tabs = qobject_cast<const QTabWidget*>(w)) {
         for (int i = 0; i < tabs->count(); ++i) {
             Line page;
             page.depth = depth + 1;
@@ -150,6 +162,15 @@ QWidget* Make(const Line& l, QWidget* parent, const QString& iconFolder)
         auto* tabs = qobject_cast<QTabWidget*>(parent);
         return tabs ? tabs->widget(l.state) : nullptr;
     }
+    if (k == QLatin1String("Content")) {
+        auto* area = qobject_cast<QScrollArea*>(parent);
+        if (!area)
+            return nullptr;
+        auto* content = new QWidget;
+        content->setMinimumSize(l.geometry.size());
+        area->setWidget(content);
+        return content;
+    }
     if (k == QLatin1String("QMenu")) {
         auto* menu = new QMenu(l.text, parent);
         for (const QString& item : l.items)
@@ -160,7 +181,12 @@ QWidget* Make(const Line& l, QWidget* parent, const QString& iconFolder)
             above->addMenu(menu);
         return menu;
     }
-    if (k == QLatin1String("QMenuBar"))
+    if (k == QLatin1String("QScrollArea")) {
+        auto* area = new QScrollArea(parent);
+        area->setWidgetResizable(l.state == 1);
+        area->setFrameShape(QFrame::NoFrame);
+        w = area;
+    } else if (k == QLatin1String("QMenuBar"))
         w = new QMenuBar(parent);
     else if (k == QLatin1String("QToolBar"))
         w = new QToolBar(parent);
@@ -255,7 +281,8 @@ QWidget* BuildBareWindow(const QString& description, const QString& iconFolder)
         parents.resize(l.depth);
         QWidget* w = parents.back() ? Make(l, parents.back(), iconFolder) : nullptr;
         parents.push_back(w);
-        if (!w || l.kind == QLatin1String("Page") || l.kind == QLatin1String("QMenu"))
+        if (!w || l.kind == QLatin1String("Page") || l.kind == QLatin1String("Content")
+            || l.kind == QLatin1String("QMenu"))
             continue;
         w->setGeometry(l.geometry);
         QFont font;

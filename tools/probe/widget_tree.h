@@ -7,7 +7,8 @@
 //   icon size TAB font TAB background TAB text TAB items (separated by \x1f) TAB
 //   object name
 // kind is the nearest plain Qt class (QToolButton, QLabel, QTabWidget, ...);
-// "Page" stands for page state of the tab widget above it. Qt's own inner
+// "Page" stands for a page of the tab widget above it, "Content" for the widget
+// inside the scroll area above it (its least size as its size). Qt's own inner
 // widgets (tab bars, spin-box editors, tool-bar handles) are left to Qt.
 #include <QString>
 
