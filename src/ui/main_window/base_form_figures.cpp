@@ -6,6 +6,7 @@
 #include "figures/dinamic_figura.h"
 #include "figures/figures.h"
 #include "ui/main_window/base_form.h"
+#include "ui/toolkit/tool_glyphs.h"
 
 #include <QDir>
 #include <QIcon>
@@ -188,16 +189,16 @@ void TBaseForm::buildFigures()
     SpeedButtonFigureColour->onClick([this] { SpeedButtonFigureColourClick(); });
 
     // The animated figure: one row per channel.
-    const auto tool = [page](const char* name, const QString& hint, QStyle::StandardPixmap icon, int x) {
+    const auto tool = [page](const char* name, const QString& hint, int x) {
         auto* b = new TSpeedButton(QString::fromLatin1(name), QString(), hint, page);
-        b->setIcon(page->style()->standardIcon(icon));
+        b->setIcon(ToolGlyph(QString::fromLatin1(name)));
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         b->setGeometry(x, 4, 26, 24);
         return b;
     };
-    SpeedButtonOffall = tool("SpeedButtonOffall", QStringLiteral("Выкл все эффекты"), QStyle::SP_DialogCancelButton, 276);
-    SpeedButtonSaveeffect = tool("SpeedButtonSaveeffect", QStringLiteral("Сохранить эффект"), QStyle::SP_DialogSaveButton, 530);
-    SpeedButtonLoadEffect = tool("SpeedButtonLoadEffect", QStringLiteral("Загрузить эффект"), QStyle::SP_DialogOpenButton, 560);
+    SpeedButtonOffall = tool("SpeedButtonOffall", QStringLiteral("Выкл все эффекты"), 276);
+    SpeedButtonSaveeffect = tool("SpeedButtonSaveeffect", QStringLiteral("Сохранить эффект"), 530);
+    SpeedButtonLoadEffect = tool("SpeedButtonLoadEffect", QStringLiteral("Загрузить эффект"), 560);
 
     label(QStringLiteral("LabelDinamOn"), QStringLiteral("Вкл динам"), 276, 30, 48, 30);
     label(QStringLiteral("LabelDinamSpeed"), QStringLiteral("Cкорость изменения"), 328, 30, 84, 30);

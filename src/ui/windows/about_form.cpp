@@ -1,5 +1,7 @@
 #include "ui/windows/about_form.h"
 
+#include "ui/toolkit/tool_glyphs.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QEvent>
@@ -168,7 +170,7 @@ TAboutForm::TAboutForm(QWidget* parent)
     ImageFisht->setPixmap(LissajousPicture(81, 82));
     ImageFisht->setCursor(Qt::CrossCursor);
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    BitBtn1 = new QPushButton(ToolGlyph(QStringLiteral("BitBtn1")), QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(216, 168, 75, 25);
     BitBtn1->setDefault(true);

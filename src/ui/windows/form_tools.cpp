@@ -1,5 +1,7 @@
 #include "ui/windows/form_tools.h"
 
+#include "ui/toolkit/tool_glyphs.h"
+
 #include "core/settings_slots.h"
 #include "core/store.h"
 #include "ui/windows/laser_output_form.h"
@@ -16,10 +18,10 @@ const QString DeviceTypeText = QStringLiteral("TipFTDI? ");
 
 namespace {
 // A speed button that shows only a glyph.
-TSpeedButton* GlyphButton(const QString& name, QStyle::StandardPixmap glyph, QWidget* parent)
+TSpeedButton* GlyphButton(const QString& name, QWidget* parent)
 {
     auto* button = new TSpeedButton(name, QString(), QString(), parent);
-    button->setIcon(parent->style()->standardIcon(glyph));
+    button->setIcon(ToolGlyph(name));
     button->setText(QString());
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     return button;
@@ -50,7 +52,7 @@ TFormTools::TFormTools(QWidget* parent) : QWidget(parent, Qt::Window)
     GroupBoxtools->setGeometry(4, 4, 284, 396);
     QWidget* box = GroupBoxtools;
 
-    SpeedButtonUpDate = GlyphButton(QStringLiteral("SpeedButtonUpDate"), QStyle::SP_BrowserReload, box);
+    SpeedButtonUpDate = GlyphButton(QStringLiteral("SpeedButtonUpDate"), box);
     SpeedButtonUpDate->setGeometry(252, 16, 24, 24);
 
     // The three editing steps; their captions are replaced by ReturnTools below.
@@ -72,7 +74,7 @@ TFormTools::TFormTools(QWidget* parent) : QWidget(parent, Qt::Window)
     CheckBox1->setGeometry(8, 142, 176, 18);
     Label4 = MakeLabel(QStringLiteral("Label4"), QStringLiteral("при сдвиге"), box);
     Label4->setGeometry(188, 143, 88, 16);
-    SpeedButtonLenGMaxAll = GlyphButton(QStringLiteral("SpeedButtonLenGMaxAll"), QStyle::SP_ArrowUp, box);
+    SpeedButtonLenGMaxAll = GlyphButton(QStringLiteral("SpeedButtonLenGMaxAll"), box);
     SpeedButtonLenGMaxAll->setGeometry(8, 166, 24, 22);
     LabelLengKadr = MakeLabel(QStringLiteral("LabelLengKadr"), QStringLiteral("Leng"), box);
     LabelLengKadr->setToolTip(QStringLiteral("Установить длинну текущего кадра"));

@@ -2,6 +2,8 @@
 #include "support/app_fixture.h"
 #include "ui/toolkit/tool_glyphs.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLayout>
@@ -237,13 +239,36 @@ TEST_F(ToolGlyphTest, IconsAreDrawnAnewAtTwiceThePixelDensity)
     EXPECT_EQ(MixedBlocks(reference.scaled(2 * reference.size())), 0);
 }
 
-TEST_F(ToolGlyphTest, EveryIconFileBelongsToAToolButton)
+// The tool bars' buttons, and the glyph buttons of the figure page, the Options
+// and the About window (their own files, so that no start-up asks the desktop's
+// icon theme for a standard icon).
+const char* const GlyphButtons[] = {"SpeedButtonOffall", "SpeedButtonSaveeffect", "SpeedButtonLoadEffect",
+                                    "SpeedButtonUpDate", "SpeedButtonLenGMaxAll", "BitBtn1"};
+
+TEST_F(ToolGlyphTest, EveryIconFileBelongsToAButton)
 {
     QStringList expected;
     for (const ToolButtonCase& c : ToolButtons)
         expected << QString::fromLatin1(c.name) + QStringLiteral(".svg");
+    for (const char* name : GlyphButtons)
+        expected << QString::fromLatin1(name) + QStringLiteral(".svg");
     expected.sort();
     EXPECT_EQ(QDir(QStringLiteral(":/icons")).entryList(QDir::Files, QDir::Name), expected);
+}
+
+TEST_F(ToolGlyphTest, GlyphButtonsOfTheWindowsShowTheirOwnIcons)
+{
+    for (const char* name : GlyphButtons) {
+        QAbstractButton* button = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (!button)
+                button = top->findChild<QAbstractButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        const QImage shown = button->icon().pixmap(20, 20).toImage();
+        const QImage own = ToolGlyph(QString::fromLatin1(name)).pixmap(20, 20).toImage();
+        EXPECT_FALSE(own.isNull()) << name;
+        EXPECT_EQ(shown, own) << name;
+    }
 }
 
 TEST_F(ToolGlyphTest, NamesWithoutAGlyphGetNoIcon)
