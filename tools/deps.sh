@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev libqt6opengl6-dev libgl-dev libgl1-mesa-dri libgtest-dev libbenchmark-dev
           xvfb xauth clang libclang-rt-14-dev
           qt6-svg-dev fonts-dejavu-core libgif-dev desktop-file-utils libxml2-utils dpkg-dev shared-mime-info
-          qt6-translations-l10n tshark)
+          qt6-translations-l10n tshark pkg-config libjack-jackd2-dev jackd2)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -16,5 +16,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   # tshark asks whether ordinary users may capture; the tests capture as root only.
   echo "wireshark-common wireshark-common/install-setuid boolean false" | $sudo debconf-set-selections
+  # jackd2 asks whether to allow real-time priority; the tests run their server without it.
+  echo "jackd2 jackd/tweak_rt_limits boolean false" | $sudo debconf-set-selections
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi

@@ -108,6 +108,12 @@ bool OutputStage::waitUntil(Clock::time_point t)
     return !wake_.wait_until(lock, t, [this] { return stop_; });
 }
 
+bool OutputStage::stopRequested()
+{
+    std::lock_guard lock(wakeMutex_);
+    return stop_;
+}
+
 void OutputStage::run()
 {
     if (pthread_getcpuclockid(pthread_self(), &cpuClock_) == 0)
@@ -123,43 +129,94 @@ void OutputStage::run()
         return;
     }
     settings_.take();
+    // The settings as the device runs them: its point rate may differ from the one asked for.
+    OptimiserSettings settings = settings_.current();
+    settings.pointRate = driver.pointRate(settings.pointRate);
+    pointRate_ = settings.pointRate;
     bool haveFrame = false;
     uint64_t optimisedSerial = 0;
     DevicePoint optimisedFrom{};
     bool optimisedValid = false;
-    Clock::time_point due = Clock::now();
-    while (true) {
-        if (!waitUntil(due))
-            break; // disarmed
-        const bool newSettings = settings_.take();
+    // The next pass over the newest frame, optimised again only when something changed.
+    const auto nextChunk = [&] {
+        if (settings_.take()) {
+            settings = settings_.current();
+            settings.pointRate = driver.pointRate(settings.pointRate);
+            pointRate_ = settings.pointRate;
+            optimisedValid = false;
+        }
         if (frames_.take())
             haveFrame = true;
         const OutputFrame& frame = haveFrame ? frames_.current() : empty;
         const DevicePoint from{position.x, position.y, 0, 0, 0};
-        if (!optimisedValid || newSettings || frame.serial != optimisedSerial || !(from == optimisedFrom)) {
-            Optimise(frame, settings_.current(), from, chunk);
+        if (!optimisedValid || frame.serial != optimisedSerial || !(from == optimisedFrom)) {
+            Optimise(frame, settings, from, chunk);
             optimisedSerial = frame.serial;
             optimisedFrom = from;
             optimisedValid = true;
         }
-        const auto now = Clock::now();
-        lateness_.push_back(
-            int32_t(std::chrono::duration_cast<std::chrono::microseconds>(now - due).count()));
-        if (lateness_.size() >= lateness_.capacity())
-            lateness_.clear();
-        if (!driver.send(chunk.points, chunk.durationMicros, error)) {
-            fail(error);
-            break;
+    };
+    if (driver.pacesItself()) {
+        // The device says how much it takes; a chunk may go in several parts.
+        std::size_t done = 0;
+        nextChunk();
+        while (!stopRequested()) {
+            if (done == chunk.points.size()) {
+                nextChunk();
+                done = 0;
+            }
+            DriverRoom room;
+            if (!driver.room(room, error)) {
+                fail(error);
+                break;
+            }
+            if (room.points == 0) {
+                if (!waitUntil(Clock::now() + std::max(room.retry, std::chrono::microseconds(100))))
+                    break;
+                continue;
+            }
+            const std::size_t n = std::min(room.points, chunk.points.size() - done);
+            if (!driver.send(std::span(chunk.points).subspan(done, n), DurationMicros(settings, n), error)) {
+                fail(error);
+                break;
+            }
+            done += n;
+            position = chunk.points[done - 1];
+            points_.fetch_add(n, std::memory_order_relaxed);
+            if (done == chunk.points.size())
+                chunks_.fetch_add(1, std::memory_order_relaxed);
         }
-        points_.fetch_add(chunk.points.size(), std::memory_order_relaxed);
-        chunks_.fetch_add(1, std::memory_order_relaxed);
-        position = chunk.points.back();
-        due += std::chrono::microseconds(chunk.durationMicros);
-        if (now - due > std::chrono::seconds(1))
-            due = now; // far behind (a stopped machine): start the schedule again
+    } else {
+        Clock::time_point due = Clock::now();
+        while (true) {
+            if (!waitUntil(due))
+                break; // disarmed
+            nextChunk();
+            const auto now = Clock::now();
+            lateness_.push_back(
+                int32_t(std::chrono::duration_cast<std::chrono::microseconds>(now - due).count()));
+            if (lateness_.size() >= lateness_.capacity())
+                lateness_.clear();
+            if (!driver.send(chunk.points, chunk.durationMicros, error)) {
+                fail(error);
+                break;
+            }
+            points_.fetch_add(chunk.points.size(), std::memory_order_relaxed);
+            chunks_.fetch_add(1, std::memory_order_relaxed);
+            position = chunk.points.back();
+            due += std::chrono::microseconds(chunk.durationMicros);
+            if (now - due > std::chrono::seconds(1))
+                due = now; // far behind (a stopped machine): start the schedule again
+        }
     }
-    // The end: blanked points where the beam stands, then the close.
-    Optimise(empty, settings_.current(), DevicePoint{position.x, position.y, 0, 0, 0}, chunk);
-    driver.send(chunk.points, chunk.durationMicros, error); // tried after a failure too
+    // The end: blanked points where the beam stands, then the close. A
+    // self-pacing device gets what it takes now, without waiting.
+    Optimise(empty, settings, DevicePoint{position.x, position.y, 0, 0, 0}, chunk);
+    std::span<const DevicePoint> blank = chunk.points;
+    DriverRoom room;
+    if (driver.pacesItself())
+        blank = blank.first(driver.room(room, error) ? std::min(room.points, blank.size()) : 0);
+    if (!blank.empty())
+        driver.send(blank, DurationMicros(settings, blank.size()), error); // tried after a failure too
     driver.close();
 }

@@ -41,15 +41,19 @@ public:
     std::optional<DeviceInfo> device() const;
     uint64_t pointsSent() const { return points_.load(std::memory_order_relaxed); }
     uint64_t framesSent() const { return chunks_.load(std::memory_order_relaxed); }
+    // The point rate the device runs at (its own where it has one), 0 before the first arm.
+    int pointRate() const { return pointRate_.load(std::memory_order_relaxed); }
     // CPU time the output thread used, in seconds (0 while disarmed).
     double threadCpuSeconds() const;
-    // How late each send was against its schedule, microseconds; read after disarm.
+    // How late each send was against its schedule, microseconds; read after disarm
+    // (a self-pacing device keeps no schedule here).
     const std::vector<int32_t>& sendLateness() const { return lateness_; }
 
 private:
     void run();
     void fail(const QString& why);
     bool waitUntil(std::chrono::steady_clock::time_point t);
+    bool stopRequested();
 
     LatestSlot<OutputFrame> frames_;
     LatestSlot<OptimiserSettings> settings_;
@@ -60,6 +64,7 @@ private:
     bool stop_ = false;
     std::atomic<LinkState> state_{LinkState::Disarmed};
     std::atomic<uint64_t> points_{0}, chunks_{0};
+    std::atomic<int> pointRate_{0};
     mutable std::mutex infoMutex_;
     QString failure_;
     std::optional<DeviceInfo> device_;

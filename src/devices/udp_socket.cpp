@@ -41,7 +41,7 @@ UdpSocket::~UdpSocket()
     close();
 }
 
-bool UdpSocket::open(uint32_t bindIp, uint16_t bindPort, bool broadcast)
+bool UdpSocket::open(uint32_t bindIp, uint16_t bindPort, bool broadcast, bool shared)
 {
     close();
     fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -50,6 +50,10 @@ bool UdpSocket::open(uint32_t bindIp, uint16_t bindPort, bool broadcast)
     if (broadcast) {
         const int on = 1;
         ::setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+    }
+    if (shared) {
+        const int on = 1;
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     }
     sockaddr_in a{};
     a.sin_family = AF_INET;

@@ -24,10 +24,13 @@ public:
     UdpSocket(const UdpSocket&) = delete;
     UdpSocket& operator=(const UdpSocket&) = delete;
 
-    // Opens a socket bound to bindIp:bindPort (0: any port); broadcast allowed when asked.
-    bool open(uint32_t bindIp = 0, uint16_t bindPort = 0, bool broadcast = false);
+    // Opens a socket bound to bindIp:bindPort (0: any port); broadcast allowed
+    // when asked; `shared`: other programs may listen on the same port, and
+    // each gets every broadcast.
+    bool open(uint32_t bindIp = 0, uint16_t bindPort = 0, bool broadcast = false, bool shared = false);
     void close();
     bool isOpen() const { return fd_ >= 0; }
+    int fd() const { return fd_; } // for an event loop's notifier
     uint16_t localPort() const;
     bool sendTo(const UdpAddress& to, std::span<const uint8_t> bytes, std::string* error = nullptr);
     // Fixes the peer: send() goes there, and a peer that went away shows as a

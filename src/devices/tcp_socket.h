@@ -1,0 +1,28 @@
+#pragma once
+// A small IPv4 TCP client socket (POSIX) for the output thread: connect, send
+// and receive, each with a timeout, without any event loop. Nagle is off: the
+// DAC protocols answer every small command.
+#include "devices/udp_socket.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+class TcpSocket {
+public:
+    TcpSocket() = default;
+    ~TcpSocket();
+    TcpSocket(const TcpSocket&) = delete;
+    TcpSocket& operator=(const TcpSocket&) = delete;
+
+    bool connectTo(const UdpAddress& to, int timeoutMs, std::string* error = nullptr);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+    // All of bytes, or false (the peer went away, or timeoutMs passed).
+    bool sendAll(std::span<const uint8_t> bytes, int timeoutMs, std::string* error = nullptr);
+    // Exactly out.size() bytes, or false (closed by the peer, an error, or timeoutMs passed).
+    bool receiveExact(std::span<uint8_t> out, int timeoutMs, std::string* error = nullptr);
+
+private:
+    int fd_ = -1;
+};
