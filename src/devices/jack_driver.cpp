@@ -170,8 +170,9 @@ int JackDriver::pointRate(int)
 
 std::size_t JackDriver::target() const
 {
-    // Three periods or 30 ms, whichever is more, within the ring.
-    const std::size_t want = std::max<std::size_t>(3 * bufferSize_.load(), std::size_t(sampleRate_) * 3 / 100);
+    // Three periods or 50 ms, whichever is more, within the ring: the output
+    // thread is no real-time thread, and a busy machine may hold it that long.
+    const std::size_t want = std::max<std::size_t>(3 * bufferSize_.load(), std::size_t(sampleRate_) / 20);
     return ring_ ? std::min(want, ring_->capacity()) : want;
 }
 
