@@ -39,6 +39,8 @@ public:
     LinkState state() const { return state_.load(); }
     QString failure() const;
     std::optional<DeviceInfo> device() const;
+    // What the driver knows of its link (a buffer's fullness, points missed); empty while disarmed.
+    QString linkDetails() const { return driver_ ? driver_->linkDetails() : QString(); }
     uint64_t pointsSent() const { return points_.load(std::memory_order_relaxed); }
     uint64_t framesSent() const { return chunks_.load(std::memory_order_relaxed); }
     // The point rate the device runs at (its own where it has one), 0 before the first arm.

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
@@ -39,11 +40,16 @@ int ZoneUnits(int percent)
 
 } // namespace
 
+QString IdnDeviceLine(const IdnDevice& d)
+{
+    return DeviceLine(d);
+}
+
 TLaserOutputForm::TLaserOutputForm(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("LaserOutputForm"));
     setWindowTitle(QStringLiteral("Лазерный выход"));
-    setFixedSize(580, 500);
+    setFixedSize(900, 500);
 
     auto* devicesBox = new QGroupBox(QStringLiteral("Устройства "), this);
     devicesBox->setObjectName(QStringLiteral("GroupBoxDevices"));
@@ -119,7 +125,9 @@ TLaserOutputForm::TLaserOutputForm(QWidget* parent) : QWidget(parent, Qt::Window
     TimerLaserStatus->setObjectName(QStringLiteral("TimerLaserStatus"));
     TimerLaserStatus->setInterval(200);
 
+    buildDeviceBox();
     loadSettings();
+    loadDacSettings();
 
     SpeedButtonScan->onClick([this] { SpeedButtonScanClick(); });
     SpeedButtonAddAddress->onClick([this] { SpeedButtonAddAddressClick(); });
@@ -132,6 +140,15 @@ TLaserOutputForm::TLaserOutputForm(QWidget* parent) : QWidget(parent, Qt::Window
                          SpinEditAnchors, SpinEditDwell, SpinEditCornerAngle})
         e->onChange([this] { OptimiserChange(); });
     connect(TimerLaserStatus, &QTimer::timeout, this, &TLaserOutputForm::TimerLaserStatusTimer);
+    SpeedButtonReconnect->onClick([this] { SpeedButtonReconnectClick(); });
+    for (TCheckBox* b : {CheckBoxJackSwap, CheckBoxJackInvertX, CheckBoxJackInvertY, CheckBoxJackOnOff})
+        b->onClick([this] { JackOptionChange(); });
+    for (TSpinEdit* e : SpinEditJackScale)
+        e->onChange([this] { JackOptionChange(); });
+    for (QComboBox* c : ComboBoxJackPort)
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { JackOptionChange(); });
+    connect(EditJackServer, &QLineEdit::editingFinished, this, [this] { JackOptionChange(); });
+    ListenEtherDream(etherdream::BroadcastPort);
     stage_.setSettings(optimiserSettings());
     showState();
 }
@@ -234,20 +251,27 @@ void TLaserOutputForm::SpeedButtonScanClick()
     const std::vector<UdpAddress> targets = scanTargets();
     if (targets.empty()) {
         LabelScan->setText(QStringLiteral("Некого спрашивать: добавьте адрес"));
+        probeJack(); // JACK and the Ether Dream broadcasts need no address
+        showDevices();
         return;
     }
     const IdnScanResult result = ScanIdn(targets, scanWaitMs);
     // The device in use stays chosen when the scan finds it again.
-    const std::optional<IdnDevice> previous =
-        chosen_ >= 0 ? std::optional<IdnDevice>(devices_[std::size_t(chosen_)]) : std::nullopt;
+    const std::optional<IdnDevice> previous = chosenKind_ == LaserDeviceKind::Idn && chosen_ >= 0
+                                                  ? std::optional<IdnDevice>(devices_[std::size_t(chosen_)])
+                                                  : std::nullopt;
     devices_ = result.devices;
     chosen_ = -1;
     if (previous)
         for (std::size_t i = 0; i < devices_.size(); ++i)
             if (devices_[i] == *previous)
                 chosen_ = int(i);
-    if (previous && chosen_ < 0)
+    if (previous && chosen_ < 0) {
         StopOutput();
+        chosenKind_ = LaserDeviceKind::None;
+    }
+    probeJack();
+    etherDream_.readPending();
     showDevices();
     LabelScan->setText(result.socketFailed ? QStringLiteral("Нет сокета UDP")
                                            : QStringLiteral("Найдено: %1, отброшено пакетов: %2")
@@ -259,11 +283,30 @@ void TLaserOutputForm::showDevices()
 {
     const QSignalBlocker block(ListBoxDevices);
     ListBoxDevices->clear();
-    for (const IdnDevice& d : devices_)
-        ListBoxDevices->addItem(DeviceLine(d));
-    ListBoxDevices->setCurrentRow(chosen_);
-    LabelDevice->setText(chosen_ >= 0 ? DeviceLine(devices_[std::size_t(chosen_)])
-                                      : QStringLiteral("Устройство не выбрано"));
+    rows_.clear();
+    int current = -1;
+    const auto add = [&](LaserDeviceKind kind, int index, const QString& line, bool chosen) {
+        if (chosen)
+            current = int(rows_.size());
+        rows_.emplace_back(kind, index);
+        ListBoxDevices->addItem(line);
+    };
+    for (std::size_t i = 0; i < devices_.size(); ++i)
+        add(LaserDeviceKind::Idn, int(i), DeviceLine(devices_[i]), chosenKind_ == LaserDeviceKind::Idn && chosen_ == int(i));
+    const auto& dacs = etherDream_.dacs();
+    for (std::size_t i = 0; i < dacs.size(); ++i)
+        add(LaserDeviceKind::EtherDream, int(i),
+            QStringLiteral("Ether Dream  ") + QString::fromStdString(etherdream::MacText(dacs[i].info.mac))
+                + QStringLiteral("  ") + QString::fromStdString(UdpAddress{dacs[i].ip, 0}.text()).section(QLatin1Char(':'), 0, 0),
+            chosenKind_ == LaserDeviceKind::EtherDream && dacs[i].info.mac == chosenMac_);
+    if (jack_.running || chosenKind_ == LaserDeviceKind::Jack)
+        add(LaserDeviceKind::Jack, 0,
+            QStringLiteral("JACK  ") + (EditJackServer->text().isEmpty() ? QStringLiteral("default") : EditJackServer->text())
+                + (jack_.running ? QStringLiteral("  %1 Гц").arg(jack_.sampleRate) : QStringLiteral("  не запущен")),
+            chosenKind_ == LaserDeviceKind::Jack);
+    ListBoxDevices->setCurrentRow(current);
+    LabelDevice->setText(chosenLine());
+    LabelDeviceInfo->setText(chosenDetails());
 }
 
 void TLaserOutputForm::SpeedButtonAddAddressClick()
@@ -287,11 +330,23 @@ void TLaserOutputForm::CheckBoxBroadcastClick()
 void TLaserOutputForm::ListBoxDevicesChange()
 {
     const int row = ListBoxDevices->currentRow();
-    if (row == chosen_)
+    const auto [kind, index] =
+        row >= 0 && row < int(rows_.size()) ? rows_[std::size_t(row)] : std::pair(LaserDeviceKind::None, -1);
+    const bool same = kind == chosenKind_
+                      && (kind == LaserDeviceKind::Idn ? index == chosen_
+                          : kind == LaserDeviceKind::EtherDream
+                              ? etherDream_.dacs()[std::size_t(index)].info.mac == chosenMac_
+                              : true);
+    if (same)
         return;
     StopOutput(); // a device change while armed first ends the old link
-    chosen_ = row >= 0 && row < int(devices_.size()) ? row : -1;
+    linkLost_ = false;
+    chosenKind_ = kind;
+    chosen_ = kind == LaserDeviceKind::Idn ? index : -1;
+    if (kind == LaserDeviceKind::EtherDream)
+        chosenMac_ = etherDream_.dacs()[std::size_t(index)].info.mac;
     showDevices();
+    showState();
 }
 
 void TLaserOutputForm::OptimiserChange()
@@ -310,13 +365,16 @@ void TLaserOutputForm::CheckBoxArmClick()
     }
     if (stage_.armed())
         return;
-    if (chosen_ < 0) {
+    QString why = QStringLiteral("Сначала выберите устройство");
+    std::unique_ptr<LaserDriver> driver = makeDriver(why);
+    if (!driver) {
         CheckBoxArm->setChecked(false);
-        LabelLinkState->setText(QStringLiteral("Сначала выберите устройство"));
+        LabelLinkState->setText(why);
         return;
     }
+    linkLost_ = false;
     stage_.setSettings(optimiserSettings());
-    stage_.arm(std::make_unique<IdnDriver>(devices_[std::size_t(chosen_)]));
+    stage_.arm(std::move(driver));
     HandOverFrame(UsbBuffer, UsbAttr); // the frame of the moment, before the next tick
     TimerLaserStatus->start();
     showState();
@@ -354,6 +412,8 @@ void TLaserOutputForm::TimerLaserStatusTimer()
     if (stage_.state() == LinkState::Failed && stage_.armed()) {
         const QString why = stage_.failure();
         StopOutput();
+        linkLost_ = true;
+        SpeedButtonReconnect->setEnabled(chosenKind_ != LaserDeviceKind::None);
         LabelLinkState->setText(QStringLiteral("Связь потеряна: ") + why);
         return;
     }
@@ -363,10 +423,16 @@ void TLaserOutputForm::TimerLaserStatusTimer()
 void TLaserOutputForm::showState()
 {
     LabelSent->setText(QStringLiteral("Отправлено: %1 точек, %2 кадров").arg(stage_.pointsSent()).arg(stage_.framesSent()));
-    if (const auto d = stage_.device())
-        LabelLinkState->setText(QStringLiteral("Вывод идёт: ") + d->name + QStringLiteral(" ") + d->address);
-    else if (stage_.state() != LinkState::Failed)
+    if (const auto d = stage_.device()) {
+        QString text = QStringLiteral("Вывод идёт: ") + d->name + QStringLiteral(" ") + d->address;
+        if (const QString details = stage_.linkDetails(); !details.isEmpty())
+            text += QStringLiteral("; ") + details;
+        LabelLinkState->setText(text);
+    } else if (stage_.state() != LinkState::Failed && !linkLost_)
         LabelLinkState->setText(QStringLiteral("Вывод выключен"));
+    SpeedButtonReconnect->setEnabled(linkLost_ && chosenKind_ != LaserDeviceKind::None && !stage_.armed());
+    if (chosenKind_ == LaserDeviceKind::EtherDream || chosenKind_ == LaserDeviceKind::Jack)
+        LabelDeviceInfo->setText(chosenDetails());
     if (FormTools)
         FormTools->ShowDeviceLabels();
 }

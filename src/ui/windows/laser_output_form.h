@@ -1,10 +1,14 @@
 #pragma once
-// The laser output window "Лазерный выход": the devices found on the network,
-// the chosen one, the optimiser's settings, the arm toggle, the big stop
-// button and the live counters. Non-modal, transient for the main window,
+// The laser output window "Лазерный выход": the devices found (IDN units by
+// scan, Ether Dream DACs by their broadcasts, a running JACK server), the
+// chosen one with what is known about it, the optimiser's settings, the JACK
+// options, the arm toggle, the big stop button, the live counters and a
+// reconnect after a lost link. Non-modal, transient for the main window,
 // created once and hidden when closed. Output is disarmed at every start; the
 // settings come back from the program's own settings file.
+#include "devices/ether_dream_discovery.h"
 #include "devices/idn_discovery.h"
+#include "devices/jack_driver.h"
 #include "devices/output_stage.h"
 #include "ui/toolkit/controls.h"
 
@@ -13,9 +17,14 @@
 #include <memory>
 #include <vector>
 
+class QComboBox;
 class QListWidget;
 class QLineEdit;
+class QSocketNotifier;
 class QTimer;
+
+// The kinds of device the list shows.
+enum class LaserDeviceKind { None, Idn, EtherDream, Jack };
 
 class TLaserOutputForm : public QWidget {
     Q_OBJECT
@@ -36,12 +45,23 @@ public:
     void ListBoxDevicesChange();
     void OptimiserChange(); // any of the optimiser's fields
     void TimerLaserStatusTimer();
+    void SpeedButtonReconnectClick();
+    void JackOptionChange(); // any of the JACK fields
+    // Reads the Ether Dream broadcasts waiting (the socket notifier calls it).
+    void EtherDreamBroadcasts();
+    // Listens for Ether Dream broadcasts on this port (7654 unless a test asks otherwise).
+    bool ListenEtherDream(uint16_t port);
 
     OutputStage& stage() { return stage_; }
     const std::vector<IdnDevice>& devices() const { return devices_; }
     // Scan targets: the broadcast addresses (when on) and the added addresses.
     std::vector<UdpAddress> scanTargets() const;
     OptimiserSettings optimiserSettings() const;
+    JackOutputOptions jackOptions() const;
+    const EtherDreamListener& etherDreamListener() const { return etherDream_; }
+    const JackServerInfo& jackServer() const { return jack_; }
+    LaserDeviceKind chosenKind() const { return chosenKind_; }
+    const JackCounters& jackCounters() const { return *jackCounters_; }
     int scanWaitMs = 300;
 
     QListWidget* ListBoxDevices = nullptr;
@@ -56,6 +76,16 @@ public:
               *SpinEditBlankStep = nullptr, *SpinEditAnchors = nullptr, *SpinEditDwell = nullptr,
               *SpinEditCornerAngle = nullptr;
     QTimer* TimerLaserStatus = nullptr;
+    // The chosen device's details and the reconnect after a lost link.
+    QLabel* LabelDeviceInfo = nullptr;
+    TSpeedButton* SpeedButtonReconnect = nullptr;
+    // JACK: the server's name, the axes, the scale of each port, the colour
+    // mode, and the playback port each of ours goes to.
+    QLineEdit* EditJackServer = nullptr;
+    TCheckBox *CheckBoxJackSwap = nullptr, *CheckBoxJackInvertX = nullptr, *CheckBoxJackInvertY = nullptr,
+              *CheckBoxJackOnOff = nullptr;
+    std::array<TSpinEdit*, JackChannels> SpinEditJackScale{};
+    std::array<QComboBox*, JackChannels> ComboBoxJackPort{};
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -65,15 +95,37 @@ private:
     void saveSettings() const;
     void showState();
     void showDevices();
+    // The parts for Ether Dream and JACK (laser_output_dacs.cpp).
+    void buildDeviceBox();
+    void loadDacSettings();
+    void saveDacSettings() const;
+    void probeJack();
+    void fillJackPorts();
+    QString chosenLine() const;
+    QString chosenDetails() const;
+    const EtherDreamDac* chosenDac() const;
+    std::unique_ptr<LaserDriver> makeDriver(QString& why);
 
     OutputStage stage_;
     std::vector<IdnDevice> devices_;
-    int chosen_ = -1;
+    int chosen_ = -1; // the IDN device, when chosenKind_ is Idn
+    LaserDeviceKind chosenKind_ = LaserDeviceKind::None;
+    std::array<uint8_t, 6> chosenMac_{}; // the Ether Dream DAC, when chosenKind_ is EtherDream
+    // The list's rows: the kind and the index in its own list.
+    std::vector<std::pair<LaserDeviceKind, int>> rows_;
+    EtherDreamListener etherDream_;
+    QSocketNotifier* etherDreamNotifier_ = nullptr;
+    JackServerInfo jack_;
+    std::shared_ptr<JackCounters> jackCounters_ = std::make_shared<JackCounters>();
+    bool linkLost_ = false; // the last stream ended by a failure: reconnect offered
     bool loading_ = false;
     uint64_t serial_ = 0;
 };
 
 extern TLaserOutputForm* LaserOutputForm;
+
+// An IDN device as the list shows it: name, address, service.
+QString IdnDeviceLine(const IdnDevice& d);
 
 // The stop key of every window: Pause, which no other command uses.
 inline constexpr int LaserStopKey = Qt::Key_Pause;

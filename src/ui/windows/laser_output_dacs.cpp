@@ -1,0 +1,312 @@
+// The laser output window's parts for Ether Dream DACs and JACK: the device
+// box with the chosen device's details and the reconnect, the JACK options,
+// the Ether Dream broadcasts, and the driver for the chosen device.
+#include "core/app_settings.h"
+#include "devices/ether_dream_driver.h"
+#include "devices/idn_driver.h"
+#include "ui/windows/laser_output_form.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QSocketNotifier>
+
+namespace {
+
+const QString DacGroup = QStringLiteral("LaserOutput/");
+// A DAC silent this long leaves the list (it broadcasts once a second).
+constexpr auto ForgetAfter = std::chrono::seconds(5);
+
+QString LightEngineText(uint8_t s)
+{
+    switch (etherdream::LightEngine(s)) {
+    case etherdream::LightEngine::Ready: return QStringLiteral("готов");
+    case etherdream::LightEngine::Warmup: return QStringLiteral("прогрев");
+    case etherdream::LightEngine::Cooldown: return QStringLiteral("остывание");
+    case etherdream::LightEngine::EmergencyStop: return QStringLiteral("аварийная остановка");
+    }
+    return QStringLiteral("состояние %1").arg(s);
+}
+
+QString PlaybackText(uint8_t s)
+{
+    switch (etherdream::Playback(s)) {
+    case etherdream::Playback::Idle: return QStringLiteral("стоит");
+    case etherdream::Playback::Prepared: return QStringLiteral("готов к выводу");
+    case etherdream::Playback::Playing: return QStringLiteral("идёт");
+    }
+    return QStringLiteral("состояние %1").arg(s);
+}
+
+QString Mac(const EtherDreamDac& d)
+{
+    return QString::fromStdString(etherdream::MacText(d.info.mac));
+}
+
+} // namespace
+
+void TLaserOutputForm::buildDeviceBox()
+{
+    auto* box = new QGroupBox(QStringLiteral("Устройство "), this);
+    box->setObjectName(QStringLiteral("GroupBoxDevice"));
+    box->setGeometry(580, 4, 316, 492);
+    LabelDeviceInfo = MakeLabel(QStringLiteral("LabelDeviceInfo"), QString(), box);
+    LabelDeviceInfo->setGeometry(8, 20, 300, 100);
+    LabelDeviceInfo->setWordWrap(true);
+    LabelDeviceInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SpeedButtonReconnect = new TSpeedButton(QStringLiteral("SpeedButtonReconnect"), QStringLiteral("Подключить снова"),
+                                            QStringLiteral("Снова включить вывод на то же устройство"), box);
+    SpeedButtonReconnect->setGeometry(8, 124, 300, 24);
+    SpeedButtonReconnect->setEnabled(false);
+
+    auto* jack = new QGroupBox(QStringLiteral("JACK (звуковая карта с открытыми входами) "), box);
+    jack->setObjectName(QStringLiteral("GroupBoxJack"));
+    jack->setGeometry(8, 156, 300, 328);
+    MakeLabel(QString(), QStringLiteral("Сервер"), jack)->setGeometry(8, 22, 60, 20);
+    EditJackServer = new QLineEdit(jack);
+    EditJackServer->setObjectName(QStringLiteral("EditJackServer"));
+    EditJackServer->setPlaceholderText(QStringLiteral("по умолчанию"));
+    EditJackServer->setGeometry(70, 20, 220, 22);
+    int y = 48;
+    const auto check = [&](const char* name, const char* caption) {
+        auto* b = new TCheckBox(QString::fromLatin1(name), QString::fromUtf8(caption), false, jack);
+        b->setGeometry(8, y, 284, 18);
+        y += 22;
+        return b;
+    };
+    CheckBoxJackSwap = check("CheckBoxJackSwap", "Поменять местами X и Y");
+    CheckBoxJackInvertX = check("CheckBoxJackInvertX", "Инвертировать X");
+    CheckBoxJackInvertY = check("CheckBoxJackInvertY", "Инвертировать Y");
+    CheckBoxJackOnOff = check("CheckBoxJackOnOff", "Цвет только вкл./выкл. (без уровней)");
+    MakeLabel(QString(), QStringLiteral("Порт   размах, %   выход звуковой карты"), jack)->setGeometry(8, y + 4, 284, 18);
+    y += 26;
+    const char* scaleNames[JackChannels] = {"SpinEditJackScaleX", "SpinEditJackScaleY", "SpinEditJackScaleR",
+                                            "SpinEditJackScaleG", "SpinEditJackScaleB"};
+    const char* portNames[JackChannels] = {"ComboBoxJackX", "ComboBoxJackY", "ComboBoxJackR", "ComboBoxJackG",
+                                           "ComboBoxJackB"};
+    for (int i = 0; i < JackChannels; ++i, y += 30) {
+        MakeLabel(QString(), QString::fromLatin1(JackPortNames[i]), jack)->setGeometry(12, y, 20, 22);
+        SpinEditJackScale[std::size_t(i)] = new TSpinEdit(QString::fromLatin1(scaleNames[i]), 0, 100, 100, QString(), jack);
+        SpinEditJackScale[std::size_t(i)]->setGeometry(36, y, 64, 22);
+        auto* combo = new QComboBox(jack);
+        combo->setObjectName(QString::fromLatin1(portNames[i]));
+        combo->setGeometry(108, y, 184, 22);
+        combo->addItem(QStringLiteral("—"), QString());
+        ComboBoxJackPort[std::size_t(i)] = combo;
+    }
+}
+
+void TLaserOutputForm::loadDacSettings()
+{
+    loading_ = true;
+    QSettings& st = AppSettings();
+    EditJackServer->setText(st.value(DacGroup + QStringLiteral("jackServer")).toString());
+    CheckBoxJackSwap->setChecked(st.value(DacGroup + QStringLiteral("jackSwap"), false).toBool());
+    CheckBoxJackInvertX->setChecked(st.value(DacGroup + QStringLiteral("jackInvertX"), false).toBool());
+    CheckBoxJackInvertY->setChecked(st.value(DacGroup + QStringLiteral("jackInvertY"), false).toBool());
+    CheckBoxJackOnOff->setChecked(st.value(DacGroup + QStringLiteral("jackOnOff"), false).toBool());
+    for (int i = 0; i < JackChannels; ++i) {
+        const QString port = QString::fromLatin1(JackPortNames[i]);
+        SpinEditJackScale[std::size_t(i)]->setValue(st.value(DacGroup + QStringLiteral("jackScale_") + port, 100).toInt());
+        const QString to = st.value(DacGroup + QStringLiteral("jackPort_") + port).toString();
+        QComboBox* c = ComboBoxJackPort[std::size_t(i)];
+        if (!to.isEmpty()) {
+            c->addItem(to, to); // kept while the server is away
+            c->setCurrentIndex(c->count() - 1);
+        }
+    }
+    loading_ = false;
+}
+
+void TLaserOutputForm::saveDacSettings() const
+{
+    if (loading_)
+        return;
+    QSettings& st = AppSettings();
+    st.setValue(DacGroup + QStringLiteral("jackServer"), EditJackServer->text().trimmed());
+    st.setValue(DacGroup + QStringLiteral("jackSwap"), CheckBoxJackSwap->isChecked());
+    st.setValue(DacGroup + QStringLiteral("jackInvertX"), CheckBoxJackInvertX->isChecked());
+    st.setValue(DacGroup + QStringLiteral("jackInvertY"), CheckBoxJackInvertY->isChecked());
+    st.setValue(DacGroup + QStringLiteral("jackOnOff"), CheckBoxJackOnOff->isChecked());
+    for (int i = 0; i < JackChannels; ++i) {
+        const QString port = QString::fromLatin1(JackPortNames[i]);
+        st.setValue(DacGroup + QStringLiteral("jackScale_") + port, SpinEditJackScale[std::size_t(i)]->value());
+        st.setValue(DacGroup + QStringLiteral("jackPort_") + port,
+                    ComboBoxJackPort[std::size_t(i)]->currentData().toString());
+    }
+    st.sync();
+}
+
+JackOutputOptions TLaserOutputForm::jackOptions() const
+{
+    JackOutputOptions o;
+    o.server = EditJackServer->text().trimmed().toStdString();
+    o.swapAxes = CheckBoxJackSwap->isChecked();
+    o.invertX = CheckBoxJackInvertX->isChecked();
+    o.invertY = CheckBoxJackInvertY->isChecked();
+    o.colourOnOff = CheckBoxJackOnOff->isChecked();
+    for (int i = 0; i < JackChannels; ++i) {
+        o.scalePercent[std::size_t(i)] = SpinEditJackScale[std::size_t(i)]->value();
+        o.connectTo[std::size_t(i)] = ComboBoxJackPort[std::size_t(i)]->currentData().toString().toStdString();
+    }
+    return o;
+}
+
+void TLaserOutputForm::JackOptionChange()
+{
+    if (loading_)
+        return;
+    saveDacSettings();
+    if (QObject* from = sender(); from == EditJackServer) {
+        probeJack();
+        showDevices();
+    }
+    if (chosenKind_ == LaserDeviceKind::Jack)
+        LabelDeviceInfo->setText(chosenDetails());
+}
+
+void TLaserOutputForm::probeJack()
+{
+#ifdef ORV_HAVE_JACK
+    jack_ = ProbeJackServer(EditJackServer->text().trimmed().toStdString());
+#else
+    jack_ = {};
+#endif
+    fillJackPorts();
+}
+
+void TLaserOutputForm::fillJackPorts()
+{
+    const bool wasLoading = loading_;
+    loading_ = true; // the choices stay what they were
+    for (QComboBox* c : ComboBoxJackPort) {
+        const QString chosen = c->currentData().toString();
+        c->clear();
+        c->addItem(QStringLiteral("—"), QString());
+        for (const std::string& p : jack_.playbackPorts)
+            c->addItem(QString::fromStdString(p), QString::fromStdString(p));
+        if (!chosen.isEmpty() && c->findData(chosen) < 0)
+            c->addItem(chosen, chosen);
+        c->setCurrentIndex(std::max(0, c->findData(chosen)));
+    }
+    loading_ = wasLoading;
+}
+
+bool TLaserOutputForm::ListenEtherDream(uint16_t port)
+{
+    delete etherDreamNotifier_;
+    etherDreamNotifier_ = nullptr;
+    etherDream_.close();
+    if (!etherDream_.open(port)) {
+        LabelScan->setText(QStringLiteral("Порт %1 занят: ЦАП Ether Dream не слышны").arg(port));
+        return false;
+    }
+    etherDreamNotifier_ = new QSocketNotifier(etherDream_.fd(), QSocketNotifier::Read, this);
+    connect(etherDreamNotifier_, &QSocketNotifier::activated, this, [this] { EtherDreamBroadcasts(); });
+    return true;
+}
+
+void TLaserOutputForm::EtherDreamBroadcasts()
+{
+    const bool found = etherDream_.readPending();
+    const bool forgot = etherDream_.forget(ForgetAfter);
+    if (found || forgot)
+        showDevices();
+    else if (chosenKind_ == LaserDeviceKind::EtherDream)
+        LabelDeviceInfo->setText(chosenDetails());
+}
+
+const EtherDreamDac* TLaserOutputForm::chosenDac() const
+{
+    if (chosenKind_ != LaserDeviceKind::EtherDream)
+        return nullptr;
+    for (const EtherDreamDac& d : etherDream_.dacs())
+        if (d.info.mac == chosenMac_)
+            return &d;
+    return nullptr;
+}
+
+QString TLaserOutputForm::chosenLine() const
+{
+    switch (chosenKind_) {
+    case LaserDeviceKind::None: break;
+    case LaserDeviceKind::Idn:
+        if (chosen_ >= 0)
+            return IdnDeviceLine(devices_[std::size_t(chosen_)]);
+        break;
+    case LaserDeviceKind::EtherDream:
+        return QStringLiteral("Ether Dream ") + QString::fromStdString(etherdream::MacText(chosenMac_));
+    case LaserDeviceKind::Jack:
+        return QStringLiteral("JACK ")
+               + (EditJackServer->text().isEmpty() ? QStringLiteral("default") : EditJackServer->text());
+    }
+    return QStringLiteral("Устройство не выбрано");
+}
+
+QString TLaserOutputForm::chosenDetails() const
+{
+    switch (chosenKind_) {
+    case LaserDeviceKind::None: return QString();
+    case LaserDeviceKind::Idn: return QStringLiteral("IDN: ") + chosenLine();
+    case LaserDeviceKind::EtherDream: {
+        const EtherDreamDac* d = chosenDac();
+        if (!d)
+            return chosenLine() + QStringLiteral(": не слышен");
+        const etherdream::Status& s = d->info.status;
+        return QStringLiteral("Ether Dream %1, адрес %2\nверсия: аппаратная %3, программная %4\n"
+                              "буфер %5 точек, до %6 точек в секунду\nсостояние: %7, вывод %8, в буфере %9 точек")
+            .arg(Mac(*d), QString::fromStdString(d->streamAddress().text()))
+            .arg(d->info.hardwareRevision)
+            .arg(d->info.softwareRevision)
+            .arg(d->info.bufferCapacity)
+            .arg(d->info.maxPointRate)
+            .arg(LightEngineText(s.lightEngine), PlaybackText(s.playback))
+            .arg(s.bufferFullness);
+    }
+    case LaserDeviceKind::Jack: {
+        QString text = chosenLine();
+        if (!jack_.running)
+            return text + QStringLiteral(": сервер не запущен");
+        text += QStringLiteral(": %1 точек в секунду (частота сервера), выходов звуковой карты: %2")
+                    .arg(jack_.sampleRate)
+                    .arg(jack_.playbackPorts.size());
+        text += QStringLiteral("\nпропуски (пустое кольцо): %1 точек").arg(jackCounters_->drySamples.load());
+        if (stage_.armed())
+            text += QStringLiteral("\nнастройки JACK действуют со следующего включения");
+        return text;
+    }
+    }
+    return QString();
+}
+
+std::unique_ptr<LaserDriver> TLaserOutputForm::makeDriver(QString& why)
+{
+    switch (chosenKind_) {
+    case LaserDeviceKind::None: break;
+    case LaserDeviceKind::Idn:
+        if (chosen_ >= 0)
+            return std::make_unique<IdnDriver>(devices_[std::size_t(chosen_)]);
+        break;
+    case LaserDeviceKind::EtherDream:
+        if (const EtherDreamDac* d = chosenDac())
+            return std::make_unique<EtherDreamDriver>(*d);
+        why = QStringLiteral("ЦАП Ether Dream не слышен");
+        return nullptr;
+    case LaserDeviceKind::Jack:
+#ifdef ORV_HAVE_JACK
+        jackCounters_ = std::make_shared<JackCounters>();
+        return std::make_unique<JackDriver>(jackOptions(), jackCounters_);
+#else
+        why = QStringLiteral("Программа собрана без JACK");
+        return nullptr;
+#endif
+    }
+    return nullptr;
+}
+
+void TLaserOutputForm::SpeedButtonReconnectClick()
+{
+    if (stage_.armed() || chosenKind_ == LaserDeviceKind::None)
+        return;
+    CheckBoxArm->setChecked(true); // its handler arms the same device again
+}
