@@ -157,14 +157,13 @@ void OutputStage::run()
         }
     };
     if (driver.pacesItself()) {
-        // The device says how much it takes; a chunk may go in several parts.
+        // The device says how much it takes; the room is filled from the
+        // rest of the current pass and the passes after it, in one send.
+        std::vector<DevicePoint> batch;
+        batch.reserve(1 << 16);
         std::size_t done = 0;
         nextChunk();
         while (!stopRequested()) {
-            if (done == chunk.points.size()) {
-                nextChunk();
-                done = 0;
-            }
             DriverRoom room;
             if (!driver.room(room, error)) {
                 fail(error);
@@ -175,16 +174,28 @@ void OutputStage::run()
                     break;
                 continue;
             }
-            const std::size_t n = std::min(room.points, chunk.points.size() - done);
-            if (!driver.send(std::span(chunk.points).subspan(done, n), DurationMicros(settings, n), error)) {
+            const std::size_t want = std::min<std::size_t>(room.points, 1 << 16);
+            batch.clear();
+            uint64_t passes = 0;
+            while (batch.size() < want) {
+                if (done == chunk.points.size()) {
+                    nextChunk();
+                    done = 0;
+                }
+                const std::size_t n = std::min(want - batch.size(), chunk.points.size() - done);
+                batch.insert(batch.end(), chunk.points.begin() + std::ptrdiff_t(done),
+                             chunk.points.begin() + std::ptrdiff_t(done + n));
+                done += n;
+                position = chunk.points[done - 1];
+                if (done == chunk.points.size())
+                    ++passes;
+            }
+            if (!driver.send(batch, DurationMicros(settings, batch.size()), error)) {
                 fail(error);
                 break;
             }
-            done += n;
-            position = chunk.points[done - 1];
-            points_.fetch_add(n, std::memory_order_relaxed);
-            if (done == chunk.points.size())
-                chunks_.fetch_add(1, std::memory_order_relaxed);
+            points_.fetch_add(batch.size(), std::memory_order_relaxed);
+            chunks_.fetch_add(passes, std::memory_order_relaxed);
         }
     } else {
         Clock::time_point due = Clock::now();

@@ -144,15 +144,19 @@ TEST_F(LaserOutputDacsTest, TheBufferStaysFilledWhileTheWindowThreadIsBusy)
         form->TimerEffectsTimer();
         ++ticks;
     }
-    const auto before = dac.points().size();
     EXPECT_EQ(win()->stage().state(), LinkState::Streaming) << win()->stage().failure().toStdString();
+    const double cpu = win()->stage().threadCpuSeconds();
     control<TSpeedButton>("SpeedButtonStop")->click();
+    std::printf("%d s: %d ticks with a strip redraw, DAC buffer between %zu and %zu of 1799 points, "
+                "%llu points played, output thread CPU %.2f s\n",
+                seconds, ticks, dac.minFullnessPlaying(), dac.maxFullness(),
+                static_cast<unsigned long long>(dac.pointsPlayed()), cpu);
     EXPECT_EQ(dac.underruns(), 0) << "the buffer ran empty during the run";
     EXPECT_GT(dac.minFullnessPlaying(), 0u);
     EXPECT_EQ(dac.overflowsRefused(), 0) << "a data command asked for more room than the buffer had";
     EXPECT_LE(dac.maxFullness(), 1799u);
     EXPECT_GT(ticks, seconds * 5);
-    EXPECT_NEAR(double(dac.pointsPlayed()), 30000.0 * seconds, 30000.0 * 0.1 + 3000) << before;
+    EXPECT_NEAR(double(dac.pointsPlayed()), 30000.0 * seconds, 30000.0 * 0.1 + 3000);
 }
 
 TEST_F(LaserOutputDacsTest, ClosingTheProgramSendsStop)
