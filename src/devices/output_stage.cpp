@@ -221,7 +221,8 @@ void OutputStage::run()
         }
     }
     // The end: blanked points where the beam stands, then the close. A
-    // self-pacing device gets what it takes now, without waiting.
+    // self-pacing device gets what it takes now, without waiting behind its
+    // buffer; its close darkens it at once (a DAC's stop, JACK's blanking).
     Optimise(empty, settings, DevicePoint{position.x, position.y, 0, 0, 0}, chunk);
     std::span<const DevicePoint> blank = chunk.points;
     DriverRoom room;

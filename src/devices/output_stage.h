@@ -1,7 +1,8 @@
 #pragma once
 // The real-time output stage: a thread of its own that takes the newest frame
 // the window handed over, optimises it and sends it through one driver, paced
-// by the point rate, repeating the current frame until a newer one arrives.
+// by the point rate (or, for a device that paces itself, by the room it
+// reports), repeating the current frame until a newer one arrives.
 // It starts disarmed; it has no thread while disarmed. Disarming, a send
 // error and destruction end with blanked points and the driver's close.
 #include "devices/laser_driver.h"

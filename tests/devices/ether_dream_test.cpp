@@ -220,7 +220,9 @@ TEST_F(EtherDreamStream, PreparesFillsBeginsStreamsTheFrameAndStops)
     const std::vector<WirePoint> got = dac.points();
     while (expected.size() < got.size())
         expected.insert(expected.end(), next.points.begin(), next.points.end());
-    const std::size_t blankTail = got.size() > 100 ? 100 : 0; // the blanked end may stand anywhere
+    // The end: the blanked anchors where the buffer had room for them, then the
+    // stop, which ends the output at once however full the buffer is.
+    const std::size_t blankTail = got.size() > 100 ? 100 : 0;
     for (std::size_t j = 0; j + blankTail < got.size(); ++j) {
         ASSERT_EQ(got[j].x, expected[j].x) << j;
         ASSERT_EQ(got[j].y, expected[j].y) << j;
@@ -229,8 +231,6 @@ TEST_F(EtherDreamStream, PreparesFillsBeginsStreamsTheFrameAndStops)
         ASSERT_EQ(got[j].b, expected[j].b * 257) << j;
         ASSERT_EQ(got[j].control, 0) << j;
     }
-    // The last points sent are blanked.
-    EXPECT_EQ(got.back().r + got.back().g + got.back().b, 0);
 }
 
 TEST_F(EtherDreamStream, ARateChangeIsQueuedAndTakenAtTheFirstNewPoint)
@@ -332,6 +332,19 @@ TEST_F(EtherDreamStream, ALostConnectionEndsTheStreamWithAText)
     EXPECT_TRUE(stage.failure().startsWith(QStringLiteral("Связь с ЦАП потеряна"))) << stage.failure().toStdString();
     stage.disarm();
     EXPECT_FALSE(stage.armed());
+}
+
+TEST_F(EtherDreamStream, AReplyOutOfStepSendsTheEmergencyStopAndEndsTheStream)
+{
+    arm();
+    dac.garbleNextReply();
+    waitFailed();
+    EXPECT_EQ(stage.failure(), QStringLiteral("Связь с ЦАП потеряна: ЦАП ответил не по протоколу"));
+    ASSERT_TRUE(dac.waitFor([&] { return dac.status().emergencyStop(); }));
+    const auto c = dac.commands();
+    EXPECT_EQ(c.back(), EmergencyStop);
+    EXPECT_EQ(dac.status().playback, uint8_t(Playback::Idle));
+    stage.disarm();
 }
 
 TEST_F(EtherDreamStream, ASecondHostIsTurnedAwayWithATextWhileTheFirstStreams)

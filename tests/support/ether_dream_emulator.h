@@ -93,6 +93,8 @@ public:
         status_.lightEngineFlags &= uint16_t(~etherdream::EngineStopInputActive);
     }
     void dropClient() { dropClient_ = true; }
+    // The next reply names another command than the one it answers (a DAC out of step).
+    void garbleNextReply() { garble_ = true; }
     // The buffer runs dry at once, as behind a host that stalled.
     void forceUnderrun()
     {
@@ -225,7 +227,7 @@ private:
     {
         status_.bufferFullness = uint16_t(buffer_.size());
         status_.pointRate = rate_;
-        const auto bytes = etherdream::WriteReply({code, command, status_});
+        const auto bytes = etherdream::WriteReply({code, garble_.exchange(false) ? uint8_t('x') : command, status_});
         if (client_ >= 0)
             ::send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     }
@@ -409,7 +411,7 @@ private:
     uint8_t nakCode_ = 0;
     bool nakDropToIdle_ = false;
     bool everPlayed_ = false;
-    std::atomic<bool> dropClient_{false}, connected_{false};
+    std::atomic<bool> dropClient_{false}, connected_{false}, garble_{false};
     std::vector<uint8_t> commands_;
     std::vector<etherdream::WirePoint> points_;
     std::atomic<int> underruns_{0}, overflowsRefused_{0}, turnedAway_{0};
