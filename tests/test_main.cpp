@@ -11,6 +11,9 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // No test sees the user's own JACK server: the default server's name is
+    // one nobody runs, and a test that wants JACK starts and names its own.
+    qputenv("JACK_DEFAULT_SERVER", "orv-tests-no-default-server");
     QApplication app(argc, argv);
     // No test reads or writes the user's own program settings.
     QTemporaryDir settingsDir;

@@ -1,7 +1,7 @@
 #pragma once
 // An Ether Dream DAC for the tests, written from the published protocol. It
 // takes an address of its own on the loopback network (127.x.y.z, port 7765),
-// broadcasts its status to 127.255.255.255:7654 (or a port given), serves one
+// broadcasts its status to 127.255.255.255 on the port a test gives, serves one
 // TCP client at a time (another is turned away), answers every command with
 // its status, and drains its buffer at the point rate: an empty buffer while
 // playing is an under-run (playback idle, the under-run flag set). On demand
@@ -31,7 +31,10 @@ public:
         uint16_t capacity = 1799;
         uint32_t maxPointRate = 100000;
         int broadcastMs = 100;
-        uint16_t broadcastPort = etherdream::BroadcastPort;
+        // Where the broadcasts go (127.255.255.255:port); 0: none. A DAC sends
+        // to 7654; tests name a port of their own, so that the DACs of tests
+        // running side by side stay out of each other's lists.
+        uint16_t broadcastPort = 0;
     };
     using Clock = std::chrono::steady_clock;
 
@@ -362,7 +365,7 @@ private:
             std::lock_guard lock(m_);
             const auto now = Clock::now();
             drain(now);
-            if (now >= nextBroadcast) {
+            if (o_.broadcastPort != 0 && now >= nextBroadcast) {
                 broadcaster_.sendTo(UdpAddress{0x7FFFFFFF, o_.broadcastPort}, etherdream::WriteBroadcast(broadcastLocked()));
                 nextBroadcast = now + std::chrono::milliseconds(o_.broadcastMs);
             }

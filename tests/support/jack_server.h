@@ -1,5 +1,5 @@
 #pragma once
-// A private JACK server for the tests: `jackd -n NAME -d dummy -r 48000` with
+// A private JACK server for the tests: `jackd -S -n NAME -d dummy -r 48000` with
 // five playback ports and no sound card, under a name of its own, started as
 // a child process and stopped by its process id. And a recording client: five
 // input ports whose process callback copies every sample into memory set
@@ -29,8 +29,11 @@ public:
         std::random_device seed;
         name_ = "orv-test-" + std::to_string(::getpid()) + "-" + std::to_string(seed() % 100000);
         const std::string rate = std::to_string(sampleRate), frames = std::to_string(period);
-        // -r before the driver: no real-time scheduling (none is needed, and CI may not allow it).
-        std::vector<std::string> args = {"jackd", "-r", "-n", name_, "-d", "dummy", "-r", rate, "-p", frames,
+        // -r before the driver: no real-time scheduling (none is needed, and CI
+        // may not allow it). -S: each cycle waits for every client, so that a
+        // busy machine delays the recording instead of handing a client the
+        // buffer of a cycle before.
+        std::vector<std::string> args = {"jackd", "-r", "-S", "-n", name_, "-d", "dummy", "-r", rate, "-p", frames,
                                          "-P", "5", "-C", "0"};
         std::vector<char*> argv;
         for (auto& a : args)

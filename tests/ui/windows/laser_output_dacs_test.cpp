@@ -27,6 +27,21 @@ namespace {
 
 class LaserOutputDacsTest : public AppFixture {
 protected:
+    // The window hears the test's own DACs on a port of its own: broadcasts of
+    // other tests running beside it stay out of its list (and theirs).
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        portAtStart = win()->etherDreamListener().port();
+        ASSERT_TRUE(win()->ListenEtherDream(0));
+    }
+    uint16_t portAtStart = 0;
+    EtherDreamEmulator::Options dacOptions() const
+    {
+        EtherDreamEmulator::Options o;
+        o.broadcastPort = win()->etherDreamListener().port();
+        return o;
+    }
     TLaserOutputForm* win() const { return LaserOutputForm; }
     template <class T = QWidget> T* control(const char* name) const
     {
@@ -82,7 +97,8 @@ protected:
 
 TEST_F(LaserOutputDacsTest, TheDacIsListedWithWhatItSaysAndStreamsUntilStop)
 {
-    EtherDreamEmulator::Options o;
+    EXPECT_EQ(portAtStart, etherdream::BroadcastPort) << "the window listens where the DACs broadcast";
+    EtherDreamEmulator::Options o = dacOptions();
     o.capacity = 1500;
     o.maxPointRate = 60000;
     EtherDreamEmulator dac(o);
@@ -120,7 +136,7 @@ TEST_F(LaserOutputDacsTest, TheBufferStaysFilledWhileTheWindowThreadIsBusy)
 {
     const char* env = std::getenv("ORV_DAC_RUN_SECONDS");
     const int seconds = env ? std::max(1, std::atoi(env)) : 3;
-    EtherDreamEmulator dac;
+    EtherDreamEmulator dac(dacOptions());
     choose(dac);
     std::mt19937 rng(5);
     std::uniform_int_distribution<int32_t> any(-2000000000, 2000000000);
@@ -161,7 +177,7 @@ TEST_F(LaserOutputDacsTest, TheBufferStaysFilledWhileTheWindowThreadIsBusy)
 
 TEST_F(LaserOutputDacsTest, ClosingTheProgramSendsStop)
 {
-    EtherDreamEmulator dac;
+    EtherDreamEmulator dac(dacOptions());
     choose(dac);
     arm(dac);
     DestroyAppWindows();
@@ -173,7 +189,7 @@ TEST_F(LaserOutputDacsTest, ClosingTheProgramSendsStop)
 
 TEST_F(LaserOutputDacsTest, ChangingTheDeviceWhileArmedStopsTheFirstDac)
 {
-    EtherDreamEmulator a, b;
+    EtherDreamEmulator a(dacOptions()), b(dacOptions());
     choose(b);
     choose(a);
     arm(a);
@@ -196,7 +212,7 @@ TEST_F(LaserOutputDacsTest, ALostLinkSaysSoAndTheUserReconnects)
                           {"under-run", &EtherDreamEmulator::forceUnderrun, "Буфер ЦАП опустел"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EtherDreamEmulator dac;
+        EtherDreamEmulator dac(dacOptions());
         choose(dac);
         auto* reconnect = control<TSpeedButton>("SpeedButtonReconnect");
         EXPECT_FALSE(reconnect->isEnabled());
