@@ -77,7 +77,7 @@ TEST(SpscRing, KeepsOrderAndLosesNothingBetweenTwoThreads)
 
 class JackOutput : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(server.running()) << "jackd did not start (tools/deps.sh installs jackd2)"; }
+    void SetUp() override { ASSERT_TRUE(server.running()) << "jackd did not start (tools/deps.sh installs jackd2): " << server.log(); }
     JackOutputOptions options() const
     {
         JackOutputOptions o;

@@ -1,7 +1,8 @@
 #pragma once
 // A private JACK server for the tests: `jackd -S -n NAME -d dummy -r 48000` with
-// five playback ports and no sound card, under a name of its own, started as
-// a child process and stopped by its process id. And a recording client: five
+// five playback ports and no sound card, under a name no other running server
+// has, started as a child process and stopped by its process id (and by the
+// kernel when the test process dies). And a recording client: five
 // input ports whose process callback copies every sample into memory set
 // aside beforehand.
 #include "devices/jack_driver.h"
@@ -11,23 +12,39 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
-#include <random>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 class JackTestServer {
 public:
     explicit JackTestServer(int sampleRate = 48000, int period = 256)
     {
-        std::random_device seed;
-        name_ = "orv-test-" + std::to_string(::getpid()) + "-" + std::to_string(seed() % 100000);
+        // JACK keeps its servers in a table of eight; an entry whose server
+        // died without leaving is taken back only under the same name. So the
+        // tests share eight names, each taking the first one no live server has.
+        for (int k = 0; k < 8 && !running_; ++k) {
+            const std::string name = "orv-test-jack-" + std::to_string(k);
+            if (ProbeJackServer(name).running)
+                continue; // another test's
+            start(name, sampleRate, period);
+        }
+    }
+    ~JackTestServer()
+    {
+        stop();
+        ::unlink(log_.c_str());
+    }
+    // Starts jackd under this name; false when it did not come up (the name taken meanwhile).
+    bool start(const std::string& name, int sampleRate, int period)
+    {
+        name_ = name;
+        log_ = "/tmp/" + name_ + "-" + std::to_string(::getpid()) + ".log";
         const std::string rate = std::to_string(sampleRate), frames = std::to_string(period);
         // -r before the driver: no real-time scheduling (none is needed, and CI
         // may not allow it). -S: each cycle waits for every client, so that a
@@ -39,20 +56,43 @@ public:
         for (auto& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&pid_, "jackd", &files, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&files);
-        for (int i = 0; pid_ > 0 && i < 250 && !running_; ++i) {
-            running_ = ProbeJackServer(name_).running;
-            if (!running_)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const int out = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const pid_t parent = ::getpid();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // The server ends with the test, also when the test is killed.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != parent)
+                ::_exit(1);
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+            ::execvp("jackd", argv.data());
+            ::_exit(127);
         }
+        if (out >= 0)
+            ::close(out);
+        for (int i = 0; pid_ > 0 && i < 250; ++i) {
+            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1; // it stopped: the name is someone else's
+                return false;
+            }
+            if (ProbeJackServer(name_).running) {
+                // Ours only if it still runs: a server that lost the name to
+                // another stops at once.
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                    pid_ = -1;
+                    return false;
+                }
+                running_ = true;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        stop();
+        return false;
     }
-    ~JackTestServer() { stop(); }
+
     // Stops the server by its process id and waits for it.
     void stop()
     {
@@ -71,10 +111,22 @@ public:
         pid_ = -1;
     }
     bool running() const { return running_; }
+    // What jackd said, for a test that could not start it.
+    std::string log() const
+    {
+        std::string text;
+        if (FILE* f = std::fopen(log_.c_str(), "r")) {
+            char line[512];
+            while (std::fgets(line, sizeof line, f))
+                text += line;
+            std::fclose(f);
+        }
+        return text;
+    }
     const std::string& name() const { return name_; }
 
 private:
-    std::string name_;
+    std::string name_, log_;
     pid_t pid_ = -1;
     bool running_ = false;
 };

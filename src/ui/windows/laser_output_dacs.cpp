@@ -157,12 +157,15 @@ void TLaserOutputForm::JackOptionChange()
     if (loading_)
         return;
     saveDacSettings();
-    if (QObject* from = sender(); from == EditJackServer) {
-        probeJack();
-        showDevices();
-    }
     if (chosenKind_ == LaserDeviceKind::Jack)
         LabelDeviceInfo->setText(chosenDetails());
+}
+
+void TLaserOutputForm::EditJackServerChange()
+{
+    saveDacSettings();
+    probeJack(); // another server: its rate and its ports
+    showDevices();
 }
 
 void TLaserOutputForm::probeJack()

@@ -61,7 +61,7 @@ TLaserOutputForm::TLaserOutputForm(QWidget* parent) : QWidget(parent, Qt::Window
                                       true, devicesBox);
     CheckBoxBroadcast->setGeometry(376, 20, 190, 18);
     SpeedButtonScan = new TSpeedButton(QStringLiteral("SpeedButtonScan"), QStringLiteral("Поиск устройств"),
-                                       QStringLiteral("Найти устройства IDN"), devicesBox);
+                                       QStringLiteral("Найти устройства IDN и сервер JACK (ЦАП Ether Dream слышны и так)"), devicesBox);
     SpeedButtonScan->setGeometry(376, 42, 188, 24);
     LabelScan = MakeLabel(QStringLiteral("LabelScan"), QString(), devicesBox);
     LabelScan->setGeometry(376, 70, 188, 60);
@@ -147,7 +147,7 @@ TLaserOutputForm::TLaserOutputForm(QWidget* parent) : QWidget(parent, Qt::Window
         e->onChange([this] { JackOptionChange(); });
     for (QComboBox* c : ComboBoxJackPort)
         connect(c, &QComboBox::currentIndexChanged, this, [this] { JackOptionChange(); });
-    connect(EditJackServer, &QLineEdit::editingFinished, this, [this] { JackOptionChange(); });
+    connect(EditJackServer, &QLineEdit::editingFinished, this, [this] { EditJackServerChange(); });
     ListenEtherDream(etherdream::BroadcastPort);
     stage_.setSettings(optimiserSettings());
     showState();
@@ -330,13 +330,16 @@ void TLaserOutputForm::CheckBoxBroadcastClick()
 void TLaserOutputForm::ListBoxDevicesChange()
 {
     const int row = ListBoxDevices->currentRow();
-    const auto [kind, index] =
+    auto [kind, index] =
         row >= 0 && row < int(rows_.size()) ? rows_[std::size_t(row)] : std::pair(LaserDeviceKind::None, -1);
+    const auto& dacs = etherDream_.dacs();
+    if ((kind == LaserDeviceKind::Idn && (index < 0 || index >= int(devices_.size())))
+        || (kind == LaserDeviceKind::EtherDream && (index < 0 || index >= int(dacs.size()))))
+        kind = LaserDeviceKind::None; // a row of an older list
     const bool same = kind == chosenKind_
                       && (kind == LaserDeviceKind::Idn ? index == chosen_
-                          : kind == LaserDeviceKind::EtherDream
-                              ? etherDream_.dacs()[std::size_t(index)].info.mac == chosenMac_
-                              : true);
+                          : kind == LaserDeviceKind::EtherDream ? dacs[std::size_t(index)].info.mac == chosenMac_
+                                                                : true);
     if (same)
         return;
     StopOutput(); // a device change while armed first ends the old link
@@ -344,7 +347,7 @@ void TLaserOutputForm::ListBoxDevicesChange()
     chosenKind_ = kind;
     chosen_ = kind == LaserDeviceKind::Idn ? index : -1;
     if (kind == LaserDeviceKind::EtherDream)
-        chosenMac_ = etherDream_.dacs()[std::size_t(index)].info.mac;
+        chosenMac_ = dacs[std::size_t(index)].info.mac;
     showDevices();
     showState();
 }

@@ -46,7 +46,8 @@ public:
     void OptimiserChange(); // any of the optimiser's fields
     void TimerLaserStatusTimer();
     void SpeedButtonReconnectClick();
-    void JackOptionChange(); // any of the JACK fields
+    void JackOptionChange(); // any of the JACK options or connections
+    void EditJackServerChange();
     // Reads the Ether Dream broadcasts waiting (the socket notifier calls it).
     void EtherDreamBroadcasts();
     // Listens for Ether Dream broadcasts on this port (7654 unless a test asks otherwise).

@@ -239,11 +239,11 @@ TEST_F(LaserOutputDacsTest, ALostLinkSaysSoAndTheUserReconnects)
 TEST_F(LaserOutputDacsTest, JackIsListedAndItsPortsAreConnectedFromTheWindow)
 {
     JackTestServer server;
-    ASSERT_TRUE(server.running());
+    ASSERT_TRUE(server.running()) << server.log();
     control<TCheckBox>("CheckBoxBroadcast")->setChecked(false);
     control<QLineEdit>("EditJackServer")->setText(QString::fromStdString(server.name()));
-    control<QLineEdit>("EditJackServer")->editingFinished();
-    control<TSpeedButton>("SpeedButtonScan")->click();
+    EXPECT_EQ(rowWith(QStringLiteral("JACK")), -1) << "no server by the default name";
+    control<QLineEdit>("EditJackServer")->editingFinished(); // the server's name is enough to list it
     const int row = rowWith(QStringLiteral("JACK  ") + QString::fromStdString(server.name()));
     ASSERT_GE(row, 0);
     EXPECT_TRUE(list()->item(row)->text().endsWith(QStringLiteral("48000 Гц")));
