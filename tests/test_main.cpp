@@ -1,6 +1,7 @@
 // Test entry for every area: a QApplication on the offscreen platform, so the
 // windows can be created, clicked and rendered without a display.
 #include "core/app_settings.h"
+#include "ui/windows/laser_output_form.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     // No test sees the user's own JACK server: the default server's name is
     // one nobody runs, and a test that wants JACK starts and names its own.
     qputenv("JACK_DEFAULT_SERVER", "orv-tests-no-default-server");
+    // Nor the Ether Dream DACs of the network: the windows listen on a free port.
+    EtherDreamListenPort = 0;
     QApplication app(argc, argv);
     // No test reads or writes the user's own program settings.
     QTemporaryDir settingsDir;

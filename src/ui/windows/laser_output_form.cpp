@@ -16,6 +16,7 @@
 #include <algorithm>
 
 TLaserOutputForm* LaserOutputForm = nullptr;
+uint16_t EtherDreamListenPort = etherdream::BroadcastPort;
 
 static_assert(OutputFramePoints == FramePointCount, "the output frame holds a store frame");
 
@@ -148,7 +149,7 @@ TLaserOutputForm::TLaserOutputForm(QWidget* parent) : QWidget(parent, Qt::Window
     for (QComboBox* c : ComboBoxJackPort)
         connect(c, &QComboBox::currentIndexChanged, this, [this] { JackOptionChange(); });
     connect(EditJackServer, &QLineEdit::editingFinished, this, [this] { EditJackServerChange(); });
-    ListenEtherDream(etherdream::BroadcastPort);
+    ListenEtherDream(EtherDreamListenPort);
     stage_.setSettings(optimiserSettings());
     showState();
 }

@@ -125,6 +125,11 @@ private:
 
 extern TLaserOutputForm* LaserOutputForm;
 
+// The UDP port a new window hears Ether Dream broadcasts on: 7654, where the
+// DACs send them. The tests set 0 (a free port nobody broadcasts to), so that
+// no test ever lists, or arms, a DAC of the network it runs on.
+extern uint16_t EtherDreamListenPort;
+
 // An IDN device as the list shows it: name, address, service.
 QString IdnDeviceLine(const IdnDevice& d);
 

@@ -27,15 +27,15 @@ namespace {
 
 class LaserOutputDacsTest : public AppFixture {
 protected:
-    // The window hears the test's own DACs on a port of its own: broadcasts of
-    // other tests running beside it stay out of its list (and theirs).
+    // The windows of the tests hear DACs on a free port of their own (the
+    // test entry sees to it): no DAC of the network, and no DAC of a test
+    // running beside, reaches their lists.
     void SetUp() override
     {
         AppFixture::SetUp();
-        portAtStart = win()->etherDreamListener().port();
-        ASSERT_TRUE(win()->ListenEtherDream(0));
+        ASSERT_TRUE(win()->etherDreamListener().isOpen());
+        ASSERT_NE(win()->etherDreamListener().port(), etherdream::BroadcastPort);
     }
-    uint16_t portAtStart = 0;
     EtherDreamEmulator::Options dacOptions() const
     {
         EtherDreamEmulator::Options o;
@@ -95,9 +95,21 @@ protected:
     }
 };
 
+// Outside the tests a window listens where the DACs broadcast.
+TEST_F(LaserOutputDacsTest, TheProgramListensOnTheBroadcastPort)
+{
+    const uint16_t forTests = EtherDreamListenPort;
+    EtherDreamListenPort = etherdream::BroadcastPort;
+    DestroyAppWindows();
+    CreateAppWindows();
+    form = BaseForm;
+    EtherDreamListenPort = forTests;
+    EXPECT_EQ(win()->etherDreamListener().port(), 7654);
+    ASSERT_TRUE(win()->ListenEtherDream(0)); // and no DAC of the network for the rest of the test
+}
+
 TEST_F(LaserOutputDacsTest, TheDacIsListedWithWhatItSaysAndStreamsUntilStop)
 {
-    EXPECT_EQ(portAtStart, etherdream::BroadcastPort) << "the window listens where the DACs broadcast";
     EtherDreamEmulator::Options o = dacOptions();
     o.capacity = 1500;
     o.maxPointRate = 60000;
