@@ -59,7 +59,7 @@ void TLaserOutputForm::buildDeviceBox()
     SpeedButtonReconnect->setGeometry(8, 124, 300, 24);
     SpeedButtonReconnect->setEnabled(false);
 
-    auto* jack = new QGroupBox(QStringLiteral("JACK (звуковая карта с открытыми входами) "), box);
+    auto* jack = new QGroupBox(QStringLiteral("JACK (выходы по постоянному току) "), box);
     jack->setObjectName(QStringLiteral("GroupBoxJack"));
     jack->setGeometry(8, 156, 300, 328);
     MakeLabel(QString(), QStringLiteral("Сервер"), jack)->setGeometry(8, 22, 60, 20);
