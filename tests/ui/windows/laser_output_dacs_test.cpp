@@ -85,6 +85,38 @@ protected:
         }
         ASSERT_FALSE(win()->stage().armed());
     }
+    // The length of the busy runs: a few seconds, or ORV_DAC_RUN_SECONDS.
+    static int RunSeconds(int byDefault)
+    {
+        const char* env = std::getenv("ORV_DAC_RUN_SECONDS");
+        return env ? std::max(1, std::atoi(env)) : byDefault;
+    }
+    // The window's thread redraws the strip with eleven random-point frames
+    // (its worst case, tens of milliseconds) and hands a moving frame over
+    // after each, for this long, without an event loop; returns the ticks.
+    int keepBusy(int seconds)
+    {
+        std::mt19937 rng(5);
+        std::uniform_int_distribution<int32_t> any(-2000000000, 2000000000);
+        for (int k = 0; k < 11; ++k) {
+            for (int j = 0; j < FramePointCount; ++j) {
+                Kadr(k)[2 * j] = any(rng);
+                Kadr(k)[2 * j + 1] = any(rng);
+            }
+            Kadr(k)[LengSlot] = FramePointCount - 1;
+        }
+        QImage strip(form->PaintBoxCinema->size(), QImage::Format_RGB32);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        int ticks = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            form->PaintBoxCinema->render(&strip);
+            for (int j = 0; j < 100; ++j)
+                MadeBuffer[2 * j + 1] = 100000000 + ticks * 1000000;
+            form->TimerEffectsTimer();
+            ++ticks;
+        }
+        return ticks;
+    }
     static void DrawLine()
     {
         for (int j = 0; j < 100; ++j) {
@@ -146,32 +178,13 @@ TEST_F(LaserOutputDacsTest, TheDacIsListedWithWhatItSaysAndStreamsUntilStop)
 // every tick. A few seconds in ./test; ORV_DAC_RUN_SECONDS=30 for the long run.
 TEST_F(LaserOutputDacsTest, TheBufferStaysFilledWhileTheWindowThreadIsBusy)
 {
-    const char* env = std::getenv("ORV_DAC_RUN_SECONDS");
-    const int seconds = env ? std::max(1, std::atoi(env)) : 3;
+    const int seconds = RunSeconds(3);
     EtherDreamEmulator dac(dacOptions());
     choose(dac);
-    std::mt19937 rng(5);
-    std::uniform_int_distribution<int32_t> any(-2000000000, 2000000000);
-    for (int k = 0; k < 11; ++k) {
-        for (int j = 0; j < FramePointCount; ++j) {
-            Kadr(k)[2 * j] = any(rng);
-            Kadr(k)[2 * j + 1] = any(rng);
-        }
-        Kadr(k)[LengSlot] = FramePointCount - 1;
-    }
     DrawLine();
     form->TimerEffectsTimer();
     arm(dac);
-    QImage strip(form->PaintBoxCinema->size(), QImage::Format_RGB32);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    int ticks = 0;
-    while (std::chrono::steady_clock::now() < end) {
-        form->PaintBoxCinema->render(&strip); // the strip's worst case, tens of milliseconds
-        for (int j = 0; j < 100; ++j)         // a moving frame for every tick
-            MadeBuffer[2 * j + 1] = 100000000 + ticks * 1000000;
-        form->TimerEffectsTimer();
-        ++ticks;
-    }
+    const int ticks = keepBusy(seconds);
     EXPECT_EQ(win()->stage().state(), LinkState::Streaming) << win()->stage().failure().toStdString();
     const double cpu = win()->stage().threadCpuSeconds();
     control<TSpeedButton>("SpeedButtonStop")->click();
@@ -248,6 +261,35 @@ TEST_F(LaserOutputDacsTest, ALostLinkSaysSoAndTheUserReconnects)
 }
 
 #ifdef ORV_HAVE_JACK
+// The ring never runs dry while the window's thread is busy: 2 s in ./test,
+// ORV_DAC_RUN_SECONDS for longer.
+TEST_F(LaserOutputDacsTest, TheJackRingStaysFilledWhileTheWindowThreadIsBusy)
+{
+    const int seconds = RunSeconds(2);
+    JackTestServer server;
+    ASSERT_TRUE(server.running()) << server.log();
+    control<QLineEdit>("EditJackServer")->setText(QString::fromStdString(server.name()));
+    control<QLineEdit>("EditJackServer")->editingFinished();
+    list()->setCurrentRow(rowWith(QStringLiteral("JACK")));
+    ASSERT_EQ(win()->chosenKind(), LaserDeviceKind::Jack);
+    DrawLine();
+    form->TimerEffectsTimer();
+    control<TCheckBox>("CheckBoxArm")->click();
+    ASSERT_TRUE(win()->stage().armed());
+    const int ticks = keepBusy(seconds);
+    EXPECT_EQ(win()->stage().state(), LinkState::Streaming) << win()->stage().failure().toStdString();
+    const double cpu = win()->stage().threadCpuSeconds();
+    const uint64_t sent = win()->stage().pointsSent();
+    control<TSpeedButton>("SpeedButtonStop")->click();
+    const JackCounters& c = win()->jackCounters();
+    std::printf("%d s: %d ticks with a strip redraw, %llu samples, %llu of them dry, %llu points sent, "
+                "output thread CPU %.2f s\n",
+                seconds, ticks, static_cast<unsigned long long>(c.samples.load()),
+                static_cast<unsigned long long>(c.drySamples.load()), static_cast<unsigned long long>(sent), cpu);
+    EXPECT_EQ(c.drySamples.load(), 0u) << "the ring ran dry during the run";
+    EXPECT_NEAR(double(c.samples.load()), 48000.0 * seconds, 48000.0 * 0.15 + 4800);
+}
+
 TEST_F(LaserOutputDacsTest, JackIsListedAndItsPortsAreConnectedFromTheWindow)
 {
     JackTestServer server;
