@@ -32,6 +32,8 @@ public:
             const std::string name = "orv-test-jack-" + std::to_string(k);
             if (ProbeJackServer(name).running)
                 continue; // another test's
+            if (!log_.empty())
+                ::unlink(log_.c_str()); // the log of a try that lost its name
             start(name, sampleRate, period);
         }
     }
