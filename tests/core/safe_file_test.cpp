@@ -37,3 +37,35 @@ TEST(SafeFile, AWriteThatRunsOutOfRoomKeepsTheOldFileAndSaysWhy)
     EXPECT_TRUE(WriteWholeFile(path, QByteArray(8704, 'y'), &error));
     EXPECT_EQ(QFileInfo(path).size(), 8704);
 }
+
+// Every byte string a file name may hold comes back from its path unchanged;
+// valid UTF-8 reads as the text it spells.
+TEST(SafeFile, PathsKeepEveryByteOfAFileName)
+{
+    const struct {
+        QByteArray name;
+        bool utf8;
+    } cases[] = {
+        {"plain.alz", true},
+        {"\xd0\xbf\xd0\xbe\xd0\xba\xd0\xb0\xd0\xb7.alz", true}, // Cyrillic
+        {"\xf0\x9f\x98\x80 emoji", true},                      // four bytes
+        {"\xf4\x8f\xbf\xbf", true},                            // U+10FFFF, the last code point
+        {"\xed\xb3\xbf", false},                                // U+DCFF spelt in UTF-8: a surrogate
+        {"a\xff" "b", false},                                   // a byte no UTF-8 has
+        {"\xc3", false},                                        // a sequence cut short at the end
+        {"\xc3(", false},                                       // ... and in the middle
+        {"\xc0\x80", false},                                    // an overlong NUL
+        {"\xe0\x80\xaf", false},                                // an overlong '/'
+        {"\xed\xa0\x80", false},                                // an encoded surrogate
+        {"\xf4\x90\x80\x80", false},                            // past U+10FFFF
+        {"\xfe\xfe\xff\x80\xbf", false},                        // stray bytes side by side
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toHex().toStdString());
+        const QString path = PathFromBytes(c.name);
+        EXPECT_EQ(PathBytes(path), c.name);
+        if (c.utf8) {
+            EXPECT_EQ(path, QString::fromUtf8(c.name));
+        }
+    }
+}
