@@ -371,6 +371,9 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error
     const bool exists = ::stat(target.constData(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode))
         return refuse(NotAFileReason(old.st_mode) + QStringLiteral("; ничего не записано"));
+    // A file the user may not write is not replaced either, though the folder would allow it.
+    if (exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        return refuse(SystemReason(errno));
 
     bool created = false;
     if (ReplaceWith(target, exists ? &old : nullptr, bytes, &created))

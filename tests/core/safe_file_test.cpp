@@ -1,12 +1,15 @@
 // A save that fails part way never replaces the old file.
 #include "core/safe_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(SafeFile, AWriteThatRunsOutOfRoomKeepsTheOldFileAndSaysWhy)
 {
@@ -68,4 +71,31 @@ TEST(SafeFile, PathsKeepEveryByteOfAFileName)
             EXPECT_EQ(path, QString::fromUtf8(c.name));
         }
     }
+}
+
+// A file its user may not write stays as it is, though its folder takes new files.
+TEST(SafeFile, AFileTheUserMayNotWriteIsNotReplaced)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const QString path = dir.filePath(QStringLiteral("read-only.alz"));
+    QString error;
+    ASSERT_TRUE(WriteWholeFile(path, "old", &error));
+    const QByteArray native = QFile::encodeName(path);
+    ASSERT_EQ(::chmod(native.constData(), 0444), 0);
+    const bool root = ::geteuid() == 0; // root writes every file: the save runs as the file's owner
+    if (root) {
+        ASSERT_EQ(::chown(native.constData(), 65534, 65534), 0);
+        ASSERT_EQ(::seteuid(65534), 0);
+    }
+    const bool saved = WriteWholeFile(path, "new", &error);
+    if (root) {
+        ASSERT_EQ(::seteuid(0), 0);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(error.contains(path) && error.contains(qt_error_string(EACCES))) << error.toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("read-only.alz")});
 }
