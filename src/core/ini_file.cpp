@@ -2,7 +2,6 @@
 
 #include "core/safe_file.h"
 
-
 QByteArray EncodeIniBlock(const int32_t* settings)
 {
     QByteArray bytes(IniFileSize, '\0');

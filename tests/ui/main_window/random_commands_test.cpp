@@ -31,9 +31,9 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <optional>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
