@@ -88,10 +88,13 @@ QString NotAFileReason(mode_t mode)
 class Descriptor {
 public:
     explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
+    ~Descriptor() // keeps errno: it holds the reason of the failure that ends the work
     {
-        if (fd_ >= 0)
+        if (fd_ >= 0) {
+            const int reason = errno;
             ::close(fd_);
+            errno = reason;
+        }
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
