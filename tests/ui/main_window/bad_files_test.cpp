@@ -142,6 +142,7 @@ TEST_F(BadFilesTest, EveryInputCommandRefusesAFifoADeviceAndASocketAtOnceNamingT
                 FifoWatchdog watchdog(PathBytes(file));
                 const std::string command = c.command;
                 if (command == "open") {
+                    dialogs.answerMessage(MessageButton::Discard); // the changed show, if asked
                     dialogs.answerFile(file);
                     form->SpeedButtonLoadTapeClick();
                 } else if (command == "insert") {
@@ -321,9 +322,10 @@ TEST_F(BadFilesTest, FileNamesThatAreNotUtf8OpenAndSave)
     ClearFramesForNew();
     LastKadr = 0;
 
+    dialogs.answerMessage(MessageButton::Discard); // the changed show, if asked
     dialogs.answerFile(file);
     form->SpeedButtonLoadTapeClick();
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.value(0).text.toStdString();
+    EXPECT_EQ(error(), nullptr) << error()->text.toStdString();
     EXPECT_EQ(LastKadr, 2);
     EXPECT_EQ(form->TitleFileName, file);
 
@@ -340,7 +342,7 @@ TEST_F(BadFilesTest, FileNamesThatAreNotUtf8OpenAndSave)
     find<TSpeedButton>(QStringLiteral("SpeedButtonSaveIniFile"))->click();
     SettingsBlock[9] = 0;
     find<TSpeedButton>(QStringLiteral("SpeedButtonLoadInitFile"))->click();
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.value(0).text.toStdString();
+    EXPECT_EQ(error(), nullptr) << error()->text.toStdString();
     EXPECT_EQ(SettingsBlock[9], 42);
     EXPECT_EQ(::access(iniName.constData(), F_OK), 0);
 }
@@ -352,6 +354,7 @@ TEST_F(BadFilesTest, AWorkingFolderDeletedBeforeCloseIsNamedWithTheSystemsReason
     ASSERT_TRUE(QDir::setCurrent(folder));
     ASSERT_TRUE(QDir().rmdir(folder));
     SettingsBlock[Slot::SaveIniOnClose] = 1;
+    dialogs.answerMessage(MessageButton::Discard); // the changed show, if asked
     form->close();
     QDir::setCurrent(dir.path());
 
