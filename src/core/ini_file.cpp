@@ -2,9 +2,6 @@
 
 #include "core/safe_file.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 QByteArray EncodeIniBlock(const int32_t* settings)
 {
     QByteArray bytes(IniFileSize, '\0');
@@ -22,7 +19,7 @@ void ApplyIniBytes(const QByteArray& bytes, int32_t* settings)
 
 IniLoad LoadIniFile(const QString& path, int32_t* settings, QString* error)
 {
-    if (!QFileInfo::exists(path))
+    if (!PathExists(path))
         return IniLoad::Missing;
     QByteArray bytes;
     if (!ReadWholeFile(path, &bytes, error, IniFileSize)) // the bytes after the 256th are never read

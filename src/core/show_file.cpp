@@ -27,23 +27,38 @@ QByteArray EncodeShow(const int32_t* tape, int lastKadr)
     return bytes;
 }
 
+ShowLayout CheckShow(qint64 byteCount)
+{
+    const qint64 fileWords = byteCount / 2;
+    if (fileWords < ShowMinWords)
+        return {};
+    ShowLayout layout;
+    layout.result = fileWords > ShowMaxWords ? ShowDecode::Truncated : ShowDecode::Loaded;
+    layout.words = int(std::min<qint64>(fileWords, ShowMaxWords));
+    layout.lastKadr = (layout.words - ShowHeadWords) / KadrSlotCount - 1;
+    return layout;
+}
+
+void DecodeShowWords(const char* in, const ShowLayout& layout, int32_t* slots)
+{
+    if (layout.result == ShowDecode::TooShort)
+        return;
+    DecodeValueRun(in, ShowHeadWords, slots);
+    DecodeCoordRun(in + 2 * ShowHeadWords, layout.words - ShowHeadWords, slots + ShowHeadWords);
+    for (int k = 0; k <= layout.lastKadr; ++k) {
+        const int slot = KadrBase(k) + LengSlot;
+        slots[slot] = DecodeValueSample(WordAt(in, slot));
+    }
+}
+
 ShowDecode DecodeShow(const QByteArray& bytes, int32_t* tape, int32_t* lastKadr)
 {
-    const qint64 fileWords = bytes.size() / 2;
-    if (fileWords < ShowMinWords)
+    const ShowLayout layout = CheckShow(bytes.size());
+    if (layout.result == ShowDecode::TooShort)
         return ShowDecode::TooShort;
-    const bool truncated = fileWords > ShowMaxWords;
-    const int words = int(std::min<qint64>(fileWords, ShowMaxWords));
-
-    std::fill(tape, tape + TapeSlotCount, 0);
-    const char* in = bytes.constData();
-    DecodeValueRun(in, ShowHeadWords, tape);
-    DecodeCoordRun(in + 2 * ShowHeadWords, words - ShowHeadWords, tape + ShowHeadWords);
-    const int last = (words - ShowHeadWords) / KadrSlotCount - 1;
-    for (int k = 0; k <= last; ++k) {
-        const int slot = KadrBase(k) + LengSlot;
-        tape[slot] = DecodeValueSample(WordAt(in, slot));
-    }
-    *lastKadr = last;
-    return truncated ? ShowDecode::Truncated : ShowDecode::Loaded;
+    // Every slot the file does not hold is cleared; the others are decoded.
+    std::fill(tape + layout.words, tape + TapeSlotCount, 0);
+    DecodeShowWords(bytes.constData(), layout, tape);
+    *lastKadr = layout.lastKadr;
+    return layout.result;
 }

@@ -25,6 +25,20 @@ enum class ShowDecode {
     TooShort,  // less than the head and one whole frame: the tape was not touched
 };
 
+// What a file of byteCount bytes holds, before any slot is touched: how many of
+// its words are decoded (at most ShowMaxWords) and the last whole frame.
+struct ShowLayout {
+    ShowDecode result = ShowDecode::TooShort;
+    int words = 0;        // 0 when TooShort
+    int32_t lastKadr = 0; // 0 .. 999 unless TooShort
+};
+ShowLayout CheckShow(qint64 byteCount);
+
+// Decodes the layout's words of bytes into slots 0 .. layout.words - 1 (no other
+// slot is written): the head and each whole frame's Leng in the value encoding,
+// every other word as a coordinate.
+void DecodeShowWords(const char* bytes, const ShowLayout& layout, int32_t* slots);
+
 // Checks the bytes, then (unless they are too short) clears the whole tape and
 // decodes them into it; sets lastKadr from the number of whole frames. A last
 // odd byte is ignored; the words of an incomplete last frame are decoded into

@@ -10,7 +10,6 @@
 #include "ui/windows/form_tools.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -54,7 +53,7 @@ void TBaseForm::SpeedButtonLoadTapeClick()
     bool loaded = false;
     if (ExecuteOpen(this, OpenDialogTape)) {
         const QString path = OpenDialogTape.fileName;
-        if (QFileInfo::exists(path)) {
+        if (PathExists(path)) {
             if (LoadFileTape()) {
                 loaded = true;
                 setWindowTitle(TitlePrefix + path);
@@ -90,7 +89,7 @@ bool TBaseForm::SaveTapeAs()
     if (!ExecuteSave(this, SaveDialogTape))
         return false;
     const QString path = SaveDialogTape.fileName;
-    if (QFileInfo::exists(path)
+    if (PathExists(path)
         && ShowMessage(this, MessageKind::Warning, QStringLiteral("Такой файл есть на диске, переписать?"),
                        {MessageButton::Yes, MessageButton::No})
                != MessageButton::Yes)

@@ -1,14 +1,13 @@
 // The settings file and the synchronisation of every control from the settings.
 #include "core/ini_file.h"
+#include "core/safe_file.h"
 #include "core/store.h"
 #include "ui/main_window/base_form.h"
-
-#include <QDir>
 
 namespace {
 QString IniPath()
 {
-    return QDir::current().filePath(QString::fromLatin1(IniFileName));
+    return WorkingFolderFile(QString::fromLatin1(IniFileName));
 }
 } // namespace
 

@@ -3,7 +3,9 @@
 // command, transforms, morphs, files saved and reopened in the temporary folder,
 // playback and effects ticks. After every command the store's invariants are
 // checked; on a failure the seed, the step and the last commands are printed so
-// that the sequence can be replayed (ORV_RANDOM_SEED, ORV_RANDOM_STEPS).
+// that the sequence can be replayed (ORV_RANDOM_SEED, ORV_RANDOM_STEPS). Each test
+// has a fixed seed of its own; ORV_RANDOM_SEED=n mixes n into each of them, so
+// that one n gives every test a different sequence.
 #include "core/ini_file.h"
 #include "core/settings_slots.h"
 #include "core/show_file.h"
@@ -31,6 +33,7 @@
 #include <deque>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -114,7 +117,10 @@ protected:
     std::string replayText() const
     {
         std::ostringstream out;
-        out << "seed " << seed << ", step " << step << "; last commands:\n";
+        out << "seed " << seed;
+        if (environmentSeed)
+            out << " (ORV_RANDOM_SEED=" << *environmentSeed << ")";
+        out << ", step " << step << "; last commands:\n";
         for (const std::string& h : history)
             out << "  " << h << '\n';
         return out.str();
@@ -848,7 +854,13 @@ protected:
 
     void runSequence(int steps)
     {
-        seed = uint32_t(EnvInt("ORV_RANDOM_SEED", int(seed)));
+        bool given = false;
+        const int fromEnvironment = qEnvironmentVariableIntValue("ORV_RANDOM_SEED", &given);
+        if (given) {
+            environmentSeed = fromEnvironment;
+            std::seed_seq mixed{uint32_t(fromEnvironment), seed};
+            mixed.generate(&seed, &seed + 1);
+        }
         steps = EnvInt("ORV_RANDOM_STEPS", steps);
         rng.seed(seed);
         std::vector<int> runs(commands.size(), 0);
@@ -880,7 +892,8 @@ protected:
                     int(dialogs.fileDialogs.size()));
     }
 
-    uint32_t seed = 20261222;
+    uint32_t seed = 20261222; // each test's own; see runSequence for ORV_RANDOM_SEED
+    std::optional<int> environmentSeed;
     std::mt19937 rng;
     int step = 0;
     bool failed = false;

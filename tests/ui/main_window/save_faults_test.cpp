@@ -116,6 +116,8 @@ TEST_P(SaveFaultsTest, FailedSaveKeepsTheOldFileAndTheShowAndNamesTheFile)
             ASSERT_TRUE(old.open(QIODevice::WriteOnly));
             old.write(oldContent);
             old.close();
+            // A file the user may write is saved in place even here: this one may not be written.
+            QFile::setPermissions(old.fileName(), QFileDevice::ReadOwner);
             QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         }
         break;
