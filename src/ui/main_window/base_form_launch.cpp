@@ -2,6 +2,7 @@
 // on the window and the recent-files menu. Each goes through the command a user
 // would run, its dialog answered with the file.
 #include "core/app_settings.h"
+#include "core/safe_file.h"
 #include "ui/main_window/base_form.h"
 #include "ui/views/film_strip.h"
 
@@ -85,7 +86,7 @@ void TBaseForm::fillRecentFiles()
         QAction* item = MenuRecentFiles->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)));
         item->setObjectName(QStringLiteral("itemRecentFile%1").arg(i + 1));
         connect(item, &QAction::triggered, this, [this, path] {
-            if (!QFileInfo::exists(path)) {
+            if (!PathExists(path)) {
                 QStringList left = RecentFiles();
                 left.removeAll(path);
                 AppSettings().setValue(RecentFilesKey, left);
