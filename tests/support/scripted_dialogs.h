@@ -21,16 +21,23 @@ public:
     ScriptedDialogs() { SetDialogService(this); }
     ~ScriptedDialogs() override { SetDialogService(nullptr); }
 
-    // Queue the answer to the next file dialog: a path, or nullopt to cancel.
-    void answerFile(std::optional<QString> path) { files.push_back(std::move(path)); }
+    // Queue the answer to the next file dialog: a path, or nullopt to cancel; a
+    // save dialog also takes the filter (empty: the one it showed first).
+    void answerFile(std::optional<QString> path, QString filter = {})
+    {
+        files.push_back({std::move(path), std::move(filter)});
+    }
     // Queue the button that the next message box returns (Ok when nothing is queued).
     void answerMessage(MessageButton button) { buttons.push_back(button); }
     // Queue the answer to the next colour dialog: a colour, or nullopt to cancel
     // (also when nothing is queued).
     void answerColour(std::optional<QColor> colour) { colours.push_back(colour); }
 
-    std::optional<QString> openFile(QWidget*, const FileDialog& d) override { return nextFile(d); }
-    std::optional<QString> saveFile(QWidget*, const FileDialog& d) override { return nextFile(d); }
+    std::optional<QString> openFile(QWidget*, const FileDialog& d) override { return nextFile(d, nullptr); }
+    std::optional<QString> saveFile(QWidget*, const FileDialog& d, QString* selectedFilter) override
+    {
+        return nextFile(d, selectedFilter);
+    }
     MessageButton message(QWidget*, MessageKind kind, const QString& text, const QList<MessageButton>& b) override
     {
         messages.push_back({kind, text, b});
@@ -56,7 +63,11 @@ public:
             onModal(dialog);
     }
 
-    std::deque<std::optional<QString>> files;
+    struct FileAnswer {
+        std::optional<QString> path;
+        QString filter;
+    };
+    std::deque<FileAnswer> files;
     std::deque<MessageButton> buttons;
     QList<FileDialog> fileDialogs; // every file dialog shown, as it was shown
     QList<AskedMessage> messages;
@@ -70,14 +81,15 @@ public:
     std::function<void(QDialog*)> onModal;
 
 private:
-    std::optional<QString> nextFile(const FileDialog& d)
+    std::optional<QString> nextFile(const FileDialog& d, QString* selectedFilter)
     {
         fileDialogs.push_back(d);
         if (files.empty())
             return std::nullopt;
-        std::optional<QString> answer;
-        answer.swap(files.front());
+        const std::optional<QString> path = files.front().path;
+        if (selectedFilter && !files.front().filter.isEmpty())
+            *selectedFilter = files.front().filter;
         files.pop_front();
-        return answer;
+        return path;
     }
 };

@@ -7,6 +7,7 @@
 #include "ui/windows/about_form.h"
 #include "ui/windows/form_tools.h"
 #include "ui/windows/guide_form.h"
+#include "ui/main_window/tape_formats.h"
 #include "ui/toolkit/tool_glyphs.h"
 #include "ui/toolkit/window_place.h"
 #include "ui/windows/window_gl_form.h"
@@ -379,10 +380,9 @@ void TBaseForm::FormCreate()
                      QStringLiteral(".\\*.ilz")};
     SaveDialogPic = {QStringLiteral("SaveDialogPic"), QStringLiteral("Лазерные фигуры|*.ilz"), QStringLiteral("ilz"),
                      QStringLiteral(".\\image001.ilz")};
-    OpenDialogTape = {QStringLiteral("OpenDialogTape"), QStringLiteral("Лазерные шоу (*.alz)|*.alz"),
-                      QStringLiteral("alz"), QStringLiteral(".\\*.alz")};
-    SaveDialogTape = {QStringLiteral("SaveDialogTape"), QStringLiteral("Лазерные шоу (*.alz)|*.alz"),
-                      QStringLiteral("alz"), QStringLiteral(".\\anima001.alz")};
+    OpenDialogTape = {QStringLiteral("OpenDialogTape"), TapeOpenFilter, QStringLiteral("alz"), QStringLiteral(".\\*.alz")};
+    SaveDialogTape = {QStringLiteral("SaveDialogTape"), TapeSaveFilter, QStringLiteral("alz"),
+                      QStringLiteral(".\\anima001.alz")};
     setWindowTitle(TitlePrefix + QLatin1Char('[') + TitleFileName + QLatin1Char(']'));
     SettingsBlock[Slot::BeamPosX] = 127;
     SettingsBlock[Slot::BeamPosY] = 127;

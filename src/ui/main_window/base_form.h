@@ -2,6 +2,7 @@
 // The main window: the whole editor. One class; its implementation lives in
 // several files by area (base_form_<area>.cpp). Handlers are named after the
 // control and the event they serve.
+#include "interchange/ilda_model.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/dialogs.h"
 
@@ -135,6 +136,13 @@ public:
     void itemStartClick();
     void itemStopClick();
     void itemBeamOnOffClick();
+
+    // ===== ILDA files in and out (base_form_ilda.cpp) =====
+    // The format Save writes the show in: empty for .alz, else the ILDA format
+    // it was opened in or last saved as.
+    std::optional<IldaFormat> TapeIldaFormat;
+    bool LoadIldaTape(const QString& path);
+    bool SaveIldaTape(const QString& path, IldaFormat format);
 
     // ===== Film strip (base_form_strip.cpp, ui/film_strip.*) =====
     int32_t PointedKadr = 0;

@@ -7,6 +7,7 @@
 #include "core/store.h"
 #include "edit/frame_ops.h"
 #include "ui/main_window/base_form.h"
+#include "ui/main_window/tape_formats.h"
 #include "ui/windows/form_tools.h"
 
 #include <QDir>
@@ -59,6 +60,7 @@ void TBaseForm::SpeedButtonLoadTapeClick()
                 setWindowTitle(TitlePrefix + path);
                 TitleFileName = path;
                 SaveDialogTape.fileName = path;
+                SaveDialogTape.selectedFilter = SaveFilterOf(TapeIldaFormat);
                 TapeToMade(CurrentKadr);
             }
         } else {
@@ -94,24 +96,32 @@ bool TBaseForm::SaveTapeAs()
                        {MessageButton::Yes, MessageButton::No})
                != MessageButton::Yes)
         return false;
-    if (!SaveFileTape())
+    // The chosen filter gives the format, also for later Saves.
+    const std::optional<IldaFormat> previous = TapeIldaFormat;
+    TapeIldaFormat = IldaFormatOfFilter(SaveDialogTape.selectedFilter);
+    if (!SaveFileTape()) {
+        TapeIldaFormat = previous;
         return false;
+    }
     setWindowTitle(TitlePrefix + path);
     TitleFileName = path;
     return true;
 }
 
-// Writes the show to the path of SaveDialogTape; a failure leaves any old file
-// as it was and shows an error box.
+// Writes the show to the path of SaveDialogTape, as .alz or in the ILDA format
+// of TapeIldaFormat; a failure leaves any old file as it was and shows an error box.
 bool TBaseForm::SaveFileTape()
 {
     return SaveShowTo(SaveDialogTape.fileName);
 }
 
-// The file keeps no colours: a show that would come back from it in other
-// colours asks first, and on No nothing is written.
+// A show opened from or last saved as ILDA is written as ILDA. The .alz file
+// keeps no colours: a show that would come back from it in other colours asks
+// first, and on No nothing is written.
 bool TBaseForm::SaveShowTo(const QString& path)
 {
+    if (TapeIldaFormat)
+        return SaveIldaTape(path, *TapeIldaFormat);
     if (FramesHoldOtherColours(LastKadr)
         && ShowMessage(this, MessageKind::Warning,
                        QStringLiteral("Цвета и гашение в файле .alz не сохраняются. Сохранить?"),
@@ -128,12 +138,15 @@ bool TBaseForm::SaveShowTo(const QString& path)
     return true;
 }
 
-// Replaces the tape and LastKadr from the path of OpenDialogTape. The file is read
+// Replaces the tape and LastKadr from the path of OpenDialogTape (an .ild file
+// through LoadIldaTape). The file is read
 // and checked first: an unreadable or too short file leaves the show as it was,
 // shows an error box and returns false.
 bool TBaseForm::LoadFileTape()
 {
     const QString path = OpenDialogTape.fileName;
+    if (IsIldaPath(path))
+        return LoadIldaTape(path);
     info(QStringLiteral(" Загрузка ленты..."));
     QByteArray bytes;
     QString error;
@@ -155,6 +168,7 @@ bool TBaseForm::LoadFileTape()
         break;
     }
     LightInDrawingColour(TapeAttr, TapeAttrCount); // the file keeps no colours
+    TapeIldaFormat.reset();
     return true;
 }
 

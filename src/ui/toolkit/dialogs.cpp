@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 const QString AllFilesFilter = QStringLiteral("Все файлы (*)");
 
@@ -46,10 +47,10 @@ public:
         const QString path = QFileDialog::getOpenFileName(parent, QString(), DialogStartPath(d.fileName), QtFilter(d.filter));
         return path.isEmpty() ? std::nullopt : std::optional(path);
     }
-    std::optional<QString> saveFile(QWidget* parent, const FileDialog& d) override
+    std::optional<QString> saveFile(QWidget* parent, const FileDialog& d, QString* selectedFilter) override
     {
         const QString path = QFileDialog::getSaveFileName(parent, QString(), DialogStartPath(d.fileName), QtFilter(d.filter),
-                                                          nullptr, QFileDialog::DontConfirmOverwrite);
+                                                          selectedFilter, QFileDialog::DontConfirmOverwrite);
         return path.isEmpty() ? std::nullopt : std::optional(path);
     }
     MessageButton message(QWidget* parent, MessageKind kind, const QString& text,
@@ -108,6 +109,17 @@ QString WithDefaultExt(const QString& path, const QString& ext)
     return path + QLatin1Char('.') + ext;
 }
 
+// The extension of a filter such as "Файлы ILDA (*.ild)", else fallback.
+QString FilterExt(const QString& filter, const QString& fallback)
+{
+    const qsizetype star = filter.indexOf(QLatin1String("(*."));
+    if (star < 0)
+        return fallback;
+    const qsizetype end = filter.indexOf(QRegularExpression(QStringLiteral("[ ;)]")), star + 3);
+    const QString ext = filter.mid(star + 3, end < 0 ? -1 : end - star - 3);
+    return ext.isEmpty() || ext.contains(QLatin1Char('*')) ? fallback : ext;
+}
+
 } // namespace
 
 DialogService& Dialogs()
@@ -154,10 +166,12 @@ bool ExecuteOpen(QWidget* parent, FileDialog& dialog)
 
 bool ExecuteSave(QWidget* parent, FileDialog& dialog)
 {
-    const auto path = Dialogs().saveFile(parent, dialog);
+    QString filter = dialog.selectedFilter;
+    const auto path = Dialogs().saveFile(parent, dialog, &filter);
     if (!path)
         return false;
-    dialog.fileName = WithDefaultExt(*path, dialog.defaultExt);
+    dialog.selectedFilter = filter;
+    dialog.fileName = WithDefaultExt(*path, FilterExt(filter, dialog.defaultExt));
     return true;
 }
 

@@ -20,13 +20,15 @@ struct FileDialog {
     QString filter;      // "Лазерные шоу (*.alz)|*.alz"
     QString defaultExt;  // "alz"
     QString fileName;    // proposed next time; the chosen path after a confirm
+    QString selectedFilter = {}; // a save dialog's chosen filter ("Лазерные шоу (*.alz)"); empty: the first
 };
 
 class DialogService {
 public:
     virtual ~DialogService() = default;
     virtual std::optional<QString> openFile(QWidget* parent, const FileDialog& dialog) = 0;
-    virtual std::optional<QString> saveFile(QWidget* parent, const FileDialog& dialog) = 0;
+    // *selectedFilter: the filter to show first, then the one chosen.
+    virtual std::optional<QString> saveFile(QWidget* parent, const FileDialog& dialog, QString* selectedFilter) = 0;
     virtual MessageButton message(QWidget* parent, MessageKind kind, const QString& text,
                                   const QList<MessageButton>& buttons) = 0;
     // Shows a modal window (the About window) until it closes.
@@ -40,7 +42,8 @@ DialogService& Dialogs();
 void SetDialogService(DialogService* service); // nullptr brings back Qt's dialogs
 
 // Shows the dialog; on a confirmed path (with the default extension added when
-// the name has none) stores it in fileName and returns true.
+// the name has none: a save dialog's is its chosen filter's) stores it in
+// fileName, a save dialog's chosen filter in selectedFilter, and returns true.
 bool ExecuteOpen(QWidget* parent, FileDialog& dialog);
 // Answers the next open dialog named dialogName with path, without showing it,
 // while this object lives: the command line, drops and the recent files open a

@@ -1,0 +1,107 @@
+// ILDA files in and out: Open of an .ild file, Save and Save as in an ILDA format.
+#include "core/safe_file.h"
+#include "core/store.h"
+#include "interchange/ilda_reader.h"
+#include "interchange/ilda_store.h"
+#include "interchange/ilda_writer.h"
+#include "ui/main_window/base_form.h"
+#include "ui/main_window/tape_formats.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+
+// Past 1000 frames of 65,535 true-colour 3D points (655 MB) no byte can reach
+// the show; a larger file is read only up to here and counts as cut short.
+constexpr qint64 IldaMaxReadBytes = qint64(1) << 30;
+
+struct SaveFilter {
+    const char16_t* name;
+    IldaFormat format;
+};
+constexpr SaveFilter IldaSaveFilters[] = {
+    {u"ILDA, 2D, цвет RGB (*.ild)", IldaFormat::True2D},
+    {u"ILDA, 3D, цвет RGB (*.ild)", IldaFormat::True3D},
+    {u"ILDA, 2D, палитра (*.ild)", IldaFormat::Indexed2D},
+    {u"ILDA, 3D, палитра (*.ild)", IldaFormat::Indexed3D},
+};
+
+} // namespace
+
+std::optional<IldaFormat> IldaFormatOfFilter(const QString& filter)
+{
+    for (const SaveFilter& f : IldaSaveFilters)
+        if (filter == QStringView(f.name))
+            return f.format;
+    return std::nullopt;
+}
+
+QString SaveFilterOf(std::optional<IldaFormat> format)
+{
+    for (const SaveFilter& f : IldaSaveFilters)
+        if (format == f.format)
+            return QStringView(f.name).toString();
+    return AlzFilterName;
+}
+
+bool IsIldaPath(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("ild"), Qt::CaseInsensitive) == 0;
+}
+
+// Replaces the frames and LastKadr from an ILDA file; the settings block stays.
+// A file that is no ILDA file, or whose first frame is cut short, leaves the show
+// as it was.
+bool TBaseForm::LoadIldaTape(const QString& path)
+{
+    info(QStringLiteral(" Загрузка ленты..."));
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(path, &bytes, &error, IldaMaxReadBytes)) {
+        showFileError(error);
+        return false;
+    }
+    IldaFile file;
+    if (ReadIlda(bytes, &file) != IldaRead::Loaded) {
+        ShowMessage(this, MessageKind::Error, QStringLiteral("Файл имеет другой формат!"));
+        return false;
+    }
+    bytes = {};
+    const IldaStoreLoad load = IldaToStore(file, Tape, TapeAttr);
+    LastKadr = load.frames - 1;
+    ClearBeyondLastKadr();
+    TapeIldaFormat = file.saveFormat();
+
+    const QString shown = QDir::toNativeSeparators(path);
+    QStringList notes;
+    if (file.has(IldaQuirk::CutShort))
+        notes << QStringLiteral(" Файл %1 обрывается: загружены полные кадры до обрыва (%2)")
+                     .arg(shown)
+                     .arg(file.frames.size());
+    if (load.truncated)
+        notes << QStringLiteral(" Файл %1 длиннее 1000 кадров: загружены первые 1000, остальные пропущены").arg(shown);
+    if (load.reducedFrames > 0)
+        notes << QStringLiteral(" Кадров длиннее 2045 точек: %1, их точки прорежены").arg(load.reducedFrames);
+    if (!notes.isEmpty()) {
+        info(notes.join(QLatin1Char(';')));
+        TimerStatusBarInfo->start(); // the note stays its full time
+    }
+    return true;
+}
+
+// Writes frames 0 .. LastKadr to path in the format; a failure leaves any old
+// file as it was and shows an error box.
+bool TBaseForm::SaveIldaTape(const QString& path, IldaFormat format)
+{
+    const QByteArray bytes = WriteIlda(StoreToIlda(Tape, TapeAttr, LastKadr), format, QFileInfo(path).completeBaseName());
+    QString error;
+    if (!WriteWholeFile(path, bytes, &error)) {
+        showFileError(error);
+        return false;
+    }
+    MarkShowSaved();
+    NoteRecentFile(path);
+    return true;
+}

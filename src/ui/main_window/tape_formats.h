@@ -1,0 +1,23 @@
+#pragma once
+// The file formats a show opens from and saves to: the program's own .alz and
+// ILDA; the dialogs' filters and the format each save filter stands for.
+#include "interchange/ilda_model.h"
+
+#include <QString>
+
+#include <optional>
+
+inline const QString AlzFilterName = QStringLiteral("Лазерные шоу (*.alz)");
+inline const QString TapeOpenFilter = QStringLiteral("Лазерные шоу (*.alz)|*.alz|Файлы ILDA (*.ild)|*.ild");
+inline const QString TapeSaveFilter = QStringLiteral("Лазерные шоу (*.alz)|*.alz"
+                                                     "|ILDA, 2D, цвет RGB (*.ild)|*.ild"
+                                                     "|ILDA, 3D, цвет RGB (*.ild)|*.ild"
+                                                     "|ILDA, 2D, палитра (*.ild)|*.ild"
+                                                     "|ILDA, 3D, палитра (*.ild)|*.ild");
+
+// The ILDA format a save filter stands for; empty for .alz and every other filter.
+std::optional<IldaFormat> IldaFormatOfFilter(const QString& filter);
+// The save filter of a format (empty: .alz).
+QString SaveFilterOf(std::optional<IldaFormat> format);
+// Whether Open reads the file as ILDA: its name ends in .ild (in any case).
+bool IsIldaPath(const QString& path);
