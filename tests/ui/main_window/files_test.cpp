@@ -129,7 +129,11 @@ TEST_F(FilesTest, SaveAsWritesTheShowAndShowsThePathInTheTitle)
 
     ASSERT_EQ(dialogs.fileDialogs.size(), 1);
     EXPECT_EQ(dialogs.fileDialogs[0].name, QStringLiteral("SaveDialogTape"));
-    EXPECT_EQ(dialogs.fileDialogs[0].filter, QStringLiteral("Лазерные шоу (*.alz)|*.alz"));
+    EXPECT_EQ(dialogs.fileDialogs[0].filter, QStringLiteral("Лазерные шоу (*.alz)|*.alz"
+                                                            "|ILDA, 2D, цвет RGB (*.ild)|*.ild"
+                                                            "|ILDA, 3D, цвет RGB (*.ild)|*.ild"
+                                                            "|ILDA, 2D, палитра (*.ild)|*.ild"
+                                                            "|ILDA, 3D, палитра (*.ild)|*.ild"));
     EXPECT_EQ(dialogs.fileDialogs[0].fileName, QStringLiteral(".\\anima001.alz"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
 

@@ -1,0 +1,384 @@
+// Open of ILDA files through the real window: what real files do and is
+// tolerated, what is refused, and the notes of the status line; each case a
+// small file the test writes.
+#include "core/store.h"
+#include "interchange/ilda_bytes.h"
+#include "interchange/ilda_reader.h"
+#include "support/app_fixture.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const QString WrongFormat = QStringLiteral("Файл имеет другой формат!");
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Two frames: a red point, a blanked jump and a blue point; then two white points.
+const std::vector<IldaRec> Frame0{{100, 200, 0, 255, 0, 0}, {-300, 400, 0, 0, 0, 0, true}, {500, -600, 0, 0, 0, 255}};
+const std::vector<IldaRec> Frame1{{1, 2, 0, 255, 255, 255}, {3, 4, 0, 255, 255, 255}};
+
+QByteArray TwoFrames(int total = 2, int firstNumber = 0)
+{
+    return IldaFrameBytes(5, Frame0, firstNumber, total) + IldaFrameBytes(5, Frame1, firstNumber + 1, total);
+}
+
+PointColour ColourOf(int k, int j)
+{
+    return DecodeAttr(KadrAttr(k)[j]);
+}
+
+struct Point {
+    int32_t x, y;
+    PointColour c;
+};
+
+void ExpectFrame(int k, const std::vector<Point>& points)
+{
+    SCOPED_TRACE(k);
+    ASSERT_EQ(KadrLeng(k), int(points.size()) - 1);
+    for (size_t j = 0; j < points.size(); ++j) {
+        EXPECT_EQ(Kadr(k)[2 * j], points[j].x) << j;
+        EXPECT_EQ(Kadr(k)[2 * j + 1], points[j].y) << j;
+        EXPECT_EQ(ColourOf(k, int(j)), points[j].c) << j;
+    }
+}
+
+// Frames 0 and 1 of TwoFrames in the show: ILDA unit × 65536, Y turned.
+void ExpectTwoFrames()
+{
+    ExpectFrame(0, {{100 * 65536, -200 * 65536, {255, 0, 0, false}},
+                    {-300 * 65536, -400 * 65536, {0, 0, 0, true}},
+                    {500 * 65536, 600 * 65536, {0, 0, 255, false}}});
+    ExpectFrame(1, {{65536, -2 * 65536, {255, 255, 255, false}}, {3 * 65536, -4 * 65536, {255, 255, 255, false}}});
+    EXPECT_EQ(LastKadr, 1);
+}
+
+QByteArray Poke(QByteArray b, qsizetype at, char value)
+{
+    b[at] = value;
+    return b;
+}
+
+} // namespace
+
+class IldaOpenTest : public AppFixture {
+protected:
+    // Opens the bytes as name through the Open button.
+    void open(const QByteArray& bytes, const QString& name = QStringLiteral("in.ild"))
+    {
+        WriteFile(path(name), bytes);
+        dialogs.answerFile(path(name));
+        find<TSpeedButton>(QStringLiteral("SpeedButtonLoadTape"))->click();
+    }
+    // A known show of three frames with colours, frame 1 current.
+    void knownShow()
+    {
+        for (int k = 0; k < 3; ++k) {
+            for (int s = 0; s < 40; ++s)
+                Kadr(k)[s] = (k + 1) * 1000000 + s;
+            Kadr(k)[LengSlot] = 19;
+            KadrAttr(k)[3] = EncodeAttr({1, 2, 3, true});
+        }
+        LastKadr = 2;
+        CurrentKadr = 1;
+        savedTape.assign(Tape, Tape + TapeSlotCount);
+        savedAttr.assign(TapeAttr, TapeAttr + TapeAttrCount);
+    }
+    bool showUnchanged() const
+    {
+        return std::equal(savedTape.begin(), savedTape.end(), Tape)
+            && std::equal(savedAttr.begin(), savedAttr.end(), TapeAttr) && LastKadr == 2;
+    }
+    std::vector<int32_t> savedTape;
+    std::vector<PointAttr> savedAttr;
+};
+
+TEST_F(IldaOpenTest, OpenFilterOffersIldaBesideShows)
+{
+    open(TwoFrames() + IldaEndBytes(2));
+    ASSERT_EQ(dialogs.fileDialogs.size(), 1);
+    EXPECT_EQ(dialogs.fileDialogs[0].filter, QStringLiteral("Лазерные шоу (*.alz)|*.alz|Файлы ILDA (*.ild)|*.ild"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    ExpectTwoFrames();
+    EXPECT_EQ(CurrentKadr, 0);
+    EXPECT_EQ(form->TitleFileName, path(QStringLiteral("in.ild")));
+    EXPECT_EQ(form->windowTitle(), TBaseForm::TitlePrefix + path(QStringLiteral("in.ild")));
+    EXPECT_EQ(MadeBuffer[0], 100 * 65536); // the working frame is frame 0
+    EXPECT_EQ(DecodeAttr(MadeAttr[1]), (PointColour{0, 0, 0, true}));
+}
+
+TEST_F(IldaOpenTest, KeepsTheSettingsBlockAndClearsTheFramesPastTheFile)
+{
+    knownShow();
+    SettingsBlock[7] = 1234;
+    open(TwoFrames() + IldaEndBytes(2));
+    EXPECT_EQ(SettingsBlock[7], 1234);
+    ExpectTwoFrames();
+    EXPECT_EQ(KadrLeng(2), 0);
+    EXPECT_EQ(Kadr(2)[0], 0);
+    EXPECT_EQ(KadrAttr(2)[3], 0u);
+    EXPECT_EQ(Kadr(0)[6], 0); // past the last point of a frame from the file
+    EXPECT_EQ(KadrAttr(0)[3], 0u);
+}
+
+// Every quirk of real files that is tolerated: the frames load, no message is
+// shown, and the reader notes what it met.
+TEST_F(IldaOpenTest, ToleratesWhatRealFilesDo)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        std::optional<IldaQuirk> quirk;
+        std::function<void()> expect = ExpectTwoFrames;
+    };
+    const QByteArray two = TwoFrames();
+    const qsizetype frame1 = 32 + 3 * 8;
+    std::vector<IldaRec> lastBitMissing = Frame0, lastBitEarly = Frame0, reservedBits = Frame0, minimum = Frame0;
+    lastBitMissing[2].status = 0;
+    lastBitEarly[0].status = 0x80;
+    reservedBits[0].status = 0x3F;
+    minimum[0].x = -32768;
+    minimum[0].y = -32768;
+    const auto minimumExpect = [] {
+        EXPECT_EQ(Kadr(0)[0], INT32_MIN);
+        EXPECT_EQ(Kadr(0)[1], 32767 * 65536); // Y -32768 turned has no counterpart
+    };
+    std::vector<IldaRec> blank = Frame1;
+    blank[0].blanked = blank[1].blanked = true;
+    const auto blankExpect = [] {
+        ASSERT_EQ(KadrLeng(1), 1);
+        EXPECT_TRUE(ColourOf(1, 0).blanked);
+        EXPECT_TRUE(ColourOf(1, 1).blanked);
+    };
+    std::vector<IldaRec> threeD = Frame0;
+    threeD[0].z = 1234;
+    QByteArray title = two;
+    title.replace(8, 16, "A_TITLE_OF_16_CH");
+
+    const std::vector<Case> cases{
+        {"no end header", two, IldaQuirk::NoEndHeader},
+        {"wrong total frames", TwoFrames(7) + IldaEndBytes(7), IldaQuirk::WrongTotalFrames},
+        {"bytes after the end header", two + IldaEndBytes(2) + "trailing junk", IldaQuirk::TrailingBytes},
+        {"bytes between sections", two.left(frame1) + "junk!" + two.mid(frame1) + IldaEndBytes(2),
+         IldaQuirk::TrailingBytes},
+        {"last-point bit missing", IldaFrameBytes(5, lastBitMissing, 0, 2) + IldaFrameBytes(5, Frame1, 1, 2) + IldaEndBytes(2),
+         IldaQuirk::LastPointBitMissing},
+        {"last-point bit mid-frame", IldaFrameBytes(5, lastBitEarly, 0, 2) + IldaFrameBytes(5, Frame1, 1, 2) + IldaEndBytes(2),
+         IldaQuirk::LastPointBitMidFrame},
+        {"reserved status bits", IldaFrameBytes(5, reservedBits, 0, 2) + IldaFrameBytes(5, Frame1, 1, 2) + IldaEndBytes(2),
+         IldaQuirk::ReservedStatusBits},
+        {"reserved header bytes", Poke(Poke(Poke(two, 4, 1), 6, 3), 31, 9) + IldaEndBytes(2),
+         IldaQuirk::ReservedHeaderBytes},
+        {"a title across name and company", title + IldaEndBytes(2), std::nullopt},
+        {"-32768 coordinates", IldaFrameBytes(5, minimum, 0, 2) + IldaFrameBytes(5, Frame1, 1, 2) + IldaEndBytes(2),
+         IldaQuirk::MinimumCoordinate, minimumExpect},
+        {"an all-blank frame", IldaFrameBytes(5, Frame0, 0, 2) + IldaFrameBytes(5, blank, 1, 2) + IldaEndBytes(2),
+         IldaQuirk::AllBlankFrame, blankExpect},
+        {"frame numbers from 1", TwoFrames(2, 1) + IldaEndBytes(2), IldaQuirk::FrameNumbersFromOne},
+        {"3D, Z dropped", IldaFrameBytes(4, threeD, 0, 2) + IldaFrameBytes(4, Frame1, 1, 2) + IldaEndBytes(2),
+         std::nullopt},
+        {"a format 3 section", IldaFrameBytes(5, Frame0, 0, 2) + IldaHeader(3, 2) + QByteArray(6, 'I')
+                                   + IldaFrameBytes(5, Frame1, 1, 2) + IldaEndBytes(2),
+         IldaQuirk::ColourTableSkipped},
+        {"a section of format 9", IldaFrameBytes(5, Frame0, 0, 2) + IldaHeader(9, 2) + "what is this"
+                                      + IldaFrameBytes(5, Frame1, 1, 2) + IldaEndBytes(2),
+         IldaQuirk::UnknownSection},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.messages.clear();
+        open(c.bytes);
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.value(0).text.toStdString();
+        c.expect();
+        IldaFile file;
+        ASSERT_EQ(ReadIlda(c.bytes, &file), IldaRead::Loaded);
+        if (c.quirk) {
+            ASSERT_EQ(file.quirks.size(), 1u) << IldaQuirkName(file.quirks[0].quirk);
+            EXPECT_EQ(file.quirks[0].quirk, *c.quirk) << IldaQuirkName(file.quirks[0].quirk);
+        } else {
+            EXPECT_TRUE(file.quirks.empty()) << IldaQuirkName(file.quirks[0].quirk);
+        }
+    }
+}
+
+TEST_F(IldaOpenTest, IndexedFramesTakeTheLastPaletteBeforeThemAndTheDefaultPastIt)
+{
+    // A palette of two colours, then a frame using index 1, index 5 (past it: the
+    // default palette's orange) and 70 (past both: white); then a frame without
+    // palette before it in a second file uses the default palette.
+    const QByteArray withPalette = IldaPaletteBytes({{{10, 20, 30}}, {{40, 50, 60}}})
+        + IldaFrameBytes(1, {{0, 0, 0, 0, 0, 0, false, 1}, {1, 1, 0, 0, 0, 0, false, 5}, {2, 2, 0, 0, 0, 0, false, 70}})
+        + IldaEndBytes();
+    open(withPalette);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    ASSERT_EQ(KadrLeng(0), 2);
+    EXPECT_EQ(ColourOf(0, 0), (PointColour{40, 50, 60, false}));
+    EXPECT_EQ(ColourOf(0, 1), (PointColour{255, 80, 0, false}));
+    EXPECT_EQ(ColourOf(0, 2), (PointColour{255, 255, 255, false}));
+    IldaFile file;
+    ASSERT_EQ(ReadIlda(withPalette, &file), IldaRead::Loaded);
+    ASSERT_EQ(file.quirks.size(), 1u);
+    EXPECT_EQ(file.quirks[0].quirk, IldaQuirk::IndexPastPalette);
+    EXPECT_EQ(file.quirks[0].count, 2);
+
+    open(IldaFrameBytes(0, {{5, 6, 7, 0, 0, 0, true, 24}, {8, 9, 10, 0, 0, 0, false, 40}}) + IldaEndBytes());
+    EXPECT_EQ(ColourOf(0, 0), (PointColour{0, 255, 0, true}));
+    EXPECT_EQ(ColourOf(0, 1), (PointColour{0, 0, 255, false}));
+    EXPECT_EQ(Kadr(0)[3], -9 * 65536);
+}
+
+// A refused file changes nothing and says so with one message.
+TEST_F(IldaOpenTest, RefusesWhatIsNoIldaOrEndsInItsFirstFrame)
+{
+    const QByteArray two = TwoFrames() + IldaEndBytes(2);
+    const std::vector<std::pair<const char*, QByteArray>> cases{
+        {"empty", QByteArray()},
+        {"another signature", QByteArray("ILDX") + two.mid(4)},
+        {"a show file named .ild", QByteArray(8704, '\x80')},
+        {"header cut short", two.left(20)},
+        {"first frame cut short", two.left(32 + 2 * 8 + 3)},
+        {"palette cut short before the first frame", IldaPaletteBytes({{{1, 2, 3}}, {{4, 5, 6}}}).left(36)},
+        {"no frame at all", IldaPaletteBytes({{{1, 2, 3}}}) + IldaEndBytes()},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        knownShow();
+        form->TitleFileName = QStringLiteral("before.alz");
+        dialogs.messages.clear();
+        open(bytes);
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
+        EXPECT_EQ(dialogs.messages[0].text, WrongFormat);
+        EXPECT_TRUE(showUnchanged());
+        EXPECT_EQ(form->TitleFileName, QStringLiteral("before.alz"));
+    }
+}
+
+TEST_F(IldaOpenTest, LaterSectionCutShortKeepsTheCompleteFramesAndSaysSo)
+{
+    const QByteArray two = TwoFrames();
+    open(two.left(two.size() - 3));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(LastKadr, 0);
+    ExpectFrame(0, {{100 * 65536, -200 * 65536, {255, 0, 0, false}},
+                    {-300 * 65536, -400 * 65536, {0, 0, 0, true}},
+                    {500 * 65536, 600 * 65536, {0, 0, 255, false}}});
+    EXPECT_TRUE(form->StatusBar1->panel(6).contains(QStringLiteral("обрывается"))) << form->StatusBar1->panel(6).toStdString();
+    EXPECT_TRUE(form->TimerStatusBarInfo->isActive());
+}
+
+TEST_F(IldaOpenTest, MoreThan1000FramesKeepsTheFirst1000)
+{
+    QByteArray bytes;
+    for (int k = 0; k < 1003; ++k)
+        bytes += IldaFrameBytes(5, {{int16_t(k), 0, 0, 9, 9, 9}}, k, 1003);
+    open(bytes + IldaEndBytes(1003));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(LastKadr, MaxKadrIndex);
+    EXPECT_EQ(Kadr(999)[0], 999 * 65536);
+    EXPECT_TRUE(form->StatusBar1->panel(6).contains(QStringLiteral("длиннее 1000 кадров")));
+}
+
+// A frame of more points than the store holds keeps its drawing: repeated
+// points go first, then points on straight lines, then points evenly.
+TEST_F(IldaOpenTest, LongFramesAreReducedTo2045PointsAndTheStatusLineCountsThem)
+{
+    // 1000 points of a square's corners, each twice (repeats), then a straight
+    // lit line of 2000 points: 4000 points that draw a square and a line.
+    std::vector<IldaRec> square;
+    const int16_t corners[4][2] = {{-100, -100}, {100, -100}, {100, 100}, {-100, 100}};
+    for (int i = 0; i < 1000; ++i)
+        for (int twice = 0; twice < 2; ++twice)
+            square.push_back({corners[i % 4][0], corners[i % 4][1], 0, 255, 0, 0});
+    for (int i = 0; i < 2000; ++i)
+        square.push_back({int16_t(-10000 + 10 * i), 5000, 0, 0, 0, 255, i == 0});
+    // A circle of 3000 points: on straight lines within one unit, nearly all of them.
+    std::vector<IldaRec> circle;
+    for (int i = 0; i < 3000; ++i) {
+        const double a = 2 * M_PI * i / 3000;
+        circle.push_back({int16_t(std::lround(20000 * std::cos(a))), int16_t(std::lround(20000 * std::sin(a))), 0, 0, 255, 0});
+    }
+    // A zigzag of 3000 points with one blanked jump: only an even reduction fits it.
+    std::vector<IldaRec> zigzag;
+    for (int i = 0; i < 3000; ++i)
+        zigzag.push_back({int16_t(-15000 + 10 * i), int16_t(i % 2 * 1000), 0, 255, 255, 0, i == 1501});
+    open(IldaFrameBytes(5, square, 0, 4) + IldaFrameBytes(5, circle, 1, 4) + IldaFrameBytes(5, zigzag, 2, 4)
+         + IldaFrameBytes(5, Frame1, 3, 4) + IldaEndBytes(4));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(form->StatusBar1->panel(6), QStringLiteral(" Кадров длиннее 2045 точек: 3, их точки прорежены"));
+
+    // The square keeps its corners in order; the line its two ends, the jump to
+    // it and its colour, with points left only on it.
+    const int leng = KadrLeng(0);
+    ASSERT_LE(leng, MaxPointIndex);
+    ASSERT_GT(leng, 1000);
+    for (int i = 0; i < 1000; ++i) {
+        EXPECT_EQ(Kadr(0)[2 * i], corners[i % 4][0] * 65536) << i;
+        EXPECT_EQ(Kadr(0)[2 * i + 1], -corners[i % 4][1] * 65536) << i;
+    }
+    EXPECT_EQ(Kadr(0)[2000], -10000 * 65536);
+    EXPECT_TRUE(ColourOf(0, 1000).blanked);
+    EXPECT_EQ(Kadr(0)[2 * leng], 9990 * 65536);
+    for (int j = 1001; j <= leng; ++j) {
+        EXPECT_EQ(Kadr(0)[2 * j + 1], -5000 * 65536) << j;
+        EXPECT_GT(Kadr(0)[2 * j], Kadr(0)[2 * j - 2]) << j;
+        EXPECT_EQ(ColourOf(0, j), (PointColour{0, 0, 255, false})) << j;
+    }
+
+    // Every point of the circle lies within one unit of the reduced drawing.
+    const int circleLeng = KadrLeng(1);
+    ASSERT_LE(circleLeng, MaxPointIndex);
+    const auto distanceToDrawing = [&](double px, double py) {
+        double best = 1e9;
+        for (int j = 0; j < circleLeng; ++j) {
+            const double ax = Kadr(1)[2 * j] / 65536.0, ay = -Kadr(1)[2 * j + 1] / 65536.0;
+            const double bx = Kadr(1)[2 * j + 2] / 65536.0, by = -Kadr(1)[2 * j + 3] / 65536.0;
+            const double dx = bx - ax, dy = by - ay, l2 = dx * dx + dy * dy;
+            const double t = l2 > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / l2, 0.0, 1.0) : 0;
+            best = std::min(best, std::hypot(px - ax - t * dx, py - ay - t * dy));
+        }
+        return best;
+    };
+    for (size_t i = 0; i < circle.size(); i += 7)
+        EXPECT_LE(distanceToDrawing(circle[i].x, circle[i].y), 1.0) << i;
+
+    // The zigzag: 2045 points, the first and the last kept, and the jump still dark.
+    ASSERT_EQ(KadrLeng(2), MaxPointIndex);
+    EXPECT_EQ(Kadr(2)[0], -15000 * 65536);
+    EXPECT_EQ(Kadr(2)[2 * MaxPointIndex], (-15000 + 29990) * 65536);
+    int blanked = 0;
+    for (int j = 0; j <= MaxPointIndex; ++j)
+        blanked += ColourOf(2, j).blanked;
+    EXPECT_EQ(blanked, 1);
+    ExpectFrame(3, {{65536, -2 * 65536, {255, 255, 255, false}}, {3 * 65536, -4 * 65536, {255, 255, 255, false}}});
+}
+
+TEST_F(IldaOpenTest, AnAlzFileStillOpensAsAShow)
+{
+    // The .alz path is decided by the name: a show file opens as before.
+    std::vector<int32_t> tape(TapeSlotCount, 0);
+    tape[KadrBase(0) + LengSlot] = 3;
+    tape[KadrBase(0)] = 7 * 65536;
+    QByteArray show(8704, '\0');
+    for (int i = 0; i < 4352; ++i) {
+        show[2 * i] = 0;
+        show[2 * i + 1] = char(0x80);
+    }
+    show[2 * (256 + LengSlot)] = 3;
+    open(show, QStringLiteral("show.alz"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(KadrLeng(0), 3);
+    EXPECT_FALSE(form->TapeIldaFormat.has_value());
+}
