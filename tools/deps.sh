@@ -4,11 +4,16 @@ set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev libqt6opengl6-dev libgl-dev libgl1-mesa-dri libgtest-dev libbenchmark-dev
           xvfb xauth clang libclang-rt-14-dev
           qt6-svg-dev fonts-dejavu-core libgif-dev desktop-file-utils libxml2-utils dpkg-dev shared-mime-info
-          qt6-translations-l10n tshark pkg-config libjack-jackd2-dev jackd2)
+          qt6-translations-l10n tshark pkg-config libjack-jackd2-dev jackd2
+          laserboy-indep) # ILDA files written by another laser program, under /usr/share/laserboy/ild
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+# Node.js and npm run the independent ILDA reader of the tests; any Node.js
+# already on the machine will do.
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   sudo=""

@@ -61,10 +61,16 @@ IldaPaletteChoice::IldaPaletteChoice(const std::vector<IldaFrame>& frames)
 {
     std::unordered_map<uint32_t, int> seen; // colour -> first index among the colours met
     std::vector<IldaColour> met;
-    for (const IldaFrame& f : frames)
+    const auto meet = [&](IldaColour c) {
+        if (seen.try_emplace(Pack(c), int(met.size())).second)
+            met.push_back(c);
+    };
+    for (const IldaFrame& f : frames) {
+        if (f.points.empty())
+            meet({0, 0, 0}); // the writer's blanked centre point
         for (const IldaPoint& p : f.points)
-            if (seen.try_emplace(Pack({p.r, p.g, p.b}), int(met.size())).second)
-                met.push_back({p.r, p.g, p.b});
+            meet({p.r, p.g, p.b});
+    }
 
     std::unordered_map<uint32_t, uint8_t> inDefault;
     for (size_t i = IldaDefaultPalette.size(); i-- > 0;)

@@ -18,8 +18,9 @@ IldaColour IldaIndexColour(const std::vector<IldaColour>& palette, int index, bo
 // The palette an indexed file is written with, and each colour's index in it.
 class IldaPaletteChoice {
 public:
-    // Every colour of every point of the frames; palette() is empty when each
-    // one is in the default palette, otherwise the first 256 colours met.
+    // Every colour of every point of the frames (black for a frame without
+    // points, written as a blanked point); palette() is empty when each one is
+    // in the default palette, otherwise the first 256 colours met.
     explicit IldaPaletteChoice(const std::vector<IldaFrame>& frames);
     const std::vector<IldaColour>& palette() const { return own_; }
     // The index of c: exact where the colour is in the palette, else the nearest.
