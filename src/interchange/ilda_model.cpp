@@ -19,11 +19,7 @@ bool IldaFile::has(IldaQuirk quirk) const
 
 IldaFormat IldaFile::saveFormat() const
 {
-    if (frames.empty())
-        return IldaFormat::True2D;
-    const IldaFormat first = frames.front().format;
-    const bool mixed = std::any_of(frames.begin(), frames.end(), [&](const IldaFrame& f) { return f.format != first; });
-    return mixed ? IldaFormat::True2D : first;
+    return mixedFormats ? IldaFormat::True2D : firstFormat;
 }
 
 const char* IldaQuirkName(IldaQuirk quirk)

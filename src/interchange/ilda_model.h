@@ -57,6 +57,9 @@ struct IldaQuirkNote {
 
 struct IldaFile {
     std::vector<IldaFrame> frames;
+    int frameCount = 0;          // frames read (also those handed to a sink)
+    IldaFormat firstFormat = IldaFormat::True2D;
+    bool mixedFormats = false;   // the frames came in more than one format
     std::vector<IldaColour> palette; // the last palette section read; empty: the default palette
     std::vector<IldaQuirkNote> quirks; // in the order first met, one note a kind
 

@@ -4,6 +4,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -35,6 +37,22 @@ uint16_t U16(const uchar* p)
     return qFromBigEndian<quint16>(p);
 }
 
+// Puts a point down in two stores where the layout allows: a point written
+// field by field and read again at once (by the store) stalls on every point.
+void Put(IldaPoint& p, int16_t x, int16_t y, int16_t z, IldaColour c, bool blanked)
+{
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN && sizeof(IldaPoint) == 10 && offsetof(IldaPoint, r) == 6
+                  && offsetof(IldaPoint, b) == 8 && offsetof(IldaPoint, blanked) == 9) {
+        const uint64_t head = uint64_t(uint16_t(x)) | uint64_t(uint16_t(y)) << 16 | uint64_t(uint16_t(z)) << 32
+            | uint64_t(c.r) << 48 | uint64_t(c.g) << 56;
+        const uint16_t tail = uint16_t(c.b | (blanked ? 1 : 0) << 8);
+        std::memcpy(reinterpret_cast<char*>(&p), &head, 8);
+        std::memcpy(reinterpret_cast<char*>(&p) + 8, &tail, 2);
+    } else {
+        p = {x, y, z, c.r, c.g, c.b, blanked};
+    }
+}
+
 QByteArray Field(const uchar* p)
 {
     const auto* c = reinterpret_cast<const char*>(p);
@@ -43,8 +61,8 @@ QByteArray Field(const uchar* p)
 
 class Reader {
 public:
-    Reader(const QByteArray& bytes, IldaFile* file)
-        : d_(reinterpret_cast<const uchar*>(bytes.constData())), size_(bytes.size()), file_(file)
+    Reader(const QByteArray& bytes, IldaFile* file, const IldaFrameSink* sink)
+        : d_(reinterpret_cast<const uchar*>(bytes.constData())), size_(bytes.size()), file_(file), sink_(sink)
     {
     }
 
@@ -61,7 +79,7 @@ public:
                 continue;
             }
             if (size_ - pos < HeaderBytes) {
-                if (file_->frames.empty())
+                if (file_->frameCount == 0)
                     return IldaRead::FirstFrameCutShort;
                 file_->note(IldaQuirk::CutShort, pos);
                 cut = true;
@@ -86,7 +104,7 @@ public:
             }
             const qint64 end = pos + HeaderBytes + qint64(records) * recordBytes;
             if (end > size_) {
-                if (file_->frames.empty())
+                if (file_->frameCount == 0)
                     return IldaRead::FirstFrameCutShort;
                 file_->note(IldaQuirk::CutShort, pos);
                 cut = true;
@@ -104,12 +122,12 @@ public:
             }
             pos = end;
         }
-        if (file_->frames.empty())
+        if (file_->frameCount == 0)
             return IldaRead::NoFrames;
         if (!ended && !cut)
             file_->note(IldaQuirk::NoEndHeader, size_);
         for (const auto& [offset, total] : totals_)
-            if (total != int(file_->frames.size()))
+            if (total != file_->frameCount)
                 file_->note(IldaQuirk::WrongTotalFrames, offset);
         return IldaRead::Loaded;
     }
@@ -132,62 +150,76 @@ private:
     void readFrame(qint64 pos, int format, int records)
     {
         const uchar* h = d_ + pos;
-        if (file_->frames.empty() && U16(h + 26) == 1)
+        if (file_->frameCount == 0 && U16(h + 26) == 1)
             file_->note(IldaQuirk::FrameNumbersFromOne, pos);
         totals_.emplace_back(pos, U16(h + 28));
+        if (file_->frameCount == 0)
+            file_->firstFormat = IldaFormat(format);
+        else if (IldaFormat(format) != file_->firstFormat)
+            file_->mixedFormats = true;
+        ++file_->frameCount;
 
-        IldaFrame& frame = file_->frames.emplace_back();
+        // Kept in the file, or handed to the sink in one buffer used again for each frame.
+        IldaFrame& frame = sink_ ? buffer_ : file_->frames.emplace_back();
+        frame.points.clear();
         frame.format = IldaFormat(format);
         frame.name = Field(h + 8);
         frame.company = Field(h + 16);
         frame.points.resize(size_t(records));
-        const bool indexed = format == 0 || format == 1;
-        const bool threeD = format == 0 || format == 4;
-        const int recordBytes = RecordBytes(format);
-        const uchar* r = h + HeaderBytes;
-        bool allBlank = true;
-        for (int i = 0; i < records; ++i, r += recordBytes) {
-            IldaPoint& p = frame.points[size_t(i)];
-            p.x = I16(r);
-            p.y = I16(r + 2);
+        switch (format) {
+        case 0: readRecords<true, true>(frame, h + HeaderBytes, records); break;
+        case 1: readRecords<false, true>(frame, h + HeaderBytes, records); break;
+        case 4: readRecords<true, false>(frame, h + HeaderBytes, records); break;
+        default: readRecords<false, false>(frame, h + HeaderBytes, records); break;
+        }
+        if (std::all_of(frame.points.begin(), frame.points.end(), [](const IldaPoint& p) { return p.blanked; }))
+            file_->note(IldaQuirk::AllBlankFrame, pos);
+        if (sink_)
+            (*sink_)(frame);
+    }
+
+    // The records of one frame, whose bytes are known to be in the file.
+    template <bool ThreeD, bool Indexed> void readRecords(IldaFrame& frame, const uchar* r, int records)
+    {
+        constexpr int Bytes = 4 + (ThreeD ? 2 : 0) + (Indexed ? 2 : 4);
+        IldaPoint* out = frame.points.data();
+        for (int i = 0; i < records; ++i, r += Bytes) {
+            const int16_t x = I16(r), y = I16(r + 2);
             const uchar* s = r + 4;
-            if (threeD) {
-                p.z = I16(s);
+            int16_t z = 0;
+            if constexpr (ThreeD) {
+                z = I16(s);
                 s += 2;
             }
-            int status;
-            if (indexed) {
-                status = s[0];
+            const int status = s[0];
+            IldaColour c;
+            if constexpr (Indexed) {
                 bool past = false;
-                const IldaColour c = IldaIndexColour(file_->palette, s[1], &past);
+                c = IldaIndexColour(file_->palette, s[1], &past);
                 if (past)
                     file_->note(IldaQuirk::IndexPastPalette, r - d_);
-                p.r = c.r;
-                p.g = c.g;
-                p.b = c.b;
             } else {
-                status = s[0];
-                p.b = s[1];
-                p.g = s[2];
-                p.r = s[3];
+                c = {s[3], s[2], s[1]};
             }
-            p.blanked = (status & 0x40) != 0;
-            allBlank = allBlank && p.blanked;
+            Put(out[i], x, y, z, c, (status & 0x40) != 0);
+            // The rare cases, tested together first.
             const bool last = (status & 0x80) != 0;
-            if (status & 0x3F)
-                file_->note(IldaQuirk::ReservedStatusBits, r - d_);
-            if (last != (i == records - 1))
-                file_->note(last ? IldaQuirk::LastPointBitMidFrame : IldaQuirk::LastPointBitMissing, r - d_);
-            if (p.x == -32768 || p.y == -32768)
-                file_->note(IldaQuirk::MinimumCoordinate, r - d_);
+            if ((status & 0x3F) || last != (i == records - 1) || x == -32768 || y == -32768) {
+                if (status & 0x3F)
+                    file_->note(IldaQuirk::ReservedStatusBits, r - d_);
+                if (last != (i == records - 1))
+                    file_->note(last ? IldaQuirk::LastPointBitMidFrame : IldaQuirk::LastPointBitMissing, r - d_);
+                if (x == -32768 || y == -32768)
+                    file_->note(IldaQuirk::MinimumCoordinate, r - d_);
+            }
         }
-        if (allBlank)
-            file_->note(IldaQuirk::AllBlankFrame, pos);
     }
 
     const uchar* d_;
     qint64 size_;
     IldaFile* file_;
+    const IldaFrameSink* sink_;
+    IldaFrame buffer_;
     std::vector<std::pair<qint64, int>> totals_; // each frame header's offset and total-frames field
 };
 
@@ -196,7 +228,13 @@ private:
 IldaRead ReadIlda(const QByteArray& bytes, IldaFile* file)
 {
     *file = IldaFile{};
-    return Reader(bytes, file).run();
+    return Reader(bytes, file, nullptr).run();
+}
+
+IldaRead ReadIlda(const QByteArray& bytes, IldaFile* file, const IldaFrameSink& sink)
+{
+    *file = IldaFile{};
+    return Reader(bytes, file, &sink).run();
 }
 
 const char* IldaReadName(IldaRead result)

@@ -11,38 +11,49 @@ static_assert(IldaToShowY(32767) == -32767 * 65536 && IldaToShowY(-32768) == 327
 static_assert(ShowToIldaX(INT32_MIN) == -32768 && ShowToIldaX(INT32_MAX) == 32767 && ShowToIldaX(-65535) == 0);
 static_assert(ShowToIldaY(INT32_MIN) == 32767 && ShowToIldaY(INT32_MAX) == -32767 && ShowToIldaY(65536) == -1);
 
+void IldaStoreWriter::add(const IldaFrame& frame)
+{
+    if (load_.frames == KadrCount) {
+        load_.truncated = true;
+        return;
+    }
+    const std::vector<IldaPoint>* points = &frame.points;
+    if (points->size() > size_t(FramePointCount)) {
+        reduced_ = ReduceIldaPoints(*points, FramePointCount);
+        points = &reduced_;
+        ++load_.reducedFrames;
+    }
+    const int k = load_.frames++;
+    int32_t* slots = tape_ + KadrBase(k);
+    PointAttr* attr = attrs_ + size_t(KadrAttrCount) * size_t(k);
+    const int count = int(points->size());
+    const IldaPoint* p = points->data();
+    for (int j = 0; j < count; ++j, ++p) {
+        slots[2 * j] = IldaToShowX(p->x);
+        slots[2 * j + 1] = IldaToShowY(p->y);
+        attr[j] = EncodeAttr(PointColour{p->r, p->g, p->b, p->blanked});
+    }
+    std::fill(slots + 2 * count, slots + KadrSlotCount, 0);
+    std::fill(attr + count, attr + KadrAttrCount, 0);
+    if (count == 0) // one blanked point at the centre
+        attr[0] = EncodeAttr(PointColour{0, 0, 0, true});
+    slots[LengSlot] = count == 0 ? 0 : count - 1;
+}
+
 IldaStoreLoad IldaToStore(const IldaFile& file, int32_t* tape, PointAttr* attrs)
 {
-    IldaStoreLoad load;
-    load.frames = int(std::min<size_t>(file.frames.size(), KadrCount));
-    load.truncated = file.frames.size() > size_t(KadrCount);
-    std::vector<IldaPoint> reduced;
-    for (int k = 0; k < load.frames; ++k) {
-        const std::vector<IldaPoint>* points = &file.frames[size_t(k)].points;
-        if (points->size() > size_t(FramePointCount)) {
-            reduced = ReduceIldaPoints(*points, FramePointCount);
-            points = &reduced;
-            ++load.reducedFrames;
-        }
-        int32_t* frame = tape + KadrBase(k);
-        PointAttr* attr = attrs + size_t(KadrAttrCount) * size_t(k);
-        const int count = int(points->size());
-        for (int j = 0; j < count; ++j) {
-            const IldaPoint& p = (*points)[size_t(j)];
-            frame[2 * j] = IldaToShowX(p.x);
-            frame[2 * j + 1] = IldaToShowY(p.y);
-            attr[j] = EncodeAttr(PointColour{p.r, p.g, p.b, p.blanked});
-        }
-        std::fill(frame + 2 * count, frame + KadrSlotCount, 0);
-        std::fill(attr + count, attr + KadrAttrCount, 0);
-        if (count == 0) { // one blanked point at the centre
-            attr[0] = EncodeAttr(PointColour{0, 0, 0, true});
-            frame[LengSlot] = 0;
-        } else {
-            frame[LengSlot] = count - 1;
-        }
-    }
-    return load;
+    IldaStoreWriter writer(tape, attrs);
+    for (const IldaFrame& f : file.frames)
+        writer.add(f);
+    return writer.load();
+}
+
+IldaRead ReadIldaIntoStore(const QByteArray& bytes, int32_t* tape, PointAttr* attrs, IldaFile* file, IldaStoreLoad* load)
+{
+    IldaStoreWriter writer(tape, attrs);
+    const IldaRead result = ReadIlda(bytes, file, [&](const IldaFrame& f) { writer.add(f); });
+    *load = writer.load();
+    return result;
 }
 
 std::vector<IldaFrame> StoreToIlda(const int32_t* tape, const PointAttr* attrs, int lastKadr)

@@ -6,6 +6,7 @@
 // counterpart and becomes 32767, as does ILDA's Y -32768 on the way in).
 #include "core/point_attr.h"
 #include "interchange/ilda_model.h"
+#include "interchange/ilda_reader.h"
 
 #include <cstdint>
 
@@ -15,11 +16,30 @@ struct IldaStoreLoad {
     bool truncated = false; // the file held more than 1000 frames
 };
 
-// Writes the first 1000 frames of file into frames 0 .. frames - 1 of tape (the
-// whole tape, settings head first; the head is not touched) and their
-// attributes (attrs: the tape's 2048 a frame). Every written frame is whole:
+// Writes frames one after another into frames 0, 1, ... of tape (the whole
+// tape, settings head first; the head is not touched) and their attributes
+// (attrs: the tape's 2048 a frame), up to 1000. Every written frame is whole:
 // its points, Leng, and zero in every slot and attribute past its points.
+class IldaStoreWriter {
+public:
+    IldaStoreWriter(int32_t* tape, PointAttr* attrs) : tape_(tape), attrs_(attrs) {}
+    void add(const IldaFrame& frame);
+    const IldaStoreLoad& load() const { return load_; }
+
+private:
+    int32_t* tape_;
+    PointAttr* attrs_;
+    IldaStoreLoad load_;
+    std::vector<IldaPoint> reduced_;
+};
+
+// The frames of file through an IldaStoreWriter.
 IldaStoreLoad IldaToStore(const IldaFile& file, int32_t* tape, PointAttr* attrs);
+
+// Reads the bytes straight into the store, frame by frame, without keeping the
+// frames; *file gets what the reader met. Nothing is written unless the result
+// is IldaRead::Loaded.
+IldaRead ReadIldaIntoStore(const QByteArray& bytes, int32_t* tape, PointAttr* attrs, IldaFile* file, IldaStoreLoad* load);
 
 // Frames 0 .. lastKadr (clamped into the store) as ILDA frames of points
 // 0 .. Leng (bounded to the frame); a Leng below 0 gives a frame without points.

@@ -4,6 +4,8 @@
 // end header.
 #include "interchange/ilda_model.h"
 
+#include <QString>
+
 // name goes into every header's name field (its first 8 bytes, cut at a
 // character), "ORV" into the company field. A frame without points is written as
 // one blanked point at the centre (a header of no records would end the file);

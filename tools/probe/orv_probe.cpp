@@ -7,7 +7,7 @@
 //   orv-probe guide DIR             the pictures of the user guide (DIR/*.png)
 //   orv-probe seeds DIR             files written by the program's own save commands
 //                                   (fuzzer seeds): DIR/show_file, figure_file,
-//                                   effect_file, ini_file
+//                                   effect_file, ini_file, ilda_file, ilda_reader
 //   orv-probe start [seconds]       started as the editor starts: the time from launch
 //                                   to the main window's first full drawing, memory and
 //                                   threads, then the idle CPU with the simulator closed
@@ -23,6 +23,7 @@
 #include "support/scripted_dialogs.h"
 #include "ui/application.h"
 #include "ui/main_window/base_form.h"
+#include "ui/main_window/tape_formats.h"
 #include "ui/windows/window_gl_form.h"
 
 #include <QApplication>
@@ -88,15 +89,27 @@ void WriteSeeds(const QString& root)
 {
     ScriptedDialogs dialogs;
     QDir dir(root);
-    for (const char* kind : {"show_file", "figure_file", "effect_file", "ini_file"})
+    for (const char* kind : {"show_file", "figure_file", "effect_file", "ini_file", "ilda_file", "ilda_reader"})
         dir.mkpath(QString::fromLatin1(kind));
-    const auto save = [&](const QString& file, auto command) {
-        dialogs.answerFile(dir.filePath(file));
+    const auto save = [&](const QString& file, auto command, const QString& filter = AlzFilterName) {
+        dialogs.answerFile(dir.filePath(file), filter);
         dialogs.answerMessage(MessageButton::Yes);
         (BaseForm->*command)();
     };
     Click("SpeedButtonCucle");
     save(QStringLiteral("show_file/one.alz"), &TBaseForm::SpeedButtonSaveAsTapeClick);
+    // ILDA seeds for both ILDA fuzzers: the circle, then a copy with colours and a
+    // blanked jump, in each format.
+    std::copy(Kadr(0), Kadr(0) + KadrSlotCount, Kadr(1));
+    for (int j = 0; j < 360; ++j)
+        KadrAttr(1)[j] = EncodeAttr({uint8_t(j), uint8_t(255 - j), uint8_t(j * 7), j % 90 == 0});
+    LastKadr = 1;
+    for (int format : {0, 1, 4, 5})
+        for (const char* kind : {"ilda_file", "ilda_reader"})
+            save(QStringLiteral("%1/circle%2.ild").arg(QLatin1String(kind)).arg(format),
+                 &TBaseForm::SpeedButtonSaveAsTapeClick, SaveFilterOf(IldaFormat(format)));
+    std::fill_n(KadrAttr(1), KadrAttrCount, 0);
+    LastKadr = 0;
     save(QStringLiteral("figure_file/circle.ilz"), &TBaseForm::SpeedButtonSavePicClick);
     Click("SpeedButtonSpeedX");
     Click("SpeedButtonSpeedkolvo");

@@ -64,12 +64,12 @@ bool TBaseForm::LoadIldaTape(const QString& path)
         return false;
     }
     IldaFile file;
-    if (ReadIlda(bytes, &file) != IldaRead::Loaded) {
+    IldaStoreLoad load;
+    // Every refusal comes before the first frame reaches the tape.
+    if (ReadIldaIntoStore(bytes, Tape, TapeAttr, &file, &load) != IldaRead::Loaded) {
         ShowMessage(this, MessageKind::Error, QStringLiteral("Файл имеет другой формат!"));
         return false;
     }
-    bytes = {};
-    const IldaStoreLoad load = IldaToStore(file, Tape, TapeAttr);
     LastKadr = load.frames - 1;
     ClearBeyondLastKadr();
     TapeIldaFormat = file.saveFormat();
@@ -79,7 +79,7 @@ bool TBaseForm::LoadIldaTape(const QString& path)
     if (file.has(IldaQuirk::CutShort))
         notes << QStringLiteral(" Файл %1 обрывается: загружены полные кадры до обрыва (%2)")
                      .arg(shown)
-                     .arg(file.frames.size());
+                     .arg(file.frameCount);
     if (load.truncated)
         notes << QStringLiteral(" Файл %1 длиннее 1000 кадров: загружены первые 1000, остальные пропущены").arg(shown);
     if (load.reducedFrames > 0)
