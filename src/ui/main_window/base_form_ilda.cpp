@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 // Past 1000 frames of 65,535 true-colour 3D points (655 MB) no byte can reach
@@ -59,7 +61,8 @@ bool TBaseForm::LoadIldaTape(const QString& path)
     info(QStringLiteral(" Загрузка ленты..."));
     QByteArray bytes;
     QString error;
-    if (!ReadWholeFile(path, &bytes, &error, IldaMaxReadBytes)) {
+    // A read of at most the file's size: a bound of its own would be allocated whole.
+    if (!ReadWholeFile(path, &bytes, &error, std::clamp<qint64>(QFileInfo(path).size(), 0, IldaMaxReadBytes))) {
         showFileError(error);
         return false;
     }
