@@ -1,4 +1,5 @@
-// Where the file dialogs start for the names they propose.
+// Where the file dialogs start for the names they propose, and what a save dialog reports.
+#include "support/scripted_dialogs.h"
 #include "ui/toolkit/dialogs.h"
 
 #include <QAbstractButton>
@@ -62,4 +63,35 @@ TEST(MessageBoxes, TheQuestionBeforeLosingChangesAnswersEachButton)
         EXPECT_EQ(ShowMessage(nullptr, MessageKind::Confirmation, QStringLiteral("?"), buttons), c.answer);
         EXPECT_TRUE(shown);
     }
+}
+
+// A save dialog reports the filter chosen; a name without an extension takes
+// that filter's (the dialog's default where the filter has none).
+TEST(FileDialogs, SaveTakesTheChosenFiltersExtensionAndKeepsTheFilter)
+{
+    ScriptedDialogs dialogs;
+    struct Case {
+        QString answer, filter, expectedPath, expectedFilter;
+    };
+    const QString ild = QStringLiteral("ILDA, 2D, палитра (*.ild)");
+    const QString alz = QStringLiteral("Лазерные шоу (*.alz)");
+    const Case cases[] = {
+        {QStringLiteral("/tmp/show"), ild, QStringLiteral("/tmp/show.ild"), ild},
+        {QStringLiteral("/tmp/show.txt"), ild, QStringLiteral("/tmp/show.txt"), ild},
+        {QStringLiteral("/tmp/show"), QString(), QStringLiteral("/tmp/show.alz"), alz}, // the filter shown first
+        {QStringLiteral("/tmp/show"), QStringLiteral("Все файлы (*)"), QStringLiteral("/tmp/show.alz"),
+         QStringLiteral("Все файлы (*)")},
+    };
+    for (const Case& c : cases) {
+        FileDialog d{QStringLiteral("SaveDialogTape"), QStringLiteral("Лазерные шоу (*.alz)|*.alz|ILDA, 2D, палитра (*.ild)|*.ild"),
+                     QStringLiteral("alz"), QStringLiteral(".\\anima001.alz"), alz};
+        dialogs.answerFile(c.answer, c.filter);
+        ASSERT_TRUE(ExecuteSave(nullptr, d));
+        EXPECT_EQ(d.fileName, c.expectedPath) << c.answer.toStdString();
+        EXPECT_EQ(d.selectedFilter, c.expectedFilter);
+    }
+    FileDialog d{QStringLiteral("SaveDialogTape"), QString(), QStringLiteral("alz"), QString(), ild};
+    dialogs.answerFile(std::nullopt, alz); // cancelled: nothing changes
+    EXPECT_FALSE(ExecuteSave(nullptr, d));
+    EXPECT_EQ(d.selectedFilter, ild);
 }
