@@ -1,15 +1,39 @@
 #include "tool/tool_ilda.h"
 
-#include <QDir>
+#include "core/store.h"
+#include "interchange/ilda_store.h"
+#include "interchange/ilda_writer.h"
 
-bool LoadIldaIntoStore(const QByteArray&, const QString& path, ToolLoad*, QString* error)
+#include <QDir>
+#include <QFileInfo>
+
+bool LoadIldaIntoStore(const QByteArray& bytes, const QString& path, ToolLoad* load, QString* error)
 {
-    *error = QStringLiteral("Файл %1: файлы ILDA пока не поддерживаются").arg(QDir::toNativeSeparators(path));
-    return false;
+    IldaFile file;
+    IldaStoreLoad stored;
+    if (ReadIldaIntoStore(bytes, Tape, TapeAttr, &file, &stored) != IldaRead::Loaded) {
+        *error = QStringLiteral("Файл %1 имеет другой формат!").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    LastKadr = stored.frames - 1;
+    ClearBeyondLastKadr();
+    load->ildaFormat = int(file.saveFormat());
+    load->formatName = file.mixedFormats ? QStringLiteral("ILDA, разные форматы")
+                                         : QStringLiteral("ILDA, формат %1").arg(int(file.firstFormat));
+    for (const IldaQuirkNote& n : file.quirks)
+        load->quirks << QStringLiteral("%1 (%2 раз, впервые в байте %3)")
+                            .arg(QLatin1String(IldaQuirkName(n.quirk)))
+                            .arg(n.count)
+                            .arg(n.firstOffset);
+    if (stored.truncated)
+        load->quirks << QStringLiteral("файл длиннее 1000 кадров: прочитаны первые 1000");
+    if (stored.reducedFrames > 0)
+        load->quirks << QStringLiteral("кадров длиннее 2045 точек: %1, их точки прорежены").arg(stored.reducedFrames);
+    return true;
 }
 
-bool EncodeStoreAsIlda(int, const QString& path, QByteArray*, QString* error)
+bool EncodeStoreAsIlda(int format, const QString& path, QByteArray* bytes, QString*)
 {
-    *error = QStringLiteral("Файл %1: файлы ILDA пока не поддерживаются").arg(QDir::toNativeSeparators(path));
-    return false;
+    *bytes = WriteIlda(StoreToIlda(Tape, TapeAttr, LastKadr), IldaFormat(format), QFileInfo(path).completeBaseName());
+    return true;
 }

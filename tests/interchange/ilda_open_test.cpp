@@ -95,6 +95,7 @@ protected:
         CurrentKadr = 1;
         savedTape.assign(Tape, Tape + TapeSlotCount);
         savedAttr.assign(TapeAttr, TapeAttr + TapeAttrCount);
+        form->MarkShowSaved(); // Open asks nothing first
     }
     bool showUnchanged() const
     {
@@ -121,8 +122,8 @@ TEST_F(IldaOpenTest, OpenFilterOffersIldaBesideShows)
 
 TEST_F(IldaOpenTest, KeepsTheSettingsBlockAndClearsTheFramesPastTheFile)
 {
-    knownShow();
     SettingsBlock[7] = 1234;
+    knownShow();
     open(TwoFrames() + IldaEndBytes(2));
     EXPECT_EQ(SettingsBlock[7], 1234);
     ExpectTwoFrames();

@@ -163,9 +163,10 @@ TEST_F(IldaSaveTest, SaveWritesAShowOpenedFromIldaInTheFormatItWasReadIn)
         WriteFile(file, c.bytes);
         open(file);
         ASSERT_TRUE(dialogs.messages.isEmpty());
-        EXPECT_EQ(dialogs.fileDialogs.size() > 0, true);
         Kadr(0)[0] = 99 * 65536; // an edit, then Save under the same name
-        ASSERT_TRUE(form->SaveFileTape());
+        find<TSpeedButton>(QStringLiteral("SpeedButtonSaveTape"))->click();
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.value(0).text.toStdString();
+        EXPECT_FALSE(form->ShowModified());
         const QByteArray saved = ReadFile(file);
         ASSERT_GE(saved.size(), 8);
         IldaFile back;
@@ -182,9 +183,10 @@ TEST_F(IldaSaveTest, FailedSaveAsKeepsTheFormatSaveWrites)
 {
     ColouredShow();
     saveAs(path(QStringLiteral("first.ild")), Rgb2D);
+    dialogs.messages.clear();
     saveAs(path(QStringLiteral("no/such/folder/x.alz")), QStringLiteral("Лазерные шоу (*.alz)"));
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
+    ASSERT_FALSE(dialogs.messages.isEmpty()); // the colours warning first, answered Yes
+    EXPECT_EQ(dialogs.messages.back().kind, MessageKind::Error);
     EXPECT_EQ(form->TapeIldaFormat, IldaFormat::True2D);
     EXPECT_EQ(form->TitleFileName, path(QStringLiteral("first.ild")));
 }

@@ -3,6 +3,7 @@
 #include "core/figure_file.h"
 #include "core/show_file.h"
 #include "core/store.h"
+#include "interchange/ilda_reader.h"
 #include "state/lasting_state.h"
 
 #include <QFile>
@@ -242,3 +243,45 @@ TEST_F(ToolTest, GifHoldsEveryFrameAtTheShowsIntervalOrTheAskedRate)
 }
 
 } // namespace
+
+// ILDA through the tool: convert writes what the editor's reader reads back,
+// and info names the format and every quirk the reader tolerated.
+TEST_F(ToolTest, ConvertsToIldaAndTellsTheQuirksOfAnIldaFile)
+{
+    const QString show = MakeShow(QStringLiteral("show.alz"));
+    const QString ild = path(QStringLiteral("show.ild"));
+    ASSERT_EQ(Tool({QStringLiteral("convert"), show, ild, QStringLiteral("--format"), QStringLiteral("1")}).status, 0);
+    IldaFile file;
+    ASSERT_EQ(ReadIlda(ReadAll(ild), &file), IldaRead::Loaded);
+    ASSERT_EQ(file.frames.size(), 3u);
+    EXPECT_EQ(file.frames[0].format, IldaFormat::Indexed2D);
+    ASSERT_EQ(file.frames[0].points.size(), 5u);
+    EXPECT_EQ(file.frames[0].points[1].x, 7630);
+    EXPECT_EQ(file.frames[0].points[1].y, 7630); // Y turned: the show's -Unit is up
+
+    // The same file without its end header, a frame numbered from 1 and back to .alz.
+    QByteArray quirky = ReadAll(ild).chopped(32);
+    quirky[27] = 1;
+    WriteAll(path(QStringLiteral("quirky.ild")), quirky);
+    const ToolRun info = Tool({QStringLiteral("info"), QStringLiteral("--json"), path(QStringLiteral("quirky.ild"))});
+    ASSERT_EQ(info.status, 0) << info.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(info.out.toUtf8()).array().at(0).toObject();
+    EXPECT_EQ(o[QStringLiteral("format")].toString(), QStringLiteral("ILDA, формат 1"));
+    EXPECT_EQ(o[QStringLiteral("frames")].toInt(), 3);
+    const QString quirks = o[QStringLiteral("quirks")].toVariant().toStringList().join(QLatin1Char('|'));
+    EXPECT_TRUE(quirks.contains(QStringLiteral("no-end-header"))) << quirks.toStdString();
+    EXPECT_TRUE(quirks.contains(QStringLiteral("frame-numbers-from-one"))) << quirks.toStdString();
+
+    const QString back = path(QStringLiteral("back.alz"));
+    ASSERT_EQ(Tool({QStringLiteral("convert"), ild, back}).status, 0);
+    std::vector<int32_t> a(TapeSlotCount), b(TapeSlotCount);
+    int32_t lastA = 0, lastB = 0;
+    ASSERT_EQ(DecodeShow(ReadAll(show), a.data(), &lastA), ShowDecode::Loaded);
+    ASSERT_EQ(DecodeShow(ReadAll(back), b.data(), &lastB), ShowDecode::Loaded);
+    ASSERT_EQ(lastB, lastA);
+    for (int k = 0; k <= lastA; ++k) {
+        ASSERT_EQ(b[KadrBase(k) + LengSlot], a[KadrBase(k) + LengSlot]);
+        for (int s = 0; s <= 2 * a[KadrBase(k) + LengSlot] + 1; ++s)
+            EXPECT_EQ(b[KadrBase(k) + s], a[KadrBase(k) + s]) << k << " " << s;
+    }
+}

@@ -105,26 +105,30 @@ TEST_F(QtDialogsTest, EveryFileDialogOffersAllFilesAndProposesItsName)
     const struct {
         const char* name;
         std::function<void(TBaseForm*)> command;
-        const char* ownFilter;
+        QStringList ownFilters;
         const char* proposed; // in the working folder; empty for an open dialog
         const char* accept;
     } cases[] = {
-        {"Open", [](TBaseForm* f) { f->SpeedButtonLoadTapeClick(); }, "Лазерные шоу (*.alz)", "", "Открыть"},
-        {"Save as", [](TBaseForm* f) { f->SpeedButtonSaveAsTapeClick(); }, "Лазерные шоу (*.alz)", "anima001.alz",
-         "Сохранить"},
-        {"Insert a frame", [](TBaseForm* f) { f->SpeedButtonOpenInsertKadrClick(); }, "Лазерные фигуры (*.ilz)", "",
-         "Открыть"},
-        {"Save a frame", [](TBaseForm* f) { f->SpeedButtonSavePicClick(); }, "Лазерные фигуры (*.ilz)", "image001.ilz",
-         "Сохранить"},
+        {"Open", [](TBaseForm* f) { f->SpeedButtonLoadTapeClick(); },
+         {QStringLiteral("Лазерные шоу (*.alz)"), QStringLiteral("Файлы ILDA (*.ild)")}, "", "Открыть"},
+        {"Save as", [](TBaseForm* f) { f->SpeedButtonSaveAsTapeClick(); },
+         {QStringLiteral("Лазерные шоу (*.alz)"), QStringLiteral("ILDA, 2D, цвет RGB (*.ild)"),
+          QStringLiteral("ILDA, 3D, цвет RGB (*.ild)"), QStringLiteral("ILDA, 2D, палитра (*.ild)"),
+          QStringLiteral("ILDA, 3D, палитра (*.ild)")},
+         "anima001.alz", "Сохранить"},
+        {"Insert a frame", [](TBaseForm* f) { f->SpeedButtonOpenInsertKadrClick(); },
+         {QStringLiteral("Лазерные фигуры (*.ilz)")}, "", "Открыть"},
+        {"Save a frame", [](TBaseForm* f) { f->SpeedButtonSavePicClick(); }, {QStringLiteral("Лазерные фигуры (*.ilz)")},
+         "image001.ilz", "Сохранить"},
         {"Load an effect", [](TBaseForm* f) { f->SpeedButtonLoadEffectClick(); },
-         "Файлы Динамических изменений *.fls (*.fls)", "", "Открыть"},
+         {QStringLiteral("Файлы Динамических изменений *.fls (*.fls)")}, "", "Открыть"},
         {"Save an effect", [](TBaseForm* f) { f->SpeedButtonSaveeffectClick(); },
-         "Файлы Динамических изменений *.fls (*.fls)", "effect001.fls", "Сохранить"},
+         {QStringLiteral("Файлы Динамических изменений *.fls (*.fls)")}, "effect001.fls", "Сохранить"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Shown shown = showAndCancel([&] { c.command(form); });
-        EXPECT_EQ(shown.filters, QStringList({QString::fromUtf8(c.ownFilter), QStringLiteral("Все файлы (*)")}));
+        EXPECT_EQ(shown.filters, c.ownFilters + QStringList{QStringLiteral("Все файлы (*)")});
         if (*c.proposed) {
             EXPECT_EQ(shown.proposed, cwd + QLatin1Char('/') + QString::fromLatin1(c.proposed));
         }
