@@ -3,8 +3,6 @@
 // are read past). Big-endian; every read is bounds-checked.
 #include "interchange/ilda_model.h"
 
-#include <functional>
-
 enum class IldaRead {
     Loaded,             // *file holds at least one frame
     NotIlda,            // the bytes do not start with "ILDA"
@@ -15,11 +13,5 @@ enum class IldaRead {
 // Reads the bytes into *file (cleared first). A later section cut short keeps
 // the complete frames before it and notes IldaQuirk::CutShort.
 IldaRead ReadIlda(const QByteArray& bytes, IldaFile* file);
-
-// The same, but each complete frame goes to sink as it is read instead of into
-// file->frames (the frame is valid only during the call). Every refusal comes
-// before the first frame does: a refused file never reaches the sink.
-using IldaFrameSink = std::function<void(const IldaFrame&)>;
-IldaRead ReadIlda(const QByteArray& bytes, IldaFile* file, const IldaFrameSink& sink);
 
 const char* IldaReadName(IldaRead result);

@@ -1,6 +1,7 @@
 #include "interchange/ilda_store.h"
 
 #include "core/store.h"
+#include "interchange/ilda_reader_core.h"
 #include "interchange/ilda_reduce.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ void IldaStoreWriter::add(const IldaFrame& frame)
         points = &reduced_;
         ++load_.reducedFrames;
     }
-    const int k = load_.frames++;
+    const int k = load_.frames;
     int32_t* slots = tape_ + KadrBase(k);
     PointAttr* attr = attrs_ + size_t(KadrAttrCount) * size_t(k);
     const int count = int(points->size());
@@ -33,6 +34,14 @@ void IldaStoreWriter::add(const IldaFrame& frame)
         slots[2 * j + 1] = IldaToShowY(p->y);
         attr[j] = EncodeAttr(PointColour{p->r, p->g, p->b, p->blanked});
     }
+    addWritten(count);
+}
+
+void IldaStoreWriter::addWritten(int count)
+{
+    const int k = load_.frames++;
+    int32_t* slots = tape_ + KadrBase(k);
+    PointAttr* attr = attrs_ + size_t(KadrAttrCount) * size_t(k);
     std::fill(slots + 2 * count, slots + KadrSlotCount, 0);
     std::fill(attr + count, attr + KadrAttrCount, 0);
     if (count == 0) // one blanked point at the centre
@@ -48,11 +57,75 @@ IldaStoreLoad IldaToStore(const IldaFile& file, int32_t* tape, PointAttr* attrs)
     return writer.load();
 }
 
+namespace {
+
+// Puts each point of a frame that fits straight into its frame of the store;
+// a longer frame is gathered first and reduced.
+class StoreSink {
+public:
+    StoreSink(int32_t* tape, PointAttr* attrs) : tape_(tape), attrs_(attrs), writer_(tape, attrs) {}
+
+    // Where the points of one frame go: straight into the store, or (gather set)
+    // into a frame to reduce or to count past 1000.
+    struct Frame {
+        int32_t* slots;
+        PointAttr* attr;
+        IldaPoint* gather;
+        template <class Walk> void run(Walk walk) const
+        {
+            if (gather) {
+                IldaPoint* const out = gather;
+                walk([out](int i, int16_t x, int16_t y, int16_t, IldaColour c, bool blanked) {
+                    out[i] = {x, y, 0, c.r, c.g, c.b, blanked};
+                });
+                return;
+            }
+            int32_t* const s = slots;
+            PointAttr* const a = attr;
+            walk([s, a](int i, int16_t x, int16_t y, int16_t, IldaColour c, bool blanked) {
+                s[2 * i] = IldaToShowX(x);
+                s[2 * i + 1] = IldaToShowY(y);
+                a[i] = EncodeAttr(PointColour{c.r, c.g, c.b, blanked});
+            });
+        }
+    };
+    Frame beginFrame(IldaFormat, const QByteArray&, const QByteArray&, int records)
+    {
+        const int k = writer_.load().frames;
+        direct_ = k < KadrCount && records <= FramePointCount;
+        count_ = records;
+        if (!direct_) {
+            gathered_.points.resize(size_t(records)); // past 1000 frames too: only counted then
+            return {nullptr, nullptr, gathered_.points.data()};
+        }
+        return {tape_ + KadrBase(k), attrs_ + size_t(KadrAttrCount) * size_t(k), nullptr};
+    }
+    void endFrame()
+    {
+        if (direct_)
+            writer_.addWritten(count_);
+        else
+            writer_.add(gathered_); // counts a frame past 1000, reduces a long one
+    }
+    const IldaStoreLoad& load() const { return writer_.load(); }
+
+private:
+    int32_t* tape_;
+    PointAttr* attrs_;
+    IldaStoreWriter writer_;
+    int count_ = 0;
+    bool direct_ = false;
+    IldaFrame gathered_;
+};
+
+} // namespace
+
 IldaRead ReadIldaIntoStore(const QByteArray& bytes, int32_t* tape, PointAttr* attrs, IldaFile* file, IldaStoreLoad* load)
 {
-    IldaStoreWriter writer(tape, attrs);
-    const IldaRead result = ReadIlda(bytes, file, [&](const IldaFrame& f) { writer.add(f); });
-    *load = writer.load();
+    *file = IldaFile{};
+    StoreSink sink(tape, attrs);
+    const IldaRead result = ilda_reading::Reader<StoreSink>(bytes, file, sink).run();
+    *load = sink.load();
     return result;
 }
 

@@ -24,6 +24,8 @@ class IldaStoreWriter {
 public:
     IldaStoreWriter(int32_t* tape, PointAttr* attrs) : tape_(tape), attrs_(attrs) {}
     void add(const IldaFrame& frame);
+    // Ends frame load().frames, whose first count points are already in place.
+    void addWritten(int count);
     const IldaStoreLoad& load() const { return load_; }
 
 private:
