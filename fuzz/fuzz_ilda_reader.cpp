@@ -1,5 +1,6 @@
 // The ILDA reader and the mapping into the store, called directly (no window):
-// whatever the bytes, every frame written fits the store, and the frames the
+// whatever the bytes, Open's road (frames straight into the store) and the
+// model's road agree, every frame written fits the store, and the frames the
 // store then holds come back unchanged through the writer and the reader.
 #include "core/store.h"
 #include "interchange/ilda_reader.h"
@@ -9,24 +10,52 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace {
+
+bool SameNotes(const IldaFile& a, const IldaFile& b)
+{
+    if (a.quirks.size() != b.quirks.size() || a.frameCount != b.frameCount || a.mixedFormats != b.mixedFormats)
+        return false;
+    for (size_t i = 0; i < a.quirks.size(); ++i)
+        if (a.quirks[i].quirk != b.quirks[i].quirk || a.quirks[i].count != b.quirks[i].count
+            || a.quirks[i].firstOffset != b.quirks[i].firstOffset)
+            return false;
+    return true;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-    IldaFile file;
-    const IldaRead result = ReadIlda(bytes, &file);
+    IldaFile model;
+    const IldaRead result = ReadIlda(bytes, &model);
+    IldaFile direct;
+    IldaStoreLoad load;
+    if (ReadIldaIntoStore(bytes, Tape, TapeAttr, &direct, &load) != result || !SameNotes(model, direct))
+        std::abort();
     if (result != IldaRead::Loaded) {
-        if (!file.frames.empty() && result != IldaRead::NoFrames)
+        if (!model.frames.empty() || load.frames != 0)
             std::abort();
         return 0;
     }
-    if (file.frames.empty())
+    if (model.frames.empty() || int(model.frames.size()) != model.frameCount)
         std::abort();
-    const IldaStoreLoad load = IldaToStore(file, Tape, TapeAttr);
-    if (load.frames < 1 || load.frames > KadrCount || load.frames != int(std::min<size_t>(file.frames.size(), KadrCount)))
+    if (load.frames < 1 || load.frames != int(std::min<size_t>(model.frames.size(), KadrCount)))
         std::abort();
-    for (int k = 0; k < load.frames; ++k)
+    for (int k = 0; k < load.frames; ++k) {
         if (KadrLeng(k) < 0 || KadrLeng(k) > MaxPointIndex)
             std::abort();
+        const std::vector<IldaPoint>& points = model.frames[size_t(k)].points;
+        if (points.size() <= size_t(FramePointCount)) {
+            if (KadrLeng(k) + 1 != int(points.size()))
+                std::abort();
+            for (size_t j = 0; j < points.size(); ++j)
+                if (Kadr(k)[2 * j] != IldaToShowX(points[j].x) || Kadr(k)[2 * j + 1] != IldaToShowY(points[j].y)
+                    || DecodeAttr(KadrAttr(k)[j]) != PointColour{points[j].r, points[j].g, points[j].b, points[j].blanked})
+                    std::abort();
+        }
+    }
 
     const std::vector<IldaFrame> frames = StoreToIlda(Tape, TapeAttr, load.frames - 1);
     IldaFile back;
