@@ -56,8 +56,8 @@ struct IldaQuirkNote {
 };
 
 struct IldaFile {
-    std::vector<IldaFrame> frames;
-    int frameCount = 0;          // frames read (also those handed to a sink)
+    std::vector<IldaFrame> frames; // ReadIlda's; ReadIldaIntoStore keeps none
+    int frameCount = 0;            // frames read, also those that went straight into the store
     IldaFormat firstFormat = IldaFormat::True2D;
     bool mixedFormats = false;   // the frames came in more than one format
     std::vector<IldaColour> palette; // the last palette section read; empty: the default palette
