@@ -1,7 +1,6 @@
 #include "tool/frame_picture.h"
 
 #include "core/store.h"
-#include "output/simulator_cache.h"
 
 #include <QPainter>
 #include <QPen>
@@ -15,7 +14,9 @@ void PaintKadrPicture(QPaintDevice* device, int k, int side, bool antialiased)
     painter.fillRect(0, 0, side, side, Qt::black);
     const int32_t* kadr = Kadr(ClampKadr(k));
     const PointAttr* attrs = KadrAttr(ClampKadr(k));
-    const int n = SimulatorSpan(kadr[LengSlot]);
+    // Every point 0 .. Leng, and back to point 0 as the beam goes when the frame repeats.
+    const int32_t leng = kadr[LengSlot];
+    const int n = leng < 1 ? 0 : BoundedLeng(leng) + 1;
     if (n < 2)
         return;
     painter.setRenderHint(QPainter::Antialiasing, antialiased);

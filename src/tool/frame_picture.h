@@ -1,8 +1,10 @@
 #pragma once
-// Pictures of a frame of the store as the simulator draws it: black ground, a
-// closed line through the frame's points, each segment in the colour of the point
-// it leads to, a segment that leads to a blanked point left dark. X and Y of
-// ±1,000,000,000 reach the picture's edges; +Y is up.
+// Pictures of a frame of the store in the simulator's look: black ground, a
+// closed line through the frame's points 0 .. Leng (back to point 0, as the beam
+// goes when the frame repeats), each segment in the colour of the point it leads
+// to, a segment that leads to a blanked point left dark. X and Y of
+// ±1,000,000,000 reach the picture's edges; the show's +Y is down, as the
+// simulator shows it.
 #include <QImage>
 #include <QPaintDevice>
 

@@ -1,6 +1,7 @@
 // orv-tool through the real executable in a temporary folder: each subcommand
 // on good and refused files, with its exit status, its message and its output.
 #include "core/figure_file.h"
+#include "interchange/ilda_writer.h"
 #include "core/show_file.h"
 #include "core/store.h"
 #include "interchange/ilda_reader.h"
@@ -201,6 +202,36 @@ TEST_F(ToolTest, RenderDrawsTheFrameAsTheSimulatorDoes)
     for (const char* name : {"f-0001.png", "f-0002.png", "f-0003.png"})
         EXPECT_EQ(QImage(path(QString::fromLatin1(name))).size(), QSize(64, 64)) << name;
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("f-0004.png"))));
+}
+
+// An ILDA square whose third point is blanked: the side that leads to it stays
+// dark, the other three are lit in their points' colours.
+TEST_F(ToolTest, RenderLeavesAMoveToABlankedPointDark)
+{
+    IldaFrame frame;
+    frame.format = IldaFormat::True2D;
+    const int16_t u = 7630;
+    frame.points = {IldaPoint{-u, -u, 0, 255, 0, 0, false}, IldaPoint{u, -u, 0, 255, 0, 0, false},
+                    IldaPoint{u, u, 0, 0, 0, 255, true}, IldaPoint{-u, u, 0, 0, 0, 255, false}};
+    const QString ild = path(QStringLiteral("square.ild"));
+    WriteAll(ild, WriteIlda({frame}, IldaFormat::True2D, QStringLiteral("square")));
+    const QString png = path(QStringLiteral("square.png"));
+    const ToolRun run = Tool({QStringLiteral("render"), ild, png, QStringLiteral("--size"), QStringLiteral("200")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QImage image(png);
+    // ILDA's Y points up, the picture's down: ILDA y = -u is the bottom side (y 150).
+    const auto near = [&](QPoint p, int (*channel)(QRgb)) {
+        int best = 0;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                best = std::max(best, channel(image.pixel(p + QPoint(dx, dy))));
+        return best;
+    };
+    EXPECT_GT(near(QPoint(100, 150), qRed), 100);  // bottom: to point 1, red
+    EXPECT_GT(near(QPoint(100, 50), qBlue), 100);  // top: to point 3, blue
+    EXPECT_GT(near(QPoint(50, 100), qRed), 100);   // left: closing the loop to point 0, red
+    EXPECT_EQ(near(QPoint(150, 100), qRed) + near(QPoint(150, 100), qGreen) + near(QPoint(150, 100), qBlue), 0)
+        << "the move to the blanked point is drawn";
 }
 
 struct GifFacts {
