@@ -75,14 +75,14 @@ QString SystemReason(int error)
 QString NotAFileReason(mode_t mode)
 {
     if (S_ISFIFO(mode))
-        return QStringLiteral("это канал (FIFO), а не файл");
+        return QCoreApplication::translate("SafeFile", "это канал (FIFO), а не файл");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("это устройство, а не файл");
+        return QCoreApplication::translate("SafeFile", "это устройство, а не файл");
     if (S_ISSOCK(mode))
-        return QStringLiteral("это сокет, а не файл");
+        return QCoreApplication::translate("SafeFile", "это сокет, а не файл");
     if (S_ISDIR(mode))
-        return QStringLiteral("это папка, а не файл");
-    return QStringLiteral("это не обычный файл");
+        return QCoreApplication::translate("SafeFile", "это папка, а не файл");
+    return QCoreApplication::translate("SafeFile", "это не обычный файл");
 }
 
 class Descriptor {
@@ -313,11 +313,11 @@ bool ReadWholeFile(const QString& path, QByteArray* bytes, QString* error, qint6
     const QByteArray native = PathBytes(path);
     const auto refuse = [&](const char* what, const QString& reason) {
         if (error)
-            *error = QString::fromUtf8(what).arg(Shown(path), reason);
+            *error = QCoreApplication::translate("SafeFile", what).arg(Shown(path), reason);
         return false;
     };
-    const char* cannotOpen = "Не удалось открыть файл %1: %2";
-    const char* cannotRead = "Не удалось прочитать файл %1: %2";
+    const char* cannotOpen = QT_TRANSLATE_NOOP("SafeFile", "Не удалось открыть файл %1: %2");
+    const char* cannotRead = QT_TRANSLATE_NOOP("SafeFile", "Не удалось прочитать файл %1: %2");
 
     // Looked at before it is opened: opening a FIFO waits for a writer, and
     // opening a device may act on the device.
@@ -364,7 +364,7 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error
 {
     const auto refuse = [&](const QString& reason) {
         if (error)
-            *error = QStringLiteral("Не удалось записать файл %1: %2").arg(Shown(path), reason);
+            *error = QCoreApplication::translate("SafeFile", "Не удалось записать файл %1: %2").arg(Shown(path), reason);
         return false;
     };
     QByteArray target = PathBytes(path);
@@ -373,7 +373,7 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error
     struct stat old {};
     const bool exists = ::stat(target.constData(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode))
-        return refuse(NotAFileReason(old.st_mode) + QStringLiteral("; ничего не записано"));
+        return refuse(NotAFileReason(old.st_mode) + QCoreApplication::translate("SafeFile", "; ничего не записано"));
     // A file the user may not write is not replaced either, though the folder would allow it.
     if (exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
         return refuse(SystemReason(errno));

@@ -1,5 +1,6 @@
 #include "devices/idn_driver.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 IdnDriver::IdnDriver(IdnDevice device, int maxDatagram)
@@ -31,7 +32,7 @@ bool IdnDriver::open(QString& error)
 {
     if (!socket_.open() || !socket_.connectTo(device_.address)) {
         socket_.close();
-        error = QStringLiteral("Нет сокета UDP");
+        error = QCoreApplication::translate("IdnDriver", "Нет сокета UDP");
         return false;
     }
     configSent_ = false;
@@ -41,7 +42,7 @@ bool IdnDriver::open(QString& error)
 bool IdnDriver::send(std::span<const DevicePoint> points, uint32_t durationMicros, QString& error)
 {
     if (!socket_.isOpen()) {
-        error = QStringLiteral("Канал закрыт");
+        error = QCoreApplication::translate("IdnDriver", "Канал закрыт");
         return false;
     }
     // A chunk's duration field holds at most 16.7 s: a longer pass goes out as
@@ -72,7 +73,7 @@ bool IdnDriver::sendChunk(std::span<const DevicePoint> points, uint32_t duration
     for (const auto& d : datagrams_) {
         std::string why;
         if (!socket_.send(d, &why)) {
-            error = QStringLiteral("Ошибка отправки: ") + QString::fromStdString(why);
+            error = QCoreApplication::translate("IdnDriver", "Ошибка отправки: %1").arg(QString::fromStdString(why));
             return false;
         }
     }

@@ -7,6 +7,7 @@
 #include "core/show_file.h"
 #include "core/store.h"
 
+#include <QCoreApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -36,25 +37,25 @@ int RunConvert(const QStringList& args)
         return UsageError(parser.errorText());
     const QStringList files = parser.positionalArguments();
     if (files.size() != 2)
-        return UsageError(QStringLiteral("convert: нужны два файла, ВХОД и ВЫХОД"));
+        return UsageError(QCoreApplication::translate("OrvTool", "convert: нужны два файла, ВХОД и ВЫХОД"));
     const QString in = files[0];
     const QString out = files[1];
     ToolFormat outFormat;
     if (!ToolFormatOfName(out, &outFormat))
-        return UsageError(QStringLiteral("convert: %1: выход должен быть .alz, .ilz или .ild").arg(out));
+        return UsageError(QCoreApplication::translate("OrvTool", "convert: %1: выход должен быть .alz, .ilz или .ild").arg(out));
     const std::optional<int> asked = NumberOption(parser, QStringLiteral("format"), 0, 5, -1);
     if (!asked || *asked == 2 || *asked == 3)
-        return UsageError(QStringLiteral("convert: --format принимает 0, 1, 4 или 5"));
+        return UsageError(QCoreApplication::translate("OrvTool", "convert: --format принимает 0, 1, 4 или 5"));
     int ildaFormat = *asked;
     if (ildaFormat >= 0 && outFormat != ToolFormat::Ilda)
-        return UsageError(QStringLiteral("convert: --format только для выхода .ild"));
+        return UsageError(QCoreApplication::translate("OrvTool", "convert: --format только для выхода .ild"));
     const std::optional<int> frame = NumberOption(parser, QStringLiteral("frame"), 1, KadrCount, 1);
     if (!frame)
-        return UsageError(QStringLiteral("convert: --frame принимает номер кадра от 1 до 1000"));
+        return UsageError(QCoreApplication::translate("OrvTool", "convert: --frame принимает номер кадра от 1 до 1000"));
     if (parser.isSet(QStringLiteral("frame")) && outFormat != ToolFormat::Figure)
-        return UsageError(QStringLiteral("convert: --frame только для выхода .ilz"));
+        return UsageError(QCoreApplication::translate("OrvTool", "convert: --frame только для выхода .ilz"));
     if (QFileInfo::exists(out) && !parser.isSet(QStringLiteral("force"))) {
-        PrintError(QStringLiteral("файл %1 уже есть; --force заменит его").arg(QDir::toNativeSeparators(out)));
+        PrintError(QCoreApplication::translate("OrvTool", "файл %1 уже есть; --force заменит его").arg(QDir::toNativeSeparators(out)));
         return ToolRefused;
     }
     ToolLoad load;
@@ -67,12 +68,12 @@ int RunConvert(const QStringList& args)
     switch (outFormat) {
     case ToolFormat::Show:
         if (StoreHoldsColours())
-            PrintError(QStringLiteral("внимание: цвета и гашение в файле .alz не сохраняются"));
+            PrintError(QCoreApplication::translate("OrvTool", "внимание: цвета и гашение в файле .alz не сохраняются"));
         bytes = EncodeShow(Tape, ClampKadr(LastKadr));
         break;
     case ToolFormat::Figure:
         if (*frame - 1 > ClampKadr(LastKadr)) {
-            PrintError(QStringLiteral("в файле %1 нет кадра %2: кадров %3")
+            PrintError(QCoreApplication::translate("OrvTool", "в файле %1 нет кадра %2: кадров %3")
                            .arg(QDir::toNativeSeparators(in)).arg(*frame).arg(ClampKadr(LastKadr) + 1));
             return ToolRefused;
         }

@@ -1,5 +1,6 @@
 #include "tool/gif_writer.h"
 
+#include <QCoreApplication>
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -31,7 +32,7 @@ bool AnimatedGifWriter::fail(int code)
 bool AnimatedGifWriter::begin(int width, int height, const QVector<QRgb>& palette, int delayCs)
 {
     if (palette.isEmpty() || palette.size() > 256 || width <= 0 || height <= 0) {
-        error_ = QStringLiteral("палитра не из 1 … 256 цветов или пустая картинка");
+        error_ = QCoreApplication::translate("OrvTool", "палитра не из 1 … 256 цветов или пустая картинка");
         return false;
     }
     int code = 0;
@@ -76,7 +77,7 @@ bool AnimatedGifWriter::addFrame(const QImage& indexed)
     if (!file_)
         return false;
     if (indexed.width() != width_ || indexed.height() != height_ || indexed.format() != QImage::Format_Indexed8) {
-        error_ = QStringLiteral("кадр другого размера или вида");
+        error_ = QCoreApplication::translate("OrvTool", "кадр другого размера или вида");
         return false;
     }
     if (EGifPutExtension(file_, GRAPHICS_EXT_FUNC_CODE, 4, control_) == GIF_ERROR

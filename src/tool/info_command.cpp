@@ -5,6 +5,7 @@
 #include "core/store.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,16 +34,18 @@ QJsonObject FactsJson(const QString& path, const ToolLoad& load, const ShowFacts
 
 void PrintFacts(QTextStream& out, const QString& path, const ToolLoad& load, const ShowFacts& f)
 {
-    out << "файл: " << QDir::toNativeSeparators(path) << '\n'
-        << "формат: " << load.formatName << '\n'
-        << "кадров: " << f.frames << '\n'
-        << "точек в кадре: от " << f.fewestPoints << " до " << f.mostPoints << ", всего " << f.totalPoints << '\n'
-        << "X: от " << f.minX << " до " << f.maxX << '\n'
-        << "Y: от " << f.minY << " до " << f.maxY << '\n'
-        << "цветов: " << f.colours << '\n'
-        << "погашенных точек: " << f.blanked << '\n';
+    const auto tr = [](const char* text) { return QCoreApplication::translate("OrvTool", text); };
+    out << tr(QT_TRANSLATE_NOOP("OrvTool", "файл: %1\n")).arg(QDir::toNativeSeparators(path))
+        << tr(QT_TRANSLATE_NOOP("OrvTool", "формат: %1\n")).arg(load.formatName)
+        << tr(QT_TRANSLATE_NOOP("OrvTool", "кадров: %1\n")).arg(f.frames)
+        << tr(QT_TRANSLATE_NOOP("OrvTool", "точек в кадре: от %1 до %2, всего %3\n"))
+               .arg(f.fewestPoints).arg(f.mostPoints).arg(f.totalPoints)
+        << tr(QT_TRANSLATE_NOOP("OrvTool", "X: от %1 до %2\n")).arg(f.minX).arg(f.maxX)
+        << tr(QT_TRANSLATE_NOOP("OrvTool", "Y: от %1 до %2\n")).arg(f.minY).arg(f.maxY)
+        << tr(QT_TRANSLATE_NOOP("OrvTool", "цветов: %1\n")).arg(f.colours)
+        << tr(QT_TRANSLATE_NOOP("OrvTool", "погашенных точек: %1\n")).arg(f.blanked);
     for (const QString& quirk : load.quirks)
-        out << "допущено: " << quirk << '\n';
+        out << tr(QT_TRANSLATE_NOOP("OrvTool", "допущено: %1\n")).arg(quirk);
 }
 
 } // namespace
@@ -55,7 +58,7 @@ int RunInfo(const QStringList& args)
         return UsageError(parser.errorText());
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty())
-        return UsageError(QStringLiteral("info: не указан файл"));
+        return UsageError(QCoreApplication::translate("OrvTool", "info: не указан файл"));
     const bool json = parser.isSet(QStringLiteral("json"));
     QTextStream out(stdout);
     QJsonArray all;

@@ -7,6 +7,7 @@
 #include "core/settings_slots.h"
 #include "core/store.h"
 
+#include <QCoreApplication>
 #include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
@@ -35,7 +36,7 @@ bool EncodePicture(PictureKind kind, int k, int side, QByteArray* bytes, QString
         svg.setOutputDevice(&buffer);
         svg.setSize(QSize(side, side));
         svg.setViewBox(QRect(0, 0, side, side));
-        svg.setTitle(QStringLiteral("Кадр %1").arg(k + 1));
+        svg.setTitle(QCoreApplication::translate("OrvTool", "Кадр %1").arg(k + 1));
         PaintKadrPicture(&svg, k, side);
         return true;
     }
@@ -86,7 +87,7 @@ int WriteGif(const QString& out, int first, int last, int side, int delayCs)
     const QVector<QRgb> palette = ShowPalette(first, last);
     AnimatedGifWriter gif;
     if (!gif.begin(side, side, palette, delayCs)) {
-        PrintError(QStringLiteral("файл %1 не записан: %2").arg(QDir::toNativeSeparators(out), gif.error()));
+        PrintError(QCoreApplication::translate("OrvTool", "файл %1 не записан: %2").arg(QDir::toNativeSeparators(out), gif.error()));
         return ToolRefused;
     }
     ToolProgress progress(last - first + 1);
@@ -94,14 +95,14 @@ int WriteGif(const QString& out, int first, int last, int side, int delayCs)
         // Without antialiasing every pixel is black or a point's own colour.
         const QImage picture = KadrPicture(k, side, false).convertToFormat(QImage::Format_Indexed8, palette, Qt::ThresholdDither | Qt::AvoidDither);
         if (!gif.addFrame(picture)) {
-            PrintError(QStringLiteral("файл %1 не записан: %2").arg(QDir::toNativeSeparators(out), gif.error()));
+            PrintError(QCoreApplication::translate("OrvTool", "файл %1 не записан: %2").arg(QDir::toNativeSeparators(out), gif.error()));
             return ToolRefused;
         }
         progress.step(k - first + 1);
     }
     QString error;
     if (!gif.finish() || !WriteWholeFile(out, gif.gif(), &error)) {
-        PrintError(error.isEmpty() ? QStringLiteral("файл %1 не записан: %2").arg(QDir::toNativeSeparators(out), gif.error()) : error);
+        PrintError(error.isEmpty() ? QCoreApplication::translate("OrvTool", "файл %1 не записан: %2").arg(QDir::toNativeSeparators(out), gif.error()) : error);
         return ToolRefused;
     }
     return ToolDone;
@@ -123,7 +124,7 @@ int WriteEveryFrame(PictureKind kind, const QString& out, int frames, int side)
             if (!EncodePicture(kind, k, side, &bytes, &error) || !WriteWholeFile(NumberedName(out, k), bytes, &error)) {
                 std::lock_guard lock(errorLock);
                 if (!failed.exchange(true))
-                    firstError = error.isEmpty() ? QStringLiteral("файл %1 не записан").arg(NumberedName(out, k)) : error;
+                    firstError = error.isEmpty() ? QCoreApplication::translate("OrvTool", "файл %1 не записан").arg(NumberedName(out, k)) : error;
             }
             ++done;
         }
@@ -160,7 +161,7 @@ int RunRender(const QStringList& args)
         return UsageError(parser.errorText());
     const QStringList files = parser.positionalArguments();
     if (files.size() != 2)
-        return UsageError(QStringLiteral("render: нужны два файла, ВХОД и ВЫХОД"));
+        return UsageError(QCoreApplication::translate("OrvTool", "render: нужны два файла, ВХОД и ВЫХОД"));
     const QString in = files[0];
     const QString out = files[1];
     const QString suffix = QFileInfo(out).suffix().toLower();
@@ -172,27 +173,27 @@ int RunRender(const QStringList& args)
     else if (suffix == QLatin1String("gif"))
         kind = PictureKind::Gif;
     else
-        return UsageError(QStringLiteral("render: %1: выход должен быть .png, .svg или .gif").arg(out));
+        return UsageError(QCoreApplication::translate("OrvTool", "render: %1: выход должен быть .png, .svg или .gif").arg(out));
     const bool all = parser.isSet(QStringLiteral("all"));
     const bool oneFrame = parser.isSet(QStringLiteral("frame"));
     if (all && oneFrame)
-        return UsageError(QStringLiteral("render: --frame и --all вместе не бывают"));
+        return UsageError(QCoreApplication::translate("OrvTool", "render: --frame и --all вместе не бывают"));
     if (all && kind == PictureKind::Gif)
-        return UsageError(QStringLiteral("render: .gif и так показывает весь фильм; --all для .png и .svg"));
+        return UsageError(QCoreApplication::translate("OrvTool", "render: .gif и так показывает весь фильм; --all для .png и .svg"));
     const std::optional<int> frameOption = NumberOption(parser, QStringLiteral("frame"), 1, KadrCount, 1);
     if (!frameOption)
-        return UsageError(QStringLiteral("render: --frame принимает номер кадра от 1 до 1000"));
+        return UsageError(QCoreApplication::translate("OrvTool", "render: --frame принимает номер кадра от 1 до 1000"));
     const int frame = *frameOption;
     const std::optional<int> sideOption = NumberOption(parser, QStringLiteral("size"), 8, 8192, 512);
     if (!sideOption)
-        return UsageError(QStringLiteral("render: --size принимает от 8 до 8192 точек"));
+        return UsageError(QCoreApplication::translate("OrvTool", "render: --size принимает от 8 до 8192 точек"));
     const int side = *sideOption;
     const std::optional<int> fpsOption = NumberOption(parser, QStringLiteral("fps"), 1, 100, 0);
     if (!fpsOption)
-        return UsageError(QStringLiteral("render: --fps принимает от 1 до 100 кадров в секунду"));
+        return UsageError(QCoreApplication::translate("OrvTool", "render: --fps принимает от 1 до 100 кадров в секунду"));
     const int fps = *fpsOption;
     if (fps > 0 && kind != PictureKind::Gif)
-        return UsageError(QStringLiteral("render: --fps только для .gif"));
+        return UsageError(QCoreApplication::translate("OrvTool", "render: --fps только для .gif"));
     ToolLoad load;
     QString error;
     if (!LoadIntoStore(in, &load, &error)) {
@@ -201,7 +202,7 @@ int RunRender(const QStringList& args)
     }
     const int frames = ClampKadr(LastKadr) + 1;
     if (frame > frames) {
-        PrintError(QStringLiteral("в файле %1 нет кадра %2: кадров %3").arg(QDir::toNativeSeparators(in)).arg(frame).arg(frames));
+        PrintError(QCoreApplication::translate("OrvTool", "в файле %1 нет кадра %2: кадров %3").arg(QDir::toNativeSeparators(in)).arg(frame).arg(frames));
         return ToolRefused;
     }
     const bool force = parser.isSet(QStringLiteral("force"));
@@ -209,7 +210,7 @@ int RunRender(const QStringList& args)
         const QString taken = all ? (QFileInfo::exists(NumberedName(out, 0)) ? NumberedName(out, 0) : QString())
                                   : (QFileInfo::exists(out) ? out : QString());
         if (!taken.isEmpty()) {
-            PrintError(QStringLiteral("файл %1 уже есть; --force заменит его").arg(QDir::toNativeSeparators(taken)));
+            PrintError(QCoreApplication::translate("OrvTool", "файл %1 уже есть; --force заменит его").arg(QDir::toNativeSeparators(taken)));
             return ToolRefused;
         }
     }
@@ -223,7 +224,7 @@ int RunRender(const QStringList& args)
         return WriteEveryFrame(kind, out, frames, side);
     QByteArray bytes;
     if (!EncodePicture(kind, frame - 1, side, &bytes, &error) || !WriteWholeFile(out, bytes, &error)) {
-        PrintError(error.isEmpty() ? QStringLiteral("файл %1 не записан").arg(QDir::toNativeSeparators(out)) : error);
+        PrintError(error.isEmpty() ? QCoreApplication::translate("OrvTool", "файл %1 не записан").arg(QDir::toNativeSeparators(out)) : error);
         return ToolRefused;
     }
     return ToolDone;

@@ -1,5 +1,6 @@
 #include "tool/tool_commands.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QTextStream>
 
@@ -25,7 +26,7 @@ void PrintError(const QString& text)
 int UsageError(const QString& text)
 {
     PrintError(text);
-    QTextStream(stderr) << "Справка: orv-tool --help\n";
+    QTextStream(stderr) << QCoreApplication::translate("OrvTool", "Справка: orv-tool --help\n");
     return ToolUsage;
 }
 
@@ -45,5 +46,5 @@ void ToolProgress::step(int done)
     if (!terminal_ || QDateTime::currentMSecsSinceEpoch() - startMs_ < 1000)
         return;
     shown_ = true;
-    QTextStream(stderr) << "\rкадр " << done << " из " << total_ << Qt::flush;
+    QTextStream(stderr) << '\r' << QCoreApplication::translate("OrvTool", "кадр %1 из %2").arg(done).arg(total_) << Qt::flush;
 }

@@ -4,6 +4,7 @@
 #include "interchange/ilda_store.h"
 #include "interchange/ilda_writer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -12,23 +13,23 @@ bool LoadIldaIntoStore(const QByteArray& bytes, const QString& path, ToolLoad* l
     IldaFile file;
     IldaStoreLoad stored;
     if (ReadIldaIntoStore(bytes, Tape, TapeAttr, &file, &stored) != IldaRead::Loaded) {
-        *error = QStringLiteral("Файл %1 имеет другой формат!").arg(QDir::toNativeSeparators(path));
+        *error = QCoreApplication::translate("OrvTool", "Файл %1 имеет другой формат!").arg(QDir::toNativeSeparators(path));
         return false;
     }
     LastKadr = stored.frames - 1;
     ClearBeyondLastKadr();
     load->ildaFormat = int(file.saveFormat());
-    load->formatName = file.mixedFormats ? QStringLiteral("ILDA, разные форматы")
-                                         : QStringLiteral("ILDA, формат %1").arg(int(file.firstFormat));
+    load->formatName = file.mixedFormats ? QCoreApplication::translate("OrvTool", "ILDA, разные форматы")
+                                         : QCoreApplication::translate("OrvTool", "ILDA, формат %1").arg(int(file.firstFormat));
     for (const IldaQuirkNote& n : file.quirks)
-        load->quirks << QStringLiteral("%1 (%2 раз, впервые в байте %3)")
+        load->quirks << QCoreApplication::translate("OrvTool", "%1 (%2 раз, впервые в байте %3)")
                             .arg(QLatin1String(IldaQuirkName(n.quirk)))
                             .arg(n.count)
                             .arg(n.firstOffset);
     if (stored.truncated)
-        load->quirks << QStringLiteral("файл длиннее 1000 кадров: прочитаны первые 1000");
+        load->quirks << QCoreApplication::translate("OrvTool", "файл длиннее 1000 кадров: прочитаны первые 1000");
     if (stored.reducedFrames > 0)
-        load->quirks << QStringLiteral("кадров длиннее 2045 точек: %1, их точки прорежены").arg(stored.reducedFrames);
+        load->quirks << QCoreApplication::translate("OrvTool", "кадров длиннее 2045 точек: %1, их точки прорежены").arg(stored.reducedFrames);
     return true;
 }
 

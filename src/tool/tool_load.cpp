@@ -8,6 +8,7 @@
 #include "state/lasting_state.h"
 #include "tool/tool_ilda.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,7 +26,7 @@ void ApplyDesignSettings()
 
 QString Refused(const QString& path)
 {
-    return QStringLiteral("Файл %1 имеет другой формат!").arg(QDir::toNativeSeparators(path));
+    return QCoreApplication::translate("OrvTool", "Файл %1 имеет другой формат!").arg(QDir::toNativeSeparators(path));
 }
 
 } // namespace
@@ -54,7 +55,7 @@ bool LoadIntoStore(const QString& path, ToolLoad* load, QString* error)
     storeUsed = true;
     *load = ToolLoad{};
     if (!ToolFormatOfName(path, &load->format)) {
-        *error = QStringLiteral("Файл %1: неизвестный вид файла (ожидается .alz, .ilz или .ild)")
+        *error = QCoreApplication::translate("OrvTool", "Файл %1: неизвестный вид файла (ожидается .alz, .ilz или .ild)")
                      .arg(QDir::toNativeSeparators(path));
         return false;
     }
@@ -80,7 +81,7 @@ bool LoadIntoStore(const QString& path, ToolLoad* load, QString* error)
             return false;
         }
         if (result == ShowDecode::Truncated)
-            load->quirks << QStringLiteral("файл длиннее 1000 кадров: прочитаны первые 1000");
+            load->quirks << QCoreApplication::translate("OrvTool", "файл длиннее 1000 кадров: прочитаны первые 1000");
         // The frame after the last one may hold the words of an incomplete frame.
         ClearBeyondLastKadr();
         load->formatName = QStringLiteral("alz");

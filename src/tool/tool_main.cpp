@@ -2,6 +2,7 @@
 // files without a window.
 #include "tool/tool_commands.h"
 
+#include "core/language.h"
 #include "core/store.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 namespace {
 
 const char* const Usage =
+    QT_TRANSLATE_NOOP("OrvTool",
     "Использование: orv-tool КОМАНДА [ПАРАМЕТРЫ]\n"
     "\n"
     "  info ФАЙЛ... [--json]\n"
@@ -26,7 +28,7 @@ const char* const Usage =
     "      картинка, как её рисует имитация лазера: .png, .svg или .gif (весь\n"
     "      фильм с его интервалом кадров); --all в .png или .svg: файл на кадр\n"
     "\n"
-    "Код выхода: 0 готово, 1 файл отвергнут или не записан, 2 ошибка в команде.\n";
+    "Код выхода: 0 готово, 1 файл отвергнут или не записан, 2 ошибка в команде.\n");
 
 // The tool fills the whole tape at once: huge pages make that 8 page faults a
 // region instead of 4096 (the editor touches its pages one at a time and keeps
@@ -49,12 +51,13 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orv-tool"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORV_VERSION));
+    InstallLanguage(StartLanguage(QString())); // the locale, or the editor's kept choice
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
-        return UsageError(QStringLiteral("не указана команда"));
+        return UsageError(QCoreApplication::translate("OrvTool", "не указана команда"));
     const QString command = args.takeFirst();
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
-        QTextStream(stdout) << Usage;
+        QTextStream(stdout) << QCoreApplication::translate("OrvTool", Usage);
         return ToolDone;
     }
     if (command == QLatin1String("--version")) {
@@ -67,5 +70,5 @@ int main(int argc, char** argv)
         return RunConvert(args);
     if (command == QLatin1String("render"))
         return RunRender(args);
-    return UsageError(QStringLiteral("неизвестная команда %1").arg(command));
+    return UsageError(QCoreApplication::translate("OrvTool", "неизвестная команда %1").arg(command));
 }

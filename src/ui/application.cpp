@@ -1,5 +1,7 @@
 #include "ui/application.h"
 
+#include "core/language.h"
+
 #include "ui/windows/about_form.h"
 #include "ui/main_window/base_form.h"
 #include "ui/windows/form_tools.h"
@@ -58,26 +60,58 @@ QTranslator* InstallQtTranslations()
 
 namespace {
 
+struct CommandLine {
+    QString file;     // the show to open, if one was named
+    QString language; // "ru" or "en"
+};
+
+// The --lang value among the arguments, before the parser (whose own texts
+// are already in the chosen language) sees them; empty when not given.
+QString LanguageArgument(const QStringList& arguments)
+{
+    QString value;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--lang") && i + 1 < arguments.size())
+            value = arguments[i + 1];
+        else if (arguments[i].startsWith(QLatin1String("--lang=")))
+            value = arguments[i].mid(7);
+    }
+    return value;
+}
+
 // --help and --version answer, and a wrong option is told, before any window
-// system is needed; returns the show file to open, if one was named.
-QString ParseCommandLine(int argc, char** argv)
+// system is needed.
+CommandLine ParseCommandLine(int argc, char** argv)
 {
     const QCoreApplication core(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(ORV_VERSION));
-    InstallQtTranslations(); // Qt's own option texts in Russian too
+    const QString asked = LanguageArgument(QCoreApplication::arguments());
+    const QString language = StartLanguage(LanguageFromOption(asked));
+    InstallLanguage(language); // Qt's own option texts in the same language
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("ORV animator: редактор и проигрыватель лазерных шоу"));
+    parser.setApplicationDescription(
+        QCoreApplication::translate("Application", "ORV animator: редактор и проигрыватель лазерных шоу"));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("ФАЙЛ"), QStringLiteral("фильм (.alz или .ild), открываемый при запуске"),
-                                 QStringLiteral("[ФАЙЛ]"));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("lang"), QCoreApplication::translate("Application", "язык окна: ru или en"),
+        QStringLiteral("ru|en")));
+    parser.addPositionalArgument(QCoreApplication::translate("Application", "ФАЙЛ"),
+                                 QCoreApplication::translate("Application", "фильм (.alz или .ild), открываемый при запуске"),
+                                 QCoreApplication::translate("Application", "[ФАЙЛ]"));
     parser.process(core); // exits after --help, --version or a wrong option
-    const QStringList files = parser.positionalArguments();
-    if (files.size() > 1) {
-        std::fputs(qPrintable(QStringLiteral("orv-animator: можно открыть только один файл\n")), stderr);
+    if (parser.isSet(QStringLiteral("lang")) && LanguageFromOption(parser.value(QStringLiteral("lang"))).isEmpty()) {
+        std::fputs(qPrintable(QCoreApplication::translate("Application", "orv-animator: --lang принимает ru или en\n")),
+                   stderr);
         std::exit(2);
     }
-    return files.isEmpty() ? QString() : QFileInfo(files.first()).absoluteFilePath();
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        std::fputs(qPrintable(QCoreApplication::translate("Application", "orv-animator: можно открыть только один файл\n")),
+                   stderr);
+        std::exit(2);
+    }
+    return {files.isEmpty() ? QString() : QFileInfo(files.first()).absoluteFilePath(), language};
 }
 
 } // namespace
@@ -85,9 +119,10 @@ QString ParseCommandLine(int argc, char** argv)
 int RunOrvAnimator(int argc, char** argv)
 {
     KeepRendererThreadsFew(); // before any thread, for the OpenGL stack the simulator loads
-    const QString file = ParseCommandLine(argc, argv);
+    const CommandLine line = ParseCommandLine(argc, argv);
+    const QString file = line.file;
     QApplication app(argc, argv);
-    InstallQtTranslations();
+    InstallLanguage(line.language);
     CreateAppWindows();
     InstallQuitSignals(BaseForm, [] { BaseForm->CloseBySignal(); }); // the laser output stops first
     BaseForm->showMaximized();

@@ -50,7 +50,7 @@ TBaseForm::~TBaseForm() = default;
 
 TSpeedButton* TBaseForm::addToolButton(QToolBar* bar, const char* name, const char* hint)
 {
-    auto* button = new TSpeedButton(QString::fromLatin1(name), QString(), QString::fromUtf8(hint), bar);
+    auto* button = new TSpeedButton(QString::fromLatin1(name), QString(), tr(hint), bar);
     button->setIcon(ToolGlyph(button->objectName()));
     button->setIconSize(QSize(ToolGlyphSize, ToolGlyphSize));
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -80,53 +80,53 @@ void TBaseForm::buildShell()
     ToolBarEdit->setToolButtonStyle(Qt::ToolButtonIconOnly);
     addToolBar(Qt::TopToolBarArea, ToolBarEdit);
 
-    SpeedButtonNewTape = addToolButton(ToolBarFile, "SpeedButtonNewTape", "Новый фильм ");
-    SpeedButtonLoadTape = addToolButton(ToolBarFile, "SpeedButtonLoadTape", "Открыть файл фильма");
-    SpeedButtonSaveAsTape = addToolButton(ToolBarFile, "SpeedButtonSaveAsTape", "Сохранить файл фильма под другим именем");
-    SpeedButtonSaveTape = addToolButton(ToolBarFile, "SpeedButtonSaveTape", "Сохранить файл фильма с существующем именем");
+    SpeedButtonNewTape = addToolButton(ToolBarFile, "SpeedButtonNewTape", QT_TR_NOOP("Новый фильм "));
+    SpeedButtonLoadTape = addToolButton(ToolBarFile, "SpeedButtonLoadTape", QT_TR_NOOP("Открыть файл фильма"));
+    SpeedButtonSaveAsTape = addToolButton(ToolBarFile, "SpeedButtonSaveAsTape", QT_TR_NOOP("Сохранить файл фильма под другим именем"));
+    SpeedButtonSaveTape = addToolButton(ToolBarFile, "SpeedButtonSaveTape", QT_TR_NOOP("Сохранить файл фильма с существующем именем"));
     ToolBarFile->addSeparator();
-    SpeedButtonOpenInsertKadr = addToolButton(ToolBarFile, "SpeedButtonOpenInsertKadr", "Вставить кадр из файла  ");
-    SpeedButtonSaveKadr = addToolButton(ToolBarFile, "SpeedButtonSaveKadr", "Записать кадр в файл");
+    SpeedButtonOpenInsertKadr = addToolButton(ToolBarFile, "SpeedButtonOpenInsertKadr", QT_TR_NOOP("Вставить кадр из файла  "));
+    SpeedButtonSaveKadr = addToolButton(ToolBarFile, "SpeedButtonSaveKadr", QT_TR_NOOP("Записать кадр в файл"));
     ToolBarFile->addSeparator();
-    SpeedButtonUndo = addToolButton(ToolBarFile, "SpeedButtonUndo", "Вернуть прежнее состояние ");
+    SpeedButtonUndo = addToolButton(ToolBarFile, "SpeedButtonUndo", QT_TR_NOOP("Вернуть прежнее состояние "));
     SpeedButtonUndo->setEnabled(false);
-    SpeedButtonRefresh = addToolButton(ToolBarFile, "SpeedButtonRefresh", "Обновить экран ");
+    SpeedButtonRefresh = addToolButton(ToolBarFile, "SpeedButtonRefresh", QT_TR_NOOP("Обновить экран "));
     ToolBarFile->addSeparator();
-    SpeedButtonTools = addToolButton(ToolBarFile, "SpeedButtonTools", "Посмотреть опции и параметры");
-    SpeedButtonColor = addToolButton(ToolBarFile, "SpeedButtonColor", "Справка по программе ");
-    SpeedButtonAbout = addToolButton(ToolBarFile, "SpeedButtonAbout", "О программе");
+    SpeedButtonTools = addToolButton(ToolBarFile, "SpeedButtonTools", QT_TR_NOOP("Посмотреть опции и параметры"));
+    SpeedButtonColor = addToolButton(ToolBarFile, "SpeedButtonColor", QT_TR_NOOP("Справка по программе "));
+    SpeedButtonAbout = addToolButton(ToolBarFile, "SpeedButtonAbout", QT_TR_NOOP("О программе"));
     ToolBarFile->addSeparator();
-    SpeedButtonGLaser = addToolButton(ToolBarFile, "SpeedButtonGLaser", "Включить монитор ИММИТАЦИИ ЛАЗЕРА");
-    SpeedButtonNeoUSB = addToolButton(ToolBarFile, "SpeedButtonNeoUSB", "Инициализация USB интерфейса ");
+    SpeedButtonGLaser = addToolButton(ToolBarFile, "SpeedButtonGLaser", QT_TR_NOOP("Включить монитор ИММИТАЦИИ ЛАЗЕРА"));
+    SpeedButtonNeoUSB = addToolButton(ToolBarFile, "SpeedButtonNeoUSB", QT_TR_NOOP("Инициализация USB интерфейса "));
 
-    SpeedButtonCutKadr = addToolButton(ToolBarEdit, "SpeedButtonCutKadr", "Вырезать кадр в буфер");
-    SpeedButtonCopyKadrToBuff = addToolButton(ToolBarEdit, "SpeedButtonCopyKadrToBuff", "Копировать кадр в буфер");
-    SpeedButtonPasteKadr = addToolButton(ToolBarEdit, "SpeedButtonPasteKadr", "Заменить кадр из буфера ");
+    SpeedButtonCutKadr = addToolButton(ToolBarEdit, "SpeedButtonCutKadr", QT_TR_NOOP("Вырезать кадр в буфер"));
+    SpeedButtonCopyKadrToBuff = addToolButton(ToolBarEdit, "SpeedButtonCopyKadrToBuff", QT_TR_NOOP("Копировать кадр в буфер"));
+    SpeedButtonPasteKadr = addToolButton(ToolBarEdit, "SpeedButtonPasteKadr", QT_TR_NOOP("Заменить кадр из буфера "));
     SpeedButtonPasteKadr->setEnabled(false);
-    SpeedButtonPasteKadrInsert = addToolButton(ToolBarEdit, "SpeedButtonPasteKadrInsert", "Вставить кадр из буфера");
+    SpeedButtonPasteKadrInsert = addToolButton(ToolBarEdit, "SpeedButtonPasteKadrInsert", QT_TR_NOOP("Вставить кадр из буфера"));
     SpeedButtonPasteKadrInsert->setEnabled(false);
     ToolBarEdit->addSeparator();
-    SpeedButtonClearKadr = addToolButton(ToolBarEdit, "SpeedButtonClearKadr", "Очистить кадр");
-    SpeedButtonDelkadr = addToolButton(ToolBarEdit, "SpeedButtonDelkadr", "Удалить кадр");
-    SpeedButtonDelUpMax = addToolButton(ToolBarEdit, "SpeedButtonDelUpMax", "Очистить всю ленту дальше последнего кадра ");
+    SpeedButtonClearKadr = addToolButton(ToolBarEdit, "SpeedButtonClearKadr", QT_TR_NOOP("Очистить кадр"));
+    SpeedButtonDelkadr = addToolButton(ToolBarEdit, "SpeedButtonDelkadr", QT_TR_NOOP("Удалить кадр"));
+    SpeedButtonDelUpMax = addToolButton(ToolBarEdit, "SpeedButtonDelUpMax", QT_TR_NOOP("Очистить всю ленту дальше последнего кадра "));
     ToolBarEdit->addSeparator();
-    SpeedButtonMirrorGor = addToolButton(ToolBarEdit, "SpeedButtonMirrorGor", "Горизонтальное зеркало ");
-    SpeedButtonMirrorVert = addToolButton(ToolBarEdit, "SpeedButtonMirrorVert", "Вертикальное зеркало ");
-    SpeedButtonRotateTape = addToolButton(ToolBarEdit, "SpeedButtonRotateTape", "Поворот фигуры на 90 град");
-    SpeedButtonMadeTapeRotate = addToolButton(ToolBarEdit, "SpeedButtonMadeTapeRotate", "Передвинуть первую точку ");
-    SpeedButtonDoubleKadr = addToolButton(ToolBarEdit, "SpeedButtonDoubleKadr", "Дублировать кадр ");
+    SpeedButtonMirrorGor = addToolButton(ToolBarEdit, "SpeedButtonMirrorGor", QT_TR_NOOP("Горизонтальное зеркало "));
+    SpeedButtonMirrorVert = addToolButton(ToolBarEdit, "SpeedButtonMirrorVert", QT_TR_NOOP("Вертикальное зеркало "));
+    SpeedButtonRotateTape = addToolButton(ToolBarEdit, "SpeedButtonRotateTape", QT_TR_NOOP("Поворот фигуры на 90 град"));
+    SpeedButtonMadeTapeRotate = addToolButton(ToolBarEdit, "SpeedButtonMadeTapeRotate", QT_TR_NOOP("Передвинуть первую точку "));
+    SpeedButtonDoubleKadr = addToolButton(ToolBarEdit, "SpeedButtonDoubleKadr", QT_TR_NOOP("Дублировать кадр "));
     ToolBarEdit->addSeparator();
-    SpeedButtonSdvigLeft = addToolButton(ToolBarEdit, "SpeedButtonSdvigLeft", "Сдвинуть влево");
-    SpeedButtonSdvigRgt = addToolButton(ToolBarEdit, "SpeedButtonSdvigRgt", "Сдвинуть вправо");
-    SpeedButtonSdvigUp = addToolButton(ToolBarEdit, "SpeedButtonSdvigUp", "Сдвинуть вверх");
-    SpeedButtonSdvigDown = addToolButton(ToolBarEdit, "SpeedButtonSdvigDown", "Сдвинуть вниз ");
+    SpeedButtonSdvigLeft = addToolButton(ToolBarEdit, "SpeedButtonSdvigLeft", QT_TR_NOOP("Сдвинуть влево"));
+    SpeedButtonSdvigRgt = addToolButton(ToolBarEdit, "SpeedButtonSdvigRgt", QT_TR_NOOP("Сдвинуть вправо"));
+    SpeedButtonSdvigUp = addToolButton(ToolBarEdit, "SpeedButtonSdvigUp", QT_TR_NOOP("Сдвинуть вверх"));
+    SpeedButtonSdvigDown = addToolButton(ToolBarEdit, "SpeedButtonSdvigDown", QT_TR_NOOP("Сдвинуть вниз "));
     ToolBarEdit->addSeparator();
-    SpeedButtonKadrMenee = addToolButton(ToolBarEdit, "SpeedButtonKadrMenee", "Уменьшить фигуру");
-    SpeedButtonKadrBolse = addToolButton(ToolBarEdit, "SpeedButtonKadrBolse", "Увеличить фигуру ");
+    SpeedButtonKadrMenee = addToolButton(ToolBarEdit, "SpeedButtonKadrMenee", QT_TR_NOOP("Уменьшить фигуру"));
+    SpeedButtonKadrBolse = addToolButton(ToolBarEdit, "SpeedButtonKadrBolse", QT_TR_NOOP("Увеличить фигуру "));
     ToolBarEdit->addSeparator();
-    SpeedButtonSwapBegEnd = addToolButton(ToolBarEdit, "SpeedButtonSwapBegEnd", "Перевернуть пленку ");
-    SpeedButtonCopyGroup = addToolButton(ToolBarEdit, "SpeedButtonCopyGroup", "Копировать группу кадров ");
-    SpeedButtonAvtoMorphing = addToolButton(ToolBarEdit, "SpeedButtonAvtoMorphing", "Сглаживание переходов между кадрами ");
+    SpeedButtonSwapBegEnd = addToolButton(ToolBarEdit, "SpeedButtonSwapBegEnd", QT_TR_NOOP("Перевернуть пленку "));
+    SpeedButtonCopyGroup = addToolButton(ToolBarEdit, "SpeedButtonCopyGroup", QT_TR_NOOP("Копировать группу кадров "));
+    SpeedButtonAvtoMorphing = addToolButton(ToolBarEdit, "SpeedButtonAvtoMorphing", QT_TR_NOOP("Сглаживание переходов между кадрами "));
     SpeedButtonAvtoMorphing->makeToggle();
     ToolBarEdit->addSeparator();
     for (int i = 0; i < 8; ++i)
@@ -147,12 +147,12 @@ void TBaseForm::buildShell()
     const auto addPage = [](QTabWidget* pages, const char* name, const char* caption) {
         auto* page = new QWidget;
         page->setObjectName(QString::fromLatin1(name));
-        pages->addTab(page, QString::fromUtf8(caption));
+        pages->addTab(page, TBaseForm::tr(caption));
         return page;
     };
-    TabSheetCinema = addPage(PageControlMade, "TabSheetCinema", "Лента");
-    TabSheetFigures = addPage(PageControlMade, "TabSheetFigures", "Фигуры");
-    TabSheetText = addPage(PageControlMade, "TabSheetText", "Teкст");
+    TabSheetCinema = addPage(PageControlMade, "TabSheetCinema", QT_TR_NOOP("Лента"));
+    TabSheetFigures = addPage(PageControlMade, "TabSheetFigures", QT_TR_NOOP("Фигуры"));
+    TabSheetText = addPage(PageControlMade, "TabSheetText", QT_TR_NOOP("Teкст"));
     TabSheetDebug = addPage(PageControlMade, "TabSheetDebug", "Debug");
     TabSheetKeyboard = addPage(PageControlMade, "TabSheetKeyboard", "Keyboard");
     PageControlMade->setCurrentWidget(TabSheetFigures);
@@ -162,8 +162,8 @@ void TBaseForm::buildShell()
     for (int i = 0; i < 45; ++i) {
         const bool effect = i >= 30;
         auto* key = new TSpeedButton(QStringLiteral("SpeedButtonKey%1").arg(i + 1), keys.mid(i, 1),
-                                     effect ? QStringLiteral("Правая кнопка мыши - загрузка Эффекта в кнопку")
-                                            : QStringLiteral("Правая кнопка мыши - загрузка файла в кнопку"),
+                                     effect ? tr("Правая кнопка мыши - загрузка Эффекта в кнопку")
+                                            : tr("Правая кнопка мыши - загрузка файла в кнопку"),
                                      TabSheetKeyboard);
         key->setGeometry(8 + (i % 10) * 48, 8 + (i / 10) * 48, 44, 44);
     }
@@ -171,14 +171,14 @@ void TBaseForm::buildShell()
     PageControlEffekt = new QTabWidget(ClientArea);
     PageControlEffekt->setObjectName(QStringLiteral("PageControlEffekt"));
     PageControlEffekt->setGeometry(616, 118, 280, 330);
-    TabSheetRotate = addPage(PageControlEffekt, "TabSheetRotate", "Вращение");
-    TabSheetMove = addPage(PageControlEffekt, "TabSheetMove", "Движение");
-    TabSheetSize = addPage(PageControlEffekt, "TabSheetSize", "Размеры");
+    TabSheetRotate = addPage(PageControlEffekt, "TabSheetRotate", QT_TR_NOOP("Вращение"));
+    TabSheetMove = addPage(PageControlEffekt, "TabSheetMove", QT_TR_NOOP("Движение"));
+    TabSheetSize = addPage(PageControlEffekt, "TabSheetSize", QT_TR_NOOP("Размеры"));
 
-    GroupBoxLaser = new QGroupBox(QStringLiteral(" Просмотр "), ClientArea);
+    GroupBoxLaser = new QGroupBox(tr(" Просмотр "), ClientArea);
     GroupBoxLaser->setObjectName(QStringLiteral("GroupBoxLaser"));
     GroupBoxLaser->setGeometry(904, 6, 100, 100);
-    GroupBoxBeam = new QGroupBox(QStringLiteral("Установки луча "), ClientArea);
+    GroupBoxBeam = new QGroupBox(tr("Установки луча "), ClientArea);
     GroupBoxBeam->setObjectName(QStringLiteral("GroupBoxBeam"));
     GroupBoxBeam->setGeometry(904, 136, 220, 375);
 
@@ -217,40 +217,40 @@ void TBaseForm::buildMenus()
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
     const auto addMenu = [&](const char* name, const char* caption, std::initializer_list<MenuItem> items) {
-        QMenu* menu = bar->addMenu(QString::fromUtf8(caption));
+        QMenu* menu = bar->addMenu(tr(caption));
         menu->setObjectName(QString::fromLatin1(name));
         for (const MenuItem& item : items) {
-            QAction* a = menu->addAction(QString::fromUtf8(item.caption));
+            QAction* a = menu->addAction(tr(item.caption));
             a->setObjectName(QString::fromLatin1(item.name));
         }
         return menu;
     };
     addMenu("MenuBlank", " ", {});
-    addMenu("MenuFile", "Файл",
-            {{"itemNewTape", "Новый фильм"}, {"itemOpenTape", "Открыть фильм"}, {"itemSaveTape", "Сохранить фильм"},
-             {"itemSaveAsTape", "Сохранить фильм как..."}, {"itemOpenKadrFile", "Открыть файл кадра"},
-             {"itemSaveKadrFile", "Сохранить кадр"}, {"itemExit", "Выход"}});
-    addMenu("MenuKadrEditor", "Редактор кадра",
-            {{"N65", "Вернуть"}, {"N26", "Вырезать"}, {"N27", "Копировать"}, {"N28", "Заменить"},
-             {"N29", "Вставить"}, {"N30", "Очистить"}, {"N31", "Удалить"}});
-    addMenu("MenuFigures", "Фигуры",
-            {{"itemToTape", "Заносить в ленту"}, {"itemCircle", "Круг"}, {"itemSpiral", "Спираль"},
-             {"itemLines", "Линии"}, {"itemGrids", "Сетки"}, {"itemPolygons", "Многоугольники"},
-             {"itemStars", "Звезды"}, {"itemRays", "Лучи"}});
-    addMenu("MenuKadr", "Кадр",
-            {{"N35", "Зеркало вертикально"}, {"N36", "Зеркало горизонтально"}, {"N37", "Поворот кадра"},
-             {"N38", "Дублировать кадр"}, {"N44", "Уменьшить "}, {"N45", "Увеличить"},
-             {"N48", "Переместь первую точку "}, {"itemRepaintKadr", "Перекрасить"}});
-    addMenu("MenuControl", "Управление",
-            {{"itemStart", "Пуск"}, {"itemStop", "Стоп"}, {"itemRefresh", "Обновить"},
-             {"itemSimulator", "Иммитация лазера"}, {"itemBeamOnOff", "Вкл\\выкл луч лазера"}});
-    addMenu("N16", "Лента",
-            {{"itemMorphing", "Морфинг 2-х кадров"}, {"itemToVertical", "Превратить в вертикаль"},
-             {"itemToHorizontal", "Превратить в горизонталь"}, {"itemToPoint", "Превратить в точку"},
-             {"itemReverseTape", "Перевернуть ленту"}, {"itemCopyGroup", "Копировать группу кадров"},
-             {"itemNormalizeMin", "Нормализовать по Мин точек"}, {"itemNormalizeMax", "Нормализовать по Мах точек"}});
-    addMenu("MenuOptions", "Опции", {{"itemTools", "Окно опций"}});
-    addMenu("MenuHelp", "Справка", {{"N51", "О программе"}, {"itemHelp", "Справка"}});
+    addMenu("MenuFile", QT_TR_NOOP("Файл"),
+            {{"itemNewTape", QT_TR_NOOP("Новый фильм")}, {"itemOpenTape", QT_TR_NOOP("Открыть фильм")}, {"itemSaveTape", QT_TR_NOOP("Сохранить фильм")},
+             {"itemSaveAsTape", QT_TR_NOOP("Сохранить фильм как...")}, {"itemOpenKadrFile", QT_TR_NOOP("Открыть файл кадра")},
+             {"itemSaveKadrFile", QT_TR_NOOP("Сохранить кадр")}, {"itemExit", QT_TR_NOOP("Выход")}});
+    addMenu("MenuKadrEditor", QT_TR_NOOP("Редактор кадра"),
+            {{"N65", QT_TR_NOOP("Вернуть")}, {"N26", QT_TR_NOOP("Вырезать")}, {"N27", QT_TR_NOOP("Копировать")}, {"N28", QT_TR_NOOP("Заменить")},
+             {"N29", QT_TR_NOOP("Вставить")}, {"N30", QT_TR_NOOP("Очистить")}, {"N31", QT_TR_NOOP("Удалить")}});
+    addMenu("MenuFigures", QT_TR_NOOP("Фигуры"),
+            {{"itemToTape", QT_TR_NOOP("Заносить в ленту")}, {"itemCircle", QT_TR_NOOP("Круг")}, {"itemSpiral", QT_TR_NOOP("Спираль")},
+             {"itemLines", QT_TR_NOOP("Линии")}, {"itemGrids", QT_TR_NOOP("Сетки")}, {"itemPolygons", QT_TR_NOOP("Многоугольники")},
+             {"itemStars", QT_TR_NOOP("Звезды")}, {"itemRays", QT_TR_NOOP("Лучи")}});
+    addMenu("MenuKadr", QT_TR_NOOP("Кадр"),
+            {{"N35", QT_TR_NOOP("Зеркало вертикально")}, {"N36", QT_TR_NOOP("Зеркало горизонтально")}, {"N37", QT_TR_NOOP("Поворот кадра")},
+             {"N38", QT_TR_NOOP("Дублировать кадр")}, {"N44", QT_TR_NOOP("Уменьшить ")}, {"N45", QT_TR_NOOP("Увеличить")},
+             {"N48", QT_TR_NOOP("Переместь первую точку ")}, {"itemRepaintKadr", QT_TR_NOOP("Перекрасить")}});
+    addMenu("MenuControl", QT_TR_NOOP("Управление"),
+            {{"itemStart", QT_TR_NOOP("Пуск")}, {"itemStop", QT_TR_NOOP("Стоп")}, {"itemRefresh", QT_TR_NOOP("Обновить")},
+             {"itemSimulator", QT_TR_NOOP("Иммитация лазера")}, {"itemBeamOnOff", QT_TR_NOOP("Вкл\\выкл луч лазера")}});
+    addMenu("N16", QT_TR_NOOP("Лента"),
+            {{"itemMorphing", QT_TR_NOOP("Морфинг 2-х кадров")}, {"itemToVertical", QT_TR_NOOP("Превратить в вертикаль")},
+             {"itemToHorizontal", QT_TR_NOOP("Превратить в горизонталь")}, {"itemToPoint", QT_TR_NOOP("Превратить в точку")},
+             {"itemReverseTape", QT_TR_NOOP("Перевернуть ленту")}, {"itemCopyGroup", QT_TR_NOOP("Копировать группу кадров")},
+             {"itemNormalizeMin", QT_TR_NOOP("Нормализовать по Мин точек")}, {"itemNormalizeMax", QT_TR_NOOP("Нормализовать по Мах точек")}});
+    addMenu("MenuOptions", QT_TR_NOOP("Опции"), {{"itemTools", QT_TR_NOOP("Окно опций")}});
+    addMenu("MenuHelp", QT_TR_NOOP("Справка"), {{"N51", QT_TR_NOOP("О программе")}, {"itemHelp", QT_TR_NOOP("Справка")}});
 
     // The standard keys of the commands, shown in the menus.
     const std::pair<const char*, QKeySequence> shortcuts[] = {
@@ -376,12 +376,12 @@ void TBaseForm::FormCreate()
     ShowDrawingColour();
     ClearStoreAtStartUp();
     LoadIniBlock();
-    OpenDialogPic = {QStringLiteral("OpenDialogPic"), QStringLiteral("Лазерные фигуры|*.ilz"), QStringLiteral("ilz"),
+    OpenDialogPic = {QStringLiteral("OpenDialogPic"), tr("Лазерные фигуры|*.ilz"), QStringLiteral("ilz"),
                      QStringLiteral(".\\*.ilz")};
-    SaveDialogPic = {QStringLiteral("SaveDialogPic"), QStringLiteral("Лазерные фигуры|*.ilz"), QStringLiteral("ilz"),
+    SaveDialogPic = {QStringLiteral("SaveDialogPic"), tr("Лазерные фигуры|*.ilz"), QStringLiteral("ilz"),
                      QStringLiteral(".\\image001.ilz")};
-    OpenDialogTape = {QStringLiteral("OpenDialogTape"), TapeOpenFilter, QStringLiteral("alz"), QStringLiteral(".\\*.alz")};
-    SaveDialogTape = {QStringLiteral("SaveDialogTape"), TapeSaveFilter, QStringLiteral("alz"),
+    OpenDialogTape = {QStringLiteral("OpenDialogTape"), TapeOpenFilter(), QStringLiteral("alz"), QStringLiteral(".\\*.alz")};
+    SaveDialogTape = {QStringLiteral("SaveDialogTape"), TapeSaveFilter(), QStringLiteral("alz"),
                       QStringLiteral(".\\anima001.alz")};
     setWindowTitle(TitlePrefix + QLatin1Char('[') + TitleFileName + QLatin1Char(']'));
     SettingsBlock[Slot::BeamPosX] = 127;

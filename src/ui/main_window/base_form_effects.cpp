@@ -6,6 +6,7 @@
 #include "ui/views/laser_preview.h"
 #include "ui/windows/laser_output_form.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QTabWidget>
@@ -18,12 +19,12 @@ QString Num(int64_t v)
 
 QString RotateText(int position)
 {
-    return QStringLiteral("Поворот на ") + Num(position - 127) + QStringLiteral(" гр");
+    return QCoreApplication::translate("TBaseForm", "Поворот на %1 гр").arg(position - 127);
 }
 
 QString BeamSpeedText(int position)
 {
-    return QStringLiteral("Скор.луча ") + Num(position);
+    return QCoreApplication::translate("TBaseForm", "Скор.луча %1").arg(position);
 }
 
 // A caption label and, to its right, the label that shows a bar's value.
@@ -58,83 +59,83 @@ void TBaseForm::buildEffects()
     // Tab "Вращение"
     RadioGroupRotate = new TRadioGroup(
         QStringLiteral("RadioGroupRotate"), QString(),
-        {QStringLiteral("Выключено"), QStringLiteral("Против часовой стрелки"), QStringLiteral("По часовой стрелке"),
-         QStringLiteral("Колебания")},
+        {tr("Выключено"), tr("Против часовой стрелки"), tr("По часовой стрелке"),
+         tr("Колебания")},
         TabSheetRotate);
     RadioGroupRotate->setGeometry(8, 6, 216, 100);
     RadioGroupRotate->setItemIndex(0);
-    LabelSpeedRotate = CaptionAndValue(TabSheetRotate, 118, QStringLiteral("Cкорость вращения "),
+    LabelSpeedRotate = CaptionAndValue(TabSheetRotate, 118, tr("Cкорость вращения "),
                                        QStringLiteral("LabelSpeedRotate"), 1);
     ScrollBarSpeedRotate = Bar(TabSheetRotate, "ScrollBarSpeedRotate", 1, 10, 1, 136, 1,
-                               QStringLiteral("Скорость вращения фигуры"));
-    LabelRotateKoleb = CaptionAndValue(TabSheetRotate, 166, QStringLiteral("Амплитуда колебаний "),
+                               tr("Скорость вращения фигуры"));
+    LabelRotateKoleb = CaptionAndValue(TabSheetRotate, 166, tr("Амплитуда колебаний "),
                                        QStringLiteral("LabelRotateKoleb"), 20);
     ScrollBarRotateKoleb = Bar(TabSheetRotate, "ScrollBarRotateKoleb", 1, 100, 20, 184, 10,
-                               QStringLiteral("Амплитуда качания"));
+                               tr("Амплитуда качания"));
 
     // Tab "Движение"
-    CheckBoxSdwig = new TCheckBox(QStringLiteral("CheckBoxSdwig"), QStringLiteral("Включить \\ Выключить "), false,
+    CheckBoxSdwig = new TCheckBox(QStringLiteral("CheckBoxSdwig"), tr("Включить \\ Выключить "), false,
                                   TabSheetMove);
     CheckBoxSdwig->setGeometry(8, 6, 216, 20);
-    LabelMovelevelX = CaptionAndValue(TabSheetMove, 32, QStringLiteral("Величина изменения X ="),
+    LabelMovelevelX = CaptionAndValue(TabSheetMove, 32, tr("Величина изменения X ="),
                                       QStringLiteral("LabelMovelevelX"), 22);
     ScrollBarMoveLevelX = Bar(TabSheetMove, "ScrollBarMoveLevelX", 1, 100, 22, 50, 10);
-    LabelMovelevelY = CaptionAndValue(TabSheetMove, 72, QStringLiteral("Величина изменения Y ="),
+    LabelMovelevelY = CaptionAndValue(TabSheetMove, 72, tr("Величина изменения Y ="),
                                       QStringLiteral("LabelMovelevelY"), 20);
     ScrollBarMoveLevelY = Bar(TabSheetMove, "ScrollBarMoveLevelY", 1, 100, 20, 90, 10);
-    CheckBoxMoveTogez = new TCheckBox(QStringLiteral("CheckBoxMoveTogez"), QStringLiteral("Менять величину вместе "),
+    CheckBoxMoveTogez = new TCheckBox(QStringLiteral("CheckBoxMoveTogez"), tr("Менять величину вместе "),
                                       true, TabSheetMove);
     CheckBoxMoveTogez->setGeometry(8, 112, 216, 20);
-    LabelMoveSpeedX = CaptionAndValue(TabSheetMove, 140, QStringLiteral("Cкорость смещения по X ="),
+    LabelMoveSpeedX = CaptionAndValue(TabSheetMove, 140, tr("Cкорость смещения по X ="),
                                       QStringLiteral("LabelMoveSpeedX"), 20);
     ScrollBarMoveSpeedX = Bar(TabSheetMove, "ScrollBarMoveSpeedX", 1, 100, 20, 158, 10);
-    LabelMoveSpeedY = CaptionAndValue(TabSheetMove, 180, QStringLiteral("Cкорость смещения по Y = "),
+    LabelMoveSpeedY = CaptionAndValue(TabSheetMove, 180, tr("Cкорость смещения по Y = "),
                                       QStringLiteral("LabelMoveSpeedY"), 20);
     ScrollBarMoveSpeedY = Bar(TabSheetMove, "ScrollBarMoveSpeedY", 1, 100, 20, 198, 10);
 
     // Tab "Размеры"
     RadioGroupEffekt = new TRadioGroup(
         QStringLiteral("RadioGroupEffekt"), QString(),
-        {QStringLiteral("Выключено"), QStringLiteral("Менять раздельно"), QStringLiteral("Meнять вместе")},
+        {tr("Выключено"), tr("Менять раздельно"), tr("Meнять вместе")},
         TabSheetSize);
     RadioGroupEffekt->setGeometry(8, 6, 216, 80);
     RadioGroupEffekt->setItemIndex(0);
-    LabelXlevelEffekt = CaptionAndValue(TabSheetSize, 94, QStringLiteral("Уровень изменения Х = "),
+    LabelXlevelEffekt = CaptionAndValue(TabSheetSize, 94, tr("Уровень изменения Х = "),
                                         QStringLiteral("LabelXlevelEffekt"), 30);
     ScrollBarEffectXlevel = Bar(TabSheetSize, "ScrollBarEffectXlevel", 1, 100, 30, 112, 10);
-    LabelYlevelEffekt = CaptionAndValue(TabSheetSize, 134, QStringLiteral("Уровень изменения Y = "),
+    LabelYlevelEffekt = CaptionAndValue(TabSheetSize, 134, tr("Уровень изменения Y = "),
                                         QStringLiteral("LabelYlevelEffekt"), 30);
     ScrollBarEffectYlevel = Bar(TabSheetSize, "ScrollBarEffectYlevel", 1, 100, 30, 152, 10);
-    LabelSpeedEffekt = CaptionAndValue(TabSheetSize, 174, QStringLiteral("Cкорость изменения  X = "),
+    LabelSpeedEffekt = CaptionAndValue(TabSheetSize, 174, tr("Cкорость изменения  X = "),
                                        QStringLiteral("LabelSpeedEffekt"), 3);
     ScrollBarSpeedEffekt = Bar(TabSheetSize, "ScrollBarSpeedEffekt", 1, 10, 3, 192, 1);
-    LabelEffOption = CaptionAndValue(TabSheetSize, 214, QStringLiteral("Cкорость изменения  Y = "),
+    LabelEffOption = CaptionAndValue(TabSheetSize, 214, tr("Cкорость изменения  Y = "),
                                      QStringLiteral("LabelEffOption"), 3);
     ScrollBarEffOption = Bar(TabSheetSize, "ScrollBarEffOption", 1, 10, 3, 232, 1);
 
     // Group "Установки луча " (its bottom, y 320 .. 367, holds the two INI buttons)
-    const QString invertHint = QStringLiteral("Инвертировать сигнал");
+    const QString invertHint = tr("Инвертировать сигнал");
     CheckBoxX_Ycheng = new TCheckBox(QStringLiteral("CheckBoxX_Ycheng"), QStringLiteral(" X<->Y"), false, GroupBoxBeam);
     CheckBoxX_Ycheng->setGeometry(8, 20, 70, 20);
-    CheckBoxInvX = new TCheckBox(QStringLiteral("CheckBoxInvX"), QStringLiteral("Inv Х"), false, GroupBoxBeam);
+    CheckBoxInvX = new TCheckBox(QStringLiteral("CheckBoxInvX"), tr("Inv Х"), false, GroupBoxBeam);
     CheckBoxInvX->setGeometry(80, 20, 64, 20);
     CheckBoxInvY = new TCheckBox(QStringLiteral("CheckBoxInvY"), QStringLiteral("Inv Y"), false, GroupBoxBeam);
     CheckBoxInvY->setGeometry(146, 20, 64, 20);
     for (TCheckBox* box : {CheckBoxX_Ycheng, CheckBoxInvX, CheckBoxInvY})
         box->setToolTip(invertHint);
-    MakeLabel(QString(), QStringLiteral("Позиция луча"), GroupBoxBeam)->setGeometry(8, 48, 204, 16);
+    MakeLabel(QString(), tr("Позиция луча"), GroupBoxBeam)->setGeometry(8, 48, 204, 16);
     ScrollBarBeemPosX = Bar(GroupBoxBeam, "ScrollBarBeemPosX", 0, 255, 127, 66, 10, QString(), 8, 204);
     ScrollBarBeemPosY = Bar(GroupBoxBeam, "ScrollBarBeemPosY", 1, 255, 127, 86, 10, QString(), 8, 204);
     LabelRotatBeam = MakeLabel(QStringLiteral("LabelRotatBeam"), RotateText(127), GroupBoxBeam);
     LabelRotatBeam->setGeometry(8, 112, 204, 16);
     ScrollBarBeamRotate = Bar(GroupBoxBeam, "ScrollBarBeamRotate", 0, 255, 127, 130, 10, QString(), 8, 204);
-    MakeLabel(QString(), QStringLiteral("Размер"), GroupBoxBeam)->setGeometry(8, 156, 204, 16);
+    MakeLabel(QString(), tr("Размер"), GroupBoxBeam)->setGeometry(8, 156, 204, 16);
     ScrollBarBeamSizeX = Bar(GroupBoxBeam, "ScrollBarBeamSizeX", 1, 255, 100, 174, 10, QString(), 8, 204);
     ScrollBarBeamSizeY = Bar(GroupBoxBeam, "ScrollBarBeamSizeY", 1, 255, 100, 194, 10, QString(), 8, 204);
     LabelBeamSpeed = MakeLabel(QStringLiteral("LabelBeamSpeed"), BeamSpeedText(50), GroupBoxBeam);
     LabelBeamSpeed->setGeometry(8, 220, 204, 16);
     ScrollBarBeamSpeed = Bar(GroupBoxBeam, "ScrollBarBeamSpeed", 15, 250, 50, 238, 10,
-                             QStringLiteral("Скорость движения луча лазера в аппаратной части"), 8, 204);
+                             tr("Скорость движения луча лазера в аппаратной части"), 8, 204);
 
     // Group " Просмотр ": the preview on its black square, and the beam switch under it.
     ShapeLaser = new QFrame(GroupBoxLaser);
@@ -147,8 +148,8 @@ void TBaseForm::buildEffects()
     PaintBoxLaser = new TLaserPreview(GroupBoxLaser);
     PaintBoxLaser->move(16, 16);
     PaintBoxLaser->raise();
-    SpeedButtonLaserOn = new TSpeedButton(QStringLiteral("SpeedButtonLaserOn"), QStringLiteral("Луч"),
-                                          QStringLiteral("Вкл/выкл луча лазера"), ClientArea);
+    SpeedButtonLaserOn = new TSpeedButton(QStringLiteral("SpeedButtonLaserOn"), tr("Луч"),
+                                          tr("Вкл/выкл луча лазера"), ClientArea);
     SpeedButtonLaserOn->makeToggle();
     SpeedButtonLaserOn->setDown(true);
     SpeedButtonLaserOn->setGeometry(GroupBoxLaser->x(), GroupBoxLaser->y() + GroupBoxLaser->height() + 4, 95, 22);

@@ -8,6 +8,7 @@
 #include "ui/main_window/base_form.h"
 #include "ui/toolkit/tool_glyphs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QIcon>
 #include <QPainter>
@@ -90,16 +91,16 @@ QIcon KindGlyph(int kind)
     return QIcon(pix);
 }
 
-const QString KindTexts[9] = {
-    QStringLiteral(" Нет Выбранной фигуры! "),
-    QStringLiteral(" Создание окружности"),
-    QStringLiteral(" Создание спирали"),
-    QStringLiteral(" Создание сетки"),
-    QStringLiteral(" Создание многоугольника"),
-    QStringLiteral(" Создание звезды"),
-    QStringLiteral(" Создание остроконечной фигуры"),
-    QStringLiteral(" Создание горячих точек"),
-    QStringLiteral(" Создание синусоиды"),
+const char* const KindTexts[9] = {
+    QT_TRANSLATE_NOOP("TBaseForm", " Нет Выбранной фигуры! "),
+    QT_TRANSLATE_NOOP("TBaseForm", " Создание окружности"),
+    QT_TRANSLATE_NOOP("TBaseForm", " Создание спирали"),
+    QT_TRANSLATE_NOOP("TBaseForm", " Создание сетки"),
+    QT_TRANSLATE_NOOP("TBaseForm", " Создание многоугольника"),
+    QT_TRANSLATE_NOOP("TBaseForm", " Создание звезды"),
+    QT_TRANSLATE_NOOP("TBaseForm", " Создание остроконечной фигуры"),
+    QT_TRANSLATE_NOOP("TBaseForm", " Создание горячих точек"),
+    QT_TRANSLATE_NOOP("TBaseForm", " Создание синусоиды"),
 };
 
 } // namespace
@@ -127,14 +128,14 @@ void TBaseForm::buildFigures()
     };
     const KindButton kinds[9] = {
         {"SpeedButtonOffMade", QString()},
-        {"SpeedButtonCucle", QStringLiteral("Содать окружность")},
-        {"SpeedButtonSpiral", QStringLiteral("Создать Спираль")},
-        {"SpeedButtonSetka", QStringLiteral("Содать сетку")},
-        {"SpeedButtonMnogoUglov", QStringLiteral("Содать прямоугольник")},
-        {"SpeedButtonStars", QStringLiteral("Содать звезду")},
-        {"SpeedButtonPikaFig", QStringLiteral("Содать остроконечную фигуру")},
-        {"SpeedButtonHotStat", QStringLiteral("Содать линию с горячими точками")},
-        {"SpeedButtonMadeSinus", QStringLiteral("Содать ")},
+        {"SpeedButtonCucle", tr("Содать окружность")},
+        {"SpeedButtonSpiral", tr("Создать Спираль")},
+        {"SpeedButtonSetka", tr("Содать сетку")},
+        {"SpeedButtonMnogoUglov", tr("Содать прямоугольник")},
+        {"SpeedButtonStars", tr("Содать звезду")},
+        {"SpeedButtonPikaFig", tr("Содать остроконечную фигуру")},
+        {"SpeedButtonHotStat", tr("Содать линию с горячими точками")},
+        {"SpeedButtonMadeSinus", tr("Содать ")},
     };
     for (int k = 0; k < 9; ++k) {
         auto* b = new TSpeedButton(QString::fromLatin1(kinds[k].name), QString(), kinds[k].hint, page);
@@ -156,34 +157,34 @@ void TBaseForm::buildFigures()
     SpeedButtonOffMade->setDown(true);
 
     // The parameter bars with their captions and value labels.
-    label(QStringLiteral("LabelSizeXCaption"), QStringLiteral("Разм, внеш . X=  "), 4, 36, 100);
+    label(QStringLiteral("LabelSizeXCaption"), tr("Разм, внеш . X=  "), 4, 36, 100);
     LabelSizeXStat = label(QStringLiteral("LabelSizeXStat"), QStringLiteral("200"), 104, 36, 30);
     label(QStringLiteral("LabelSizeYCaption"), QStringLiteral("Y="), 138, 36, 16);
     LabelSizeYStat = label(QStringLiteral("LabelSizeYStat"), QStringLiteral("200"), 156, 36, 30);
-    CheckBoxSizeTogeze = new TCheckBox(QStringLiteral("CheckBoxSizeTogeze"), QStringLiteral("Вместе"), true, page);
+    CheckBoxSizeTogeze = new TCheckBox(QStringLiteral("CheckBoxSizeTogeze"), tr("Вместе"), true, page);
     CheckBoxSizeTogeze->setGeometry(190, 34, 76, 18);
     ScrollBarGorzStat = bar("ScrollBarGorzStat", 1, 250, 200, 20, 4, 54, 246);
     ScrollBarVertStat = bar("ScrollBarVertStat", 1, 250, 200, 20, 4, 72, 246);
 
-    label(QStringLiteral("LabelSizeInCaption"), QStringLiteral("Разм. внутр."), 4, 94, 100);
+    label(QStringLiteral("LabelSizeInCaption"), tr("Разм. внутр."), 4, 94, 100);
     LabelSizeInStat = label(QStringLiteral("LabelSizeInStat"), QStringLiteral("50"), 104, 94, 30);
     ScrollBarSizeInStat = bar("ScrollBarSizeInStat", 1, 100, 50, 1, 4, 110, 246);
 
-    label(QStringLiteral("LabelOptionCaption"), QStringLiteral("Cдвиг углов "), 4, 132, 100);
+    label(QStringLiteral("LabelOptionCaption"), tr("Cдвиг углов "), 4, 132, 100);
     LabelOptionStat = label(QStringLiteral("LabelOptionStat"), QStringLiteral("120"), 104, 132, 30);
     ScrollBarOptionStat = bar("ScrollBarOptionStat", 1, 255, 120, 10, 4, 148, 246);
-    ScrollBarOptionStat->setToolTip(QStringLiteral("Опция создаваемого объекта"));
+    ScrollBarOptionStat->setToolTip(tr("Опция создаваемого объекта"));
 
-    label(QStringLiteral("LabelCornerCaption"), QStringLiteral("Кол-во углов"), 4, 170, 100);
+    label(QStringLiteral("LabelCornerCaption"), tr("Кол-во углов"), 4, 170, 100);
     LabelCornerStat = label(QStringLiteral("LabelCornerStat"), QStringLiteral("5"), 104, 170, 30);
     ScrollBarCornerStat = bar("ScrollBarCornerStat", 1, 12, 5, 10, 4, 186, 246);
-    ScrollBarCornerStat->setToolTip(QStringLiteral("Опция создаваемого объекта"));
+    ScrollBarCornerStat->setToolTip(tr("Опция создаваемого объекта"));
 
-    label(QStringLiteral("LabelPointsCaption"), QStringLiteral("Точек на Pixl"), 4, 208, 100);
+    label(QStringLiteral("LabelPointsCaption"), tr("Точек на Pixl"), 4, 208, 100);
     ScrollBarPoints = bar("ScrollBarPoints", 10, 250, 55, 1, 4, 224, 246);
 
-    SpeedButtonFigureColour = new TSpeedButton(QStringLiteral("SpeedButtonFigureColour"), QStringLiteral("Цвет фигуры"),
-                                               QStringLiteral("Цвет, в котором создаются новые фигуры"), page);
+    SpeedButtonFigureColour = new TSpeedButton(QStringLiteral("SpeedButtonFigureColour"), tr("Цвет фигуры"),
+                                               tr("Цвет, в котором создаются новые фигуры"), page);
     SpeedButtonFigureColour->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     SpeedButtonFigureColour->setGeometry(4, 246, 130, 24);
     SpeedButtonFigureColour->onClick([this] { SpeedButtonFigureColourClick(); });
@@ -196,14 +197,14 @@ void TBaseForm::buildFigures()
         b->setGeometry(x, 4, 26, 24);
         return b;
     };
-    SpeedButtonOffall = tool("SpeedButtonOffall", QStringLiteral("Выкл все эффекты"), 276);
-    SpeedButtonSaveeffect = tool("SpeedButtonSaveeffect", QStringLiteral("Сохранить эффект"), 530);
-    SpeedButtonLoadEffect = tool("SpeedButtonLoadEffect", QStringLiteral("Загрузить эффект"), 560);
+    SpeedButtonOffall = tool("SpeedButtonOffall", tr("Выкл все эффекты"), 276);
+    SpeedButtonSaveeffect = tool("SpeedButtonSaveeffect", tr("Сохранить эффект"), 530);
+    SpeedButtonLoadEffect = tool("SpeedButtonLoadEffect", tr("Загрузить эффект"), 560);
 
-    label(QStringLiteral("LabelDinamOn"), QStringLiteral("Вкл динам"), 276, 30, 48, 30);
-    label(QStringLiteral("LabelDinamSpeed"), QStringLiteral("Cкорость изменения"), 328, 30, 84, 30);
-    label(QStringLiteral("LabelDinamLower"), QStringLiteral("Нижний порог"), 416, 30, 80, 30);
-    label(QStringLiteral("LabelDinamHigh"), QStringLiteral("Верхний порог"), 500, 30, 84, 30);
+    label(QStringLiteral("LabelDinamOn"), tr("Вкл динам"), 276, 30, 48, 30);
+    label(QStringLiteral("LabelDinamSpeed"), tr("Cкорость изменения"), 328, 30, 84, 30);
+    label(QStringLiteral("LabelDinamLower"), tr("Нижний порог"), 416, 30, 80, 30);
+    label(QStringLiteral("LabelDinamHigh"), tr("Верхний порог"), 500, 30, 84, 30);
 
     struct ChannelRow {
         const char *button, *caption, *speed, *lower, *upper;
@@ -222,7 +223,7 @@ void TBaseForm::buildFigures()
         const ChannelRow& r = rows[c];
         const int y = 64 + c * 26;
         buttons[c] = new TSpeedButton(QString::fromLatin1(r.button), QString::fromLatin1(r.caption),
-                                      QStringLiteral("Содать "), page);
+                                      tr("Содать "), page);
         buttons[c]->makeToggle();
         buttons[c]->setGeometry(280, y - 2, 40, 20);
         speeds[c] = bar(r.speed, 1, 20, r.speedDefault, 10, 328, y, 84);
@@ -250,7 +251,7 @@ void TBaseForm::buildFigures()
     ScrollBarDinamHighKLV = uppers[ChannelKolvo];
     ScrollBarDinamHighCorn = uppers[ChannelCorner];
 
-    const QString effectFilter = QStringLiteral("Файлы Динамических изменений *.fls|*.fls");
+    const QString effectFilter = tr("Файлы Динамических изменений *.fls|*.fls");
     OpenDialogStatFigura = {QStringLiteral("OpenDialogStatFigura"), effectFilter, QStringLiteral("fls"), QString()};
     SaveDialogStatFigura = {QStringLiteral("SaveDialogStatFigura"), effectFilter, QStringLiteral("fls"),
                             QStringLiteral(".\\effect001.fls")};
@@ -279,7 +280,7 @@ void TBaseForm::buildFigures()
 void TBaseForm::SpeedButtonFigureColourClick()
 {
     const PointColour now = DrawingColour();
-    const std::optional<QColor> chosen = ChooseColour(this, QColor(now.r, now.g, now.b), QStringLiteral("Цвет фигуры"));
+    const std::optional<QColor> chosen = ChooseColour(this, QColor(now.r, now.g, now.b), tr("Цвет фигуры"));
     if (!chosen)
         return;
     SetDrawingColour(PointColour{uint8_t(chosen->red()), uint8_t(chosen->green()), uint8_t(chosen->blue()), false});
@@ -300,7 +301,7 @@ void TBaseForm::FigureGreate()
     SettingsBlock[Slot::FigureMark] = 0;
     const int32_t kind = SettingsBlock[Slot::FigureKind];
     const bool made = GreateFigureOfKind(kind, ScrollBarPoints->position());
-    info(made ? KindTexts[kind] : KindTexts[0]);
+    info(tr(made ? KindTexts[kind] : KindTexts[0]));
 }
 
 void TBaseForm::SpeedButtonOffMadeClick()
@@ -471,7 +472,7 @@ void TBaseForm::LoadDinamicFigura()
         return;
     }
     if (bytes.size() < EffectFileSize) {
-        showFileError(QStringLiteral("Не удалось прочитать файл %1: в файле %2 байт, а нужно %3")
+        showFileError(tr("Не удалось прочитать файл %1: в файле %2 байт, а нужно %3")
                           .arg(QDir::toNativeSeparators(path))
                           .arg(bytes.size())
                           .arg(EffectFileSize));

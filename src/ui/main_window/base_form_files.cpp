@@ -10,13 +10,17 @@
 #include "ui/main_window/tape_formats.h"
 #include "ui/windows/form_tools.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <algorithm>
 
 namespace {
 
-const QString WrongFormatText = QStringLiteral("Файл имеет другой формат!");
+QString WrongFormatText()
+{
+    return QCoreApplication::translate("TBaseForm", "Файл имеет другой формат!");
+}
 
 QString ShownPath(const QString& path)
 {
@@ -64,7 +68,7 @@ void TBaseForm::SpeedButtonLoadTapeClick()
                 TapeToMade(CurrentKadr);
             }
         } else {
-            ShowMessage(this, MessageKind::Error, QStringLiteral("Файл не существует !"));
+            ShowMessage(this, MessageKind::Error, tr("Файл не существует !"));
         }
     }
     ReleasePlay();
@@ -92,7 +96,7 @@ bool TBaseForm::SaveTapeAs()
         return false;
     const QString path = SaveDialogTape.fileName;
     if (PathExists(path)
-        && ShowMessage(this, MessageKind::Warning, QStringLiteral("Такой файл есть на диске, переписать?"),
+        && ShowMessage(this, MessageKind::Warning, tr("Такой файл есть на диске, переписать?"),
                        {MessageButton::Yes, MessageButton::No})
                != MessageButton::Yes)
         return false;
@@ -124,7 +128,7 @@ bool TBaseForm::SaveShowTo(const QString& path)
         return SaveIldaTape(path, *TapeIldaFormat);
     if (FramesHoldOtherColours(LastKadr)
         && ShowMessage(this, MessageKind::Warning,
-                       QStringLiteral("Цвета и гашение в файле .alz не сохраняются. Сохранить?"),
+                       tr("Цвета и гашение в файле .alz не сохраняются. Сохранить?"),
                        {MessageButton::Yes, MessageButton::No})
                != MessageButton::Yes)
         return false;
@@ -147,7 +151,7 @@ bool TBaseForm::LoadFileTape()
     const QString path = OpenDialogTape.fileName;
     if (IsIldaPath(path))
         return LoadIldaTape(path);
-    info(QStringLiteral(" Загрузка ленты..."));
+    info(tr(" Загрузка ленты..."));
     QByteArray bytes;
     QString error;
     // One word more than 1000 frames is enough to know that the file is longer.
@@ -157,10 +161,10 @@ bool TBaseForm::LoadFileTape()
     }
     switch (DecodeShow(bytes, Tape, &LastKadr)) {
     case ShowDecode::TooShort:
-        ShowMessage(this, MessageKind::Error, WrongFormatText);
+        ShowMessage(this, MessageKind::Error, WrongFormatText());
         return false;
     case ShowDecode::Truncated:
-        info(QStringLiteral(" Файл %1 длиннее 1000 кадров: загружены первые 1000, остальные пропущены")
+        info(tr(" Файл %1 длиннее 1000 кадров: загружены первые 1000, остальные пропущены")
                  .arg(ShownPath(path)));
         TimerStatusBarInfo->start(); // the note stays its full time
         break;
@@ -188,18 +192,18 @@ void TBaseForm::SpeedButtonOpenInsertKadrClick()
     const bool insert = InsertOptionOn();
     if (ExecuteOpen(this, OpenDialogPic)) {
         const QString path = OpenDialogPic.fileName;
-        info(QStringLiteral(" Загрузка фигуры..."));
+        info(tr(" Загрузка фигуры..."));
         // Everything is checked before a frame moves: a refused insertion changes
         // neither the tape nor MadeBuffer nor the current frame.
         QString refusal;
         QByteArray bytes;
         if (insert && std::max(LastKadr, CurrentKadr) >= MaxKadrIndex) {
-            refusal = QStringLiteral("Лента уже занимает все 1000 кадров: для кадра из файла %1 нет места!")
+            refusal = tr("Лента уже занимает все 1000 кадров: для кадра из файла %1 нет места!")
                           .arg(ShownPath(path));
         } else if (!ReadWholeFile(path, &bytes, &refusal, FigureFileBytes + 2)) {
             // refusal holds the file and the system's reason
         } else if (!IsFigureFileSize(bytes.size())) {
-            refusal = WrongFormatText;
+            refusal = WrongFormatText();
         }
         if (!refusal.isEmpty()) {
             ShowMessage(this, MessageKind::Error, refusal);

@@ -46,8 +46,8 @@ void TBaseForm::CopyKadr(int k)
     SpeedButtonPasteKadr->setEnabled(true);
     SpeedButtonPasteKadrInsert->setEnabled(true);
     KadrToClipboard(k);
-    SpeedButtonPasteKadr->setToolTip(QStringLiteral("Текущий кадр будет заменен на кадр %1").arg(k + 1));
-    SpeedButtonPasteKadrInsert->setToolTip(QStringLiteral("Перед этим кадром будет вставлен кадр %1").arg(k + 1));
+    SpeedButtonPasteKadr->setToolTip(tr("Текущий кадр будет заменен на кадр %1").arg(k + 1));
+    SpeedButtonPasteKadrInsert->setToolTip(tr("Перед этим кадром будет вставлен кадр %1").arg(k + 1));
 }
 
 void TBaseForm::SpeedButtonCopyKadrToBuffClick()

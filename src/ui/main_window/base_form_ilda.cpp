@@ -7,6 +7,7 @@
 #include "ui/main_window/base_form.h"
 #include "ui/main_window/tape_formats.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -20,22 +21,46 @@ namespace {
 constexpr qint64 IldaMaxReadBytes = qint64(1) << 30;
 
 struct SaveFilter {
-    const char16_t* name;
+    const char* name; // translated where shown
     IldaFormat format;
 };
 constexpr SaveFilter IldaSaveFilters[] = {
-    {u"ILDA, 2D, цвет RGB (*.ild)", IldaFormat::True2D},
-    {u"ILDA, 3D, цвет RGB (*.ild)", IldaFormat::True3D},
-    {u"ILDA, 2D, палитра (*.ild)", IldaFormat::Indexed2D},
-    {u"ILDA, 3D, палитра (*.ild)", IldaFormat::Indexed3D},
+    {QT_TRANSLATE_NOOP("TBaseForm", "ILDA, 2D, цвет RGB (*.ild)"), IldaFormat::True2D},
+    {QT_TRANSLATE_NOOP("TBaseForm", "ILDA, 3D, цвет RGB (*.ild)"), IldaFormat::True3D},
+    {QT_TRANSLATE_NOOP("TBaseForm", "ILDA, 2D, палитра (*.ild)"), IldaFormat::Indexed2D},
+    {QT_TRANSLATE_NOOP("TBaseForm", "ILDA, 3D, палитра (*.ild)"), IldaFormat::Indexed3D},
 };
 
+QString FilterName(const SaveFilter& f)
+{
+    return QCoreApplication::translate("TBaseForm", f.name);
+}
+
 } // namespace
+
+QString AlzFilterName()
+{
+    return QCoreApplication::translate("TBaseForm", "Лазерные шоу (*.alz)");
+}
+
+QString TapeOpenFilter()
+{
+    return AlzFilterName() + QStringLiteral("|*.alz|") + QCoreApplication::translate("TBaseForm", "Файлы ILDA (*.ild)")
+           + QStringLiteral("|*.ild");
+}
+
+QString TapeSaveFilter()
+{
+    QString filter = AlzFilterName() + QStringLiteral("|*.alz");
+    for (const SaveFilter& f : IldaSaveFilters)
+        filter += QLatin1Char('|') + FilterName(f) + QStringLiteral("|*.ild");
+    return filter;
+}
 
 std::optional<IldaFormat> IldaFormatOfFilter(const QString& filter)
 {
     for (const SaveFilter& f : IldaSaveFilters)
-        if (filter == QStringView(f.name))
+        if (filter == FilterName(f))
             return f.format;
     return std::nullopt;
 }
@@ -44,8 +69,8 @@ QString SaveFilterOf(std::optional<IldaFormat> format)
 {
     for (const SaveFilter& f : IldaSaveFilters)
         if (format == f.format)
-            return QStringView(f.name).toString();
-    return AlzFilterName;
+            return FilterName(f);
+    return AlzFilterName();
 }
 
 bool IsIldaPath(const QString& path)
@@ -58,7 +83,7 @@ bool IsIldaPath(const QString& path)
 // as it was.
 bool TBaseForm::LoadIldaTape(const QString& path)
 {
-    info(QStringLiteral(" Загрузка ленты..."));
+    info(tr(" Загрузка ленты..."));
     QByteArray bytes;
     QString error;
     // A read of at most the file's size: a bound of its own would be allocated whole.
@@ -70,7 +95,7 @@ bool TBaseForm::LoadIldaTape(const QString& path)
     IldaStoreLoad load;
     // Every refusal comes before the first frame reaches the tape.
     if (ReadIldaIntoStore(bytes, Tape, TapeAttr, &file, &load) != IldaRead::Loaded) {
-        ShowMessage(this, MessageKind::Error, QStringLiteral("Файл имеет другой формат!"));
+        ShowMessage(this, MessageKind::Error, tr("Файл имеет другой формат!"));
         return false;
     }
     LastKadr = load.frames - 1;
@@ -80,13 +105,13 @@ bool TBaseForm::LoadIldaTape(const QString& path)
     const QString shown = QDir::toNativeSeparators(path);
     QStringList notes;
     if (file.has(IldaQuirk::CutShort))
-        notes << QStringLiteral(" Файл %1 обрывается: загружены полные кадры до обрыва (%2)")
+        notes << tr(" Файл %1 обрывается: загружены полные кадры до обрыва (%2)")
                      .arg(shown)
                      .arg(file.frameCount);
     if (load.truncated)
-        notes << QStringLiteral(" Файл %1 длиннее 1000 кадров: загружены первые 1000, остальные пропущены").arg(shown);
+        notes << tr(" Файл %1 длиннее 1000 кадров: загружены первые 1000, остальные пропущены").arg(shown);
     if (load.reducedFrames > 0)
-        notes << QStringLiteral(" Кадров длиннее 2045 точек: %1, их точки прорежены").arg(load.reducedFrames);
+        notes << tr(" Кадров длиннее 2045 точек: %1, их точки прорежены").arg(load.reducedFrames);
     if (!notes.isEmpty()) {
         info(notes.join(QLatin1Char(';')));
         TimerStatusBarInfo->start(); // the note stays its full time

@@ -68,7 +68,7 @@ void TBaseForm::NoteRecentFile(const QString& path)
 void TBaseForm::buildRecentFiles()
 {
     QMenu* file = menuBar()->findChild<QMenu*>(QStringLiteral("MenuFile"));
-    MenuRecentFiles = new QMenu(QStringLiteral("Последние файлы"), file);
+    MenuRecentFiles = new QMenu(tr("Последние файлы"), file);
     MenuRecentFiles->setObjectName(QStringLiteral("MenuRecentFiles"));
     file->insertMenu(action(QStringLiteral("itemExit")), MenuRecentFiles);
     file->insertSeparator(action(QStringLiteral("itemExit")));
@@ -92,7 +92,7 @@ void TBaseForm::fillRecentFiles()
                 AppSettings().setValue(RecentFilesKey, left);
                 fillRecentFiles();
                 ShowMessage(this, MessageKind::Error,
-                            QStringLiteral("Файла %1 больше нет: он убран из последних файлов.")
+                            tr("Файла %1 больше нет: он убран из последних файлов.")
                                 .arg(QDir::toNativeSeparators(path)));
                 return;
             }

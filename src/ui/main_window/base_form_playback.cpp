@@ -4,6 +4,7 @@
 #include "ui/main_window/base_form.h"
 #include "ui/windows/form_tools.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QLabel>
 #include <QPalette>
@@ -21,14 +22,14 @@ int PlaybackInterval(int32_t slot)
 
 QString SpeedText(int32_t slot)
 {
-    return QStringLiteral("Скорость смены кадров ") + QString::number(int64_t(slot) * 10) + QStringLiteral(" mc");
+    return QCoreApplication::translate("TBaseForm", "Скорость смены кадров %1 mc").arg(int64_t(slot) * 10);
 }
 } // namespace
 
 void TBaseForm::buildPlayback()
 {
     SpeedButtonPlay = new TSpeedButton(QStringLiteral("SpeedButtonPlay"), QStringLiteral("PLAY"),
-                                       QStringLiteral("Включить\\выключить  движение ленты "), TabSheetCinema);
+                                       tr("Включить\\выключить  движение ленты "), TabSheetCinema);
     SpeedButtonPlay->makeToggle();
     SpeedButtonPlay->setGeometry(8, 6, 73, 33);
     QFont bold = SpeedButtonPlay->font();
@@ -41,7 +42,7 @@ void TBaseForm::buildPlayback()
     LabelSpeedShow = MakeLabel(QStringLiteral("LabelSpeedShow"), SpeedText(100), TabSheetCinema);
     LabelSpeedShow->setGeometry(92, 4, 300, 16);
     ScrollBarSpeed = new TScrollBar(QStringLiteral("ScrollBarSpeed"), 1, 250, 100, 10, TabSheetCinema);
-    ScrollBarSpeed->setToolTip(QStringLiteral("Скорость смены кадров мультика"));
+    ScrollBarSpeed->setToolTip(tr("Скорость смены кадров мультика"));
     ScrollBarSpeed->setGeometry(92, 22, 300, 16);
 
     SpeedButtonPlay->onClick([this] { SpeedButtonPlayClick(); });

@@ -8,16 +8,18 @@
 #include "ui/main_window/base_form.h"
 #include "ui/windows/form_tools.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 void TBaseForm::buildRanges()
 {
-    GroupBox1 = new QGroupBox(QStringLiteral("От кадра  До кадра         B кадр "), TabSheetCinema);
+    GroupBox1 = new QGroupBox(tr("От кадра  До кадра         B кадр "), TabSheetCinema);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(8, 90, 260, 60);
-    const QString finishHint = QStringLiteral("Последний кадр, на котором закончится преобразование");
+    const QString finishHint = tr("Последний кадр, на котором закончится преобразование");
     SpinEditCrossBegin = new TSpinEdit(QStringLiteral("SpinEditCrossBegin"), 1, 990, 1,
-                                       QStringLiteral("Первый кадр, с которого начнется преобразование"), GroupBox1);
+                                       tr("Первый кадр, с которого начнется преобразование"), GroupBox1);
     SpinEditCrossFinish = new TSpinEdit(QStringLiteral("SpinEditCrossFinish"), 3, 1000, 3, finishHint, GroupBox1);
     SpinEditBegKardCopy = new TSpinEdit(QStringLiteral("SpinEditBegKardCopy"), 3, 1090, 4, finishHint, GroupBox1);
     SpinEditCrossBegin->setGeometry(8, 26, 72, 22);
@@ -26,22 +28,22 @@ void TBaseForm::buildRanges()
     SpinEditCrossBegin->onChange([this] { SpinEditCrossBeginChange(); });
     SpinEditCrossFinish->onChange([this] { SpinEditCrossFinishChange(); });
 
-    GroupBox2 = new QGroupBox(QStringLiteral("Сплайны "), TabSheetCinema);
+    GroupBox2 = new QGroupBox(tr("Сплайны "), TabSheetCinema);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->setGeometry(8, 158, 260, 60);
     // The buttons carry small glyphs instead of captions.
     const auto addButton = [this](const char* name, const char* glyph, const char* hint, int i) {
-        auto* button = new TSpeedButton(QString::fromLatin1(name), QString(), QString::fromUtf8(hint), GroupBox2);
+        auto* button = new TSpeedButton(QString::fromLatin1(name), QString(), tr(hint), GroupBox2);
         button->setText(QString::fromUtf8(glyph));
         button->setGeometry(8 + i * 34, 22, 30, 30);
         return button;
     };
     SpeedButtonMorfingLinear =
-        addButton("SpeedButtonMorfingLinear", "╱", "Выполнить линейный сплайн между кадрами", 0);
-    SpeedButtonMorfingGor = addButton("SpeedButtonMorfingGor", "—", "Уменьшить фигуру до горизонтальной линии", 1);
+        addButton("SpeedButtonMorfingLinear", "╱", QT_TR_NOOP("Выполнить линейный сплайн между кадрами"), 0);
+    SpeedButtonMorfingGor = addButton("SpeedButtonMorfingGor", "—", QT_TR_NOOP("Уменьшить фигуру до горизонтальной линии"), 1);
     SpeedButtonMorfingVertical =
-        addButton("SpeedButtonMorfingVertical", "│", "Уменьшить фигуру до вертикальной лини", 2);
-    SpeedButtonMorfingToPoint = addButton("SpeedButtonMorfingToPoint", "•", "Уменьшить фигуру до точки", 3);
+        addButton("SpeedButtonMorfingVertical", "│", QT_TR_NOOP("Уменьшить фигуру до вертикальной лини"), 2);
+    SpeedButtonMorfingToPoint = addButton("SpeedButtonMorfingToPoint", "•", QT_TR_NOOP("Уменьшить фигуру до точки"), 3);
     SpeedButton15 = addButton("SpeedButton15", "", "", 4);
     SpeedButton16 = addButton("SpeedButton16", "", "", 5);
     SpeedButton17 = addButton("SpeedButton17", "", "", 6);
@@ -80,7 +82,7 @@ void TBaseForm::SpinEditCrossFinishChange()
         Set(SpinEditCrossBegin, Read(SpinEditCrossFinish) - 2);
     // A typed end can be any number: the show still ends inside the tape.
     LastKadr = ClampKadr(Read(SpinEditCrossFinish) - 1);
-    StatusBar1->setPanel(2, QStringLiteral("Финиш: ") + QString::number(LastKadr + 1));
+    StatusBar1->setPanel(2, tr("Финиш: %1").arg(LastKadr + 1));
     if (Read(SpinEditCrossFinish) >= Read(SpinEditBegKardCopy))
         Set(SpinEditBegKardCopy, Read(SpinEditCrossFinish) + 1);
 }
@@ -264,8 +266,7 @@ bool RunMorfing(QWidget* parent, int a, int b)
     if (Morfing(a, b))
         return true;
     ShowMessage(parent, MessageKind::Error,
-                QStringLiteral("Невозможно выполнить морфинг,") + QStringLiteral("\n\r") +
-                    QStringLiteral("без промежуточного кадра."),
+                QCoreApplication::translate("TBaseForm", "Невозможно выполнить морфинг,\n\rбез промежуточного кадра."),
                 {MessageButton::Ok});
     return false;
 }

@@ -14,10 +14,10 @@ QString IniPath()
 void TBaseForm::buildSettings()
 {
     SpeedButtonLoadInitFile = new TSpeedButton(QStringLiteral("SpeedButtonLoadInitFile"),
-                                               QStringLiteral("Считать файл инициализации"), QString(), GroupBoxBeam);
+                                               tr("Считать файл инициализации"), QString(), GroupBoxBeam);
     SpeedButtonLoadInitFile->setGeometry(8, 320, 204, 22);
     SpeedButtonSaveIniFile = new TSpeedButton(QStringLiteral("SpeedButtonSaveIniFile"),
-                                              QStringLiteral("Записать файл инициализации "), QString(), GroupBoxBeam);
+                                              tr("Записать файл инициализации "), QString(), GroupBoxBeam);
     SpeedButtonSaveIniFile->setGeometry(8, 345, 204, 22);
     SpeedButtonLoadInitFile->onClick([this] { SpeedButtonLoadInitFileClick(); });
     SpeedButtonSaveIniFile->onClick([this] { SpeedButtonSaveIniFileClick(); });
@@ -25,13 +25,13 @@ void TBaseForm::buildSettings()
 
 void TBaseForm::LoadIniBlock()
 {
-    info(QStringLiteral("Считывание параметров инициализации"));
+    info(tr("Считывание параметров инициализации"));
     QString error;
     switch (LoadIniFile(IniPath(), SettingsBlock, &error)) {
     case IniLoad::Loaded:
         break;
     case IniLoad::Missing:
-        info(QStringLiteral("ERROR: Нет файла инициализации!"));
+        info(tr("ERROR: Нет файла инициализации!"));
         break;
     case IniLoad::ReadError:
         showFileError(error);
@@ -41,7 +41,7 @@ void TBaseForm::LoadIniBlock()
 
 void TBaseForm::SaveIniBlock()
 {
-    info(QStringLiteral("Запись параметров инициализации"));
+    info(tr("Запись параметров инициализации"));
     QString error;
     if (!SaveIniFile(IniPath(), SettingsBlock, &error))
         showFileError(error);

@@ -51,7 +51,7 @@ void TBaseForm::buildStrip()
     }
 
     ScrollBarTape = new TScrollBar(QStringLiteral("ScrollBarTape"), 0, 240, 0, 10, client);
-    ScrollBarTape->setToolTip(QStringLiteral("Установить сцену"));
+    ScrollBarTape->setToolTip(tr("Установить сцену"));
     ScrollBarTape->setGeometry(StripLeft, StripTop + 91, 767, 16);
     ScrollBarTape->onChange([this] { ScrollBarTapeChange(); });
 
@@ -78,34 +78,34 @@ void TBaseForm::buildStrip()
         PopupMenuTape->addSeparator()->setObjectName(QString::fromLatin1(name));
     };
 
-    QMenu* nomer = PopupMenuTape->addMenu(QStringLiteral("Кадр --"));
+    QMenu* nomer = PopupMenuTape->addMenu(tr("Кадр --"));
     nomer->setObjectName(QStringLiteral("PopurNomerKadra"));
     nomer->menuAction()->setObjectName(QStringLiteral("PopurNomerKadra"));
-    addItem(nomer, "PopurMarkStart", QStringLiteral("Отметка начала"), &TBaseForm::PopurMarkStartClick);
-    addItem(nomer, "PopurMarkFinish", QStringLiteral("Отметка конца"), &TBaseForm::PopurMarkFinishClick);
-    addItem(nomer, "itemBegCopy", QStringLiteral("Начало копирования "), nullptr);
-    addItem(nomer, "popurLastKadr", QStringLiteral("Установить последний кадр "), &TBaseForm::popurLastKadrClick);
+    addItem(nomer, "PopurMarkStart", tr("Отметка начала"), &TBaseForm::PopurMarkStartClick);
+    addItem(nomer, "PopurMarkFinish", tr("Отметка конца"), &TBaseForm::PopurMarkFinishClick);
+    addItem(nomer, "itemBegCopy", tr("Начало копирования "), nullptr);
+    addItem(nomer, "popurLastKadr", tr("Установить последний кадр "), &TBaseForm::popurLastKadrClick);
     addSeparator("N9");
-    addItem(PopupMenuTape, "PopurOpenFigura", QStringLiteral("Фигура из файла"), &TBaseForm::SpeedButtonOpenInsertKadrClick);
+    addItem(PopupMenuTape, "PopurOpenFigura", tr("Фигура из файла"), &TBaseForm::SpeedButtonOpenInsertKadrClick);
     addSeparator("N11");
-    addItem(PopupMenuTape, "N1", QStringLiteral("Копировать в буфер"), &TBaseForm::SpeedButtonCopyKadrToBuffClick,
+    addItem(PopupMenuTape, "N1", tr("Копировать в буфер"), &TBaseForm::SpeedButtonCopyKadrToBuffClick,
             QKeySequence(Qt::Key_F5));
-    addItem(PopupMenuTape, "N2", QStringLiteral("Вставить фигуру из буфера"), &TBaseForm::SpeedButtonPasteKadrInsertClick,
+    addItem(PopupMenuTape, "N2", tr("Вставить фигуру из буфера"), &TBaseForm::SpeedButtonPasteKadrInsertClick,
             QKeySequence(Qt::Key_Insert));
-    addItem(PopupMenuTape, "N5", QStringLiteral("Заменить фигурой из буфера"), &TBaseForm::SpeedButtonPasteKadrClick,
+    addItem(PopupMenuTape, "N5", tr("Заменить фигурой из буфера"), &TBaseForm::SpeedButtonPasteKadrClick,
             QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-    addItem(PopupMenuTape, "N3", QStringLiteral("Удалить кадр"), &TBaseForm::SpeedButtonDelkadrClick,
+    addItem(PopupMenuTape, "N3", tr("Удалить кадр"), &TBaseForm::SpeedButtonDelkadrClick,
             QKeySequence(Qt::Key_Delete));
-    addItem(PopupMenuTape, "N6", QStringLiteral("Очистить кадр"), &TBaseForm::SpeedButtonClearKadrClick,
+    addItem(PopupMenuTape, "N6", tr("Очистить кадр"), &TBaseForm::SpeedButtonClearKadrClick,
             QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-    addItem(PopupMenuTape, "PopurRepaintKadr", QStringLiteral("Перекрасить"), &TBaseForm::itemRepaintKadrClick);
+    addItem(PopupMenuTape, "PopurRepaintKadr", tr("Перекрасить"), &TBaseForm::itemRepaintKadrClick);
     addSeparator("N4");
-    addItem(PopupMenuTape, "ItemTostart", QStringLiteral("К первому кадру "), &TBaseForm::ItemTostartClick,
+    addItem(PopupMenuTape, "ItemTostart", tr("К первому кадру "), &TBaseForm::ItemTostartClick,
             QKeySequence(Qt::Key_F11));
-    addItem(PopupMenuTape, "itemFinishKadr", QStringLiteral("К последнему кадру "), &TBaseForm::itemFinishKadrClick,
+    addItem(PopupMenuTape, "itemFinishKadr", tr("К последнему кадру "), &TBaseForm::itemFinishKadrClick,
             QKeySequence(Qt::Key_F12));
     addSeparator("N8");
-    addItem(PopupMenuTape, "N7", QStringLiteral("Закрыть меню"), nullptr);
+    addItem(PopupMenuTape, "N7", tr("Закрыть меню"), nullptr);
 }
 
 void TBaseForm::FullCinema()
@@ -115,8 +115,8 @@ void TBaseForm::FullCinema()
     if (PaintBoxCinema)
         PaintBoxCinema->update(); // one paint, however many redraws are asked before it
     NomberCinema();
-    StatusBar1->setPanel(1, QStringLiteral("Kaдр: %1").arg(CurrentKadr + 1));
-    StatusBar1->setPanel(2, QStringLiteral("Финиш: %1").arg(LastKadr + 1));
+    StatusBar1->setPanel(1, tr("Kaдр: %1").arg(CurrentKadr + 1));
+    StatusBar1->setPanel(2, tr("Финиш: %1").arg(LastKadr + 1));
     StatusBar1->setPanel(3, QStringLiteral("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
     LaserPreviev();
 }
@@ -188,13 +188,13 @@ void TBaseForm::PaintBoxCinemaMouseMove(int x, int y)
     const int64_t k = int64_t(CurrentKadr) + Cinema::CellOffset(x);
     if (k >= 0 && k <= MaxKadrIndex)
         PointedKadr = int32_t(k);
-    StatusBar1->setPanel(0, QStringLiteral("PosKaдр: %1").arg(PointedKadr + 1));
+    StatusBar1->setPanel(0, tr("PosKaдр: %1").arg(PointedKadr + 1));
 }
 
 void TBaseForm::PaintBoxCinemaDblClick()
 {
     ShowMessage(this, MessageKind::Warning,
-                QStringLiteral("Пока эта фунция не работает\n\rИспользуйте редактор ZAZevovo."),
+                tr("Пока эта фунция не работает\n\rИспользуйте редактор ZAZevovo."),
                 {MessageButton::Ok});
 }
 
@@ -232,8 +232,8 @@ void TBaseForm::PopupMenuTapePopup()
 
 void TBaseForm::ReturnStripControls()
 {
-    StatusBar1->setPanel(1, QStringLiteral("Kaдр: %1").arg(CurrentKadr + 1));
-    StatusBar1->setPanel(2, QStringLiteral("Финиш: %1").arg(LastKadr + 1));
+    StatusBar1->setPanel(1, tr("Kaдр: %1").arg(CurrentKadr + 1));
+    StatusBar1->setPanel(2, tr("Финиш: %1").arg(LastKadr + 1));
     ScrollBarTape->setPosition(CurrentKadr);
     FullCinema();
 }

@@ -34,9 +34,9 @@ bool TBaseForm::AskToSaveChanges()
     if (!ShowModified())
         return true;
     const QString text = ShowFileNameKnown()
-                             ? QStringLiteral("Фильм %1 изменён. Сохранить изменения?")
+                             ? tr("Фильм %1 изменён. Сохранить изменения?")
                                    .arg(QDir::toNativeSeparators(TitleFileName))
-                             : QStringLiteral("Фильм изменён. Сохранить изменения?");
+                             : tr("Фильм изменён. Сохранить изменения?");
     switch (ShowMessage(this, MessageKind::Confirmation, text,
                         {MessageButton::Save, MessageButton::Discard, MessageButton::Cancel})) {
     case MessageButton::Save:
@@ -111,8 +111,8 @@ void TBaseForm::OfferRecoveryCopy()
         AppSettings().sync();
     };
     const QString text =
-        QStringLiteral("Программа была завершена, когда фильм%1 был изменён и не сохранён. Его копия сохранена в файле "
-                       "%2.\nОткрыть её?")
+        tr("Программа была завершена, когда фильм%1 был изменён и не сохранён. Его копия сохранена в файле "
+           "%2.\nОткрыть её?")
             .arg(name.isEmpty() ? QString() : QStringLiteral(" ") + QDir::toNativeSeparators(name),
                  QDir::toNativeSeparators(path));
     if (ShowMessage(this, MessageKind::Confirmation, text, {MessageButton::Yes, MessageButton::No})
@@ -127,7 +127,7 @@ void TBaseForm::OfferRecoveryCopy()
         return; // the copy stays for another try
     }
     if (DecodeShow(bytes, Tape, &LastKadr) == ShowDecode::TooShort) {
-        showFileError(QStringLiteral("Файл %1 имеет другой формат!").arg(QDir::toNativeSeparators(path)));
+        showFileError(tr("Файл %1 имеет другой формат!").arg(QDir::toNativeSeparators(path)));
         return;
     }
     LightInDrawingColour(TapeAttr, TapeAttrCount); // the copy is a show file: it keeps no colours

@@ -7,13 +7,12 @@
 
 #include <optional>
 
-inline const QString AlzFilterName = QStringLiteral("Лазерные шоу (*.alz)");
-inline const QString TapeOpenFilter = QStringLiteral("Лазерные шоу (*.alz)|*.alz|Файлы ILDA (*.ild)|*.ild");
-inline const QString TapeSaveFilter = QStringLiteral("Лазерные шоу (*.alz)|*.alz"
-                                                     "|ILDA, 2D, цвет RGB (*.ild)|*.ild"
-                                                     "|ILDA, 3D, цвет RGB (*.ild)|*.ild"
-                                                     "|ILDA, 2D, палитра (*.ild)|*.ild"
-                                                     "|ILDA, 3D, палитра (*.ild)|*.ild");
+// In the interface's language: "Лазерные шоу (*.alz)".
+QString AlzFilterName();
+// "Лазерные шоу (*.alz)|*.alz|Файлы ILDA (*.ild)|*.ild".
+QString TapeOpenFilter();
+// "Лазерные шоу (*.alz)|*.alz|ILDA, 2D, цвет RGB (*.ild)|*.ild|..." in the four ILDA formats.
+QString TapeSaveFilter();
 
 // The ILDA format a save filter stands for; empty for .alz and every other filter.
 std::optional<IldaFormat> IldaFormatOfFilter(const QString& filter);

@@ -1,5 +1,6 @@
 #include "ui/toolkit/controls.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -214,19 +215,22 @@ TStatusPanels::TStatusPanels(QWidget* parent) : QStatusBar(parent)
     setObjectName(QStringLiteral("StatusBar1"));
     setSizeGripEnabled(false);
     static constexpr int widths[Count] = {90, 70, 80, 80, 50, 50, 50};
-    static const char* const texts[Count] = {"Pos?", "Кадр: 000", "Кадров: 000", "Figura: 0000",
+    static const char* const texts[Count] = {"Pos?", QT_TRANSLATE_NOOP("TStatusPanels", "Кадр: 000"),
+                                             QT_TRANSLATE_NOOP("TStatusPanels", "Кадров: 000"), "Figura: 0000",
                                              "Empty", "Empty", "Help"};
     // The widest text each counter panel shows: a panel is never narrower than
     // its design width, and never too narrow for frame 1000 in the font in use.
-    static const char* const widest[Count] = {"PosKaдр: 1000", "Kaдр: 1000", "Финиш: 1000", "Leng: 2045",
-                                              "", "", ""};
+    const QString widest[Count] = {QCoreApplication::translate("TBaseForm", "PosKaдр: %1").arg(1000),
+                                   QCoreApplication::translate("TBaseForm", "Kaдр: %1").arg(1000),
+                                   QCoreApplication::translate("TBaseForm", "Финиш: %1").arg(1000),
+                                   QStringLiteral("Leng: 2045"), QString(), QString(), QString()};
     for (int i = 0; i < Count; ++i) {
-        auto* label = new QLabel(QString::fromUtf8(texts[i]), this);
+        auto* label = new QLabel(QCoreApplication::translate("TStatusPanels", texts[i]), this);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         label->setMinimumWidth(widths[i]);
         label->setFrameStyle(QFrame::Panel | (i == 6 ? QFrame::Raised : QFrame::Sunken));
         if (i < 6) {
-            const int needed = label->fontMetrics().horizontalAdvance(QString::fromUtf8(widest[i]))
+            const int needed = label->fontMetrics().horizontalAdvance(widest[i])
                                + 2 * label->frameWidth() + 4;
             label->setFixedWidth(std::max(widths[i], needed));
             label->setAlignment(Qt::AlignCenter);

@@ -1,6 +1,7 @@
 #include "ui/toolkit/dialogs.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -8,7 +9,10 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 
-const QString AllFilesFilter = QStringLiteral("Все файлы (*)");
+QString AllFilesFilter()
+{
+    return QCoreApplication::translate("Dialogs", "Все файлы (*)");
+}
 
 QString QtFilter(const QString& filter)
 {
@@ -21,8 +25,8 @@ QString QtFilter(const QString& filter)
             description += QStringLiteral(" (%1)").arg(patterns);
         out << description;
     }
-    if (!out.contains(AllFilesFilter))
-        out << AllFilesFilter;
+    if (!out.contains(AllFilesFilter()))
+        out << AllFilesFilter();
     return out.join(QStringLiteral(";;"));
 }
 

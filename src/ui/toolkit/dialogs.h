@@ -61,7 +61,7 @@ void RunModal(QDialog* dialog);
 // "Лазерные шоу (*.alz)|*.alz" -> "Лазерные шоу (*.alz);;Все файлы (*)";
 // "Лазерные фигуры|*.ilz" -> "Лазерные фигуры (*.ilz);;Все файлы (*)".
 QString QtFilter(const QString& filter);
-extern const QString AllFilesFilter; // "Все файлы (*)"
+QString AllFilesFilter(); // "Все файлы (*)"
 // Where a file dialog starts for its file name: the folder of a pattern such as
 // ".\*.alz", else the proposed file (".\anima001.alz" in the working directory).
 QString DialogStartPath(const QString& fileName);

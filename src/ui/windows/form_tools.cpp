@@ -2,11 +2,14 @@
 
 #include "ui/toolkit/tool_glyphs.h"
 
+#include "core/app_settings.h"
+#include "core/language.h"
 #include "core/settings_slots.h"
 #include "core/store.h"
 #include "ui/windows/laser_output_form.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QStyle>
 
@@ -29,15 +32,15 @@ TSpeedButton* GlyphButton(const QString& name, QWidget* parent)
 
 QString RotateText(int position)
 {
-    return QStringLiteral("Угол поворота ") + QString::number(position - 127) + QStringLiteral(" град.");
+    return QCoreApplication::translate("TFormTools", "Угол поворота %1 град.").arg(position - 127);
 }
 QString SizeText(int position)
 {
-    return QStringLiteral("Изменение размера на ") + QString::number(position) + QStringLiteral("%");
+    return QCoreApplication::translate("TFormTools", "Изменение размера на %1%").arg(position);
 }
 QString ShiftText(int position)
 {
-    return QStringLiteral("Сдвиг фигуры на ") + QString::number(position) + QStringLiteral("%");
+    return QCoreApplication::translate("TFormTools", "Сдвиг фигуры на %1%").arg(position);
 }
 } // namespace
 
@@ -45,9 +48,9 @@ TFormTools::TFormTools(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("FormTools"));
     setWindowTitle(QStringLiteral("FormTools"));
-    setFixedSize(292, 404);
+    setFixedSize(292, 492);
 
-    GroupBoxtools = new QGroupBox(QStringLiteral("Опции и установки "), this);
+    GroupBoxtools = new QGroupBox(tr("Опции и установки "), this);
     GroupBoxtools->setObjectName(QStringLiteral("GroupBoxtools"));
     GroupBoxtools->setGeometry(4, 4, 284, 396);
     QWidget* box = GroupBoxtools;
@@ -56,28 +59,28 @@ TFormTools::TFormTools(QWidget* parent) : QWidget(parent, Qt::Window)
     SpeedButtonUpDate->setGeometry(252, 16, 24, 24);
 
     // The three editing steps; their captions are replaced by ReturnTools below.
-    LabelUgolPov = MakeLabel(QStringLiteral("LabelUgolPov"), QStringLiteral("Угол поворота"), box);
+    LabelUgolPov = MakeLabel(QStringLiteral("LabelUgolPov"), tr("Угол поворота"), box);
     LabelUgolPov->setGeometry(8, 20, 236, 16);
     ScrollBarLevelRotate = new TScrollBar(QStringLiteral("ScrollBarLevelRotate"), 0, 255, 127, 10, box);
     ScrollBarLevelRotate->setGeometry(8, 38, 236, 16);
-    LabelSizeTL = MakeLabel(QStringLiteral("LabelSizeTL"), QStringLiteral("Изменение размера "), box);
+    LabelSizeTL = MakeLabel(QStringLiteral("LabelSizeTL"), tr("Изменение размера "), box);
     LabelSizeTL->setGeometry(8, 60, 236, 16);
     ScrollBarSizeTool = new TScrollBar(QStringLiteral("ScrollBarSizeTool"), 1, 100, 10, 10, box);
     ScrollBarSizeTool->setGeometry(8, 78, 236, 16);
-    LabelSdvigTool = MakeLabel(QStringLiteral("LabelSdvigTool"), QStringLiteral("Уровень сдвига"), box);
+    LabelSdvigTool = MakeLabel(QStringLiteral("LabelSdvigTool"), tr("Уровень сдвига"), box);
     LabelSdvigTool->setGeometry(8, 100, 236, 16);
     ScrollBarSdwigs = new TScrollBar(QStringLiteral("ScrollBarSdwigs"), 1, 100, 20, 10, box);
     ScrollBarSdwigs->setGeometry(8, 118, 236, 16);
 
     // Controls without an effect.
-    CheckBox1 = new TCheckBox(QStringLiteral("CheckBox1"), QStringLiteral("Стоп перед границей"), false, box);
+    CheckBox1 = new TCheckBox(QStringLiteral("CheckBox1"), tr("Стоп перед границей"), false, box);
     CheckBox1->setGeometry(8, 142, 176, 18);
-    Label4 = MakeLabel(QStringLiteral("Label4"), QStringLiteral("при сдвиге"), box);
+    Label4 = MakeLabel(QStringLiteral("Label4"), tr("при сдвиге"), box);
     Label4->setGeometry(188, 143, 88, 16);
     SpeedButtonLenGMaxAll = GlyphButton(QStringLiteral("SpeedButtonLenGMaxAll"), box);
     SpeedButtonLenGMaxAll->setGeometry(8, 166, 24, 22);
     LabelLengKadr = MakeLabel(QStringLiteral("LabelLengKadr"), QStringLiteral("Leng"), box);
-    LabelLengKadr->setToolTip(QStringLiteral("Установить длинну текущего кадра"));
+    LabelLengKadr->setToolTip(tr("Установить длинну текущего кадра"));
     LabelLengKadr->setGeometry(40, 169, 32, 16);
     CheckBoxLengKadr = new TCheckBox(QStringLiteral("CheckBoxLengKadr"), QString(), false, box);
     CheckBoxLengKadr->setGeometry(76, 168, 20, 18);
@@ -85,18 +88,18 @@ TFormTools::TFormTools(QWidget* parent) : QWidget(parent, Qt::Window)
     ScrollBarAllLengKadr->setGeometry(8, 192, 266, 16);
 
     // Behaviour switches read by other commands.
-    CheckBoxInsertKadr = new TCheckBox(QStringLiteral("CheckBoxInsertKadr"), QStringLiteral("+ Кадр при вставке"), false, box);
+    CheckBoxInsertKadr = new TCheckBox(QStringLiteral("CheckBoxInsertKadr"), tr("+ Кадр при вставке"), false, box);
     CheckBoxInsertKadr->setGeometry(8, 216, 266, 18);
-    CheckBoxRepeat = new TCheckBox(QStringLiteral("CheckBoxRepeat"), QStringLiteral("Повтор без конца"), true, box);
+    CheckBoxRepeat = new TCheckBox(QStringLiteral("CheckBoxRepeat"), tr("Повтор без конца"), true, box);
     CheckBoxRepeat->setGeometry(8, 238, 266, 18);
     CheckBoxSpringCopyGroup = new TCheckBox(QStringLiteral("CheckBoxSpringCopyGroup"),
-                                            QStringLiteral("К новому Кадру при копировании "), true, box);
+                                            tr("К новому Кадру при копировании "), true, box);
     CheckBoxSpringCopyGroup->setGeometry(8, 260, 266, 18);
 
     // The settings-file switches; both start checked until the slots say otherwise.
-    CheckBoxLoadINI = new TCheckBox(QStringLiteral("CheckBoxLoadINI"), QStringLiteral("Установки из INI файла"), true, box);
+    CheckBoxLoadINI = new TCheckBox(QStringLiteral("CheckBoxLoadINI"), tr("Установки из INI файла"), true, box);
     CheckBoxLoadINI->setGeometry(8, 282, 266, 18);
-    CheckBoxSaveINI = new TCheckBox(QStringLiteral("CheckBoxSaveINI"), QStringLiteral("Запись INI файла перед выходом "),
+    CheckBoxSaveINI = new TCheckBox(QStringLiteral("CheckBoxSaveINI"), tr("Запись INI файла перед выходом "),
                                     true, box);
     CheckBoxSaveINI->setGeometry(8, 304, 266, 18);
 
@@ -107,6 +110,15 @@ TFormTools::TFormTools(QWidget* parent) : QWidget(parent, Qt::Window)
     LabTipFtdi = MakeLabel(QStringLiteral("LabTipFtdi"), DeviceTypeText, box);
     LabTipFtdi->setGeometry(8, 368, 266, 16);
 
+    // Below the settings: the interface language, which applies from the next start.
+    RadioGroupLanguage = new TRadioGroup(QStringLiteral("RadioGroupLanguage"),
+                                         tr("Язык интерфейса (со следующего запуска)"),
+                                         {tr("Как в системе"), QStringLiteral("Русский"), QStringLiteral("English")}, this);
+    RadioGroupLanguage->setGeometry(4, 404, 284, 84);
+    const QString kept = LanguageFromOption(AppSettings().value(QLatin1String(LanguageSettingsKey)).toString());
+    RadioGroupLanguage->setItemIndex(kept == QLatin1String("ru") ? 1 : kept == QLatin1String("en") ? 2 : 0);
+    RadioGroupLanguage->onClick([this] { RadioGroupLanguageClick(); });
+
     ScrollBarLevelRotate->onChange([this] { ScrollBarLevelRotateChange(); });
     ScrollBarSizeTool->onChange([this] { ScrollBarSizeToolChange(); });
     ScrollBarSdwigs->onChange([this] { ScrollBarSdwigsChange(); });
@@ -115,6 +127,16 @@ TFormTools::TFormTools(QWidget* parent) : QWidget(parent, Qt::Window)
     SpeedButtonUpDate->onClick([this] { SpeedButtonUpDateClick(); });
 
     ReturnTools();
+}
+
+void TFormTools::RadioGroupLanguageClick()
+{
+    const int index = RadioGroupLanguage->itemIndex();
+    if (index == 1 || index == 2)
+        AppSettings().setValue(QLatin1String(LanguageSettingsKey), index == 1 ? QStringLiteral("ru") : QStringLiteral("en"));
+    else
+        AppSettings().remove(QLatin1String(LanguageSettingsKey));
+    AppSettings().sync();
 }
 
 void TFormTools::showStepLabels()

@@ -36,6 +36,8 @@ public:
     void ScrollBarSdwigsChange();
     void CheckBoxLoadINIClick();
     void CheckBoxSaveINIClick();
+    // Keeps the interface language for the next start: as the system, Russian or English.
+    void RadioGroupLanguageClick();
 
     QGroupBox* GroupBoxtools = nullptr; // "Опции и установки "
     TSpeedButton* SpeedButtonUpDate = nullptr;
@@ -66,6 +68,8 @@ public:
     QLabel* LabAllDevise = nullptr;
     QLabel* LabSerialNomber = nullptr;
     QLabel* LabTipFtdi = nullptr;
+
+    TRadioGroup* RadioGroupLanguage = nullptr; // the program's own settings, "language"
 
 protected:
     void changeEvent(QEvent* event) override;

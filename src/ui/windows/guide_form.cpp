@@ -48,7 +48,7 @@ QUrl TGuideForm::GuideSource(const QString& language)
 TGuideForm::TGuideForm(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("GuideForm"));
-    setWindowTitle(QStringLiteral("Справка"));
+    setWindowTitle(tr("Справка"));
     resize(900, 680);
 
     TextBrowserGuide = new QTextBrowser(this);

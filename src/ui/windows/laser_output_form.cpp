@@ -6,6 +6,7 @@
 #include "ui/windows/form_tools.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -49,20 +50,20 @@ QString IdnDeviceLine(const IdnDevice& d)
 TLaserOutputForm::TLaserOutputForm(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("LaserOutputForm"));
-    setWindowTitle(QStringLiteral("Лазерный выход"));
+    setWindowTitle(tr("Лазерный выход"));
     setFixedSize(900, 500);
 
-    auto* devicesBox = new QGroupBox(QStringLiteral("Устройства "), this);
+    auto* devicesBox = new QGroupBox(tr("Устройства "), this);
     devicesBox->setObjectName(QStringLiteral("GroupBoxDevices"));
     devicesBox->setGeometry(4, 4, 572, 200);
     ListBoxDevices = new QListWidget(devicesBox);
     ListBoxDevices->setObjectName(QStringLiteral("ListBoxDevices"));
     ListBoxDevices->setGeometry(8, 20, 360, 110);
-    CheckBoxBroadcast = new TCheckBox(QStringLiteral("CheckBoxBroadcast"), QStringLiteral("Искать в локальной сети"),
+    CheckBoxBroadcast = new TCheckBox(QStringLiteral("CheckBoxBroadcast"), tr("Искать в локальной сети"),
                                       true, devicesBox);
     CheckBoxBroadcast->setGeometry(376, 20, 190, 18);
-    SpeedButtonScan = new TSpeedButton(QStringLiteral("SpeedButtonScan"), QStringLiteral("Поиск устройств"),
-                                       QStringLiteral("Найти устройства IDN и сервер JACK (ЦАП Ether Dream слышны и так)"), devicesBox);
+    SpeedButtonScan = new TSpeedButton(QStringLiteral("SpeedButtonScan"), tr("Поиск устройств"),
+                                       tr("Найти устройства IDN и сервер JACK (ЦАП Ether Dream слышны и так)"), devicesBox);
     SpeedButtonScan->setGeometry(376, 42, 188, 24);
     LabelScan = MakeLabel(QStringLiteral("LabelScan"), QString(), devicesBox);
     LabelScan->setGeometry(376, 70, 188, 60);
@@ -72,52 +73,52 @@ TLaserOutputForm::TLaserOutputForm(QWidget* parent) : QWidget(parent, Qt::Window
     ListBoxAddresses->setGeometry(8, 136, 200, 56);
     EditAddress = new QLineEdit(devicesBox);
     EditAddress->setObjectName(QStringLiteral("EditAddress"));
-    EditAddress->setPlaceholderText(QStringLiteral("адрес[:порт]"));
+    EditAddress->setPlaceholderText(tr("адрес[:порт]"));
     EditAddress->setGeometry(216, 136, 150, 22);
-    SpeedButtonAddAddress = new TSpeedButton(QStringLiteral("SpeedButtonAddAddress"), QStringLiteral("Добавить адрес"),
-                                             QStringLiteral("Искать и по этому адресу"), devicesBox);
+    SpeedButtonAddAddress = new TSpeedButton(QStringLiteral("SpeedButtonAddAddress"), tr("Добавить адрес"),
+                                             tr("Искать и по этому адресу"), devicesBox);
     SpeedButtonAddAddress->setGeometry(376, 136, 188, 22);
-    LabelDevice = MakeLabel(QStringLiteral("LabelDevice"), QStringLiteral("Устройство не выбрано"), devicesBox);
+    LabelDevice = MakeLabel(QStringLiteral("LabelDevice"), tr("Устройство не выбрано"), devicesBox);
     LabelDevice->setGeometry(216, 166, 348, 24);
 
-    auto* optimiserBox = new QGroupBox(QStringLiteral("Оптимизатор "), this);
+    auto* optimiserBox = new QGroupBox(tr("Оптимизатор "), this);
     optimiserBox->setObjectName(QStringLiteral("GroupBoxOptimiser"));
     optimiserBox->setGeometry(4, 208, 572, 200);
     int row = 0;
     const auto field = [&](const char* name, const char* caption, int min, int max, int value) {
         const int column = row % 2, line = row / 2;
         ++row;
-        QLabel* text = MakeLabel(QString(), QString::fromUtf8(caption), optimiserBox);
+        QLabel* text = MakeLabel(QString(), tr(caption), optimiserBox);
         text->setGeometry(8 + column * 286, 20 + line * 24, 196, 20);
         auto* edit = new TSpinEdit(QString::fromLatin1(name), min, max, value, QString(), optimiserBox);
         edit->setGeometry(204 + column * 286, 20 + line * 24, 76, 20);
         return edit;
     };
-    SpinEditPointRate = field("SpinEditPointRate", "Точек в секунду", 1000, 100000, 30000);
-    SpinEditScanSize = field("SpinEditScanSize", "Размер, %", 1, 100, 100);
-    SpinEditZoneLeft = field("SpinEditZoneLeft", "Зона: левый край, %", -100, 100, -100);
-    SpinEditZoneRight = field("SpinEditZoneRight", "Зона: правый край, %", -100, 100, 100);
-    SpinEditZoneBottom = field("SpinEditZoneBottom", "Зона: нижний край, %", -100, 100, -100);
-    SpinEditZoneTop = field("SpinEditZoneTop", "Зона: верхний край, %", -100, 100, 100);
-    SpinEditBrightness = field("SpinEditBrightness", "Яркость, %", 0, 100, 100);
-    SpinEditColourDelay = field("SpinEditColourDelay", "Задержка цвета, точек", 0, 100, 0);
-    SpinEditLitStep = field("SpinEditLitStep", "Шаг с лучом", 64, 65535, 2621);
-    SpinEditBlankStep = field("SpinEditBlankStep", "Шаг без луча", 64, 65535, 6554);
-    SpinEditAnchors = field("SpinEditAnchors", "Опорные точки", 1, 100, 8);
-    SpinEditDwell = field("SpinEditDwell", "Задержка на развороте, мкс", 0, 10000, 330);
-    SpinEditCornerAngle = field("SpinEditCornerAngle", "Угол без задержки, град", 0, 180, 30);
+    SpinEditPointRate = field("SpinEditPointRate", QT_TR_NOOP("Точек в секунду"), 1000, 100000, 30000);
+    SpinEditScanSize = field("SpinEditScanSize", QT_TR_NOOP("Размер, %"), 1, 100, 100);
+    SpinEditZoneLeft = field("SpinEditZoneLeft", QT_TR_NOOP("Зона: левый край, %"), -100, 100, -100);
+    SpinEditZoneRight = field("SpinEditZoneRight", QT_TR_NOOP("Зона: правый край, %"), -100, 100, 100);
+    SpinEditZoneBottom = field("SpinEditZoneBottom", QT_TR_NOOP("Зона: нижний край, %"), -100, 100, -100);
+    SpinEditZoneTop = field("SpinEditZoneTop", QT_TR_NOOP("Зона: верхний край, %"), -100, 100, 100);
+    SpinEditBrightness = field("SpinEditBrightness", QT_TR_NOOP("Яркость, %"), 0, 100, 100);
+    SpinEditColourDelay = field("SpinEditColourDelay", QT_TR_NOOP("Задержка цвета, точек"), 0, 100, 0);
+    SpinEditLitStep = field("SpinEditLitStep", QT_TR_NOOP("Шаг с лучом"), 64, 65535, 2621);
+    SpinEditBlankStep = field("SpinEditBlankStep", QT_TR_NOOP("Шаг без луча"), 64, 65535, 6554);
+    SpinEditAnchors = field("SpinEditAnchors", QT_TR_NOOP("Опорные точки"), 1, 100, 8);
+    SpinEditDwell = field("SpinEditDwell", QT_TR_NOOP("Задержка на развороте, мкс"), 0, 10000, 330);
+    SpinEditCornerAngle = field("SpinEditCornerAngle", QT_TR_NOOP("Угол без задержки, град"), 0, 180, 30);
 
-    CheckBoxArm = new TCheckBox(QStringLiteral("CheckBoxArm"), QStringLiteral("Вывод включён"), false, this);
+    CheckBoxArm = new TCheckBox(QStringLiteral("CheckBoxArm"), tr("Вывод включён"), false, this);
     CheckBoxArm->setGeometry(12, 420, 200, 24);
-    SpeedButtonStop = new TSpeedButton(QStringLiteral("SpeedButtonStop"), QStringLiteral("СТОП"),
-                                       QStringLiteral("Выключить вывод (клавиша Pause в любом окне)"), this);
+    SpeedButtonStop = new TSpeedButton(QStringLiteral("SpeedButtonStop"), tr("СТОП"),
+                                       tr("Выключить вывод (клавиша Pause в любом окне)"), this);
     SpeedButtonStop->setGeometry(420, 416, 152, 78);
     QFont big = SpeedButtonStop->font();
     big.setPointSize(22);
     big.setBold(true);
     SpeedButtonStop->setFont(big);
     SpeedButtonStop->setStyleSheet(QStringLiteral("QToolButton { background: #c00000; color: white; }"));
-    LabelLinkState = MakeLabel(QStringLiteral("LabelLinkState"), QStringLiteral("Вывод выключен"), this);
+    LabelLinkState = MakeLabel(QStringLiteral("LabelLinkState"), tr("Вывод выключен"), this);
     LabelLinkState->setGeometry(12, 446, 400, 20);
     LabelSent = MakeLabel(QStringLiteral("LabelSent"), QString(), this);
     LabelSent->setGeometry(12, 468, 400, 20);
@@ -251,7 +252,7 @@ void TLaserOutputForm::SpeedButtonScanClick()
 {
     const std::vector<UdpAddress> targets = scanTargets();
     if (targets.empty()) {
-        LabelScan->setText(QStringLiteral("Некого спрашивать: добавьте адрес"));
+        LabelScan->setText(tr("Некого спрашивать: добавьте адрес"));
         probeJack(); // JACK and the Ether Dream broadcasts need no address
         showDevices();
         return;
@@ -274,8 +275,8 @@ void TLaserOutputForm::SpeedButtonScanClick()
     probeJack();
     etherDream_.readPending();
     showDevices();
-    LabelScan->setText(result.socketFailed ? QStringLiteral("Нет сокета UDP")
-                                           : QStringLiteral("Найдено: %1, отброшено пакетов: %2")
+    LabelScan->setText(result.socketFailed ? tr("Нет сокета UDP")
+                                           : tr("Найдено: %1, отброшено пакетов: %2")
                                                  .arg(devices_.size())
                                                  .arg(result.badDatagrams));
 }
@@ -303,7 +304,7 @@ void TLaserOutputForm::showDevices()
     if (jack_.running || chosenKind_ == LaserDeviceKind::Jack)
         add(LaserDeviceKind::Jack, 0,
             QStringLiteral("JACK  ") + (EditJackServer->text().isEmpty() ? QStringLiteral("default") : EditJackServer->text())
-                + (jack_.running ? QStringLiteral("  %1 Гц").arg(jack_.sampleRate) : QStringLiteral("  не запущен")),
+                + (jack_.running ? tr("  %1 Гц").arg(jack_.sampleRate) : tr("  не запущен")),
             chosenKind_ == LaserDeviceKind::Jack);
     ListBoxDevices->setCurrentRow(current);
     LabelDevice->setText(chosenLine());
@@ -314,7 +315,7 @@ void TLaserOutputForm::SpeedButtonAddAddressClick()
 {
     const QString text = EditAddress->text().trimmed();
     if (!UdpAddress::parse(text.toStdString(), idn::Port)) {
-        LabelScan->setText(QStringLiteral("Неверный адрес: ") + text);
+        LabelScan->setText(tr("Неверный адрес: %1").arg(text));
         return;
     }
     if (ListBoxAddresses->findItems(text, Qt::MatchExactly).isEmpty())
@@ -369,7 +370,7 @@ void TLaserOutputForm::CheckBoxArmClick()
     }
     if (stage_.armed())
         return;
-    QString why = QStringLiteral("Сначала выберите устройство");
+    QString why = tr("Сначала выберите устройство");
     std::unique_ptr<LaserDriver> driver = makeDriver(why);
     if (!driver) {
         CheckBoxArm->setChecked(false);
@@ -418,7 +419,7 @@ void TLaserOutputForm::TimerLaserStatusTimer()
         StopOutput();
         linkLost_ = true;
         SpeedButtonReconnect->setEnabled(chosenKind_ != LaserDeviceKind::None);
-        LabelLinkState->setText(QStringLiteral("Связь потеряна: ") + why);
+        LabelLinkState->setText(tr("Связь потеряна: %1").arg(why));
         return;
     }
     showState();
@@ -426,14 +427,14 @@ void TLaserOutputForm::TimerLaserStatusTimer()
 
 void TLaserOutputForm::showState()
 {
-    LabelSent->setText(QStringLiteral("Отправлено: %1 точек, %2 кадров").arg(stage_.pointsSent()).arg(stage_.framesSent()));
+    LabelSent->setText(tr("Отправлено: %1 точек, %2 кадров").arg(stage_.pointsSent()).arg(stage_.framesSent()));
     if (const auto d = stage_.device()) {
-        QString text = QStringLiteral("Вывод идёт: ") + d->name + QStringLiteral(" ") + d->address;
+        QString text = tr("Вывод идёт: %1 %2").arg(d->name, d->address);
         if (const QString details = stage_.linkDetails(); !details.isEmpty())
             text += QStringLiteral("; ") + details;
         LabelLinkState->setText(text);
     } else if (stage_.state() != LinkState::Failed && !linkLost_)
-        LabelLinkState->setText(QStringLiteral("Вывод выключен"));
+        LabelLinkState->setText(tr("Вывод выключен"));
     SpeedButtonReconnect->setEnabled(linkLost_ && chosenKind_ != LaserDeviceKind::None && !stage_.armed());
     if (chosenKind_ == LaserDeviceKind::EtherDream || chosenKind_ == LaserDeviceKind::Jack)
         LabelDeviceInfo->setText(chosenDetails());

@@ -19,7 +19,7 @@ TWindowGLForm::TWindowGLForm(QWidget* parent)
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("WindowGLForm"));
-    setWindowTitle(QStringLiteral("Иммитация лазера"));
+    setWindowTitle(tr("Иммитация лазера"));
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::black);
     setPalette(p);

@@ -1,0 +1,1327 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>Application</name>
+    <message>
+        <source>ORV animator: редактор и проигрыватель лазерных шоу</source>
+        <translation>ORV animator: editor and player for laser shows</translation>
+    </message>
+    <message>
+        <source>язык окна: ru или en</source>
+        <translation>interface language: ru or en</translation>
+    </message>
+    <message>
+        <source>ФАЙЛ</source>
+        <translation>FILE</translation>
+    </message>
+    <message>
+        <source>фильм (.alz или .ild), открываемый при запуске</source>
+        <translation>show (.alz or .ild) to open at start</translation>
+    </message>
+    <message>
+        <source>[ФАЙЛ]</source>
+        <translation>[FILE]</translation>
+    </message>
+    <message>
+        <source>orv-animator: --lang принимает ru или en
+</source>
+        <translation>orv-animator: --lang takes ru or en
+</translation>
+    </message>
+    <message>
+        <source>orv-animator: можно открыть только один файл
+</source>
+        <translation>orv-animator: only one file can be opened
+</translation>
+    </message>
+</context>
+<context>
+    <name>Dialogs</name>
+    <message>
+        <source>Все файлы (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+</context>
+<context>
+    <name>IdnDriver</name>
+    <message>
+        <source>Нет сокета UDP</source>
+        <translation>No UDP socket</translation>
+    </message>
+    <message>
+        <source>Канал закрыт</source>
+        <translation>Channel closed</translation>
+    </message>
+    <message>
+        <source>Ошибка отправки: %1</source>
+        <translation>Send error: %1</translation>
+    </message>
+</context>
+<context>
+    <name>OrvTool</name>
+    <message>
+        <source>info: не указан файл</source>
+        <translation>info: no file given</translation>
+    </message>
+    <message>
+        <source>Справка: orv-tool --help
+</source>
+        <translation>Help: orv-tool --help
+</translation>
+    </message>
+    <message>
+        <source>кадр %1 из %2</source>
+        <translation>frame %1 of %2</translation>
+    </message>
+    <message>
+        <source>Использование: orv-tool КОМАНДА [ПАРАМЕТРЫ]
+
+  info ФАЙЛ... [--json]
+      формат, кадры, точки, границы X и Y, цвета, гашение и допущенные
+      отклонения от формата ILDA
+  convert ВХОД ВЫХОД [--format 0|1|4|5] [--frame N] [--force]
+      перевод между .alz, .ild и .ilz (кадр N, счёт с 1);
+      --format: формат ILDA (5 по умолчанию или формат исходного файла .ild)
+  render ВХОД ВЫХОД [--frame N | --all] [--size PX] [--fps N] [--force]
+      картинка, как её рисует имитация лазера: .png, .svg или .gif (весь
+      фильм с его интервалом кадров); --all в .png или .svg: файл на кадр
+
+Код выхода: 0 готово, 1 файл отвергнут или не записан, 2 ошибка в команде.
+</source>
+        <translation>Usage: orv-tool COMMAND [OPTIONS]
+
+  info FILE... [--json]
+      format, frames, points, X and Y bounds, colours, blanking and the
+      departures from the ILDA format that were tolerated
+  convert INPUT OUTPUT [--format 0|1|4|5] [--frame N] [--force]
+      converts between .alz, .ild and .ilz (frame N, counted from 1);
+      --format: the ILDA format (5 by default, or that of the input .ild)
+  render INPUT OUTPUT [--frame N | --all] [--size PX] [--fps N] [--force]
+      a picture as the laser simulator draws it: .png, .svg or .gif (the
+      whole show at its frame interval); --all to .png or .svg: a file a frame
+
+Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
+</translation>
+    </message>
+    <message>
+        <source>не указана команда</source>
+        <translation>no command given</translation>
+    </message>
+    <message>
+        <source>неизвестная команда %1</source>
+        <translation>unknown command %1</translation>
+    </message>
+    <message>
+        <source>Кадр %1</source>
+        <translation>Frame %1</translation>
+    </message>
+    <message>
+        <source>файл %1 не записан: %2</source>
+        <translation>file %1 not written: %2</translation>
+    </message>
+    <message>
+        <source>файл %1 не записан</source>
+        <translation>file %1 not written</translation>
+    </message>
+    <message>
+        <source>render: нужны два файла, ВХОД и ВЫХОД</source>
+        <translation>render: needs two files, INPUT and OUTPUT</translation>
+    </message>
+    <message>
+        <source>render: %1: выход должен быть .png, .svg или .gif</source>
+        <translation>render: %1: output must be .png, .svg or .gif</translation>
+    </message>
+    <message>
+        <source>render: --frame и --all вместе не бывают</source>
+        <translation>render: --frame and --all cannot go together</translation>
+    </message>
+    <message>
+        <source>render: .gif и так показывает весь фильм; --all для .png и .svg</source>
+        <translation>render: a .gif shows the whole show anyway; --all is for .png and .svg</translation>
+    </message>
+    <message>
+        <source>render: --frame принимает номер кадра от 1 до 1000</source>
+        <translation>render: --frame takes a frame number from 1 to 1000</translation>
+    </message>
+    <message>
+        <source>render: --size принимает от 8 до 8192 точек</source>
+        <translation>render: --size takes 8 to 8192 pixels</translation>
+    </message>
+    <message>
+        <source>render: --fps принимает от 1 до 100 кадров в секунду</source>
+        <translation>render: --fps takes 1 to 100 frames a second</translation>
+    </message>
+    <message>
+        <source>render: --fps только для .gif</source>
+        <translation>render: --fps is for .gif only</translation>
+    </message>
+    <message>
+        <source>в файле %1 нет кадра %2: кадров %3</source>
+        <translation>file %1 has no frame %2: it has %3 frames</translation>
+    </message>
+    <message>
+        <source>файл %1 уже есть; --force заменит его</source>
+        <translation>file %1 exists; --force replaces it</translation>
+    </message>
+    <message>
+        <source>Файл %1 имеет другой формат!</source>
+        <translation>File %1 has another format!</translation>
+    </message>
+    <message>
+        <source>Файл %1: неизвестный вид файла (ожидается .alz, .ilz или .ild)</source>
+        <translation>File %1: unknown file type (.alz, .ilz or .ild expected)</translation>
+    </message>
+    <message>
+        <source>файл длиннее 1000 кадров: прочитаны первые 1000</source>
+        <translation>file longer than 1000 frames: the first 1000 read</translation>
+    </message>
+    <message>
+        <source>convert: нужны два файла, ВХОД и ВЫХОД</source>
+        <translation>convert: needs two files, INPUT and OUTPUT</translation>
+    </message>
+    <message>
+        <source>convert: %1: выход должен быть .alz, .ilz или .ild</source>
+        <translation>convert: %1: output must be .alz, .ilz or .ild</translation>
+    </message>
+    <message>
+        <source>convert: --format принимает 0, 1, 4 или 5</source>
+        <translation>convert: --format takes 0, 1, 4 or 5</translation>
+    </message>
+    <message>
+        <source>convert: --format только для выхода .ild</source>
+        <translation>convert: --format is for .ild output only</translation>
+    </message>
+    <message>
+        <source>convert: --frame принимает номер кадра от 1 до 1000</source>
+        <translation>convert: --frame takes a frame number from 1 to 1000</translation>
+    </message>
+    <message>
+        <source>convert: --frame только для выхода .ilz</source>
+        <translation>convert: --frame is for .ilz output only</translation>
+    </message>
+    <message>
+        <source>внимание: цвета и гашение в файле .alz не сохраняются</source>
+        <translation>warning: an .alz file keeps no colours and no blanking</translation>
+    </message>
+    <message>
+        <source>палитра не из 1 … 256 цветов или пустая картинка</source>
+        <translation>palette not of 1 … 256 colours, or an empty picture</translation>
+    </message>
+    <message>
+        <source>кадр другого размера или вида</source>
+        <translation>frame of another size or kind</translation>
+    </message>
+    <message>
+        <source>Файл %1: файлы ILDA пока не поддерживаются</source>
+        <translation>File %1: ILDA files are not supported yet</translation>
+    </message>
+</context>
+<context>
+    <name>SafeFile</name>
+    <message>
+        <source>Не удалось открыть файл %1: %2</source>
+        <translation>Could not open file %1: %2</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать файл %1: %2</source>
+        <translation>Could not read file %1: %2</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл %1: %2</source>
+        <translation>Could not write file %1: %2</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл %1: записано только %2 байт из %3</source>
+        <translation>Could not write file %1: only %2 of %3 bytes written</translation>
+    </message>
+</context>
+<context>
+    <name>TBaseForm</name>
+    <message>
+        <source>Последние файлы</source>
+        <translation>Recent files</translation>
+    </message>
+    <message>
+        <source>Файла %1 больше нет: он убран из последних файлов.</source>
+        <translation>File %1 is gone: it was removed from the recent files.</translation>
+    </message>
+    <message>
+        <source>Поворот на %1 гр</source>
+        <translation>Turn %1°</translation>
+    </message>
+    <message>
+        <source>Скор.луча %1</source>
+        <translation>Beam speed %1</translation>
+    </message>
+    <message>
+        <source>Выключено</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Против часовой стрелки</source>
+        <translation>Counter-clockwise</translation>
+    </message>
+    <message>
+        <source>По часовой стрелке</source>
+        <translation>Clockwise</translation>
+    </message>
+    <message>
+        <source>Колебания</source>
+        <translation>Swing</translation>
+    </message>
+    <message>
+        <source>Cкорость вращения </source>
+        <translation>Rotation speed </translation>
+    </message>
+    <message>
+        <source>Скорость вращения фигуры</source>
+        <translation>Rotation speed of the figure</translation>
+    </message>
+    <message>
+        <source>Амплитуда колебаний </source>
+        <translation>Swing amplitude </translation>
+    </message>
+    <message>
+        <source>Амплитуда качания</source>
+        <translation>Swing amplitude</translation>
+    </message>
+    <message>
+        <source>Включить \ Выключить </source>
+        <translation>On \ Off </translation>
+    </message>
+    <message>
+        <source>Величина изменения X =</source>
+        <translation>X change =</translation>
+    </message>
+    <message>
+        <source>Величина изменения Y =</source>
+        <translation>Y change =</translation>
+    </message>
+    <message>
+        <source>Менять величину вместе </source>
+        <translation>Change both together </translation>
+    </message>
+    <message>
+        <source>Cкорость смещения по X =</source>
+        <translation>X move speed =</translation>
+    </message>
+    <message>
+        <source>Cкорость смещения по Y = </source>
+        <translation>Y move speed = </translation>
+    </message>
+    <message>
+        <source>Менять раздельно</source>
+        <translation>Change apart</translation>
+    </message>
+    <message>
+        <source>Meнять вместе</source>
+        <translation>Change together</translation>
+    </message>
+    <message>
+        <source>Уровень изменения Х = </source>
+        <translation>X change level = </translation>
+    </message>
+    <message>
+        <source>Уровень изменения Y = </source>
+        <translation>Y change level = </translation>
+    </message>
+    <message>
+        <source>Cкорость изменения  X = </source>
+        <translation>X change speed = </translation>
+    </message>
+    <message>
+        <source>Cкорость изменения  Y = </source>
+        <translation>Y change speed = </translation>
+    </message>
+    <message>
+        <source>Инвертировать сигнал</source>
+        <translation>Invert the signal</translation>
+    </message>
+    <message>
+        <source>Inv Х</source>
+        <translation>Inv X</translation>
+    </message>
+    <message>
+        <source>Позиция луча</source>
+        <translation>Beam position</translation>
+    </message>
+    <message>
+        <source>Размер</source>
+        <translation>Scan size</translation>
+    </message>
+    <message>
+        <source>Скорость движения луча лазера в аппаратной части</source>
+        <translation>Beam speed in the hardware</translation>
+    </message>
+    <message>
+        <source>Луч</source>
+        <translation>Beam</translation>
+    </message>
+    <message>
+        <source>Вкл/выкл луча лазера</source>
+        <translation>Laser beam on/off</translation>
+    </message>
+    <message>
+        <source>Текущий кадр будет заменен на кадр %1</source>
+        <translation>The current frame will be replaced by frame %1</translation>
+    </message>
+    <message>
+        <source>Перед этим кадром будет вставлен кадр %1</source>
+        <translation>Frame %1 will be inserted before this frame</translation>
+    </message>
+    <message>
+        <source>От кадра  До кадра         B кадр </source>
+        <translation>From frame  To frame      To frame B </translation>
+    </message>
+    <message>
+        <source>Последний кадр, на котором закончится преобразование</source>
+        <translation>Last frame of the change</translation>
+    </message>
+    <message>
+        <source>Первый кадр, с которого начнется преобразование</source>
+        <translation>First frame of the change</translation>
+    </message>
+    <message>
+        <source>Сплайны </source>
+        <translation>Morphs </translation>
+    </message>
+    <message>
+        <source>Выполнить линейный сплайн между кадрами</source>
+        <translation>Linear morph between the frames</translation>
+    </message>
+    <message>
+        <source>Уменьшить фигуру до горизонтальной линии</source>
+        <translation>Shrink the figure to a horizontal line</translation>
+    </message>
+    <message>
+        <source>Уменьшить фигуру до вертикальной лини</source>
+        <translation>Shrink the figure to a vertical line</translation>
+    </message>
+    <message>
+        <source>Уменьшить фигуру до точки</source>
+        <translation>Shrink the figure to a point</translation>
+    </message>
+    <message>
+        <source>Невозможно выполнить морфинг,
+<byte value="xd"/>без промежуточного кадра.</source>
+        <translation>Cannot morph
+<byte value="xd"/>without a frame in between.</translation>
+    </message>
+    <message>
+        <source> Нет Выбранной фигуры! </source>
+        <translation> No figure chosen! </translation>
+    </message>
+    <message>
+        <source> Создание окружности</source>
+        <translation> Making a circle</translation>
+    </message>
+    <message>
+        <source> Создание спирали</source>
+        <translation> Making a spiral</translation>
+    </message>
+    <message>
+        <source> Создание сетки</source>
+        <translation> Making a grid</translation>
+    </message>
+    <message>
+        <source> Создание многоугольника</source>
+        <translation> Making a polygon</translation>
+    </message>
+    <message>
+        <source> Создание звезды</source>
+        <translation> Making a star</translation>
+    </message>
+    <message>
+        <source> Создание остроконечной фигуры</source>
+        <translation> Making a spiked figure</translation>
+    </message>
+    <message>
+        <source> Создание горячих точек</source>
+        <translation> Making hot points</translation>
+    </message>
+    <message>
+        <source> Создание синусоиды</source>
+        <translation> Making a sine wave</translation>
+    </message>
+    <message>
+        <source>Содать окружность</source>
+        <translation>Make a circle</translation>
+    </message>
+    <message>
+        <source>Создать Спираль</source>
+        <translation>Make a spiral</translation>
+    </message>
+    <message>
+        <source>Содать сетку</source>
+        <translation>Make a grid</translation>
+    </message>
+    <message>
+        <source>Содать прямоугольник</source>
+        <translation>Make a polygon</translation>
+    </message>
+    <message>
+        <source>Содать звезду</source>
+        <translation>Make a star</translation>
+    </message>
+    <message>
+        <source>Содать остроконечную фигуру</source>
+        <translation>Make a spiked figure</translation>
+    </message>
+    <message>
+        <source>Содать линию с горячими точками</source>
+        <translation>Make a line with hot points</translation>
+    </message>
+    <message>
+        <source>Содать </source>
+        <translation>Make </translation>
+    </message>
+    <message>
+        <source>Разм, внеш . X=  </source>
+        <translation>Outer size X=  </translation>
+    </message>
+    <message>
+        <source>Вместе</source>
+        <translation>Together</translation>
+    </message>
+    <message>
+        <source>Разм. внутр.</source>
+        <translation>Inner size</translation>
+    </message>
+    <message>
+        <source>Cдвиг углов </source>
+        <translation>Corner shift </translation>
+    </message>
+    <message>
+        <source>Опция создаваемого объекта</source>
+        <translation>Option of the new figure</translation>
+    </message>
+    <message>
+        <source>Кол-во углов</source>
+        <translation>Corners</translation>
+    </message>
+    <message>
+        <source>Точек на Pixl</source>
+        <translation>Points a pixel</translation>
+    </message>
+    <message>
+        <source>Цвет фигуры</source>
+        <translation>Figure colour</translation>
+    </message>
+    <message>
+        <source>Цвет, в котором создаются новые фигуры</source>
+        <translation>The colour new figures are made in</translation>
+    </message>
+    <message>
+        <source>Выкл все эффекты</source>
+        <translation>All effects off</translation>
+    </message>
+    <message>
+        <source>Сохранить эффект</source>
+        <translation>Save the effect</translation>
+    </message>
+    <message>
+        <source>Загрузить эффект</source>
+        <translation>Load an effect</translation>
+    </message>
+    <message>
+        <source>Вкл динам</source>
+        <translation>Animate</translation>
+    </message>
+    <message>
+        <source>Cкорость изменения</source>
+        <translation>Change speed</translation>
+    </message>
+    <message>
+        <source>Нижний порог</source>
+        <translation>Low limit</translation>
+    </message>
+    <message>
+        <source>Верхний порог</source>
+        <translation>High limit</translation>
+    </message>
+    <message>
+        <source>Файлы Динамических изменений *.fls|*.fls</source>
+        <translation>Animated figure set-ups *.fls|*.fls</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать файл %1: в файле %2 байт, а нужно %3</source>
+        <translation>Could not read file %1: it has %2 bytes, %3 needed</translation>
+    </message>
+    <message>
+        <source>Установить сцену</source>
+        <translation>Go to a frame</translation>
+    </message>
+    <message>
+        <source>Кадр --</source>
+        <translation>Frame --</translation>
+    </message>
+    <message>
+        <source>Отметка начала</source>
+        <translation>Mark the start</translation>
+    </message>
+    <message>
+        <source>Отметка конца</source>
+        <translation>Mark the end</translation>
+    </message>
+    <message>
+        <source>Начало копирования </source>
+        <translation>Start of the copy </translation>
+    </message>
+    <message>
+        <source>Установить последний кадр </source>
+        <translation>Make this the last frame </translation>
+    </message>
+    <message>
+        <source>Фигура из файла</source>
+        <translation>Frame from a file</translation>
+    </message>
+    <message>
+        <source>Копировать в буфер</source>
+        <translation>Copy to the clipboard</translation>
+    </message>
+    <message>
+        <source>Вставить фигуру из буфера</source>
+        <translation>Insert the frame from the clipboard</translation>
+    </message>
+    <message>
+        <source>Заменить фигурой из буфера</source>
+        <translation>Replace with the frame from the clipboard</translation>
+    </message>
+    <message>
+        <source>Удалить кадр</source>
+        <translation>Delete the frame</translation>
+    </message>
+    <message>
+        <source>Очистить кадр</source>
+        <translation>Clear the frame</translation>
+    </message>
+    <message>
+        <source>Перекрасить</source>
+        <translation>Recolour</translation>
+    </message>
+    <message>
+        <source>К первому кадру </source>
+        <translation>To the first frame </translation>
+    </message>
+    <message>
+        <source>К последнему кадру </source>
+        <translation>To the last frame </translation>
+    </message>
+    <message>
+        <source>Закрыть меню</source>
+        <translation>Close the menu</translation>
+    </message>
+    <message>
+        <source>Kaдр: %1</source>
+        <translation>Frame: %1</translation>
+    </message>
+    <message>
+        <source>Финиш: %1</source>
+        <translation>Last: %1</translation>
+    </message>
+    <message>
+        <source>PosKaдр: %1</source>
+        <translation>Pointed: %1</translation>
+    </message>
+    <message>
+        <source>Пока эта фунция не работает
+<byte value="xd"/>Используйте редактор ZAZevovo.</source>
+        <translation>This function does not work yet
+<byte value="xd"/>Use the ZAZevovo editor.</translation>
+    </message>
+    <message>
+        <source>Скорость смены кадров %1 mc</source>
+        <translation>Frame interval %1 ms</translation>
+    </message>
+    <message>
+        <source>Включить\выключить  движение ленты </source>
+        <translation>Start\stop the show </translation>
+    </message>
+    <message>
+        <source>Скорость смены кадров мультика</source>
+        <translation>Frame interval of the show</translation>
+    </message>
+    <message>
+        <source>Файл имеет другой формат!</source>
+        <translation>The file has another format!</translation>
+    </message>
+    <message>
+        <source>Файл не существует !</source>
+        <translation>The file does not exist!</translation>
+    </message>
+    <message>
+        <source>Такой файл есть на диске, переписать?</source>
+        <translation>This file exists. Replace it?</translation>
+    </message>
+    <message>
+        <source>Цвета и гашение в файле .alz не сохраняются. Сохранить?</source>
+        <translation>An .alz file keeps no colours and no blanking. Save?</translation>
+    </message>
+    <message>
+        <source> Загрузка ленты...</source>
+        <translation> Loading the show...</translation>
+    </message>
+    <message>
+        <source> Файл %1 длиннее 1000 кадров: загружены первые 1000, остальные пропущены</source>
+        <translation> File %1 is longer than 1000 frames: the first 1000 loaded, the rest skipped</translation>
+    </message>
+    <message>
+        <source> Загрузка фигуры...</source>
+        <translation> Loading the frame...</translation>
+    </message>
+    <message>
+        <source>Лента уже занимает все 1000 кадров: для кадра из файла %1 нет места!</source>
+        <translation>The show already fills all 1000 frames: no room for the frame from file %1!</translation>
+    </message>
+    <message>
+        <source>Считать файл инициализации</source>
+        <translation>Read the settings file</translation>
+    </message>
+    <message>
+        <source>Записать файл инициализации </source>
+        <translation>Write the settings file </translation>
+    </message>
+    <message>
+        <source>Считывание параметров инициализации</source>
+        <translation>Reading the settings</translation>
+    </message>
+    <message>
+        <source>ERROR: Нет файла инициализации!</source>
+        <translation>ERROR: No settings file!</translation>
+    </message>
+    <message>
+        <source>Запись параметров инициализации</source>
+        <translation>Writing the settings</translation>
+    </message>
+    <message>
+        <source>Новый фильм </source>
+        <translation>New show </translation>
+    </message>
+    <message>
+        <source>Открыть файл фильма</source>
+        <translation>Open a show file</translation>
+    </message>
+    <message>
+        <source>Сохранить файл фильма под другим именем</source>
+        <translation>Save the show under another name</translation>
+    </message>
+    <message>
+        <source>Сохранить файл фильма с существующем именем</source>
+        <translation>Save the show under its name</translation>
+    </message>
+    <message>
+        <source>Вставить кадр из файла  </source>
+        <translation>Insert a frame from a file  </translation>
+    </message>
+    <message>
+        <source>Записать кадр в файл</source>
+        <translation>Save the frame to a file</translation>
+    </message>
+    <message>
+        <source>Вернуть прежнее состояние </source>
+        <translation>Undo </translation>
+    </message>
+    <message>
+        <source>Обновить экран </source>
+        <translation>Redraw </translation>
+    </message>
+    <message>
+        <source>Посмотреть опции и параметры</source>
+        <translation>Options and settings</translation>
+    </message>
+    <message>
+        <source>Справка по программе </source>
+        <translation>User guide </translation>
+    </message>
+    <message>
+        <source>О программе</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Включить монитор ИММИТАЦИИ ЛАЗЕРА</source>
+        <translation>Open the LASER SIMULATOR</translation>
+    </message>
+    <message>
+        <source>Инициализация USB интерфейса </source>
+        <translation>Laser output </translation>
+    </message>
+    <message>
+        <source>Вырезать кадр в буфер</source>
+        <translation>Cut the frame to the clipboard</translation>
+    </message>
+    <message>
+        <source>Копировать кадр в буфер</source>
+        <translation>Copy the frame to the clipboard</translation>
+    </message>
+    <message>
+        <source>Заменить кадр из буфера </source>
+        <translation>Replace the frame from the clipboard </translation>
+    </message>
+    <message>
+        <source>Вставить кадр из буфера</source>
+        <translation>Insert the frame from the clipboard</translation>
+    </message>
+    <message>
+        <source>Очистить всю ленту дальше последнего кадра </source>
+        <translation>Clear every frame after the last one </translation>
+    </message>
+    <message>
+        <source>Горизонтальное зеркало </source>
+        <translation>Mirror horizontally </translation>
+    </message>
+    <message>
+        <source>Вертикальное зеркало </source>
+        <translation>Mirror vertically </translation>
+    </message>
+    <message>
+        <source>Поворот фигуры на 90 град</source>
+        <translation>Turn the figure by 90°</translation>
+    </message>
+    <message>
+        <source>Передвинуть первую точку </source>
+        <translation>Move the first point </translation>
+    </message>
+    <message>
+        <source>Дублировать кадр </source>
+        <translation>Duplicate the frame </translation>
+    </message>
+    <message>
+        <source>Сдвинуть влево</source>
+        <translation>Move left</translation>
+    </message>
+    <message>
+        <source>Сдвинуть вправо</source>
+        <translation>Move right</translation>
+    </message>
+    <message>
+        <source>Сдвинуть вверх</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>Сдвинуть вниз </source>
+        <translation>Move down </translation>
+    </message>
+    <message>
+        <source>Уменьшить фигуру</source>
+        <translation>Shrink the figure</translation>
+    </message>
+    <message>
+        <source>Увеличить фигуру </source>
+        <translation>Enlarge the figure </translation>
+    </message>
+    <message>
+        <source>Перевернуть пленку </source>
+        <translation>Reverse the frames </translation>
+    </message>
+    <message>
+        <source>Копировать группу кадров </source>
+        <translation>Copy a range of frames </translation>
+    </message>
+    <message>
+        <source>Сглаживание переходов между кадрами </source>
+        <translation>Smooth the steps between frames </translation>
+    </message>
+    <message>
+        <source>Лента</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Фигуры</source>
+        <translation>Figures</translation>
+    </message>
+    <message>
+        <source>Teкст</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Правая кнопка мыши - загрузка Эффекта в кнопку</source>
+        <translation>Right mouse button: load an effect into the button</translation>
+    </message>
+    <message>
+        <source>Правая кнопка мыши - загрузка файла в кнопку</source>
+        <translation>Right mouse button: load a file into the button</translation>
+    </message>
+    <message>
+        <source>Вращение</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>Движение</source>
+        <translation>Movement</translation>
+    </message>
+    <message>
+        <source>Размеры</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source> Просмотр </source>
+        <translation> Preview </translation>
+    </message>
+    <message>
+        <source>Установки луча </source>
+        <translation>Beam settings </translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Новый фильм</source>
+        <translation>New show</translation>
+    </message>
+    <message>
+        <source>Открыть фильм</source>
+        <translation>Open show</translation>
+    </message>
+    <message>
+        <source>Сохранить фильм</source>
+        <translation>Save show</translation>
+    </message>
+    <message>
+        <source>Сохранить фильм как...</source>
+        <translation>Save show as...</translation>
+    </message>
+    <message>
+        <source>Открыть файл кадра</source>
+        <translation>Open frame file</translation>
+    </message>
+    <message>
+        <source>Сохранить кадр</source>
+        <translation>Save frame</translation>
+    </message>
+    <message>
+        <source>Выход</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Редактор кадра</source>
+        <translation>Frame editor</translation>
+    </message>
+    <message>
+        <source>Вернуть</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Вырезать</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Заменить</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>Вставить</source>
+        <translation>Insert</translation>
+    </message>
+    <message>
+        <source>Очистить</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Заносить в ленту</source>
+        <translation>Draw into the show</translation>
+    </message>
+    <message>
+        <source>Круг</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>Спираль</source>
+        <translation>Spiral</translation>
+    </message>
+    <message>
+        <source>Линии</source>
+        <translation>Lines</translation>
+    </message>
+    <message>
+        <source>Сетки</source>
+        <translation>Grids</translation>
+    </message>
+    <message>
+        <source>Многоугольники</source>
+        <translation>Polygons</translation>
+    </message>
+    <message>
+        <source>Звезды</source>
+        <translation>Stars</translation>
+    </message>
+    <message>
+        <source>Лучи</source>
+        <translation>Rays</translation>
+    </message>
+    <message>
+        <source>Кадр</source>
+        <translation>Frame</translation>
+    </message>
+    <message>
+        <source>Зеркало вертикально</source>
+        <translation>Mirror vertically</translation>
+    </message>
+    <message>
+        <source>Зеркало горизонтально</source>
+        <translation>Mirror horizontally</translation>
+    </message>
+    <message>
+        <source>Поворот кадра</source>
+        <translation>Turn the frame</translation>
+    </message>
+    <message>
+        <source>Дублировать кадр</source>
+        <translation>Duplicate the frame</translation>
+    </message>
+    <message>
+        <source>Уменьшить </source>
+        <translation>Shrink </translation>
+    </message>
+    <message>
+        <source>Увеличить</source>
+        <translation>Enlarge</translation>
+    </message>
+    <message>
+        <source>Переместь первую точку </source>
+        <translation>Move the first point </translation>
+    </message>
+    <message>
+        <source>Управление</source>
+        <translation>Control</translation>
+    </message>
+    <message>
+        <source>Пуск</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Обновить</source>
+        <translation>Redraw</translation>
+    </message>
+    <message>
+        <source>Иммитация лазера</source>
+        <translation>Laser simulator</translation>
+    </message>
+    <message>
+        <source>Вкл\выкл луч лазера</source>
+        <translation>Laser beam on\off</translation>
+    </message>
+    <message>
+        <source>Морфинг 2-х кадров</source>
+        <translation>Morph 2 frames</translation>
+    </message>
+    <message>
+        <source>Превратить в вертикаль</source>
+        <translation>Shrink to a vertical line</translation>
+    </message>
+    <message>
+        <source>Превратить в горизонталь</source>
+        <translation>Shrink to a horizontal line</translation>
+    </message>
+    <message>
+        <source>Превратить в точку</source>
+        <translation>Shrink to a point</translation>
+    </message>
+    <message>
+        <source>Перевернуть ленту</source>
+        <translation>Reverse the show</translation>
+    </message>
+    <message>
+        <source>Копировать группу кадров</source>
+        <translation>Copy a range of frames</translation>
+    </message>
+    <message>
+        <source>Нормализовать по Мин точек</source>
+        <translation>Normalise to the fewest points</translation>
+    </message>
+    <message>
+        <source>Нормализовать по Мах точек</source>
+        <translation>Normalise to the most points</translation>
+    </message>
+    <message>
+        <source>Опции</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Окно опций</source>
+        <translation>Options window</translation>
+    </message>
+    <message>
+        <source>Справка</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Лазерные фигуры|*.ilz</source>
+        <translation>Laser frames|*.ilz</translation>
+    </message>
+    <message>
+        <source>Лазерные шоу (*.alz)|*.alz</source>
+        <translation>Laser shows (*.alz)|*.alz</translation>
+    </message>
+    <message>
+        <source>Фильм %1 изменён. Сохранить изменения?</source>
+        <translation>The show %1 has changed. Save the changes?</translation>
+    </message>
+    <message>
+        <source>Фильм изменён. Сохранить изменения?</source>
+        <translation>The show has changed. Save the changes?</translation>
+    </message>
+    <message>
+        <source>Программа была завершена, когда фильм%1 был изменён и не сохранён. Его копия сохранена в файле %2.
+Открыть её?</source>
+        <translation>The program ended while the show%1 had unsaved changes. A copy of it is kept in the file %2.
+Open it?</translation>
+    </message>
+    <message>
+        <source>Файл %1 имеет другой формат!</source>
+        <translation>File %1 has another format!</translation>
+    </message>
+</context>
+<context>
+    <name>TFormTools</name>
+    <message>
+        <source>Угол поворота %1 град.</source>
+        <translation>Turn angle %1°</translation>
+    </message>
+    <message>
+        <source>Изменение размера на %1%</source>
+        <translation>Size step %1%</translation>
+    </message>
+    <message>
+        <source>Сдвиг фигуры на %1%</source>
+        <translation>Move step %1%</translation>
+    </message>
+    <message>
+        <source>Опции и установки </source>
+        <translation>Options and settings </translation>
+    </message>
+    <message>
+        <source>Угол поворота</source>
+        <translation>Turn angle</translation>
+    </message>
+    <message>
+        <source>Изменение размера </source>
+        <translation>Size step </translation>
+    </message>
+    <message>
+        <source>Уровень сдвига</source>
+        <translation>Move step</translation>
+    </message>
+    <message>
+        <source>Стоп перед границей</source>
+        <translation>Stop at the edge</translation>
+    </message>
+    <message>
+        <source>при сдвиге</source>
+        <translation>when moving</translation>
+    </message>
+    <message>
+        <source>Установить длинну текущего кадра</source>
+        <translation>Set the length of the current frame</translation>
+    </message>
+    <message>
+        <source>+ Кадр при вставке</source>
+        <translation>+ Frame on insert</translation>
+    </message>
+    <message>
+        <source>Повтор без конца</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>К новому Кадру при копировании </source>
+        <translation>To the new frame on copy </translation>
+    </message>
+    <message>
+        <source>Установки из INI файла</source>
+        <translation>Settings from the INI file</translation>
+    </message>
+    <message>
+        <source>Запись INI файла перед выходом </source>
+        <translation>Write the INI file on exit </translation>
+    </message>
+    <message>
+        <source>Язык интерфейса (со следующего запуска)</source>
+        <translation>Language (from the next start)</translation>
+    </message>
+    <message>
+        <source>Как в системе</source>
+        <translation>As the system</translation>
+    </message>
+</context>
+<context>
+    <name>TGuideForm</name>
+    <message>
+        <source>Справка</source>
+        <translation>Help</translation>
+    </message>
+</context>
+<context>
+    <name>TLaserOutputForm</name>
+    <message>
+        <source>Лазерный выход</source>
+        <translation>Laser output</translation>
+    </message>
+    <message>
+        <source>Устройства </source>
+        <translation>Devices </translation>
+    </message>
+    <message>
+        <source>Искать в локальной сети</source>
+        <translation>Search the local network</translation>
+    </message>
+    <message>
+        <source>Поиск устройств</source>
+        <translation>Find devices</translation>
+    </message>
+    <message>
+        <source>Найти устройства IDN</source>
+        <translation>Find IDN devices</translation>
+    </message>
+    <message>
+        <source>адрес[:порт]</source>
+        <translation>address[:port]</translation>
+    </message>
+    <message>
+        <source>Добавить адрес</source>
+        <translation>Add address</translation>
+    </message>
+    <message>
+        <source>Искать и по этому адресу</source>
+        <translation>Search this address too</translation>
+    </message>
+    <message>
+        <source>Устройство не выбрано</source>
+        <translation>No device chosen</translation>
+    </message>
+    <message>
+        <source>Оптимизатор </source>
+        <translation>Optimiser </translation>
+    </message>
+    <message>
+        <source>Точек в секунду</source>
+        <translation>Point rate, points/s</translation>
+    </message>
+    <message>
+        <source>Размер, %</source>
+        <translation>Scan size, %</translation>
+    </message>
+    <message>
+        <source>Зона: левый край, %</source>
+        <translation>Zone: left edge, %</translation>
+    </message>
+    <message>
+        <source>Зона: правый край, %</source>
+        <translation>Zone: right edge, %</translation>
+    </message>
+    <message>
+        <source>Зона: нижний край, %</source>
+        <translation>Zone: bottom edge, %</translation>
+    </message>
+    <message>
+        <source>Зона: верхний край, %</source>
+        <translation>Zone: top edge, %</translation>
+    </message>
+    <message>
+        <source>Яркость, %</source>
+        <translation>Brightness, %</translation>
+    </message>
+    <message>
+        <source>Задержка цвета, точек</source>
+        <translation>Colour delay, points</translation>
+    </message>
+    <message>
+        <source>Шаг с лучом</source>
+        <translation>Lit step</translation>
+    </message>
+    <message>
+        <source>Шаг без луча</source>
+        <translation>Blanked step</translation>
+    </message>
+    <message>
+        <source>Опорные точки</source>
+        <translation>Anchor points</translation>
+    </message>
+    <message>
+        <source>Задержка на развороте, мкс</source>
+        <translation>Corner dwell, µs</translation>
+    </message>
+    <message>
+        <source>Угол без задержки, град</source>
+        <translation>Angle without dwell, °</translation>
+    </message>
+    <message>
+        <source>Вывод включён</source>
+        <translation>Output armed</translation>
+    </message>
+    <message>
+        <source>СТОП</source>
+        <translation>STOP</translation>
+    </message>
+    <message>
+        <source>Выключить вывод (клавиша Pause в любом окне)</source>
+        <translation>Disarm the output (the Pause key in any window)</translation>
+    </message>
+    <message>
+        <source>Вывод выключен</source>
+        <translation>Output disarmed</translation>
+    </message>
+    <message>
+        <source>Некого спрашивать: добавьте адрес</source>
+        <translation>Nobody to ask: add an address</translation>
+    </message>
+    <message>
+        <source>Нет сокета UDP</source>
+        <translation>No UDP socket</translation>
+    </message>
+    <message>
+        <source>Найдено: %1, отброшено пакетов: %2</source>
+        <translation>Found: %1, packets dropped: %2</translation>
+    </message>
+    <message>
+        <source>Неверный адрес: %1</source>
+        <translation>Bad address: %1</translation>
+    </message>
+    <message>
+        <source>Сначала выберите устройство</source>
+        <translation>Choose a device first</translation>
+    </message>
+    <message>
+        <source>Связь потеряна: %1</source>
+        <translation>Link lost: %1</translation>
+    </message>
+    <message>
+        <source>Отправлено: %1 точек, %2 кадров</source>
+        <translation>Sent: %1 points, %2 frames</translation>
+    </message>
+    <message>
+        <source>Вывод идёт: %1 %2</source>
+        <translation>Output running: %1 %2</translation>
+    </message>
+</context>
+<context>
+    <name>TStatusPanels</name>
+    <message>
+        <source>Кадр: 000</source>
+        <translation>Frame: 000</translation>
+    </message>
+    <message>
+        <source>Кадров: 000</source>
+        <translation>Frames: 000</translation>
+    </message>
+</context>
+<context>
+    <name>TWindowGLForm</name>
+    <message>
+        <source>Иммитация лазера</source>
+        <translation>Laser simulator</translation>
+    </message>
+</context>
+</TS>
