@@ -1,5 +1,7 @@
 #include "ui/windows/guide_form.h"
 
+#include "core/language.h"
+
 #include <QCloseEvent>
 #include <QFile>
 #include <QTextBlock>
@@ -61,7 +63,7 @@ TGuideForm::TGuideForm(QWidget* parent) : QWidget(parent, Qt::Window)
     // A link to another page of the guide loads it, and its headings get anchors too.
     connect(TextBrowserGuide, &QTextBrowser::sourceChanged, this,
             [this] { AddHeadingAnchors(TextBrowserGuide->document()); });
-    TextBrowserGuide->setSource(GuideSource(QStringLiteral("ru")), QTextDocument::MarkdownResource);
+    TextBrowserGuide->setSource(GuideSource(CurrentLanguage()), QTextDocument::MarkdownResource); // the interface's language
 }
 
 void TGuideForm::closeEvent(QCloseEvent* event)
