@@ -1155,6 +1155,10 @@ Open it?</translation>
         <source>Как в системе</source>
         <translation>As the system</translation>
     </message>
+    <message>
+        <source>Русский</source>
+        <translation>Russian</translation>
+    </message>
 </context>
 <context>
     <name>TGuideForm</name>

@@ -8,6 +8,7 @@
 #include "ui/windows/guide_form.h"
 #include "ui/windows/laser_output_form.h"
 #include "ui/windows/window_gl_form.h"
+#include "ui/toolkit/caption_fit.h"
 #include "ui/toolkit/quit_signals.h"
 
 #include <QApplication>
@@ -31,6 +32,8 @@ void CreateAppWindows()
     FormTools = new TFormTools(BaseForm);
     LaserOutputForm = new TLaserOutputForm(BaseForm);
     InstallLaserStopKey();
+    if (CurrentLanguage() != QLatin1String("ru"))
+        FitCaptionsToTexts(BaseForm); // longer English captions get their room; Russian keeps its layout
     // The show as the windows leave it at start has no changes to lose.
     BaseForm->MarkShowSaved();
 }
@@ -88,6 +91,11 @@ CommandLine ParseCommandLine(int argc, char** argv)
     const QString asked = LanguageArgument(QCoreApplication::arguments());
     const QString language = StartLanguage(LanguageFromOption(asked));
     InstallLanguage(language); // Qt's own option texts in the same language
+    if (!asked.isEmpty() && LanguageFromOption(asked).isEmpty()) {
+        std::fputs(qPrintable(QCoreApplication::translate("Application", "orv-animator: --lang принимает ru или en\n")),
+                   stderr);
+        std::exit(2);
+    }
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QCoreApplication::translate("Application", "ORV animator: редактор и проигрыватель лазерных шоу"));
@@ -100,11 +108,6 @@ CommandLine ParseCommandLine(int argc, char** argv)
                                  QCoreApplication::translate("Application", "фильм (.alz или .ild), открываемый при запуске"),
                                  QCoreApplication::translate("Application", "[ФАЙЛ]"));
     parser.process(core); // exits after --help, --version or a wrong option
-    if (parser.isSet(QStringLiteral("lang")) && LanguageFromOption(parser.value(QStringLiteral("lang"))).isEmpty()) {
-        std::fputs(qPrintable(QCoreApplication::translate("Application", "orv-animator: --lang принимает ru или en\n")),
-                   stderr);
-        std::exit(2);
-    }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
         std::fputs(qPrintable(QCoreApplication::translate("Application", "orv-animator: можно открыть только один файл\n")),

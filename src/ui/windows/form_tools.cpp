@@ -113,7 +113,7 @@ TFormTools::TFormTools(QWidget* parent) : QWidget(parent, Qt::Window)
     // Below the settings: the interface language, which applies from the next start.
     RadioGroupLanguage = new TRadioGroup(QStringLiteral("RadioGroupLanguage"),
                                          tr("Язык интерфейса (со следующего запуска)"),
-                                         {tr("Как в системе"), QStringLiteral("Русский"), QStringLiteral("English")}, this);
+                                         {tr("Как в системе"), tr("Русский"), QStringLiteral("English")}, this);
     RadioGroupLanguage->setGeometry(4, 404, 284, 84);
     const QString kept = LanguageFromOption(AppSettings().value(QLatin1String(LanguageSettingsKey)).toString());
     RadioGroupLanguage->setItemIndex(kept == QLatin1String("ru") ? 1 : kept == QLatin1String("en") ? 2 : 0);
