@@ -1084,6 +1084,10 @@ Open it?</translation>
         <source>Файл %1 имеет другой формат!</source>
         <translation>File %1 has another format!</translation>
     </message>
+    <message>
+        <source>Leng: %1</source>
+        <translation>Points: %1</translation>
+    </message>
 </context>
 <context>
     <name>TFormTools</name>
@@ -1158,6 +1162,14 @@ Open it?</translation>
     <message>
         <source>Русский</source>
         <translation>Russian</translation>
+    </message>
+    <message>
+        <source>FormTools</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Leng</source>
+        <translation>Pts</translation>
     </message>
 </context>
 <context>

@@ -223,7 +223,7 @@ void TBaseForm::SpeedButtonOpenInsertKadrClick()
         DecodeFigure(bytes, MadeBuffer);
         LightInDrawingColour(MadeAttr, KadrAttrCount); // the file keeps no colours
         MadeToTape();
-        StatusBar1->setPanel(3, QStringLiteral("Leng: %1").arg(KadrLeng(CurrentKadr)));
+        StatusBar1->setPanel(3, tr("Leng: %1").arg(KadrLeng(CurrentKadr)));
         SaveDialogPic.fileName = path;
         // A hundred frames past the show's end, but no position past the last frame of the store.
         ScrollBarTape->setMaximum(std::min(LastKadr + 100, MaxKadrIndex));

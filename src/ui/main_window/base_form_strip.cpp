@@ -117,7 +117,7 @@ void TBaseForm::FullCinema()
     NomberCinema();
     StatusBar1->setPanel(1, tr("Kaдр: %1").arg(CurrentKadr + 1));
     StatusBar1->setPanel(2, tr("Финиш: %1").arg(LastKadr + 1));
-    StatusBar1->setPanel(3, QStringLiteral("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
+    StatusBar1->setPanel(3, tr("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
     LaserPreviev();
 }
 
@@ -126,7 +126,7 @@ void TBaseForm::CurrentCellCinema()
     if (SpeedButtonPlay && SpeedButtonPlay->down())
         return; // the strip stands still while a show plays, as in FullCinema
     PaintBoxCinema->update(CinemaCellArea(Cinema::CurrentCell, PaintBoxCinema->height()));
-    StatusBar1->setPanel(3, QStringLiteral("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
+    StatusBar1->setPanel(3, tr("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
 }
 
 void TBaseForm::PaintBoxCinemaPaint(QPainter& painter)
@@ -178,7 +178,7 @@ void TBaseForm::PaintBoxCinemaMouseDown(Qt::MouseButton button, int x, int y)
     TapeToMade(CurrentKadr);
     ScrollBarTape->setPosition(CurrentKadr);
     FullCinema();
-    StatusBar1->setPanel(3, QStringLiteral("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
+    StatusBar1->setPanel(3, tr("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
 }
 
 void TBaseForm::PaintBoxCinemaMouseMove(int x, int y)
@@ -206,7 +206,7 @@ void TBaseForm::ScrollBarTapeChange()
     CurrentKadr = std::min(ScrollBarTape->position(), MaxKadrIndex);
     TapeToMade(CurrentKadr);
     FullCinema();
-    StatusBar1->setPanel(3, QStringLiteral("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
+    StatusBar1->setPanel(3, tr("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
     if (!TimerEffects->isActive())
         TimerEffects->start();
 }

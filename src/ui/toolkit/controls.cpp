@@ -223,7 +223,7 @@ TStatusPanels::TStatusPanels(QWidget* parent) : QStatusBar(parent)
     const QString widest[Count] = {QCoreApplication::translate("TBaseForm", "PosKaдр: %1").arg(1000),
                                    QCoreApplication::translate("TBaseForm", "Kaдр: %1").arg(1000),
                                    QCoreApplication::translate("TBaseForm", "Финиш: %1").arg(1000),
-                                   QStringLiteral("Leng: 2045"), QString(), QString(), QString()};
+                                   QCoreApplication::translate("TBaseForm", "Leng: %1").arg(2045), QString(), QString(), QString()};
     for (int i = 0; i < Count; ++i) {
         auto* label = new QLabel(QCoreApplication::translate("TStatusPanels", texts[i]), this);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));

@@ -47,7 +47,7 @@ QString ShiftText(int position)
 TFormTools::TFormTools(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("FormTools"));
-    setWindowTitle(QStringLiteral("FormTools"));
+    setWindowTitle(tr("FormTools"));
     setFixedSize(292, 492);
 
     GroupBoxtools = new QGroupBox(tr("Опции и установки "), this);
@@ -79,7 +79,7 @@ TFormTools::TFormTools(QWidget* parent) : QWidget(parent, Qt::Window)
     Label4->setGeometry(188, 143, 88, 16);
     SpeedButtonLenGMaxAll = GlyphButton(QStringLiteral("SpeedButtonLenGMaxAll"), box);
     SpeedButtonLenGMaxAll->setGeometry(8, 166, 24, 22);
-    LabelLengKadr = MakeLabel(QStringLiteral("LabelLengKadr"), QStringLiteral("Leng"), box);
+    LabelLengKadr = MakeLabel(QStringLiteral("LabelLengKadr"), tr("Leng"), box);
     LabelLengKadr->setToolTip(tr("Установить длинну текущего кадра"));
     LabelLengKadr->setGeometry(40, 169, 32, 16);
     CheckBoxLengKadr = new TCheckBox(QStringLiteral("CheckBoxLengKadr"), QString(), false, box);
