@@ -27,9 +27,15 @@ struct ToolRun {
     QString err;
 };
 
-ToolRun Tool(const QStringList& args)
+// The tool in a language's locale, without the user's kept language choice.
+ToolRun Tool(const QStringList& args, const QString& locale = QStringLiteral("C.UTF-8"))
 {
+    static QTemporaryDir noSettings;
     QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), locale);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), noSettings.path());
+    process.setProcessEnvironment(env);
     process.start(QStringLiteral(ORV_TOOL_PATH), args);
     EXPECT_TRUE(process.waitForFinished(60000)) << args.join(' ').toStdString();
     return ToolRun{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -271,6 +277,24 @@ TEST_F(ToolTest, GifHoldsEveryFrameAtTheShowsIntervalOrTheAskedRate)
     const QImage first(gif);
     ASSERT_FALSE(first.isNull());
     EXPECT_GT(GreenNear(first, QPoint(32, 16)), 200);
+}
+
+TEST(ToolLanguage, AnEnglishLocaleGetsEnglishHelpAndErrorsAndCKeepsRussian)
+{
+    const ToolRun help = Tool({QStringLiteral("--help")}, QStringLiteral("en_US.UTF-8"));
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: orv-tool COMMAND [OPTIONS]"))) << help.out.toStdString();
+    for (const QChar c : help.out)
+        ASSERT_FALSE(c.unicode() >= 0x0400 && c.unicode() <= 0x04FF) << help.out.toStdString();
+
+    const ToolRun wrong = Tool({QStringLiteral("frobnicate")}, QStringLiteral("de_DE.UTF-8"));
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_TRUE(wrong.err.contains(QStringLiteral("orv-tool: unknown command frobnicate"))) << wrong.err.toStdString();
+    EXPECT_TRUE(wrong.err.contains(QStringLiteral("Help: orv-tool --help")));
+
+    const ToolRun russian = Tool({QStringLiteral("frobnicate")}, QStringLiteral("ru_RU.UTF-8"));
+    EXPECT_TRUE(russian.err.contains(QStringLiteral("orv-tool: неизвестная команда frobnicate"))) << russian.err.toStdString();
+    EXPECT_TRUE(Tool({QStringLiteral("--help")}).out.startsWith(QStringLiteral("Использование: orv-tool")));
 }
 
 } // namespace
