@@ -14,6 +14,7 @@
 //                                   and open (tools/start-cost)
 //   orv-probe widgets FILE          the main window's widget tree, for the bare window
 //                                   that tools/start-cost measures beside the editor
+#include "core/language.h"
 #include "core/app_settings.h"
 #include "core/store.h"
 #include "probe/guide_pictures.h"
@@ -24,8 +25,13 @@
 #include "ui/application.h"
 #include "ui/main_window/base_form.h"
 #include "ui/main_window/tape_formats.h"
+#include "ui/windows/about_form.h"
+#include "ui/windows/form_tools.h"
+#include "ui/windows/guide_form.h"
+#include "ui/windows/laser_output_form.h"
 #include "ui/windows/window_gl_form.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -171,18 +177,20 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (mode != QLatin1String("idle") && mode != QLatin1String("screenshot") && mode != QLatin1String("seeds")
-        && mode != QLatin1String("guide") && mode != QLatin1String("start") && mode != QLatin1String("widgets")) {
+        && mode != QLatin1String("guide") && mode != QLatin1String("start") && mode != QLatin1String("widgets")
+        && mode != QLatin1String("windows")) {
         std::fprintf(stderr, "usage: orv-probe idle [seconds] | orv-probe screenshot FILE.png | orv-probe seeds DIR"
-                             " | orv-probe guide DIR | orv-probe start [seconds] | orv-probe widgets FILE\n");
+                             " | orv-probe guide DIR | orv-probe start [seconds] | orv-probe widgets FILE"
+                             " | orv-probe windows DIR\n");
         return 2;
     }
-    InstallQtTranslations();
     // The probe leaves the user's program settings alone: it starts from none.
     struct TemporarySettings {
         QTemporaryDir dir;
         TemporarySettings() { SetAppSettingsFile(dir.filePath(QStringLiteral("orv-animator.ini"))); }
         ~TemporarySettings() { SetAppSettingsFile(QString()); } // written while the folder exists
     } settings;
+    InstallLanguage(StartLanguage(QString())); // the locale's, as the editor: LANG=en_US.UTF-8 for English
     if (mode == QLatin1String("start"))
         return ReportStart(argc > 2 ? std::max(1, atoi(argv[2])) : 10);
     if (mode == QLatin1String("widgets"))
@@ -214,6 +222,28 @@ int main(int argc, char** argv)
         std::printf("platform %s, %d s each\n", qPrintable(QGuiApplication::platformName()), seconds);
         std::printf("idle, simulator open, every effect off: %.2f %% of one core\n", idle);
         std::printf("every effect and the animated figure on: %.2f %% of one core\n", busy);
+    } else if (mode == QLatin1String("windows")) {
+        // Every window alone, as the screen shows it, into DIR/<window>.png.
+        const QString dir = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(".");
+        MakeSampleFigures();
+        BaseForm->findChild<QAction*>(QStringLiteral("itemHelp"))->trigger();
+        const std::pair<const char*, QWidget*> windows[] = {
+            {"main", BaseForm}, {"options", FormTools}, {"laser_output", LaserOutputForm},
+            {"simulator", WindowGLForm}, {"about", AboutForm}, {"guide", GuideForm}};
+        for (const auto& [name, w] : windows) {
+            if (!w)
+                continue;
+            w->show();
+            w->raise();
+            RunFor(400);
+            const QRect frame = w->frameGeometry();
+            const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(),
+                                                                            frame.height());
+            if (!shot.save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png")))
+                code = 1;
+            if (w != BaseForm)
+                w->hide();
+        }
     } else {
         if (argc < 3) {
             std::fprintf(stderr, "orv-probe screenshot needs a file name\n");
