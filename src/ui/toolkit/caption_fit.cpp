@@ -49,18 +49,25 @@ void FitCaptionsToTexts(QWidget* root)
         if (w->isWindow() || qobject_cast<QStatusBar*>(w->parentWidget()))
             continue;
         const int needed = CaptionWidthNeeded(w);
-        const int short_ = needed - w->width();
-        if (needed == 0 || short_ <= 0)
+        if (needed == 0)
             continue;
         QWidget* parent = w->parentWidget();
         if (parent && parent->layout() && parent->layout()->indexOf(w) >= 0) {
-            // In a layout: the group around it grows, and the layout gives the room on.
-            if (!parent->layout()->parentWidget() || parent->parentWidget()->layout())
+            // In a layout: the group around it grows by what its inside lacks,
+            // and the layout gives the room on. A group itself in a layout is left to it.
+            if (parent->parentWidget() && parent->parentWidget()->layout()
+                && parent->parentWidget()->layout()->indexOf(parent) >= 0)
                 continue;
-            parent->resize(parent->width() + short_, parent->height());
-            parent->layout()->activate();
+            const QMargins m = parent->layout()->contentsMargins();
+            const int available = parent->contentsRect().width() - m.left() - m.right();
+            if (needed > available) {
+                parent->resize(parent->width() + needed - available, parent->height());
+                parent->layout()->setGeometry(parent->contentsRect()); // now, also on a page not shown yet
+            }
             continue;
         }
+        if (needed <= w->width())
+            continue;
         w->resize(needed, w->height());
         if (w->maximumWidth() < needed)
             w->setMaximumWidth(needed);

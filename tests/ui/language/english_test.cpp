@@ -11,11 +11,15 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QColor>
+#include <QCoreApplication>
 #include <QFile>
+#include <QMenu>
 #include <QProcess>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabWidget>
 #include <QTextBrowser>
 
 namespace {
@@ -75,6 +79,39 @@ TEST_F(EnglishTest, MessageBoxesAndFileDialogsAreEnglish)
         {"new with unsaved changes", [&] { click("SpeedButtonCucle"); dialogs.answerMessage(MessageButton::Cancel); trigger("itemNewTape"); }},
         {"double click on the strip", [&] { form->PaintBoxCinemaDblClick(); }},
         {"load a short effect file", [&] { dialogs.answerFile(shortEffect); click("SpeedButtonLoadEffect"); }},
+        {"save into a missing folder", [&] { dialogs.answerFile(path(QStringLiteral("no/such/folder/show.alz"))); trigger("itemSaveAsTape"); }},
+        {"save colours to .alz", [&] {
+             dialogs.answerColour(QColor(255, 0, 0));
+             click("SpeedButtonFigureColour");
+             click("SpeedButtonStars"); // a red star in the current frame
+             click("SpeedButtonOffMade");
+             dialogs.answerColour(QColor(0, 0, 255)); // blue from now on: the star would come back blue
+             click("SpeedButtonFigureColour");
+             dialogs.answerFile(path(QStringLiteral("coloured.alz")));
+             dialogs.answerMessage(MessageButton::No);
+             trigger("itemSaveAsTape");
+         }},
+        {"morph without a frame between", [&] {
+             find<TSpinEdit>(QStringLiteral("SpinEditCrossFinish"))->setValue(1000);
+             find<TSpinEdit>(QStringLiteral("SpinEditCrossBegin"))->typeText(QStringLiteral("999"));
+             click("SpeedButtonMorfingLinear");
+         }},
+        {"a recent file that is gone", [&] {
+             const QString gone = path(QStringLiteral("gone.alz"));
+             dialogs.answerFile(gone);
+             form->SaveTapeAs();
+             QFile::remove(gone);
+             form->MenuRecentFiles->findChild<QAction*>(QStringLiteral("itemRecentFile1"))->trigger();
+         }},
+        {"the recovery copy at start", [&] {
+             const QString copy = TBaseForm::RecoveryCopyPath();
+             QFile file(copy);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("not a show");
+             file.close();
+             dialogs.answerMessage(MessageButton::Yes);
+             form->OfferRecoveryCopy();
+         }},
     };
     for (const auto& c : cases) {
         const qsizetype before = dialogs.messages.size();
@@ -108,6 +145,13 @@ TEST_F(EnglishTest, NoCaptionIsWiderThanItsControl)
 {
     form->show();
     FormTools->show();
+    // Every page shown once, so the layouts inside have placed their controls.
+    for (QTabWidget* pages : form->findChildren<QTabWidget*>()) {
+        for (int i = 0; i < pages->count(); ++i) {
+            pages->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+        }
+    }
     for (const VisibleText& t : CollectVisibleTexts(form)) {
         auto* w = qobject_cast<QWidget*>(t.owner);
         if (!w || !(t.property == QLatin1String("text") || t.property == QLatin1String("title")))
@@ -123,6 +167,10 @@ TEST_F(EnglishTest, NoCaptionIsWiderThanItsControl)
             continue; // the status panels grow with their text
         for (const QString& line : t.text.split(QLatin1Char('\n')))
             EXPECT_LE(NeededWidth(w, line), w->width()) << t.key.toStdString() << ": \"" << line.toStdString() << "\"";
+        // Nor is the control cut off by the widget it sits in.
+        if (QWidget* parent = w->parentWidget(); parent && !parent->inherits("QToolBar")) {
+            EXPECT_LE(w->geometry().right(), parent->width() - 1) << t.key.toStdString() << " leaves its parent";
+        }
     }
 }
 
