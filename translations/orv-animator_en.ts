@@ -44,6 +44,65 @@
     </message>
 </context>
 <context>
+    <name>EtherDreamDriver</name>
+    <message>
+        <source>кнопка аварийной остановки</source>
+        <translation>the emergency stop button</translation>
+    </message>
+    <message>
+        <source>перегрев</source>
+        <translation>overheating</translation>
+    </message>
+    <message>
+        <source>обрыв сети</source>
+        <translation>network loss</translation>
+    </message>
+    <message>
+        <source>команда</source>
+        <translation>a command</translation>
+    </message>
+    <message>
+        <source>Связь с ЦАП потеряна: %1</source>
+        <translation>Link to the DAC lost: %1</translation>
+    </message>
+    <message>
+        <source>ЦАП ответил не по протоколу</source>
+        <translation>The DAC answered outside the protocol</translation>
+    </message>
+    <message>
+        <source>Нет связи с ЦАП %1: %2</source>
+        <translation>No link to the DAC %1: %2</translation>
+    </message>
+    <message>
+        <source>ЦАП в аварийной остановке (%1)</source>
+        <translation>The DAC is in emergency stop (%1)</translation>
+    </message>
+    <message>
+        <source>ЦАП не готов к выводу</source>
+        <translation>The DAC is not ready for output</translation>
+    </message>
+    <message>
+        <source>Связь с ЦАП закрыта</source>
+        <translation>Link to the DAC closed</translation>
+    </message>
+    <message>
+        <source>Аварийная остановка ЦАП (%1)</source>
+        <translation>DAC emergency stop (%1)</translation>
+    </message>
+    <message>
+        <source>Буфер ЦАП опустел: вывод остановлен</source>
+        <translation>The DAC buffer ran dry: output stopped</translation>
+    </message>
+    <message>
+        <source>ЦАП не принимает точки</source>
+        <translation>The DAC takes no points</translation>
+    </message>
+    <message>
+        <source>буфер ЦАП %1 из %2, NAK: %3</source>
+        <translation>DAC buffer %1 of %2, NAK: %3</translation>
+    </message>
+</context>
+<context>
     <name>IdnDriver</name>
     <message>
         <source>Нет сокета UDP</source>
@@ -56,6 +115,33 @@
     <message>
         <source>Ошибка отправки: %1</source>
         <translation>Send error: %1</translation>
+    </message>
+</context>
+<context>
+    <name>JackDriver</name>
+    <message>
+        <source>Сервер JACK не запущен</source>
+        <translation>The JACK server is not running</translation>
+    </message>
+    <message>
+        <source>JACK не даёт порт %1</source>
+        <translation>JACK gives no port %1</translation>
+    </message>
+    <message>
+        <source>JACK не запускает клиента</source>
+        <translation>JACK does not start the client</translation>
+    </message>
+    <message>
+        <source>Не удалось подключить %1 к %2</source>
+        <translation>Could not connect %1 to %2</translation>
+    </message>
+    <message>
+        <source>Сервер JACK остановлен</source>
+        <translation>The JACK server stopped</translation>
+    </message>
+    <message>
+        <source>%1 точек в секунду, пропуски: %2 точек</source>
+        <translation>%1 points a second, dropouts: %2 points</translation>
     </message>
 </context>
 <context>
@@ -1198,10 +1284,6 @@ Open it?</translation>
         <translation>Find devices</translation>
     </message>
     <message>
-        <source>Найти устройства IDN</source>
-        <translation>Find IDN devices</translation>
-    </message>
-    <message>
         <source>адрес[:порт]</source>
         <translation>address[:port]</translation>
     </message>
@@ -1320,6 +1402,140 @@ Open it?</translation>
     <message>
         <source>Вывод идёт: %1 %2</source>
         <translation>Output running: %1 %2</translation>
+    </message>
+    <message>
+        <source>Найти устройства IDN и сервер JACK (ЦАП Ether Dream слышны и так)</source>
+        <translation>Find IDN devices and the JACK server (Ether Dream DACs are heard anyway)</translation>
+    </message>
+    <message>
+        <source>  %1 Гц</source>
+        <translation>  %1 Hz</translation>
+    </message>
+    <message>
+        <source>  не запущен</source>
+        <translation>  not running</translation>
+    </message>
+    <message>
+        <source>готов</source>
+        <translation>ready</translation>
+    </message>
+    <message>
+        <source>прогрев</source>
+        <translation>warming up</translation>
+    </message>
+    <message>
+        <source>остывание</source>
+        <translation>cooling down</translation>
+    </message>
+    <message>
+        <source>аварийная остановка</source>
+        <translation>emergency stop</translation>
+    </message>
+    <message>
+        <source>состояние %1</source>
+        <translation>state %1</translation>
+    </message>
+    <message>
+        <source>стоит</source>
+        <translation>idle</translation>
+    </message>
+    <message>
+        <source>готов к выводу</source>
+        <translation>prepared</translation>
+    </message>
+    <message>
+        <source>идёт</source>
+        <translation>playing</translation>
+    </message>
+    <message>
+        <source>Устройство </source>
+        <translation>Device </translation>
+    </message>
+    <message>
+        <source>Подключить снова</source>
+        <translation>Reconnect</translation>
+    </message>
+    <message>
+        <source>Снова включить вывод на то же устройство</source>
+        <translation>Arm the output again on the same device</translation>
+    </message>
+    <message>
+        <source>JACK (выходы по постоянному току) </source>
+        <translation>JACK (DC-coupled outputs) </translation>
+    </message>
+    <message>
+        <source>Сервер</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>по умолчанию</source>
+        <translation>default</translation>
+    </message>
+    <message>
+        <source>Поменять местами X и Y</source>
+        <translation>Swap X and Y</translation>
+    </message>
+    <message>
+        <source>Инвертировать X</source>
+        <translation>Invert X</translation>
+    </message>
+    <message>
+        <source>Инвертировать Y</source>
+        <translation>Invert Y</translation>
+    </message>
+    <message>
+        <source>Цвет только вкл./выкл. (без уровней)</source>
+        <translation>Colour on/off only (no levels)</translation>
+    </message>
+    <message>
+        <source>Порт   размах, %   выход звуковой карты</source>
+        <translation>Port   range, %   sound card output</translation>
+    </message>
+    <message>
+        <source>Порт %1 занят: ЦАП Ether Dream не слышны</source>
+        <translation>Port %1 is taken: Ether Dream DACs cannot be heard</translation>
+    </message>
+    <message>
+        <source>%1: не слышен</source>
+        <translation>%1: not heard</translation>
+    </message>
+    <message>
+        <source>Ether Dream %1, адрес %2
+версия: аппаратная %3, программная %4
+буфер %5 точек, до %6 точек в секунду
+состояние: %7, вывод %8, в буфере %9 точек</source>
+        <translation>Ether Dream %1, address %2
+revision: hardware %3, software %4
+buffer %5 points, up to %6 points a second
+state: %7, output %8, %9 points in the buffer</translation>
+    </message>
+    <message>
+        <source>%1: сервер не запущен</source>
+        <translation>%1: server not running</translation>
+    </message>
+    <message>
+        <source>: %1 точек в секунду (частота сервера), выходов звуковой карты: %2</source>
+        <translation>: %1 points a second (the server&apos;s rate), sound card outputs: %2</translation>
+    </message>
+    <message>
+        <source>
+пропуски (пустое кольцо): %1 точек</source>
+        <translation>
+dropouts (empty ring): %1 points</translation>
+    </message>
+    <message>
+        <source>
+настройки JACK действуют со следующего включения</source>
+        <translation>
+the JACK settings apply from the next arming</translation>
+    </message>
+    <message>
+        <source>ЦАП Ether Dream не слышен</source>
+        <translation>The Ether Dream DAC is not heard</translation>
+    </message>
+    <message>
+        <source>Программа собрана без JACK</source>
+        <translation>The program was built without JACK</translation>
     </message>
 </context>
 <context>

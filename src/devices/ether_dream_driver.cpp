@@ -1,5 +1,6 @@
 #include "devices/ether_dream_driver.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 #include <thread>
@@ -15,12 +16,12 @@ constexpr double DrainShare = 0.98;
 QString StopCause(const Status& s)
 {
     if (s.lightEngineFlags & (EngineStopByInput | EngineStopInputActive))
-        return QStringLiteral("кнопка аварийной остановки");
+        return QCoreApplication::translate("EtherDreamDriver", "кнопка аварийной остановки");
     if (s.lightEngineFlags & (EngineStopByHeat | EngineHeatActive))
-        return QStringLiteral("перегрев");
+        return QCoreApplication::translate("EtherDreamDriver", "перегрев");
     if (s.lightEngineFlags & EngineStopByLinkLoss)
-        return QStringLiteral("обрыв сети");
-    return QStringLiteral("команда");
+        return QCoreApplication::translate("EtherDreamDriver", "обрыв сети");
+    return QCoreApplication::translate("EtherDreamDriver", "команда");
 }
 
 } // namespace
@@ -61,7 +62,7 @@ bool EtherDreamDriver::lost(const QString& why, QString& error)
 {
     socket_.close();
     playing_ = false;
-    error = QStringLiteral("Связь с ЦАП потеряна: ") + why;
+    error = QCoreApplication::translate("EtherDreamDriver", "Связь с ЦАП потеряна: %1").arg(why);
     return false;
 }
 
@@ -75,7 +76,7 @@ bool EtherDreamDriver::command(std::span<const uint8_t> bytes, Reply& reply, QSt
     if (!r || r->command != bytes[0]) {
         // Out of step with the DAC: make sure the light goes off, then give up.
         socket_.sendAll(WriteSimple(EmergencyStop), 100);
-        return lost(QStringLiteral("ЦАП ответил не по протоколу"), error);
+        return lost(QCoreApplication::translate("EtherDreamDriver", "ЦАП ответил не по протоколу"), error);
     }
     reply = *r;
     status_ = r->status;
@@ -94,7 +95,7 @@ bool EtherDreamDriver::open(QString& error)
 {
     std::string why;
     if (!socket_.connectTo(dac_.streamAddress(), ReplyTimeoutMs, &why)) {
-        error = QStringLiteral("Нет связи с ЦАП %1: %2")
+        error = QCoreApplication::translate("EtherDreamDriver", "Нет связи с ЦАП %1: %2")
                     .arg(QString::fromStdString(dac_.streamAddress().text()), QString::fromStdString(why));
         return false;
     }
@@ -104,7 +105,7 @@ bool EtherDreamDriver::open(QString& error)
         return lost(QString::fromStdString(why), error);
     const auto greeting = ParseReply(raw);
     if (!greeting)
-        return lost(QStringLiteral("ЦАП ответил не по протоколу"), error);
+        return lost(QCoreApplication::translate("EtherDreamDriver", "ЦАП ответил не по протоколу"), error);
     status_ = greeting->status;
     Reply reply;
     // Arming is the user's decision to light the laser: an emergency stop that
@@ -114,7 +115,7 @@ bool EtherDreamDriver::open(QString& error)
             return false;
         if (reply.code != Ack) {
             socket_.close();
-            error = QStringLiteral("ЦАП в аварийной остановке (%1)").arg(StopCause(reply.status));
+            error = QCoreApplication::translate("EtherDreamDriver", "ЦАП в аварийной остановке (%1)").arg(StopCause(reply.status));
             return false;
         }
     }
@@ -124,7 +125,7 @@ bool EtherDreamDriver::open(QString& error)
         return false;
     if (reply.code != Ack) {
         socket_.close();
-        error = QStringLiteral("ЦАП не готов к выводу");
+        error = QCoreApplication::translate("EtherDreamDriver", "ЦАП не готов к выводу");
         return false;
     }
     playing_ = false;
@@ -155,7 +156,7 @@ std::size_t EtherDreamDriver::estimatedFullness(Clock::time_point now) const
 bool EtherDreamDriver::room(DriverRoom& r, QString& error)
 {
     if (!socket_.isOpen()) {
-        error = QStringLiteral("Связь с ЦАП закрыта");
+        error = QCoreApplication::translate("EtherDreamDriver", "Связь с ЦАП закрыта");
         return false;
     }
     const std::size_t full = estimatedFullness(Clock::now()) + margin();
@@ -176,14 +177,14 @@ bool EtherDreamDriver::recover(const Reply& reply, QString& error)
     if (s.emergencyStop() || reply.code == NakStopCondition) {
         socket_.close();
         playing_ = false;
-        error = QStringLiteral("Аварийная остановка ЦАП (%1)").arg(StopCause(s));
+        error = QCoreApplication::translate("EtherDreamDriver", "Аварийная остановка ЦАП (%1)").arg(StopCause(s));
         return false;
     }
     if (s.playback == uint8_t(Playback::Idle)) {
         if (playing_ && (s.playbackFlags & PlaybackUnderflow)) {
             socket_.close();
             playing_ = false;
-            error = QStringLiteral("Буфер ЦАП опустел: вывод остановлен");
+            error = QCoreApplication::translate("EtherDreamDriver", "Буфер ЦАП опустел: вывод остановлен");
             return false;
         }
         Reply prepared;
@@ -191,7 +192,7 @@ bool EtherDreamDriver::recover(const Reply& reply, QString& error)
             return false;
         if (prepared.code != Ack) {
             socket_.close();
-            error = QStringLiteral("ЦАП не готов к выводу");
+            error = QCoreApplication::translate("EtherDreamDriver", "ЦАП не готов к выводу");
             return false;
         }
         playing_ = false;
@@ -206,7 +207,7 @@ bool EtherDreamDriver::recover(const Reply& reply, QString& error)
 bool EtherDreamDriver::send(std::span<const DevicePoint> points, uint32_t, QString& error)
 {
     if (!socket_.isOpen()) {
-        error = QStringLiteral("Связь с ЦАП закрыта");
+        error = QCoreApplication::translate("EtherDreamDriver", "Связь с ЦАП закрыта");
         return false;
     }
     points = points.first(std::min<std::size_t>(points.size(), std::min<std::size_t>(capacity_, 0xFFFF)));
@@ -254,7 +255,7 @@ bool EtherDreamDriver::send(std::span<const DevicePoint> points, uint32_t, QStri
             return false;
     }
     socket_.close();
-    error = QStringLiteral("ЦАП не принимает точки");
+    error = QCoreApplication::translate("EtherDreamDriver", "ЦАП не принимает точки");
     return false;
 }
 
@@ -271,7 +272,7 @@ void EtherDreamDriver::close()
 
 QString EtherDreamDriver::linkDetails() const
 {
-    return QStringLiteral("буфер ЦАП %1 из %2, NAK: %3")
+    return QCoreApplication::translate("EtherDreamDriver", "буфер ЦАП %1 из %2, NAK: %3")
         .arg(fullness_.load())
         .arg(capacity_)
         .arg(recovered_.load() + fullRefusals_.load());

@@ -1,5 +1,6 @@
 #include "devices/jack_driver.h"
 
+#include <QCoreApplication>
 #include <jack/jack.h>
 
 #include <algorithm>
@@ -126,7 +127,7 @@ bool JackDriver::open(QString& error)
 {
     client_ = OpenClient(options_.clientName, options_.server);
     if (!client_) {
-        error = QStringLiteral("Сервер JACK не запущен");
+        error = QCoreApplication::translate("JackDriver", "Сервер JACK не запущен");
         return false;
     }
     actualName_ = jack_get_client_name(client_);
@@ -139,7 +140,7 @@ bool JackDriver::open(QString& error)
             jack_port_register(client_, JackPortNames[i], JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
         if (!ports_[std::size_t(i)]) {
             close();
-            error = QStringLiteral("JACK не даёт порт ") + QString::fromLatin1(JackPortNames[i]);
+            error = QCoreApplication::translate("JackDriver", "JACK не даёт порт %1").arg(QString::fromLatin1(JackPortNames[i]));
             return false;
         }
     }
@@ -148,14 +149,14 @@ bool JackDriver::open(QString& error)
     jack_on_info_shutdown(client_, JackCallbacks::Shutdown, this);
     if (jack_activate(client_) != 0) {
         close();
-        error = QStringLiteral("JACK не запускает клиента");
+        error = QCoreApplication::translate("JackDriver", "JACK не запускает клиента");
         return false;
     }
     for (int i = 0; i < JackChannels; ++i) {
         const std::string& to = options_.connectTo[std::size_t(i)];
         if (!to.empty() && jack_connect(client_, jack_port_name(ports_[std::size_t(i)]), to.c_str()) != 0) {
             close();
-            error = QStringLiteral("Не удалось подключить %1 к %2")
+            error = QCoreApplication::translate("JackDriver", "Не удалось подключить %1 к %2")
                         .arg(QString::fromLatin1(JackPortNames[i]), QString::fromStdString(to));
             return false;
         }
@@ -179,7 +180,7 @@ std::size_t JackDriver::target() const
 bool JackDriver::room(DriverRoom& r, QString& error)
 {
     if (!client_ || gone_) {
-        error = QStringLiteral("Сервер JACK остановлен");
+        error = QCoreApplication::translate("JackDriver", "Сервер JACK остановлен");
         return false;
     }
     const std::size_t fill = ring_->size(), goal = target();
@@ -196,7 +197,7 @@ bool JackDriver::room(DriverRoom& r, QString& error)
 bool JackDriver::send(std::span<const DevicePoint> points, uint32_t, QString& error)
 {
     if (!client_ || gone_) {
-        error = QStringLiteral("Сервер JACK остановлен");
+        error = QCoreApplication::translate("JackDriver", "Сервер JACK остановлен");
         return false;
     }
     ring_->write(points.data(), points.size()); // no more than room() said: all fits
@@ -221,7 +222,7 @@ void JackDriver::close()
 
 QString JackDriver::linkDetails() const
 {
-    return QStringLiteral("%1 точек в секунду, пропуски: %2 точек")
+    return QCoreApplication::translate("JackDriver", "%1 точек в секунду, пропуски: %2 точек")
         .arg(sampleRate_.load())
         .arg(counters_->drySamples.load());
 }

@@ -6,6 +6,7 @@
 #include "devices/idn_driver.h"
 #include "ui/windows/laser_output_form.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -20,22 +21,22 @@ constexpr auto ForgetAfter = std::chrono::seconds(5);
 QString LightEngineText(uint8_t s)
 {
     switch (etherdream::LightEngine(s)) {
-    case etherdream::LightEngine::Ready: return QStringLiteral("готов");
-    case etherdream::LightEngine::Warmup: return QStringLiteral("прогрев");
-    case etherdream::LightEngine::Cooldown: return QStringLiteral("остывание");
-    case etherdream::LightEngine::EmergencyStop: return QStringLiteral("аварийная остановка");
+    case etherdream::LightEngine::Ready: return QCoreApplication::translate("TLaserOutputForm", "готов");
+    case etherdream::LightEngine::Warmup: return QCoreApplication::translate("TLaserOutputForm", "прогрев");
+    case etherdream::LightEngine::Cooldown: return QCoreApplication::translate("TLaserOutputForm", "остывание");
+    case etherdream::LightEngine::EmergencyStop: return QCoreApplication::translate("TLaserOutputForm", "аварийная остановка");
     }
-    return QStringLiteral("состояние %1").arg(s);
+    return QCoreApplication::translate("TLaserOutputForm", "состояние %1").arg(s);
 }
 
 QString PlaybackText(uint8_t s)
 {
     switch (etherdream::Playback(s)) {
-    case etherdream::Playback::Idle: return QStringLiteral("стоит");
-    case etherdream::Playback::Prepared: return QStringLiteral("готов к выводу");
-    case etherdream::Playback::Playing: return QStringLiteral("идёт");
+    case etherdream::Playback::Idle: return QCoreApplication::translate("TLaserOutputForm", "стоит");
+    case etherdream::Playback::Prepared: return QCoreApplication::translate("TLaserOutputForm", "готов к выводу");
+    case etherdream::Playback::Playing: return QCoreApplication::translate("TLaserOutputForm", "идёт");
     }
-    return QStringLiteral("состояние %1").arg(s);
+    return QCoreApplication::translate("TLaserOutputForm", "состояние %1").arg(s);
 }
 
 QString Mac(const EtherDreamDac& d)
@@ -47,38 +48,38 @@ QString Mac(const EtherDreamDac& d)
 
 void TLaserOutputForm::buildDeviceBox()
 {
-    auto* box = new QGroupBox(QStringLiteral("Устройство "), this);
+    auto* box = new QGroupBox(tr("Устройство "), this);
     box->setObjectName(QStringLiteral("GroupBoxDevice"));
     box->setGeometry(580, 4, 316, 492);
     LabelDeviceInfo = MakeLabel(QStringLiteral("LabelDeviceInfo"), QString(), box);
     LabelDeviceInfo->setGeometry(8, 20, 300, 100);
     LabelDeviceInfo->setWordWrap(true);
     LabelDeviceInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    SpeedButtonReconnect = new TSpeedButton(QStringLiteral("SpeedButtonReconnect"), QStringLiteral("Подключить снова"),
-                                            QStringLiteral("Снова включить вывод на то же устройство"), box);
+    SpeedButtonReconnect = new TSpeedButton(QStringLiteral("SpeedButtonReconnect"), tr("Подключить снова"),
+                                            tr("Снова включить вывод на то же устройство"), box);
     SpeedButtonReconnect->setGeometry(8, 124, 300, 24);
     SpeedButtonReconnect->setEnabled(false);
 
-    auto* jack = new QGroupBox(QStringLiteral("JACK (выходы по постоянному току) "), box);
+    auto* jack = new QGroupBox(tr("JACK (выходы по постоянному току) "), box);
     jack->setObjectName(QStringLiteral("GroupBoxJack"));
     jack->setGeometry(8, 156, 300, 328);
-    MakeLabel(QString(), QStringLiteral("Сервер"), jack)->setGeometry(8, 22, 60, 20);
+    MakeLabel(QString(), tr("Сервер"), jack)->setGeometry(8, 22, 60, 20);
     EditJackServer = new QLineEdit(jack);
     EditJackServer->setObjectName(QStringLiteral("EditJackServer"));
-    EditJackServer->setPlaceholderText(QStringLiteral("по умолчанию"));
+    EditJackServer->setPlaceholderText(tr("по умолчанию"));
     EditJackServer->setGeometry(70, 20, 220, 22);
     int y = 48;
     const auto check = [&](const char* name, const char* caption) {
-        auto* b = new TCheckBox(QString::fromLatin1(name), QString::fromUtf8(caption), false, jack);
+        auto* b = new TCheckBox(QString::fromLatin1(name), tr(caption), false, jack);
         b->setGeometry(8, y, 284, 18);
         y += 22;
         return b;
     };
-    CheckBoxJackSwap = check("CheckBoxJackSwap", "Поменять местами X и Y");
-    CheckBoxJackInvertX = check("CheckBoxJackInvertX", "Инвертировать X");
-    CheckBoxJackInvertY = check("CheckBoxJackInvertY", "Инвертировать Y");
-    CheckBoxJackOnOff = check("CheckBoxJackOnOff", "Цвет только вкл./выкл. (без уровней)");
-    MakeLabel(QString(), QStringLiteral("Порт   размах, %   выход звуковой карты"), jack)->setGeometry(8, y + 4, 284, 18);
+    CheckBoxJackSwap = check("CheckBoxJackSwap", QT_TR_NOOP("Поменять местами X и Y"));
+    CheckBoxJackInvertX = check("CheckBoxJackInvertX", QT_TR_NOOP("Инвертировать X"));
+    CheckBoxJackInvertY = check("CheckBoxJackInvertY", QT_TR_NOOP("Инвертировать Y"));
+    CheckBoxJackOnOff = check("CheckBoxJackOnOff", QT_TR_NOOP("Цвет только вкл./выкл. (без уровней)"));
+    MakeLabel(QString(), tr("Порт   размах, %   выход звуковой карты"), jack)->setGeometry(8, y + 4, 284, 18);
     y += 26;
     const char* scaleNames[JackChannels] = {"SpinEditJackScaleX", "SpinEditJackScaleY", "SpinEditJackScaleR",
                                             "SpinEditJackScaleG", "SpinEditJackScaleB"};
@@ -201,7 +202,7 @@ bool TLaserOutputForm::ListenEtherDream(uint16_t port)
     etherDreamNotifier_ = nullptr;
     etherDream_.close();
     if (!etherDream_.open(port)) {
-        LabelScan->setText(QStringLiteral("Порт %1 занят: ЦАП Ether Dream не слышны").arg(port));
+        LabelScan->setText(tr("Порт %1 занят: ЦАП Ether Dream не слышны").arg(port));
         return false;
     }
     etherDreamNotifier_ = new QSocketNotifier(etherDream_.fd(), QSocketNotifier::Read, this);
@@ -243,7 +244,7 @@ QString TLaserOutputForm::chosenLine() const
         return QStringLiteral("JACK ")
                + (EditJackServer->text().isEmpty() ? QStringLiteral("default") : EditJackServer->text());
     }
-    return QStringLiteral("Устройство не выбрано");
+    return tr("Устройство не выбрано");
 }
 
 QString TLaserOutputForm::chosenDetails() const
@@ -254,10 +255,10 @@ QString TLaserOutputForm::chosenDetails() const
     case LaserDeviceKind::EtherDream: {
         const EtherDreamDac* d = chosenDac();
         if (!d)
-            return chosenLine() + QStringLiteral(": не слышен");
+            return tr("%1: не слышен").arg(chosenLine());
         const etherdream::Status& s = d->info.status;
-        return QStringLiteral("Ether Dream %1, адрес %2\nверсия: аппаратная %3, программная %4\n"
-                              "буфер %5 точек, до %6 точек в секунду\nсостояние: %7, вывод %8, в буфере %9 точек")
+        return tr("Ether Dream %1, адрес %2\nверсия: аппаратная %3, программная %4\n"
+                  "буфер %5 точек, до %6 точек в секунду\nсостояние: %7, вывод %8, в буфере %9 точек")
             .arg(Mac(*d), QString::fromStdString(d->streamAddress().text()))
             .arg(d->info.hardwareRevision)
             .arg(d->info.softwareRevision)
@@ -269,13 +270,13 @@ QString TLaserOutputForm::chosenDetails() const
     case LaserDeviceKind::Jack: {
         QString text = chosenLine();
         if (!jack_.running)
-            return text + QStringLiteral(": сервер не запущен");
-        text += QStringLiteral(": %1 точек в секунду (частота сервера), выходов звуковой карты: %2")
+            return tr("%1: сервер не запущен").arg(text);
+        text += tr(": %1 точек в секунду (частота сервера), выходов звуковой карты: %2")
                     .arg(jack_.sampleRate)
                     .arg(jack_.playbackPorts.size());
-        text += QStringLiteral("\nпропуски (пустое кольцо): %1 точек").arg(jackCounters_->drySamples.load());
+        text += tr("\nпропуски (пустое кольцо): %1 точек").arg(jackCounters_->drySamples.load());
         if (stage_.armed())
-            text += QStringLiteral("\nнастройки JACK действуют со следующего включения");
+            text += tr("\nнастройки JACK действуют со следующего включения");
         return text;
     }
     }
@@ -293,14 +294,14 @@ std::unique_ptr<LaserDriver> TLaserOutputForm::makeDriver(QString& why)
     case LaserDeviceKind::EtherDream:
         if (const EtherDreamDac* d = chosenDac())
             return std::make_unique<EtherDreamDriver>(*d);
-        why = QStringLiteral("ЦАП Ether Dream не слышен");
+        why = tr("ЦАП Ether Dream не слышен");
         return nullptr;
     case LaserDeviceKind::Jack:
 #ifdef ORV_HAVE_JACK
         jackCounters_ = std::make_shared<JackCounters>();
         return std::make_unique<JackDriver>(jackOptions(), jackCounters_);
 #else
-        why = QStringLiteral("Программа собрана без JACK");
+        why = tr("Программа собрана без JACK");
         return nullptr;
 #endif
     }
