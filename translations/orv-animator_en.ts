@@ -318,8 +318,28 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
         <translation>Could not write file %1: %2</translation>
     </message>
     <message>
-        <source>Не удалось записать файл %1: записано только %2 байт из %3</source>
-        <translation>Could not write file %1: only %2 of %3 bytes written</translation>
+        <source>это канал (FIFO), а не файл</source>
+        <translation>it is a pipe (FIFO), not a file</translation>
+    </message>
+    <message>
+        <source>это устройство, а не файл</source>
+        <translation>it is a device, not a file</translation>
+    </message>
+    <message>
+        <source>это сокет, а не файл</source>
+        <translation>it is a socket, not a file</translation>
+    </message>
+    <message>
+        <source>это папка, а не файл</source>
+        <translation>it is a folder, not a file</translation>
+    </message>
+    <message>
+        <source>это не обычный файл</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>; ничего не записано</source>
+        <translation>; nothing written</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #include "core/safe_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
 
