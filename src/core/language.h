@@ -6,8 +6,6 @@
 // locale and for the plain C/POSIX locale.
 #include <QString>
 
-class QTranslator;
-
 extern const char* const LanguageSettingsKey; // "language": "ru", "en", or absent to follow the locale
 
 // "ru" or "en" for a locale name such as "ru_RU.UTF-8", "en_GB", "de", "C" or "".
