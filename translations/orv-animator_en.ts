@@ -299,8 +299,20 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
         <translation>frame of another size or kind</translation>
     </message>
     <message>
-        <source>Файл %1: файлы ILDA пока не поддерживаются</source>
-        <translation>File %1: ILDA files are not supported yet</translation>
+        <source>ILDA, разные форматы</source>
+        <translation>ILDA, mixed formats</translation>
+    </message>
+    <message>
+        <source>ILDA, формат %1</source>
+        <translation>ILDA, format %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2 раз, впервые в байте %3)</source>
+        <translation>%1 (%2 times, first at byte %3)</translation>
+    </message>
+    <message>
+        <source>кадров длиннее 2045 точек: %1, их точки прорежены</source>
+        <translation>frames longer than 2045 points: %1, their points thinned out</translation>
     </message>
 </context>
 <context>
@@ -1169,10 +1181,6 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
         <translation>Laser frames|*.ilz</translation>
     </message>
     <message>
-        <source>Лазерные шоу (*.alz)|*.alz</source>
-        <translation>Laser shows (*.alz)|*.alz</translation>
-    </message>
-    <message>
         <source>Фильм %1 изменён. Сохранить изменения?</source>
         <translation>The show %1 has changed. Save the changes?</translation>
     </message>
@@ -1193,6 +1201,38 @@ Open it?</translation>
     <message>
         <source>Leng: %1</source>
         <translation>Points: %1</translation>
+    </message>
+    <message>
+        <source>ILDA, 2D, цвет RGB (*.ild)</source>
+        <translation>ILDA, 2D, RGB colour (*.ild)</translation>
+    </message>
+    <message>
+        <source>ILDA, 3D, цвет RGB (*.ild)</source>
+        <translation>ILDA, 3D, RGB colour (*.ild)</translation>
+    </message>
+    <message>
+        <source>ILDA, 2D, палитра (*.ild)</source>
+        <translation>ILDA, 2D, palette (*.ild)</translation>
+    </message>
+    <message>
+        <source>ILDA, 3D, палитра (*.ild)</source>
+        <translation>ILDA, 3D, palette (*.ild)</translation>
+    </message>
+    <message>
+        <source>Лазерные шоу (*.alz)</source>
+        <translation>Laser shows (*.alz)</translation>
+    </message>
+    <message>
+        <source>Файлы ILDA (*.ild)</source>
+        <translation>ILDA files (*.ild)</translation>
+    </message>
+    <message>
+        <source> Файл %1 обрывается: загружены полные кадры до обрыва (%2)</source>
+        <translation> File %1 is cut short: the whole frames before the cut loaded (%2)</translation>
+    </message>
+    <message>
+        <source> Кадров длиннее 2045 точек: %1, их точки прорежены</source>
+        <translation> Frames longer than 2045 points: %1, their points thinned out</translation>
     </message>
 </context>
 <context>

@@ -97,7 +97,7 @@ void WriteSeeds(const QString& root)
     QDir dir(root);
     for (const char* kind : {"show_file", "figure_file", "effect_file", "ini_file", "ilda_file", "ilda_reader"})
         dir.mkpath(QString::fromLatin1(kind));
-    const auto save = [&](const QString& file, auto command, const QString& filter = AlzFilterName) {
+    const auto save = [&](const QString& file, auto command, const QString& filter = AlzFilterName()) {
         dialogs.answerFile(dir.filePath(file), filter);
         dialogs.answerMessage(MessageButton::Yes);
         (BaseForm->*command)();

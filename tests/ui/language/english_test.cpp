@@ -123,7 +123,23 @@ TEST_F(EnglishTest, MessageBoxesAndFileDialogsAreEnglish)
     ASSERT_FALSE(dialogs.fileDialogs.isEmpty());
     for (const FileDialog& d : dialogs.fileDialogs)
         EXPECT_FALSE(HasCyrillic(QtFilter(d.filter))) << QtFilter(d.filter).toStdString();
-    EXPECT_EQ(QtFilter(dialogs.fileDialogs.first().filter), QStringLiteral("Laser shows (*.alz);;All files (*)"));
+    EXPECT_EQ(QtFilter(dialogs.fileDialogs.first().filter),
+              QStringLiteral("Laser shows (*.alz);;ILDA files (*.ild);;All files (*)"));
+}
+
+// The save dialog's English filter names still choose the ILDA format they name.
+TEST_F(EnglishTest, AnEnglishSaveFilterWritesItsIldaFormat)
+{
+    click("SpeedButtonCucle");
+    const QString file = path(QStringLiteral("show.ild"));
+    dialogs.answerFile(file, QStringLiteral("ILDA, 3D, palette (*.ild)"));
+    trigger("itemSaveAsTape");
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray header = written.read(8);
+    ASSERT_EQ(header.size(), 8);
+    EXPECT_EQ(header.left(4), QByteArray("ILDA"));
+    EXPECT_EQ(int(header[7]), 0) << "format 0: 3D with palette indices";
 }
 
 // The width a control's caption needs beside what it has: check boxes and
