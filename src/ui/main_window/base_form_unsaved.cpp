@@ -15,6 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 const QString RecoveryNameKey = QStringLiteral("Recovery/ShowFileName");
 } // namespace
@@ -68,12 +71,45 @@ QString TBaseForm::RecoveryCopyPath()
     return QFileInfo(AppSettingsFile()).dir().filePath(QStringLiteral("orv-animator-recovery.alz"));
 }
 
+namespace {
+
+// The show file keeps no colours: the copy's colour and blanking go beside it,
+// the attributes of frames 0 .. LastKadr as the store holds them (a file this
+// program writes and reads back on the same machine).
+QString RecoveryAttrPath()
+{
+    return QFileInfo(TBaseForm::RecoveryCopyPath()).dir().filePath(QStringLiteral("orv-animator-recovery.attr"));
+}
+
+qint64 RecoveryAttrBytes(int lastKadr)
+{
+    return qint64(ClampKadr(lastKadr) + 1) * KadrAttrCount * qint64(sizeof(PointAttr));
+}
+
+// The attributes of the copy just decoded, when their file fits its frames;
+// otherwise the frames are lit in the drawing colour as a show file's are.
+void LoadRecoveryAttrs()
+{
+    QByteArray bytes;
+    QString error;
+    const qint64 expected = RecoveryAttrBytes(LastKadr);
+    if (ReadWholeFile(RecoveryAttrPath(), &bytes, &error, expected + 1) && bytes.size() == expected) {
+        std::memcpy(TapeAttr, bytes.constData(), size_t(expected));
+        std::fill(TapeAttr + expected / qint64(sizeof(PointAttr)), std::end(TapeAttr), 0);
+    } else {
+        LightInDrawingColour(TapeAttr, TapeAttrCount);
+    }
+}
+
+} // namespace
+
 bool TBaseForm::WriteRecoveryCopy()
 {
     const QString path = RecoveryCopyPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QString error;
-    if (!WriteWholeFile(path, EncodeShow(Tape, LastKadr), &error)) {
+    const QByteArray attrs(reinterpret_cast<const char*>(TapeAttr), RecoveryAttrBytes(LastKadr));
+    if (!WriteWholeFile(RecoveryAttrPath(), attrs, &error) || !WriteWholeFile(path, EncodeShow(Tape, LastKadr), &error)) {
         qWarning("%s", qPrintable(error)); // no one is left to read a message box
         return false;
     }
@@ -107,6 +143,7 @@ void TBaseForm::OfferRecoveryCopy()
     const QString name = AppSettings().value(RecoveryNameKey).toString();
     const auto forget = [&] {
         QFile::remove(path);
+        QFile::remove(RecoveryAttrPath());
         AppSettings().remove(RecoveryNameKey);
         AppSettings().sync();
     };
@@ -130,7 +167,7 @@ void TBaseForm::OfferRecoveryCopy()
         showFileError(tr("Файл %1 имеет другой формат!").arg(QDir::toNativeSeparators(path)));
         return;
     }
-    LightInDrawingColour(TapeAttr, TapeAttrCount); // the copy is a show file: it keeps no colours
+    LoadRecoveryAttrs();
     forget();
     if (!name.isEmpty()) {
         TitleFileName = name; // Save writes the recovered show where it came from

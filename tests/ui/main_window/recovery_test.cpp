@@ -48,8 +48,10 @@ TEST(QuitSignalChild, WaitsForASignal)
     form->SpeedButtonOffMade->click(); // no effects tick makes the circle again over the change
     dialogs.answerFile(QDir(workDir).filePath(QStringLiteral("show.alz")));
     form->SpeedButtonSaveAsTapeClick();
-    if (qEnvironmentVariableIsSet("ORV_SIGNAL_CHILD_CHANGE"))
+    if (qEnvironmentVariableIsSet("ORV_SIGNAL_CHILD_CHANGE")) {
         form->SpeedButtonMirrorGorClick();
+        KadrAttr(0)[5] = EncodeAttr({255, 0, 0, true}); // colour and blanking the copy must keep
+    }
     QTimer::singleShot(20000, [] { QCoreApplication::exit(3); }); // never waits for good
     const qsizetype before = dialogs.messages.size();
     std::printf("ready\n");
@@ -137,8 +139,11 @@ TEST_F(QuitSignalTest, EachSignalClosesWithoutAQuestionAndKeepsAChangedShowForTh
     // The frames as the copy holds them; the controls then take the settings as after an Open
     // (which switches the animated figure off).
     EXPECT_EQ(EncodeShow(Tape, LastKadr).mid(2 * ShowHeadWords), copy.mid(2 * ShowHeadWords));
+    EXPECT_EQ(DecodeAttr(KadrAttr(0)[5]), (PointColour{255, 0, 0, true}));
+    EXPECT_EQ(DecodeAttr(KadrAttr(0)[6]), StartColour);
     EXPECT_TRUE(form->ShowModified());
     EXPECT_FALSE(QFile::exists(copyFile()));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("config/orv-animator-recovery.attr"))));
     // The show keeps the name it had: Save writes it back there.
     EXPECT_EQ(form->TitleFileName, QDir(childDir()).filePath(QStringLiteral("show.alz")));
     form->SpeedButtonSaveTapeClick();
