@@ -12,6 +12,9 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The plain C locale: the tests and the programs they start speak Russian
+    // whatever the developer's locale; the English tests ask for English.
+    qputenv("LC_ALL", "C.UTF-8");
     // No test sees the user's own JACK server: the default server's name is
     // one nobody runs, and a test that wants JACK starts and names its own.
     qputenv("JACK_DEFAULT_SERVER", "orv-tests-no-default-server");
