@@ -181,26 +181,23 @@ OptimiserSettings TLaserOutputForm::optimiserSettings() const
     return Normalised(s);
 }
 
+std::vector<std::pair<TSpinEdit*, const char*>> TLaserOutputForm::storedFields() const
+{
+    return {{SpinEditPointRate, "pointRate"},     {SpinEditScanSize, "scanSize"},
+            {SpinEditZoneLeft, "zoneLeft"},       {SpinEditZoneRight, "zoneRight"},
+            {SpinEditZoneBottom, "zoneBottom"},   {SpinEditZoneTop, "zoneTop"},
+            {SpinEditBrightness, "brightness"},   {SpinEditColourDelay, "colourDelay"},
+            {SpinEditLitStep, "litStep"},         {SpinEditBlankStep, "blankStep"},
+            {SpinEditAnchors, "anchorPoints"},    {SpinEditDwell, "dwell180"},
+            {SpinEditCornerAngle, "cornerAngle"}};
+}
+
 void TLaserOutputForm::loadSettings()
 {
     loading_ = true;
     QSettings& st = AppSettings();
-    const auto spin = [&](TSpinEdit* e, const char* key) {
-        e->setValue(st.value(Group + QString::fromLatin1(key), e->value()).toInt());
-    };
-    spin(SpinEditPointRate, "pointRate");
-    spin(SpinEditScanSize, "scanSize");
-    spin(SpinEditZoneLeft, "zoneLeft");
-    spin(SpinEditZoneRight, "zoneRight");
-    spin(SpinEditZoneBottom, "zoneBottom");
-    spin(SpinEditZoneTop, "zoneTop");
-    spin(SpinEditBrightness, "brightness");
-    spin(SpinEditColourDelay, "colourDelay");
-    spin(SpinEditLitStep, "litStep");
-    spin(SpinEditBlankStep, "blankStep");
-    spin(SpinEditAnchors, "anchorPoints");
-    spin(SpinEditDwell, "dwell180");
-    spin(SpinEditCornerAngle, "cornerAngle");
+    for (const auto& [edit, key] : storedFields())
+        edit->setValue(st.value(Group + QString::fromLatin1(key), edit->value()).toInt());
     CheckBoxBroadcast->setChecked(st.value(Group + QStringLiteral("broadcast"), true).toBool());
     for (const QString& a : st.value(Group + QStringLiteral("addresses")).toStringList())
         if (UdpAddress::parse(a.toStdString(), idn::Port))
@@ -214,20 +211,8 @@ void TLaserOutputForm::saveSettings() const
     if (loading_)
         return;
     QSettings& st = AppSettings();
-    const auto spin = [&](TSpinEdit* e, const char* key) { st.setValue(Group + QString::fromLatin1(key), e->value()); };
-    spin(SpinEditPointRate, "pointRate");
-    spin(SpinEditScanSize, "scanSize");
-    spin(SpinEditZoneLeft, "zoneLeft");
-    spin(SpinEditZoneRight, "zoneRight");
-    spin(SpinEditZoneBottom, "zoneBottom");
-    spin(SpinEditZoneTop, "zoneTop");
-    spin(SpinEditBrightness, "brightness");
-    spin(SpinEditColourDelay, "colourDelay");
-    spin(SpinEditLitStep, "litStep");
-    spin(SpinEditBlankStep, "blankStep");
-    spin(SpinEditAnchors, "anchorPoints");
-    spin(SpinEditDwell, "dwell180");
-    spin(SpinEditCornerAngle, "cornerAngle");
+    for (const auto& [edit, key] : storedFields())
+        st.setValue(Group + QString::fromLatin1(key), edit->value());
     st.setValue(Group + QStringLiteral("broadcast"), CheckBoxBroadcast->isChecked());
     QStringList addresses;
     for (int i = 0; i < ListBoxAddresses->count(); ++i)

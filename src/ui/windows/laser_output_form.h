@@ -94,6 +94,8 @@ protected:
 private:
     void loadSettings();
     void saveSettings() const;
+    // The number fields kept in the program's settings, with their keys.
+    std::vector<std::pair<TSpinEdit*, const char*>> storedFields() const;
     void showState();
     void showDevices();
     // The parts for Ether Dream and JACK (laser_output_dacs.cpp).
