@@ -67,10 +67,13 @@ bool LoadIntoStore(const QString& path, ToolLoad* load, QString* error)
     QByteArray bytes;
     const QFileInfo info(path);
     uchar* view = nullptr;
-    if (info.isFile() && info.size() > 0 && mapped.open(QIODevice::ReadOnly))
-        view = mapped.map(0, limit < 0 ? mapped.size() : std::min(limit, mapped.size()));
+    qint64 viewed = 0;
+    if (info.isFile() && info.size() > 0 && mapped.open(QIODevice::ReadOnly)) {
+        viewed = limit < 0 ? mapped.size() : std::min(limit, mapped.size());
+        view = mapped.map(0, viewed);
+    }
     if (view)
-        bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(view), int(limit < 0 ? mapped.size() : std::min(limit, mapped.size())));
+        bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(view), qsizetype(viewed));
     else if (!ReadWholeFile(path, &bytes, error, limit))
         return false;
     switch (load->format) {

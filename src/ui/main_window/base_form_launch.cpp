@@ -42,6 +42,17 @@ QString DraggedFile(const QMimeData* data)
     return data->urls().first().toLocalFile();
 }
 
+// What a drag at pos (in the window's coordinates) may leave there: shows and
+// effect set-ups anywhere on the window, a frame file only over the strip,
+// where it goes in.
+DroppedKind TakenDrop(const QMimeData* data, QPoint pos, const QWidget* window, const QWidget* strip)
+{
+    const DroppedKind kind = KindOfFile(DraggedFile(data));
+    if (kind == DroppedKind::Frame && !strip->rect().contains(strip->mapFrom(window, pos)))
+        return DroppedKind::None;
+    return kind;
+}
+
 } // namespace
 
 void TBaseForm::OpenTapeFile(const QString& path)
@@ -107,13 +118,9 @@ void TBaseForm::dragEnterEvent(QDragEnterEvent* event)
         event->acceptProposedAction();
 }
 
-// A frame file is taken only over the strip, where it goes in; shows and
-// effect set-ups anywhere on the window.
 void TBaseForm::dragMoveEvent(QDragMoveEvent* event)
 {
-    const DroppedKind kind = KindOfFile(DraggedFile(event->mimeData()));
-    const bool overStrip = PaintBoxCinema->rect().contains(PaintBoxCinema->mapFrom(this, event->position().toPoint()));
-    if (kind == DroppedKind::Show || kind == DroppedKind::Effect || (kind == DroppedKind::Frame && overStrip))
+    if (TakenDrop(event->mimeData(), event->position().toPoint(), this, PaintBoxCinema) != DroppedKind::None)
         event->acceptProposedAction();
     else
         event->ignore();
@@ -122,15 +129,12 @@ void TBaseForm::dragMoveEvent(QDragMoveEvent* event)
 void TBaseForm::dropEvent(QDropEvent* event)
 {
     const QString path = DraggedFile(event->mimeData());
-    const bool overStrip = PaintBoxCinema->rect().contains(PaintBoxCinema->mapFrom(this, event->position().toPoint()));
-    switch (KindOfFile(path)) {
+    switch (TakenDrop(event->mimeData(), event->position().toPoint(), this, PaintBoxCinema)) {
     case DroppedKind::Show:
         event->acceptProposedAction();
         OpenTapeFile(path);
         break;
     case DroppedKind::Frame:
-        if (!overStrip)
-            return event->ignore();
         event->acceptProposedAction();
         {
             const PresetOpenAnswer answer(OpenDialogPic.name, path);
