@@ -1,6 +1,8 @@
 #include "tool/tool_ilda.h"
 
+#include "core/safe_file.h"
 #include "core/store.h"
+#include "interchange/ilda_reader.h"
 #include "interchange/ilda_store.h"
 #include "interchange/ilda_writer.h"
 
@@ -8,12 +10,26 @@
 #include <QDir>
 #include <QFileInfo>
 
+bool IldaFileMayLoad(const QString& path, QString* error)
+{
+    QByteArray head;
+    if (!ReadWholeFile(path, &head, error, IldaStartBytes))
+        return false;
+    IldaRefusal refusal;
+    if (CheckIldaStart(head, QFileInfo(path).size(), &refusal) == IldaRead::Loaded)
+        return true;
+    *error = QCoreApplication::translate("OrvTool", "Файл %1 имеет другой формат: %2")
+                 .arg(QDir::toNativeSeparators(path), IldaRefusalReason(refusal));
+    return false;
+}
+
 bool LoadIldaIntoStore(const QByteArray& bytes, const QString& path, ToolLoad* load, QString* error)
 {
     IldaFile file;
     IldaStoreLoad stored;
     if (ReadIldaIntoStore(bytes, Tape, TapeAttr, &file, &stored) != IldaRead::Loaded) {
-        *error = QCoreApplication::translate("OrvTool", "Файл %1 имеет другой формат!").arg(QDir::toNativeSeparators(path));
+        *error = QCoreApplication::translate("OrvTool", "Файл %1 имеет другой формат: %2")
+                     .arg(QDir::toNativeSeparators(path), IldaRefusalReason(file.refusal));
         return false;
     }
     LastKadr = stored.frames - 1;
