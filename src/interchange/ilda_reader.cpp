@@ -71,7 +71,7 @@ IldaRead CheckIldaStart(const QByteArray& head, qint64 fileSize, IldaRefusal* re
         return kind == IldaRefusalKind::Empty || kind == IldaRefusalKind::NoSignature ? IldaRead::NotIlda
                                                                                        : IldaRead::FirstFrameCutShort;
     };
-    if (fileSize <= 0 || head.isEmpty())
+    if (head.isEmpty())
         return refuse(IldaRefusalKind::Empty, -1, 0, 0);
     const auto* h = reinterpret_cast<const uchar*>(head.constData());
     if (head.size() < 4 || std::memcmp(h, Signature, 4) != 0)

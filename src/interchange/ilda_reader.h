@@ -23,7 +23,7 @@ inline constexpr qint64 IldaStartBytes = 32;
 // What the first bytes of a file (at most IldaStartBytes of them) and its size
 // already tell: the refusal the whole read would give (with *refusal set), or
 // IldaRead::Loaded where the whole read may still take the file. So that a
-// caller reads no gigabyte of something else.
+// caller reads no gigabyte of something else. An empty head is an empty file.
 IldaRead CheckIldaStart(const QByteArray& head, qint64 fileSize, IldaRefusal* refusal);
 
 // The reason of a refusal in words, translated, with its byte offset and section.

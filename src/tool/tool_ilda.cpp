@@ -10,13 +10,19 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 bool IldaFileMayLoad(const QString& path, QString* error)
 {
     QByteArray head;
     if (!ReadWholeFile(path, &head, error, IldaStartBytes))
         return false;
+    // The size as the system gives it for the name's own bytes (QFileInfo misses
+    // a name that is not UTF-8).
+    struct stat st {};
+    const qint64 size = ::stat(PathBytes(path).constData(), &st) == 0 ? qint64(st.st_size) : head.size();
     IldaRefusal refusal;
-    if (CheckIldaStart(head, QFileInfo(path).size(), &refusal) == IldaRead::Loaded)
+    if (CheckIldaStart(head, size, &refusal) == IldaRead::Loaded)
         return true;
     *error = QCoreApplication::translate("OrvTool", "Файл %1 имеет другой формат: %2")
                  .arg(QDir::toNativeSeparators(path), IldaRefusalReason(refusal));
