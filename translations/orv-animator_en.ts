@@ -118,6 +118,29 @@
     </message>
 </context>
 <context>
+    <name>IldaReader</name>
+    <message>
+        <source>файл пуст</source>
+        <translation>the file is empty</translation>
+    </message>
+    <message>
+        <source>в байте 0 нет подписи «ILDA», с которой начинается файл ILDA</source>
+        <translation>no “ILDA” signature at byte 0, where an ILDA file begins</translation>
+    </message>
+    <message>
+        <source>раздел %1 в байте %2: заголовок обрывается (нужно 32 байта, осталось %3)</source>
+        <translation>section %1 at byte %2: its header is cut short (32 bytes needed, %3 left)</translation>
+    </message>
+    <message>
+        <source>раздел %1 в байте %2 (формат %3): %4 записей требуют %5 байт, осталось %6</source>
+        <translation>section %1 at byte %2 (format %3): %4 records need %5 bytes, %6 left</translation>
+    </message>
+    <message>
+        <source>в файле нет ни одного кадра (разделов: %1, до байта %2)</source>
+        <translation>the file holds no frame (sections: %1, up to byte %2)</translation>
+    </message>
+</context>
+<context>
     <name>JackDriver</name>
     <message>
         <source>Сервер JACK не запущен</source>
@@ -313,6 +336,10 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
     <message>
         <source>кадров длиннее 2045 точек: %1, их точки прорежены</source>
         <translation>frames longer than 2045 points: %1, their points thinned out</translation>
+    </message>
+    <message>
+        <source>Файл %1 имеет другой формат: %2</source>
+        <translation>File %1 has another format: %2</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,8 @@
 #include "tool/tool_ilda.h"
 
+#include "core/safe_file.h"
 #include "core/store.h"
+#include "interchange/ilda_reader.h"
 #include "interchange/ilda_store.h"
 #include "interchange/ilda_writer.h"
 
@@ -8,12 +10,32 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
+bool IldaFileMayLoad(const QString& path, QString* error)
+{
+    QByteArray head;
+    if (!ReadWholeFile(path, &head, error, IldaStartBytes))
+        return false;
+    // The size as the system gives it for the name's own bytes (QFileInfo misses
+    // a name that is not UTF-8).
+    struct stat st {};
+    const qint64 size = ::stat(PathBytes(path).constData(), &st) == 0 ? qint64(st.st_size) : head.size();
+    IldaRefusal refusal;
+    if (CheckIldaStart(head, size, &refusal) == IldaRead::Loaded)
+        return true;
+    *error = QCoreApplication::translate("OrvTool", "Файл %1 имеет другой формат: %2")
+                 .arg(QDir::toNativeSeparators(path), IldaRefusalReason(refusal));
+    return false;
+}
+
 bool LoadIldaIntoStore(const QByteArray& bytes, const QString& path, ToolLoad* load, QString* error)
 {
     IldaFile file;
     IldaStoreLoad stored;
     if (ReadIldaIntoStore(bytes, Tape, TapeAttr, &file, &stored) != IldaRead::Loaded) {
-        *error = QCoreApplication::translate("OrvTool", "Файл %1 имеет другой формат!").arg(QDir::toNativeSeparators(path));
+        *error = QCoreApplication::translate("OrvTool", "Файл %1 имеет другой формат: %2")
+                     .arg(QDir::toNativeSeparators(path), IldaRefusalReason(file.refusal));
         return false;
     }
     LastKadr = stored.frames - 1;

@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QString>
 
+// Reads the first bytes of an ILDA file: false, with a reason that names the file,
+// when they already show that it cannot load (before a read of the whole file).
+bool IldaFileMayLoad(const QString& path, QString* error);
 // Reads ILDA bytes into the store as the editor's Open does; fills the format
 // name, the format to write back and the tolerated quirks.
 bool LoadIldaIntoStore(const QByteArray& bytes, const QString& path, ToolLoad* load, QString* error);

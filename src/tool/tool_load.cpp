@@ -59,6 +59,8 @@ bool LoadIntoStore(const QString& path, ToolLoad* load, QString* error)
                      .arg(QDir::toNativeSeparators(path));
         return false;
     }
+    if (load->format == ToolFormat::Ilda && !IldaFileMayLoad(path, error))
+        return false;
     // A show is read only up to 1000 frames and one more word, as the editor does.
     const qint64 limit = load->format == ToolFormat::Show ? ShowMaxBytes + 2 : -1;
     // A regular file is mapped rather than copied: a 16 MB show then costs no

@@ -6,6 +6,7 @@
 #include "interchange/ilda_reader.h"
 #include "support/app_fixture.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -261,7 +262,10 @@ TEST_F(IldaOpenTest, RefusesWhatIsNoIldaOrEndsInItsFirstFrame)
         open(bytes);
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
-        EXPECT_EQ(dialogs.messages[0].text, WrongFormat);
+        // The box names the file and the reason (the reasons: ilda_reader_test.cpp).
+        EXPECT_TRUE(dialogs.messages[0].text.startsWith(WrongFormat + QLatin1Char('\n')
+                                                        + QDir::toNativeSeparators(path(QStringLiteral("in.ild"))) + ": "))
+            << dialogs.messages[0].text.toStdString();
         EXPECT_TRUE(showUnchanged());
         EXPECT_EQ(form->TitleFileName, QStringLiteral("before.alz"));
     }

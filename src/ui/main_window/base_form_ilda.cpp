@@ -86,16 +86,23 @@ bool TBaseForm::LoadIldaTape(const QString& path)
     info(tr(" Загрузка ленты..."));
     QByteArray bytes;
     QString error;
-    // A read of at most the file's size: a bound of its own would be allocated whole.
-    if (!ReadWholeFile(path, &bytes, &error, std::clamp<qint64>(QFileInfo(path).size(), 0, IldaMaxReadBytes))) {
+    const qint64 size = QFileInfo(path).size();
+    IldaFile file;
+    IldaStoreLoad load;
+    // The first header is looked at before the whole read (a read of at most the
+    // file's size: a bound of its own would be allocated whole), and every refusal
+    // comes before the first frame reaches the tape.
+    if (!ReadWholeFile(path, &bytes, &error, IldaStartBytes)
+        || (CheckIldaStart(bytes, size, &file.refusal) == IldaRead::Loaded
+            && !ReadWholeFile(path, &bytes, &error, std::clamp<qint64>(size, 0, IldaMaxReadBytes)))) {
         showFileError(error);
         return false;
     }
-    IldaFile file;
-    IldaStoreLoad load;
-    // Every refusal comes before the first frame reaches the tape.
-    if (ReadIldaIntoStore(bytes, Tape, TapeAttr, &file, &load) != IldaRead::Loaded) {
-        ShowMessage(this, MessageKind::Error, tr("Файл имеет другой формат!"));
+    if (file.refusal.kind != IldaRefusalKind::None
+        || ReadIldaIntoStore(bytes, Tape, TapeAttr, &file, &load) != IldaRead::Loaded) {
+        ShowMessage(this, MessageKind::Error,
+                    tr("Файл имеет другой формат!") + QLatin1Char('\n') + QDir::toNativeSeparators(path)
+                        + QStringLiteral(": ") + IldaRefusalReason(file.refusal));
         return false;
     }
     LastKadr = load.frames - 1;
