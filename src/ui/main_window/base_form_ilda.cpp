@@ -45,7 +45,8 @@ QString AlzFilterName()
 
 QString TapeOpenFilter()
 {
-    return AlzFilterName() + QStringLiteral("|*.alz|") + QCoreApplication::translate("TBaseForm", "Файлы ILDA (*.ild)")
+    return QCoreApplication::translate("TBaseForm", "Все шоу (*.alz *.ild)") + QStringLiteral("|*.alz;*.ild|")
+           + AlzFilterName() + QStringLiteral("|*.alz|") + QCoreApplication::translate("TBaseForm", "Файлы ILDA (*.ild)")
            + QStringLiteral("|*.ild");
 }
 
@@ -78,6 +79,11 @@ bool IsIldaPath(const QString& path)
     return QFileInfo(path).suffix().compare(QLatin1String("ild"), Qt::CaseInsensitive) == 0;
 }
 
+bool IsAlzPath(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("alz"), Qt::CaseInsensitive) == 0;
+}
+
 // Replaces the frames and LastKadr from an ILDA file; the settings block stays.
 // A file that is no ILDA file, or whose first frame is cut short, leaves the show
 // as it was.
@@ -86,8 +92,8 @@ bool TBaseForm::LoadIldaTape(const QString& path)
     info(tr(" Загрузка ленты..."));
     QByteArray bytes;
     QString error;
-    // A read of at most the file's size: a bound of its own would be allocated whole.
-    if (!ReadWholeFile(path, &bytes, &error, std::clamp<qint64>(QFileInfo(path).size(), 0, IldaMaxReadBytes))) {
+    // The read takes room for the file's size, not for the bound.
+    if (!ReadWholeFile(path, &bytes, &error, IldaMaxReadBytes)) {
         showFileError(error);
         return false;
     }
