@@ -13,6 +13,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
+#include <QSettings>
+#include <QThread>
 
 #include <atomic>
 #include <cerrno>
@@ -20,8 +22,10 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -345,6 +349,91 @@ TEST_F(BadFilesTest, FileNamesThatAreNotUtf8OpenAndSave)
     EXPECT_EQ(error(), nullptr) << error()->text.toStdString();
     EXPECT_EQ(SettingsBlock[9], 42);
     EXPECT_EQ(::access(iniName.constData(), F_OK), 0);
+}
+
+// A symbolic link loop named like the settings file gets the same box as any
+// other thing that is not a file, at start and from the load button.
+class LoopSettingsAtStartUpTest : public BadFilesTest {
+protected:
+    void beforeStart() override
+    {
+        const QByteArray ini = PathBytes(path(QString::fromLatin1(IniFileName)));
+        ASSERT_EQ(::symlink(IniFileName, ini.constData()), 0);
+    }
+};
+
+TEST_F(LoopSettingsAtStartUpTest, TheBoxNamesTheFile)
+{
+    const QString ini = path(QString::fromLatin1(IniFileName));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "start" : "load button");
+        if (run == 1) {
+            dialogs.messages.clear();
+            find<TSpeedButton>(QStringLiteral("SpeedButtonLoadInitFile"))->click();
+        }
+        const AskedMessage* refusal = error();
+        ASSERT_NE(refusal, nullptr);
+        EXPECT_TRUE(refusal->text.contains(ini) && refusal->text.contains(qt_error_string(ELOOP)))
+            << refusal->text.toStdString();
+    }
+}
+
+// The real executable given such a name, as an absolute path and relative to its
+// working folder, opens that very file (it then heads the recent files, with its
+// bytes).
+TEST(BadFileNamesOnTheCommandLineTest, TheEditorOpensTheFileWhoseNameItIsGiven)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray folder = PathBytes(dir.path()) + "/work\xff";
+    const QByteArray file = folder + "/show\xfe.alz";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const auto removeAll = qScopeGuard([&] {
+        ::unlink(file.constData());
+        ::rmdir(folder.constData());
+    });
+    std::vector<int32_t> tape(TapeSlotCount, 0);
+    tape[KadrBase(1) + LengSlot] = 5;
+    PutBytes(PathFromBytes(file), EncodeShow(tape.data(), 1));
+
+    for (const QByteArray& argument : {file, QByteArray("show\xfe.alz")}) {
+        SCOPED_TRACE(argument.toHex().toStdString());
+        const QString config = dir.filePath(QStringLiteral("config"));
+        QDir(config).removeRecursively();
+        QByteArrayList environment;
+        for (char** e = environ; *e; ++e) {
+            const QByteArray entry(*e);
+            if (!entry.startsWith("QT_QPA_PLATFORM=") && !entry.startsWith("XDG_CONFIG_HOME="))
+                environment << entry;
+        }
+        environment << "QT_QPA_PLATFORM=offscreen" << "XDG_CONFIG_HOME=" + QFile::encodeName(config);
+        std::vector<char*> envp;
+        for (QByteArray& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        QByteArray program(ORV_EDITOR_PATH);
+        QByteArray operand = argument;
+        char* argv[] = {program.data(), operand.data(), nullptr};
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::chdir(folder.constData()) == 0)
+                ::execve(program.constData(), argv, envp.data());
+            ::_exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        const QString settings = QDir(config).filePath(QStringLiteral("orv-animator/orv-animator.ini"));
+        QVariantList recent;
+        for (int i = 0; i < 100 && recent.isEmpty(); ++i) {
+            QThread::msleep(100);
+            recent = QSettings(settings, QSettings::IniFormat).value(QStringLiteral("RecentFiles/Shows")).toList();
+        }
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ASSERT_FALSE(recent.isEmpty()) << "the file named on the command line was not opened";
+        EXPECT_EQ(recent.first().toByteArray(), file);
+    }
 }
 
 TEST_F(BadFilesTest, AWorkingFolderDeletedBeforeCloseIsNamedWithTheSystemsReason)
