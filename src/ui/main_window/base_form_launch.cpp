@@ -39,7 +39,11 @@ QString DraggedFile(const QMimeData* data)
 {
     if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
         return QString();
-    return data->urls().first().toLocalFile();
+    const QUrl url = data->urls().first();
+    if (!url.host().isEmpty())
+        return url.toLocalFile();
+    // The path's own bytes: toLocalFile() would read them as UTF-8 and lose any other.
+    return PathFromBytes(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
 }
 
 // What a drag at pos (in the window's coordinates) may leave there: shows and

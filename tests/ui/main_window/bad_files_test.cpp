@@ -11,8 +11,12 @@
 #include "support/app_fixture.h"
 
 #include <QElapsedTimer>
+#include <QCoreApplication>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QScopeGuard>
+#include <QUrl>
 #include <QSettings>
 #include <QThread>
 
@@ -376,6 +380,29 @@ TEST_F(LoopSettingsAtStartUpTest, TheBoxNamesTheFile)
         EXPECT_TRUE(refusal->text.contains(ini) && refusal->text.contains(qt_error_string(ELOOP)))
             << refusal->text.toStdString();
     }
+}
+
+// A show dropped on the window under such a name is opened.
+TEST_F(BadFilesTest, AShowDroppedUnderANameThatIsNotUtf8Opens)
+{
+    knownShow();
+    const QByteArray file = PathBytes(dir.path()) + "/dropped\xfe.alz";
+    const auto removeFile = qScopeGuard([&] { ::unlink(file.constData()); });
+    PutBytes(PathFromBytes(file), EncodeShow(Tape, LastKadr));
+    ClearFramesForNew();
+    LastKadr = 0;
+    form->MarkShowSaved();
+
+    QMimeData data;
+    data.setUrls({QUrl::fromEncoded("file://" + file.toPercentEncoding("/"))});
+    const QPoint at(5, 5);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form, &enter);
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form, &dropped);
+    EXPECT_EQ(error(), nullptr) << error()->text.toStdString();
+    EXPECT_EQ(PathBytes(form->TitleFileName), file);
+    EXPECT_EQ(LastKadr, 2);
 }
 
 // The real executable given such a name, as an absolute path and relative to its
