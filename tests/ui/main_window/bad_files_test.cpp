@@ -318,11 +318,12 @@ TEST_F(BadFilesTest, FileNamesThatAreNotUtf8OpenAndSave)
     ASSERT_EQ(::mkdir(PathBytes(folder).constData(), 0755), 0);
     const QString file = PathFromBytes(PathBytes(folder) + "/show\xfe.alz");
     const QByteArray savedName = PathBytes(folder) + "/saved\xff.alz";
+    const QByteArray ildaName = PathBytes(folder) + "/saved\xff.ild";
     const QByteArray iniName = PathBytes(folder) + "/OrvAniBN.ini";
     // Qt sees no such names, so QTemporaryDir cannot remove them.
     const auto removeAll = qScopeGuard([&] {
         ::chdir(PathBytes(dir.path()).constData());
-        for (const QByteArray& name : {PathBytes(file), savedName, iniName})
+        for (const QByteArray& name : {PathBytes(file), savedName, ildaName, iniName})
             ::unlink(name.constData());
         ::rmdir(PathBytes(folder).constData());
     });
@@ -343,6 +344,20 @@ TEST_F(BadFilesTest, FileNamesThatAreNotUtf8OpenAndSave)
     ASSERT_GE(fd, 0) << "nothing saved under the name with byte 0xff";
     ::close(fd);
     EXPECT_EQ(ReadBytes(PathFromBytes(savedName)), shown);
+
+    // An ILDA show under such a name opens again.
+    dialogs.answerFile(PathFromBytes(ildaName), QStringLiteral("ILDA, 2D, цвет RGB (*.ild)"));
+    form->SpeedButtonSaveAsTapeClick();
+    ASSERT_EQ(::access(ildaName.constData(), F_OK), 0);
+    ClearFramesForNew();
+    LastKadr = 0;
+    dialogs.answerMessage(MessageButton::Discard);
+    dialogs.answerFile(PathFromBytes(ildaName));
+    form->SpeedButtonLoadTapeClick();
+    EXPECT_TRUE(dialogs.messages.isEmpty() || dialogs.messages.last().kind != MessageKind::Error)
+        << dialogs.messages.last().text.toStdString();
+    EXPECT_EQ(LastKadr, 2);
+    EXPECT_EQ(KadrLeng(1), 99);
 
     // The settings file in a working folder whose name is not UTF-8.
     ASSERT_EQ(::chdir(PathBytes(folder).constData()), 0);
