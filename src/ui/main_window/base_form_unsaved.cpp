@@ -28,8 +28,9 @@ void TBaseForm::MarkShowSaved()
 namespace {
 
 // Every command runs on a key, a click or a wheel turn: once one has been
-// handled, the title's mark follows the show (the digest is formed once per
-// input, not per tick of any timer).
+// handled, the title's mark follows the show. A command that goes on after a
+// dialog of its own, and the animated figure, are caught by a check once a
+// second (a digest of a whole 1000-frame show takes about a millisecond).
 class InputWatch final : public QObject {
 public:
     InputWatch(QObject* parent, QTimer* check) : QObject(parent), check_(check) {}
@@ -65,6 +66,9 @@ void TBaseForm::ShowTitle(bool bracketed)
         modifiedCheck_->setInterval(0);
         connect(modifiedCheck_, &QTimer::timeout, this, [this] { setWindowModified(ShowModified()); });
         qApp->installEventFilter(new InputWatch(this, modifiedCheck_));
+        auto* everySecond = new QTimer(this);
+        connect(everySecond, &QTimer::timeout, modifiedCheck_, qOverload<>(&QTimer::start));
+        everySecond->start(1000);
     }
     QString name = TitleFileName;
     name.replace(QLatin1String("[*]"), QLatin1String("[*][*]")); // a name's own "[*]" is no mark
