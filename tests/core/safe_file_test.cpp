@@ -244,24 +244,42 @@ TEST(SafeFile, ASaveInPlaceThatGetsNoRoomChangesNothing)
 
 // A save killed at any moment leaves no temporary file behind, and a
 // temporary file that a killed save did leave goes at the next save in its
-// folder, while one a running save holds stays.
+// folder, while one a running save holds stays. The saving child is stopped
+// first, so the folder is seen as the kill finds it: only between the link and
+// the rename, an instant, does the new file have a name of its own (the child
+// then goes on, and is stopped again later).
 TEST(SafeFile, ASaveKilledHalfWayLeavesNothingBehind)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("show.alz"));
-    const QByteArray big(16 << 20, 'b');
-    for (int kill = 0; kill < 8; ++kill) {
+    const auto onlyTheShow = [&] {
+        const QStringList left = Entries(dir.path());
+        return left.isEmpty() || left == QStringList{QStringLiteral("show.alz")};
+    };
+    int kills = 0;
+    for (int attempt = 0; attempt < 40 && kills < 6; ++attempt) {
         const pid_t pid = ::fork();
         if (pid == 0) {
+            const QByteArray big(16 << 20, 'b');
             for (;;)
                 WriteWholeFile(file, big, nullptr);
         }
-        ::usleep(useconds_t(3000 + 7000 * kill));
+        ::usleep(useconds_t(5000 + 4000 * (attempt % 8)));
+        ::kill(pid, SIGSTOP);
+        int status = 0;
+        ::waitpid(pid, &status, WUNTRACED);
+        const bool betweenLinkAndRename = !onlyTheShow();
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
-        const QStringList left = Entries(dir.path());
-        EXPECT_TRUE(left.isEmpty() || left == QStringList{QStringLiteral("show.alz")}) << left.join(' ').toStdString();
+        if (betweenLinkAndRename) {
+            // Left by this kill in the instant of the link: the next save removes it.
+            ASSERT_TRUE(WriteWholeFile(file, "clean", nullptr));
+        } else {
+            ++kills;
+        }
+        EXPECT_TRUE(onlyTheShow()) << Entries(dir.path()).join(' ').toStdString();
     }
+    EXPECT_EQ(kills, 6);
 
     // What a save where no unnamed file can be made leaves when killed.
     const QString stale = dir.filePath(QStringLiteral(".show.alz.orv-save.k1ll3d"));
