@@ -1216,16 +1216,6 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
         <translation>The show has changed. Save the changes?</translation>
     </message>
     <message>
-        <source>Программа была завершена, когда фильм%1 был изменён и не сохранён. Его копия сохранена в файле %2.
-Открыть её?</source>
-        <translation>The program ended while the show%1 had unsaved changes. A copy of it is kept in the file %2.
-Open it?</translation>
-    </message>
-    <message>
-        <source>Файл %1 имеет другой формат!</source>
-        <translation>File %1 has another format!</translation>
-    </message>
-    <message>
         <source>Leng: %1</source>
         <translation>Points: %1</translation>
     </message>
@@ -1260,6 +1250,28 @@ Open it?</translation>
     <message>
         <source> Кадров длиннее 2045 точек: %1, их точки прорежены</source>
         <translation> Frames longer than 2045 points: %1, their points thinned out</translation>
+    </message>
+    <message>
+        <source>Файл %1 не записан: его имя не подходит к формату «%2».</source>
+        <translation>File %1 was not written: its name does not fit the format “%2”.</translation>
+    </message>
+    <message>
+        <source>Все шоу (*.alz *.ild)</source>
+        <translation>All shows (*.alz *.ild)</translation>
+    </message>
+    <message>
+        <source>Удалить его?</source>
+        <translation>Delete it?</translation>
+    </message>
+    <message>
+        <source>Программа была завершена, когда фильм%1 был изменён и не сохранён. Его копия сохранена в файле %2.
+Открыть её? Отмена оставит копию до следующего запуска.</source>
+        <translation>The program ended while the show%1 had unsaved changes. A copy of it is kept in the file %2.
+Open it? Cancel keeps the copy for the next start.</translation>
+    </message>
+    <message>
+        <source>Файл %1 не является копией фильма или повреждён.</source>
+        <translation>File %1 is not a copy of a show, or it is damaged.</translation>
     </message>
 </context>
 <context>

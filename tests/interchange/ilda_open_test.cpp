@@ -111,12 +111,13 @@ TEST_F(IldaOpenTest, OpenFilterOffersIldaBesideShows)
 {
     open(TwoFrames() + IldaEndBytes(2));
     ASSERT_EQ(dialogs.fileDialogs.size(), 1);
-    EXPECT_EQ(dialogs.fileDialogs[0].filter, QStringLiteral("Лазерные шоу (*.alz)|*.alz|Файлы ILDA (*.ild)|*.ild"));
+    EXPECT_EQ(dialogs.fileDialogs[0].filter,
+              QStringLiteral("Все шоу (*.alz *.ild)|*.alz;*.ild|Лазерные шоу (*.alz)|*.alz|Файлы ILDA (*.ild)|*.ild"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
     ExpectTwoFrames();
     EXPECT_EQ(CurrentKadr, 0);
     EXPECT_EQ(form->TitleFileName, path(QStringLiteral("in.ild")));
-    EXPECT_EQ(form->windowTitle(), TBaseForm::TitlePrefix + path(QStringLiteral("in.ild")));
+    EXPECT_EQ(form->windowTitle(), TBaseForm::TitlePrefix + path(QStringLiteral("in.ild")) + QStringLiteral("[*]"));
     EXPECT_EQ(MadeBuffer[0], 100 * 65536); // the working frame is frame 0
     EXPECT_EQ(DecodeAttr(MadeAttr[1]), (PointColour{0, 0, 0, true}));
 }

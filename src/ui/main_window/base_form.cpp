@@ -365,7 +365,7 @@ void TBaseForm::info(const QString& message)
 
 void TBaseForm::TimerStatusBarInfoTimer()
 {
-    setWindowTitle(TitlePrefix + QLatin1Char('[') + TitleFileName + QLatin1Char(']'));
+    ShowTitle(true);
     StatusBar1->setPanel(6, QString());
     TimerStatusBarInfo->stop();
 }
@@ -383,7 +383,7 @@ void TBaseForm::FormCreate()
     OpenDialogTape = {QStringLiteral("OpenDialogTape"), TapeOpenFilter(), QStringLiteral("alz"), QStringLiteral(".\\*.alz")};
     SaveDialogTape = {QStringLiteral("SaveDialogTape"), TapeSaveFilter(), QStringLiteral("alz"),
                       QStringLiteral(".\\anima001.alz")};
-    setWindowTitle(TitlePrefix + QLatin1Char('[') + TitleFileName + QLatin1Char(']'));
+    ShowTitle(true);
     SettingsBlock[Slot::BeamPosX] = 127;
     SettingsBlock[Slot::BeamPosY] = 127;
     SettingsBlock[Slot::BeamSizeX] = 250;

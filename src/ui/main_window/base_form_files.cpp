@@ -47,7 +47,12 @@ void TBaseForm::SpeedButtonNewTapeClick()
     FullCinema();
     ReturnAllScroll();
     ReleasePlay();
+    // The new show belongs to no file: Save asks for a name, in the program's own format.
+    TitleFileName = NoFileName;
+    TapeIldaFormat.reset();
+    SaveDialogTape.selectedFilter = SaveFilterOf(TapeIldaFormat);
     MarkShowSaved();
+    ShowTitle(true);
 }
 
 void TBaseForm::SpeedButtonLoadTapeClick()
@@ -61,7 +66,6 @@ void TBaseForm::SpeedButtonLoadTapeClick()
         if (PathExists(path)) {
             if (LoadFileTape()) {
                 loaded = true;
-                setWindowTitle(TitlePrefix + path);
                 TitleFileName = path;
                 SaveDialogTape.fileName = path;
                 SaveDialogTape.selectedFilter = SaveFilterOf(TapeIldaFormat);
@@ -81,6 +85,7 @@ void TBaseForm::SpeedButtonLoadTapeClick()
     FullCinema();
     if (loaded) {
         MarkShowSaved(); // the show as Open leaves it, its settings file applied
+        ShowTitle(false);
         NoteRecentFile(TitleFileName);
     }
 }
@@ -107,8 +112,8 @@ bool TBaseForm::SaveTapeAs()
         TapeIldaFormat = previous;
         return false;
     }
-    setWindowTitle(TitlePrefix + path);
     TitleFileName = path;
+    ShowTitle(false);
     return true;
 }
 
@@ -124,6 +129,13 @@ bool TBaseForm::SaveFileTape()
 // first, and on No nothing is written.
 bool TBaseForm::SaveShowTo(const QString& path)
 {
+    // The bytes are always of the format the name says, whatever led here.
+    if (TapeIldaFormat ? IsAlzPath(path) : IsIldaPath(path)) {
+        ShowMessage(this, MessageKind::Error,
+                    tr("Файл %1 не записан: его имя не подходит к формату «%2».")
+                        .arg(ShownPath(path), SaveFilterOf(TapeIldaFormat)));
+        return false;
+    }
     if (TapeIldaFormat)
         return SaveIldaTape(path, *TapeIldaFormat);
     if (FramesHoldOtherColours(LastKadr)

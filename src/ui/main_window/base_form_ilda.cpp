@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Past 1000 frames of 65,535 true-colour 3D points (655 MB) no byte can reach
@@ -45,7 +47,8 @@ QString AlzFilterName()
 
 QString TapeOpenFilter()
 {
-    return AlzFilterName() + QStringLiteral("|*.alz|") + QCoreApplication::translate("TBaseForm", "Файлы ILDA (*.ild)")
+    return QCoreApplication::translate("TBaseForm", "Все шоу (*.alz *.ild)") + QStringLiteral("|*.alz;*.ild|")
+           + AlzFilterName() + QStringLiteral("|*.alz|") + QCoreApplication::translate("TBaseForm", "Файлы ILDA (*.ild)")
            + QStringLiteral("|*.ild");
 }
 
@@ -78,6 +81,11 @@ bool IsIldaPath(const QString& path)
     return QFileInfo(path).suffix().compare(QLatin1String("ild"), Qt::CaseInsensitive) == 0;
 }
 
+bool IsAlzPath(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("alz"), Qt::CaseInsensitive) == 0;
+}
+
 // Replaces the frames and LastKadr from an ILDA file; the settings block stays.
 // A file that is no ILDA file, or whose first frame is cut short, leaves the show
 // as it was.
@@ -86,7 +94,10 @@ bool TBaseForm::LoadIldaTape(const QString& path)
     info(tr(" Загрузка ленты..."));
     QByteArray bytes;
     QString error;
-    const qint64 size = QFileInfo(path).size();
+    // The size from the name's own bytes: Qt's file information reads a name
+    // that is not UTF-8 as a file that is not there.
+    struct stat st {};
+    const qint64 size = ::stat(PathBytes(path).constData(), &st) == 0 ? qint64(st.st_size) : 0;
     IldaFile file;
     IldaStoreLoad load;
     // The first header is looked at before the whole read (a read of at most the

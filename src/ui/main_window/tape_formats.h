@@ -9,7 +9,7 @@
 
 // In the interface's language: "Лазерные шоу (*.alz)".
 QString AlzFilterName();
-// "Лазерные шоу (*.alz)|*.alz|Файлы ILDA (*.ild)|*.ild".
+// "Все шоу (*.alz *.ild)|*.alz;*.ild|Лазерные шоу (*.alz)|*.alz|Файлы ILDA (*.ild)|*.ild".
 QString TapeOpenFilter();
 // "Лазерные шоу (*.alz)|*.alz|ILDA, 2D, цвет RGB (*.ild)|*.ild|..." in the four ILDA formats.
 QString TapeSaveFilter();
@@ -20,3 +20,5 @@ std::optional<IldaFormat> IldaFormatOfFilter(const QString& filter);
 QString SaveFilterOf(std::optional<IldaFormat> format);
 // Whether Open reads the file as ILDA: its name ends in .ild (in any case).
 bool IsIldaPath(const QString& path);
+// Whether the name ends in .alz (in any case).
+bool IsAlzPath(const QString& path);

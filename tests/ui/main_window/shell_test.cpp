@@ -32,7 +32,7 @@ using ShellTest = AppFixture;
 
 TEST_F(ShellTest, StartWithoutIniFileReportsItAndClearsThePanelAtTheTimerTick)
 {
-    EXPECT_EQ(form->windowTitle(), QStringLiteral(" ORV animator: [No Open File]"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("ORV animator: [No Open File][*]"));
     // Start-up ends with the controls set from the settings, whose handlers may
     // report too; the panel holds the last message until the timer's tick.
     EXPECT_NE(form->StatusBar1->panel(6), QStringLiteral("Help"));
@@ -42,7 +42,7 @@ TEST_F(ShellTest, StartWithoutIniFileReportsItAndClearsThePanelAtTheTimerTick)
     form->TimerStatusBarInfoTimer();
     EXPECT_EQ(form->StatusBar1->panel(6), QString());
     EXPECT_FALSE(form->TimerStatusBarInfo->isActive());
-    EXPECT_EQ(form->windowTitle(), QStringLiteral(" ORV animator: [No Open File]"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("ORV animator: [No Open File][*]"));
 
     EXPECT_EQ(SettingsBlock[Slot::BeamSizeX], 250);
     EXPECT_EQ(SettingsBlock[Slot::BeamSpeed], 230);
