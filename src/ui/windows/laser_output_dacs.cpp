@@ -101,7 +101,8 @@ void TLaserOutputForm::loadDacSettings()
 {
     loading_ = true;
     QSettings& st = AppSettings();
-    EditJackServer->setText(st.value(DacGroup + QStringLiteral("jackServer")).toString());
+    jackServer_ = st.value(DacGroup + QStringLiteral("jackServer")).toString().trimmed();
+    EditJackServer->setText(jackServer_);
     CheckBoxJackSwap->setChecked(st.value(DacGroup + QStringLiteral("jackSwap"), false).toBool());
     CheckBoxJackInvertX->setChecked(st.value(DacGroup + QStringLiteral("jackInvertX"), false).toBool());
     CheckBoxJackInvertY->setChecked(st.value(DacGroup + QStringLiteral("jackInvertY"), false).toBool());
@@ -124,14 +125,14 @@ void TLaserOutputForm::saveDacSettings() const
     if (loading_)
         return;
     QSettings& st = AppSettings();
-    st.setValue(DacGroup + QStringLiteral("jackServer"), EditJackServer->text().trimmed());
+    st.setValue(DacGroup + QStringLiteral("jackServer"), jackServer_);
     st.setValue(DacGroup + QStringLiteral("jackSwap"), CheckBoxJackSwap->isChecked());
     st.setValue(DacGroup + QStringLiteral("jackInvertX"), CheckBoxJackInvertX->isChecked());
     st.setValue(DacGroup + QStringLiteral("jackInvertY"), CheckBoxJackInvertY->isChecked());
     st.setValue(DacGroup + QStringLiteral("jackOnOff"), CheckBoxJackOnOff->isChecked());
     for (int i = 0; i < JackChannels; ++i) {
         const QString port = QString::fromLatin1(JackPortNames[i]);
-        st.setValue(DacGroup + QStringLiteral("jackScale_") + port, SpinEditJackScale[std::size_t(i)]->value());
+        st.setValue(DacGroup + QStringLiteral("jackScale_") + port, valueInEffect(SpinEditJackScale[std::size_t(i)]));
         st.setValue(DacGroup + QStringLiteral("jackPort_") + port,
                     ComboBoxJackPort[std::size_t(i)]->currentData().toString());
     }
@@ -141,13 +142,13 @@ void TLaserOutputForm::saveDacSettings() const
 JackOutputOptions TLaserOutputForm::jackOptions() const
 {
     JackOutputOptions o;
-    o.server = EditJackServer->text().trimmed().toStdString();
+    o.server = jackServer_.toStdString();
     o.swapAxes = CheckBoxJackSwap->isChecked();
     o.invertX = CheckBoxJackInvertX->isChecked();
     o.invertY = CheckBoxJackInvertY->isChecked();
     o.colourOnOff = CheckBoxJackOnOff->isChecked();
     for (int i = 0; i < JackChannels; ++i) {
-        o.scalePercent[std::size_t(i)] = SpinEditJackScale[std::size_t(i)]->value();
+        o.scalePercent[std::size_t(i)] = valueInEffect(SpinEditJackScale[std::size_t(i)]);
         o.connectTo[std::size_t(i)] = ComboBoxJackPort[std::size_t(i)]->currentData().toString().toStdString();
     }
     return o;
@@ -164,7 +165,10 @@ void TLaserOutputForm::JackOptionChange()
 
 void TLaserOutputForm::EditJackServerChange()
 {
+    jackServer_ = EditJackServer->text().trimmed();
     saveDacSettings();
+    if (chosenKind_ == LaserDeviceKind::Jack)
+        rememberChoice();
     probeJack(); // another server: its rate and its ports
     showDevices();
 }
@@ -172,7 +176,7 @@ void TLaserOutputForm::EditJackServerChange()
 void TLaserOutputForm::probeJack()
 {
 #ifdef ORV_HAVE_JACK
-    jack_ = ProbeJackServer(EditJackServer->text().trimmed().toStdString());
+    jack_ = ProbeJackServer(jackServer_.toStdString());
 #else
     jack_ = {};
 #endif
@@ -242,7 +246,7 @@ QString TLaserOutputForm::chosenLine() const
         return QStringLiteral("Ether Dream ") + QString::fromStdString(etherdream::MacText(chosenMac_));
     case LaserDeviceKind::Jack:
         return QStringLiteral("JACK ")
-               + (EditJackServer->text().isEmpty() ? QStringLiteral("default") : EditJackServer->text());
+               + (jackServer_.isEmpty() ? QStringLiteral("default") : jackServer_);
     }
     return tr("Устройство не выбрано");
 }

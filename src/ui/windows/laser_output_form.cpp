@@ -3,6 +3,7 @@
 #include "core/app_settings.h"
 #include "core/store.h"
 #include "devices/idn_driver.h"
+#include "ui/toolkit/dialogs.h"
 #include "ui/windows/form_tools.h"
 
 #include <QApplication>
@@ -107,6 +108,10 @@ TLaserOutputForm::TLaserOutputForm(QWidget* parent) : QWidget(parent, Qt::Window
     SpinEditAnchors = field("SpinEditAnchors", QT_TR_NOOP("Опорные точки"), 1, 100, 8);
     SpinEditDwell = field("SpinEditDwell", QT_TR_NOOP("Задержка на развороте, мкс"), 0, 10000, 330);
     SpinEditCornerAngle = field("SpinEditCornerAngle", QT_TR_NOOP("Угол без задержки, град"), 0, 180, 30);
+    LabelFieldHint = MakeLabel(QStringLiteral("LabelFieldHint"), QString(), optimiserBox);
+    LabelFieldHint->setGeometry(294, 164, 272, 34);
+    LabelFieldHint->setWordWrap(true);
+    LabelFieldHint->setStyleSheet(QStringLiteral("QLabel { color: #d00000; }"));
 
     CheckBoxArm = new TCheckBox(QStringLiteral("CheckBoxArm"), tr("Вывод включён"), false, this);
     CheckBoxArm->setGeometry(12, 420, 200, 24);
@@ -128,6 +133,14 @@ TLaserOutputForm::TLaserOutputForm(QWidget* parent) : QWidget(parent, Qt::Window
     TimerLaserStatus->setInterval(200);
 
     buildDeviceBox();
+    for (const auto& [edit, key] : storedFields())
+        new WholeValueField(
+            edit, [this, e = edit](int v) { return judgeOptimiser(e, v); }, [this] { OptimiserChange(); },
+            [this](const QString&) { showRefusals(); });
+    for (TSpinEdit* e : SpinEditJackScale)
+        new WholeValueField(
+            e, [](int) { return WholeValueField::Verdict{}; }, [this] { JackOptionChange(); },
+            [this](const QString&) { showRefusals(); });
     loadSettings();
     loadDacSettings();
 
@@ -136,17 +149,13 @@ TLaserOutputForm::TLaserOutputForm(QWidget* parent) : QWidget(parent, Qt::Window
     CheckBoxBroadcast->onClick([this] { CheckBoxBroadcastClick(); });
     CheckBoxArm->onClick([this] { CheckBoxArmClick(); });
     SpeedButtonStop->onClick([this] { SpeedButtonStopClick(); });
-    connect(ListBoxDevices, &QListWidget::currentRowChanged, this, [this] { ListBoxDevicesChange(); });
-    for (TSpinEdit* e : {SpinEditPointRate, SpinEditScanSize, SpinEditZoneLeft, SpinEditZoneRight, SpinEditZoneBottom,
-                         SpinEditZoneTop, SpinEditBrightness, SpinEditColourDelay, SpinEditLitStep, SpinEditBlankStep,
-                         SpinEditAnchors, SpinEditDwell, SpinEditCornerAngle})
-        e->onChange([this] { OptimiserChange(); });
+    // Only a selection is a pick: the current row alone (a list taking the
+    // focus makes its first row current) chooses nothing.
+    connect(ListBoxDevices, &QListWidget::itemSelectionChanged, this, [this] { ListBoxDevicesChange(); });
     connect(TimerLaserStatus, &QTimer::timeout, this, &TLaserOutputForm::TimerLaserStatusTimer);
     SpeedButtonReconnect->onClick([this] { SpeedButtonReconnectClick(); });
     for (TCheckBox* b : {CheckBoxJackSwap, CheckBoxJackInvertX, CheckBoxJackInvertY, CheckBoxJackOnOff})
         b->onClick([this] { JackOptionChange(); });
-    for (TSpinEdit* e : SpinEditJackScale)
-        e->onChange([this] { JackOptionChange(); });
     for (QComboBox* c : ComboBoxJackPort)
         connect(c, &QComboBox::currentIndexChanged, this, [this] { JackOptionChange(); });
     connect(EditJackServer, &QLineEdit::editingFinished, this, [this] { EditJackServerChange(); });
@@ -162,23 +171,70 @@ TLaserOutputForm::~TLaserOutputForm()
         LaserOutputForm = nullptr;
 }
 
+int TLaserOutputForm::valueInEffect(const TSpinEdit* field) const
+{
+    const auto* whole = field->findChild<WholeValueField*>(QString(), Qt::FindDirectChildrenOnly);
+    return whole ? whole->value() : field->value();
+}
+
 OptimiserSettings TLaserOutputForm::optimiserSettings() const
 {
     OptimiserSettings s;
-    s.pointRate = SpinEditPointRate->value();
-    s.scanSizePercent = SpinEditScanSize->value();
-    s.zoneLeft = ZoneUnits(SpinEditZoneLeft->value());
-    s.zoneRight = ZoneUnits(SpinEditZoneRight->value());
-    s.zoneBottom = ZoneUnits(SpinEditZoneBottom->value());
-    s.zoneTop = ZoneUnits(SpinEditZoneTop->value());
-    s.brightnessPercent = SpinEditBrightness->value();
-    s.colourDelay = SpinEditColourDelay->value();
-    s.litStep = SpinEditLitStep->value();
-    s.blankStep = SpinEditBlankStep->value();
-    s.anchorPoints = SpinEditAnchors->value();
-    s.dwellMicros180 = SpinEditDwell->value();
-    s.cornerDegrees = SpinEditCornerAngle->value();
+    s.pointRate = valueInEffect(SpinEditPointRate);
+    s.scanSizePercent = valueInEffect(SpinEditScanSize);
+    s.zoneLeft = ZoneUnits(valueInEffect(SpinEditZoneLeft));
+    s.zoneRight = ZoneUnits(valueInEffect(SpinEditZoneRight));
+    s.zoneBottom = ZoneUnits(valueInEffect(SpinEditZoneBottom));
+    s.zoneTop = ZoneUnits(valueInEffect(SpinEditZoneTop));
+    s.brightnessPercent = valueInEffect(SpinEditBrightness);
+    s.colourDelay = valueInEffect(SpinEditColourDelay);
+    s.litStep = valueInEffect(SpinEditLitStep);
+    s.blankStep = valueInEffect(SpinEditBlankStep);
+    s.anchorPoints = valueInEffect(SpinEditAnchors);
+    s.dwellMicros180 = valueInEffect(SpinEditDwell);
+    s.cornerDegrees = valueInEffect(SpinEditCornerAngle);
     return Normalised(s);
+}
+
+WholeValueField::Verdict TLaserOutputForm::judgeOptimiser(const TSpinEdit* field, int value)
+{
+    const auto edge = [&](const TSpinEdit* e) { return e == field ? value : valueInEffect(e); };
+    if (edge(SpinEditZoneLeft) >= edge(SpinEditZoneRight))
+        return {false, tr("Левый край зоны должен быть левее правого")};
+    if (edge(SpinEditZoneBottom) >= edge(SpinEditZoneTop))
+        return {false, tr("Нижний край зоны должен быть ниже верхнего")};
+    if (!stage_.armed() || loading_)
+        return {};
+    const int old = valueInEffect(field);
+    QString question;
+    if ((field == SpinEditZoneLeft || field == SpinEditZoneBottom) ? value < old
+        : (field == SpinEditZoneRight || field == SpinEditZoneTop) ? value > old
+                                                                     : false)
+        question = tr("Вывод включён, а зона станет больше (было %1 %, станет %2 %): луч попадёт туда, "
+                      "куда зона его не пускала. Изменить зону?")
+                       .arg(old)
+                       .arg(value);
+    else if (field == SpinEditPointRate && (int64_t(value) > 2 * int64_t(old) || 2 * int64_t(value) < old))
+        question = tr("Вывод включён, а частота точек изменится больше чем вдвое (было %1, станет %2 точек в "
+                      "секунду). Изменить частоту?")
+                       .arg(old)
+                       .arg(value);
+    if (!question.isEmpty()
+        && ShowMessage(this, MessageKind::Confirmation, question, {MessageButton::No, MessageButton::Yes})
+               != MessageButton::Yes)
+        return {false, QString()};
+    return {};
+}
+
+void TLaserOutputForm::showRefusals()
+{
+    QString why;
+    for (const WholeValueField* f : findChildren<WholeValueField*>())
+        if (f->refused()) {
+            why = f->refusal();
+            break;
+        }
+    LabelFieldHint->setText(why);
 }
 
 std::vector<std::pair<TSpinEdit*, const char*>> TLaserOutputForm::storedFields() const
@@ -202,6 +258,8 @@ void TLaserOutputForm::loadSettings()
     for (const QString& a : st.value(Group + QStringLiteral("addresses")).toStringList())
         if (UdpAddress::parse(a.toStdString(), idn::Port))
             ListBoxAddresses->addItem(a);
+    rememberedKind_ = st.value(Group + QStringLiteral("deviceKind")).toString();
+    rememberedId_ = st.value(Group + QStringLiteral("deviceId")).toString();
     // Output itself is never stored: every start is disarmed.
     loading_ = false;
 }
@@ -212,7 +270,7 @@ void TLaserOutputForm::saveSettings() const
         return;
     QSettings& st = AppSettings();
     for (const auto& [edit, key] : storedFields())
-        st.setValue(Group + QString::fromLatin1(key), edit->value());
+        st.setValue(Group + QString::fromLatin1(key), valueInEffect(edit));
     st.setValue(Group + QStringLiteral("broadcast"), CheckBoxBroadcast->isChecked());
     QStringList addresses;
     for (int i = 0; i < ListBoxAddresses->count(); ++i)
@@ -268,6 +326,7 @@ void TLaserOutputForm::SpeedButtonScanClick()
 
 void TLaserOutputForm::showDevices()
 {
+    pickRemembered();
     const QSignalBlocker block(ListBoxDevices);
     ListBoxDevices->clear();
     rows_.clear();
@@ -288,7 +347,7 @@ void TLaserOutputForm::showDevices()
             chosenKind_ == LaserDeviceKind::EtherDream && dacs[i].info.mac == chosenMac_);
     if (jack_.running || chosenKind_ == LaserDeviceKind::Jack)
         add(LaserDeviceKind::Jack, 0,
-            QStringLiteral("JACK  ") + (EditJackServer->text().isEmpty() ? QStringLiteral("default") : EditJackServer->text())
+            QStringLiteral("JACK  ") + (jackServer_.isEmpty() ? QStringLiteral("default") : jackServer_)
                 + (jack_.running ? tr("  %1 Гц").arg(jack_.sampleRate) : tr("  не запущен")),
             chosenKind_ == LaserDeviceKind::Jack);
     ListBoxDevices->setCurrentRow(current);
@@ -316,7 +375,8 @@ void TLaserOutputForm::CheckBoxBroadcastClick()
 
 void TLaserOutputForm::ListBoxDevicesChange()
 {
-    const int row = ListBoxDevices->currentRow();
+    const QList<QListWidgetItem*> selected = ListBoxDevices->selectedItems();
+    const int row = selected.isEmpty() ? -1 : ListBoxDevices->row(selected.front());
     auto [kind, index] =
         row >= 0 && row < int(rows_.size()) ? rows_[std::size_t(row)] : std::pair(LaserDeviceKind::None, -1);
     const auto& dacs = etherDream_.dacs();
@@ -335,8 +395,69 @@ void TLaserOutputForm::ListBoxDevicesChange()
     chosen_ = kind == LaserDeviceKind::Idn ? index : -1;
     if (kind == LaserDeviceKind::EtherDream)
         chosenMac_ = dacs[std::size_t(index)].info.mac;
+    rememberedKind_.clear(); // the user's pick replaces the one of the last session
+    rememberChoice();
     showDevices();
     showState();
+}
+
+namespace {
+const QString KindIdn = QStringLiteral("idn"), KindEtherDream = QStringLiteral("etherdream"),
+              KindJack = QStringLiteral("jack");
+
+QString IdnIdentity(const IdnDevice& d)
+{
+    return d.unitId.empty() ? QString()
+                            : QString::fromStdString(d.unitId) + QLatin1Char('#') + QString::number(d.serviceId);
+}
+} // namespace
+
+void TLaserOutputForm::rememberChoice() const
+{
+    QString kind, id;
+    switch (chosenKind_) {
+    case LaserDeviceKind::None: break;
+    case LaserDeviceKind::Idn:
+        id = chosen_ >= 0 ? IdnIdentity(devices_[std::size_t(chosen_)]) : QString();
+        kind = id.isEmpty() ? QString() : KindIdn; // a unit without an ID is not known again
+        break;
+    case LaserDeviceKind::EtherDream:
+        kind = KindEtherDream;
+        id = QString::fromStdString(etherdream::MacText(chosenMac_));
+        break;
+    case LaserDeviceKind::Jack:
+        kind = KindJack;
+        id = jackServer_;
+        break;
+    }
+    QSettings& st = AppSettings();
+    st.setValue(Group + QStringLiteral("deviceKind"), kind);
+    st.setValue(Group + QStringLiteral("deviceId"), id);
+    st.sync();
+}
+
+void TLaserOutputForm::pickRemembered()
+{
+    if (rememberedKind_.isEmpty() || chosenKind_ != LaserDeviceKind::None || stage_.armed())
+        return;
+    if (rememberedKind_ == KindIdn) {
+        for (std::size_t i = 0; i < devices_.size(); ++i)
+            if (IdnIdentity(devices_[i]) == rememberedId_) {
+                chosenKind_ = LaserDeviceKind::Idn;
+                chosen_ = int(i);
+                break;
+            }
+    } else if (rememberedKind_ == KindEtherDream) {
+        for (const EtherDreamDac& d : etherDream_.dacs())
+            if (QString::fromStdString(etherdream::MacText(d.info.mac)) == rememberedId_) {
+                chosenKind_ = LaserDeviceKind::EtherDream;
+                chosenMac_ = d.info.mac;
+                break;
+            }
+    } else if (rememberedKind_ == KindJack && jack_.running && jackServer_ == rememberedId_)
+        chosenKind_ = LaserDeviceKind::Jack;
+    if (chosenKind_ != LaserDeviceKind::None)
+        rememberedKind_.clear(); // picked again, disarmed: the output is the user's to start
 }
 
 void TLaserOutputForm::OptimiserChange()
