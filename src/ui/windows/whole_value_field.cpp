@@ -14,11 +14,11 @@ WholeValueField::WholeValueField(TSpinEdit* field, Judge judge, std::function<vo
 {
     field_->onChange([this] { textChanged(); });
     field_->lineEdit()->installEventFilter(this); // after the field's own filter: this one runs first
-    // A step starts from the value in effect when the text is no whole value.
+    // A step starts from the value in effect when the text is no whole value or was refused.
     for (const char* button : {"Up", "Down"})
         if (auto* b = field_->findChild<QToolButton*>(field_->objectName() + QLatin1String(button)))
             connect(b, &QToolButton::pressed, this, [this] {
-                if (!wholeText())
+                if (!wholeText() || refused())
                     showValueInEffect();
             });
 }
@@ -98,7 +98,7 @@ bool WholeValueField::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
             offer();
-        else if ((key == Qt::Key_Up || key == Qt::Key_Down) && !wholeText())
+        else if ((key == Qt::Key_Up || key == Qt::Key_Down) && (!wholeText() || refused()))
             showValueInEffect(); // the field's own filter then steps from it
     } else if (event->type() == QEvent::FocusOut) {
         // As the field itself: only the focus moving to another control leaves it.
