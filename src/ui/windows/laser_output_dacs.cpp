@@ -11,12 +11,11 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QSocketNotifier>
+#include <QTimer>
 
 namespace {
 
 const QString DacGroup = QStringLiteral("LaserOutput/");
-// A DAC silent this long leaves the list (it broadcasts once a second).
-constexpr auto ForgetAfter = std::chrono::seconds(5);
 
 QString LightEngineText(uint8_t s)
 {
@@ -202,6 +201,12 @@ void TLaserOutputForm::fillJackPorts()
 
 bool TLaserOutputForm::ListenEtherDream(uint16_t port)
 {
+    if (!TimerEtherDream) {
+        TimerEtherDream = new QTimer(this);
+        TimerEtherDream->setObjectName(QStringLiteral("TimerEtherDream"));
+        TimerEtherDream->setInterval(250);
+        connect(TimerEtherDream, &QTimer::timeout, this, [this] { EtherDreamBroadcasts(); });
+    }
     delete etherDreamNotifier_;
     etherDreamNotifier_ = nullptr;
     etherDream_.close();
@@ -217,7 +222,11 @@ bool TLaserOutputForm::ListenEtherDream(uint16_t port)
 void TLaserOutputForm::EtherDreamBroadcasts()
 {
     const bool found = etherDream_.readPending();
-    const bool forgot = etherDream_.forget(ForgetAfter);
+    const bool forgot = etherDream_.forget(etherDreamForgetAfter);
+    if (etherDream_.dacs().empty())
+        TimerEtherDream->stop();
+    else if (!TimerEtherDream->isActive())
+        TimerEtherDream->start();
     if (found || forgot)
         showDevices();
     else if (chosenKind_ == LaserDeviceKind::EtherDream)

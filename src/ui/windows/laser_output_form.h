@@ -20,6 +20,7 @@
 
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -73,6 +74,8 @@ public:
     LaserDeviceKind chosenKind() const { return chosenKind_; }
     const JackCounters& jackCounters() const { return *jackCounters_; }
     int scanWaitMs = 300;
+    // A DAC silent this long leaves the list (it broadcasts once a second).
+    std::chrono::milliseconds etherDreamForgetAfter{5000};
 
     QListWidget* ListBoxDevices = nullptr;
     QListWidget* ListBoxAddresses = nullptr;
@@ -88,6 +91,9 @@ public:
               *SpinEditBlankStep = nullptr, *SpinEditAnchors = nullptr, *SpinEditDwell = nullptr,
               *SpinEditCornerAngle = nullptr;
     QTimer* TimerLaserStatus = nullptr;
+    // Runs while DACs are listed, so that one falling silent leaves the list
+    // though no other broadcast arrives.
+    QTimer* TimerEtherDream = nullptr;
     // The chosen device's details and the reconnect after a lost link.
     QLabel* LabelDeviceInfo = nullptr;
     TSpeedButton* SpeedButtonReconnect = nullptr;

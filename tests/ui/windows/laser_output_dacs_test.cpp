@@ -296,6 +296,24 @@ TEST_F(LaserOutputDacsTest, TheLastSessionsDacIsPickedAgainOnlyWhenItAnswers)
     EXPECT_TRUE(other.commands().empty());
 }
 
+// A DAC that falls silent leaves the list though no other DAC broadcasts.
+TEST_F(LaserOutputDacsTest, ASilentDacLeavesTheListByItself)
+{
+    win()->etherDreamForgetAfter = std::chrono::milliseconds(300);
+    auto dac = std::make_unique<EtherDreamEmulator>(dacOptions());
+    const QString mac = QString::fromStdString(etherdream::MacText(dac->mac()));
+    ASSERT_TRUE(dac->waitFor([&] {
+        QCoreApplication::processEvents(); // the window reads the broadcasts by itself
+        return rowWith(mac) >= 0;
+    }));
+    dac.reset();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (rowWith(mac) >= 0 && std::chrono::steady_clock::now() < end)
+        QTest::qWait(20);
+    EXPECT_EQ(rowWith(mac), -1) << "the silent DAC stayed listed";
+    EXPECT_FALSE(win()->TimerEtherDream->isActive()) << "no timer runs without a DAC";
+}
+
 // A lost connection or an under-run ends in a clear state; the user starts the reconnect.
 TEST_F(LaserOutputDacsTest, ALostLinkSaysSoAndTheUserReconnects)
 {
