@@ -550,6 +550,9 @@ void TLaserOutputForm::showState()
 
 void TLaserOutputForm::closeEvent(QCloseEvent* event)
 {
+    // What was typed and not taken goes: the window opens again showing the values in effect.
+    for (WholeValueField* f : findChildren<WholeValueField*>())
+        f->dropTyping();
     hide(); // output goes on; the stop key and the main window's tool still reach it
     event->accept();
 }

@@ -70,6 +70,13 @@ void WholeValueField::offer()
         showValueInEffect();
 }
 
+void WholeValueField::dropTyping()
+{
+    mark(QString());
+    if (field_->text() != QString::number(value_))
+        showValueInEffect();
+}
+
 void WholeValueField::mark(const QString& why)
 {
     if (why == refusal_)

@@ -36,6 +36,8 @@ public:
     QString refusal() const { return refusal_; }
     // Offers the field's text as a whole value (what Enter does).
     void offer();
+    // Drops what was typed and not taken: the field shows the value in effect, unmarked.
+    void dropTyping();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
 #include <thread>
@@ -248,8 +249,12 @@ TEST_F(LaserOutputFieldsTest, ALargerZoneWhileArmedAsksFirst)
     QTest::keyClick(edit("SpinEditZoneBottom"), Qt::Key_Down);
     EXPECT_EQ(dialogs.messages.size(), 2);
     EXPECT_EQ(win()->optimiserSettings().zoneBottom, Units(-10));
+    dialogs.answerMessage(MessageButton::No);
+    QTest::mouseClick(control<QToolButton>("SpinEditZoneBottomDown"), Qt::LeftButton);
+    EXPECT_EQ(dialogs.messages.size(), 3);
+    EXPECT_EQ(win()->optimiserSettings().zoneBottom, Units(-10));
     QTest::keyClick(edit("SpinEditZoneBottom"), Qt::Key_Up);
-    EXPECT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages.size(), 3);
     EXPECT_EQ(win()->optimiserSettings().zoneBottom, Units(-9));
     const std::size_t mark = unit.streamCount();
     WaitChunks(unit, mark, 4);
@@ -312,10 +317,15 @@ TEST_F(LaserOutputFieldsTest, ValuesOutOfRangeAndCrossingEdgesAreRefusedWithTheF
     EXPECT_TRUE(dialogs.messages.isEmpty()) << "disarmed, nothing asks";
 }
 
-// The values kept for the next start are the values in effect, never a half-typed text.
+// The values kept for the next start, and shown when the window opens again,
+// are the values in effect, never a half-typed text.
 TEST_F(LaserOutputFieldsTest, OnlyValuesInEffectAreKept)
 {
     control<TSpinEdit>("SpinEditZoneTop")->setValue(30);
+    Type(edit("SpinEditZoneTop"), QStringLiteral("-"));
+    win()->close();
+    EXPECT_EQ(edit("SpinEditZoneTop")->text(), QStringLiteral("30"));
+    win()->show();
     Type(edit("SpinEditZoneTop"), QStringLiteral("-"));
     Type(edit("SpinEditPointRate"), QStringLiteral("2"));
     DestroyAppWindows();
