@@ -3,7 +3,6 @@
 #include "core/app_settings.h"
 #include "core/store.h"
 #include "devices/idn_driver.h"
-#include "ui/toolkit/dialogs.h"
 #include "ui/windows/form_tools.h"
 
 #include <QApplication>
@@ -34,11 +33,6 @@ QString DeviceLine(const IdnDevice& d)
         line += QStringLiteral("  ") + QString::fromStdString(d.serviceName) + QStringLiteral(" #")
                 + QString::number(d.serviceId);
     return line;
-}
-
-int ZoneUnits(int percent)
-{
-    return std::clamp(percent, -100, 100) * 32767 / 100;
 }
 
 } // namespace
@@ -133,14 +127,7 @@ TLaserOutputForm::TLaserOutputForm(QWidget* parent) : QWidget(parent, Qt::Window
     TimerLaserStatus->setInterval(200);
 
     buildDeviceBox();
-    for (const auto& [edit, key] : storedFields())
-        new WholeValueField(
-            edit, [this, e = edit](int v) { return judgeOptimiser(e, v); }, [this] { OptimiserChange(); },
-            [this](const QString&) { showRefusals(); });
-    for (TSpinEdit* e : SpinEditJackScale)
-        new WholeValueField(
-            e, [](int) { return WholeValueField::Verdict{}; }, [this] { JackOptionChange(); },
-            [this](const QString&) { showRefusals(); });
+    watchFields();
     loadSettings();
     loadDacSettings();
 
@@ -169,72 +156,6 @@ TLaserOutputForm::~TLaserOutputForm()
     stage_.disarm(); // blanked points and the close message before the window goes
     if (LaserOutputForm == this)
         LaserOutputForm = nullptr;
-}
-
-int TLaserOutputForm::valueInEffect(const TSpinEdit* field) const
-{
-    const auto* whole = field->findChild<WholeValueField*>(QString(), Qt::FindDirectChildrenOnly);
-    return whole ? whole->value() : field->value();
-}
-
-OptimiserSettings TLaserOutputForm::optimiserSettings() const
-{
-    OptimiserSettings s;
-    s.pointRate = valueInEffect(SpinEditPointRate);
-    s.scanSizePercent = valueInEffect(SpinEditScanSize);
-    s.zoneLeft = ZoneUnits(valueInEffect(SpinEditZoneLeft));
-    s.zoneRight = ZoneUnits(valueInEffect(SpinEditZoneRight));
-    s.zoneBottom = ZoneUnits(valueInEffect(SpinEditZoneBottom));
-    s.zoneTop = ZoneUnits(valueInEffect(SpinEditZoneTop));
-    s.brightnessPercent = valueInEffect(SpinEditBrightness);
-    s.colourDelay = valueInEffect(SpinEditColourDelay);
-    s.litStep = valueInEffect(SpinEditLitStep);
-    s.blankStep = valueInEffect(SpinEditBlankStep);
-    s.anchorPoints = valueInEffect(SpinEditAnchors);
-    s.dwellMicros180 = valueInEffect(SpinEditDwell);
-    s.cornerDegrees = valueInEffect(SpinEditCornerAngle);
-    return Normalised(s);
-}
-
-WholeValueField::Verdict TLaserOutputForm::judgeOptimiser(const TSpinEdit* field, int value)
-{
-    const auto edge = [&](const TSpinEdit* e) { return e == field ? value : valueInEffect(e); };
-    if (edge(SpinEditZoneLeft) >= edge(SpinEditZoneRight))
-        return {false, tr("Левый край зоны должен быть левее правого")};
-    if (edge(SpinEditZoneBottom) >= edge(SpinEditZoneTop))
-        return {false, tr("Нижний край зоны должен быть ниже верхнего")};
-    if (!stage_.armed() || loading_)
-        return {};
-    const int old = valueInEffect(field);
-    QString question;
-    if ((field == SpinEditZoneLeft || field == SpinEditZoneBottom) ? value < old
-        : (field == SpinEditZoneRight || field == SpinEditZoneTop) ? value > old
-                                                                     : false)
-        question = tr("Вывод включён, а зона станет больше (было %1 %, станет %2 %): луч попадёт туда, "
-                      "куда зона его не пускала. Изменить зону?")
-                       .arg(old)
-                       .arg(value);
-    else if (field == SpinEditPointRate && (int64_t(value) > 2 * int64_t(old) || 2 * int64_t(value) < old))
-        question = tr("Вывод включён, а частота точек изменится больше чем вдвое (было %1, станет %2 точек в "
-                      "секунду). Изменить частоту?")
-                       .arg(old)
-                       .arg(value);
-    if (!question.isEmpty()
-        && ShowMessage(this, MessageKind::Confirmation, question, {MessageButton::No, MessageButton::Yes})
-               != MessageButton::Yes)
-        return {false, QString()};
-    return {};
-}
-
-void TLaserOutputForm::showRefusals()
-{
-    QString why;
-    for (const WholeValueField* f : findChildren<WholeValueField*>())
-        if (f->refused()) {
-            why = f->refusal();
-            break;
-        }
-    LabelFieldHint->setText(why);
 }
 
 std::vector<std::pair<TSpinEdit*, const char*>> TLaserOutputForm::storedFields() const
@@ -371,93 +292,6 @@ void TLaserOutputForm::SpeedButtonAddAddressClick()
 void TLaserOutputForm::CheckBoxBroadcastClick()
 {
     saveSettings();
-}
-
-void TLaserOutputForm::ListBoxDevicesChange()
-{
-    const QList<QListWidgetItem*> selected = ListBoxDevices->selectedItems();
-    const int row = selected.isEmpty() ? -1 : ListBoxDevices->row(selected.front());
-    auto [kind, index] =
-        row >= 0 && row < int(rows_.size()) ? rows_[std::size_t(row)] : std::pair(LaserDeviceKind::None, -1);
-    const auto& dacs = etherDream_.dacs();
-    if ((kind == LaserDeviceKind::Idn && (index < 0 || index >= int(devices_.size())))
-        || (kind == LaserDeviceKind::EtherDream && (index < 0 || index >= int(dacs.size()))))
-        kind = LaserDeviceKind::None; // a row of an older list
-    const bool same = kind == chosenKind_
-                      && (kind == LaserDeviceKind::Idn ? index == chosen_
-                          : kind == LaserDeviceKind::EtherDream ? dacs[std::size_t(index)].info.mac == chosenMac_
-                                                                : true);
-    if (same)
-        return;
-    StopOutput(); // a device change while armed first ends the old link
-    linkLost_ = false;
-    chosenKind_ = kind;
-    chosen_ = kind == LaserDeviceKind::Idn ? index : -1;
-    if (kind == LaserDeviceKind::EtherDream)
-        chosenMac_ = dacs[std::size_t(index)].info.mac;
-    rememberedKind_.clear(); // the user's pick replaces the one of the last session
-    rememberChoice();
-    showDevices();
-    showState();
-}
-
-namespace {
-const QString KindIdn = QStringLiteral("idn"), KindEtherDream = QStringLiteral("etherdream"),
-              KindJack = QStringLiteral("jack");
-
-QString IdnIdentity(const IdnDevice& d)
-{
-    return d.unitId.empty() ? QString()
-                            : QString::fromStdString(d.unitId) + QLatin1Char('#') + QString::number(d.serviceId);
-}
-} // namespace
-
-void TLaserOutputForm::rememberChoice() const
-{
-    QString kind, id;
-    switch (chosenKind_) {
-    case LaserDeviceKind::None: break;
-    case LaserDeviceKind::Idn:
-        id = chosen_ >= 0 ? IdnIdentity(devices_[std::size_t(chosen_)]) : QString();
-        kind = id.isEmpty() ? QString() : KindIdn; // a unit without an ID is not known again
-        break;
-    case LaserDeviceKind::EtherDream:
-        kind = KindEtherDream;
-        id = QString::fromStdString(etherdream::MacText(chosenMac_));
-        break;
-    case LaserDeviceKind::Jack:
-        kind = KindJack;
-        id = jackServer_;
-        break;
-    }
-    QSettings& st = AppSettings();
-    st.setValue(Group + QStringLiteral("deviceKind"), kind);
-    st.setValue(Group + QStringLiteral("deviceId"), id);
-    st.sync();
-}
-
-void TLaserOutputForm::pickRemembered()
-{
-    if (rememberedKind_.isEmpty() || chosenKind_ != LaserDeviceKind::None || stage_.armed())
-        return;
-    if (rememberedKind_ == KindIdn) {
-        for (std::size_t i = 0; i < devices_.size(); ++i)
-            if (IdnIdentity(devices_[i]) == rememberedId_) {
-                chosenKind_ = LaserDeviceKind::Idn;
-                chosen_ = int(i);
-                break;
-            }
-    } else if (rememberedKind_ == KindEtherDream) {
-        for (const EtherDreamDac& d : etherDream_.dacs())
-            if (QString::fromStdString(etherdream::MacText(d.info.mac)) == rememberedId_) {
-                chosenKind_ = LaserDeviceKind::EtherDream;
-                chosenMac_ = d.info.mac;
-                break;
-            }
-    } else if (rememberedKind_ == KindJack && jack_.running && jackServer_ == rememberedId_)
-        chosenKind_ = LaserDeviceKind::Jack;
-    if (chosenKind_ != LaserDeviceKind::None)
-        rememberedKind_.clear(); // picked again, disarmed: the output is the user's to start
 }
 
 void TLaserOutputForm::OptimiserChange()

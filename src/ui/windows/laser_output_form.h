@@ -115,12 +115,14 @@ private:
     std::vector<std::pair<TSpinEdit*, const char*>> storedFields() const;
     void showState();
     void showDevices();
+    // Makes every number field take effect only whole (laser_output_fields.cpp).
+    void watchFields();
     // The judge of the optimiser's fields: a crossing zone is refused; while
     // armed, a larger zone or a point rate changed more than twofold asks first.
     WholeValueField::Verdict judgeOptimiser(const TSpinEdit* field, int value);
     void showRefusals();
     // The device picked last time, kept by what identifies it: its unit ID and
-    // service, its MAC, or the JACK server's name.
+    // service, its MAC, or the JACK server's name (laser_output_pick.cpp).
     void rememberChoice() const;
     void pickRemembered();
     // The parts for Ether Dream and JACK (laser_output_dacs.cpp).

@@ -244,11 +244,15 @@ TEST_F(LaserOutputDacsTest, OnlyTheUsersPickChoosesADac)
     control<TCheckBox>("CheckBoxArm")->click();
     EXPECT_FALSE(win()->stage().armed());
     EXPECT_EQ(control<QLabel>("LabelLinkState")->text(), QStringLiteral("Сначала выберите устройство"));
-    // Broadcasts go on arriving; still nothing is picked and nothing reaches the DAC.
+    // Broadcasts go on arriving and a scan lists the devices again; still
+    // nothing is picked and nothing reaches the DAC.
     for (int i = 0; i < 30; ++i) {
         QTest::qWait(10);
         win()->EtherDreamBroadcasts();
     }
+    control<TCheckBox>("CheckBoxBroadcast")->setChecked(false);
+    control<TSpeedButton>("SpeedButtonScan")->click();
+    ASSERT_GE(rowWith(mac), 0);
     EXPECT_EQ(win()->chosenKind(), LaserDeviceKind::None);
     EXPECT_TRUE(dac.commands().empty());
 }
