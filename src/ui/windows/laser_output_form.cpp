@@ -153,6 +153,8 @@ TLaserOutputForm::TLaserOutputForm(QWidget* parent) : QWidget(parent, Qt::Window
 
 TLaserOutputForm::~TLaserOutputForm()
 {
+    for (WholeValueField* f : findChildren<WholeValueField*>())
+        f->detach(); // the fields go one by one: none may judge against one already gone
     stage_.disarm(); // blanked points and the close message before the window goes
     if (LaserOutputForm == this)
         LaserOutputForm = nullptr;

@@ -36,13 +36,15 @@ void WholeValueField::textChanged()
 {
     // The user's typing waits for Enter, the leave or a step; a text set by
     // code (a step, a set value) is whole.
-    if (restoring_ || field_->lineEdit()->isModified())
+    if (restoring_ || detached_ || field_->lineEdit()->isModified())
         return;
     offer();
 }
 
 void WholeValueField::offer()
 {
+    if (detached_)
+        return;
     const std::optional<int> v = wholeText();
     if (!v) {
         mark(tr("Нужно целое число от %1 до %2").arg(field_->minValue()).arg(field_->maxValue()));
@@ -99,7 +101,7 @@ void WholeValueField::showValueInEffect()
 
 bool WholeValueField::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != field_->lineEdit())
+    if (watched != field_->lineEdit() || detached_)
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

@@ -38,6 +38,8 @@ public:
     void offer();
     // Drops what was typed and not taken: the field shows the value in effect, unmarked.
     void dropTyping();
+    // Stops judging for good (the window goes: a focus leaving now takes nothing).
+    void detach() { detached_ = true; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,4 +59,5 @@ private:
     QString refusal_;
     QString hint_; // the field's own hint, shown again once nothing is refused
     bool restoring_ = false;
+    bool detached_ = false;
 };

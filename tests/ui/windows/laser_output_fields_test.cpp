@@ -328,11 +328,13 @@ TEST_F(LaserOutputFieldsTest, OnlyValuesInEffectAreKept)
     win()->show();
     Type(edit("SpinEditZoneTop"), QStringLiteral("-"));
     Type(edit("SpinEditPointRate"), QStringLiteral("2"));
+    Type(edit("SpinEditZoneBottom"), QStringLiteral("-50")); // whole, but never taken: the program ends
     DestroyAppWindows();
     CreateAppWindows();
     form = BaseForm;
     EXPECT_EQ(win()->valueInEffect(control<TSpinEdit>("SpinEditZoneTop")), 30);
     EXPECT_EQ(win()->valueInEffect(control<TSpinEdit>("SpinEditPointRate")), 30000);
+    EXPECT_EQ(win()->valueInEffect(control<TSpinEdit>("SpinEditZoneBottom")), -100);
 }
 
 } // namespace
