@@ -1636,6 +1636,22 @@ the JACK settings apply from the next arming</translation>
         <source>Программа собрана без JACK</source>
         <translation>The program was built without JACK</translation>
     </message>
+    <message>
+        <source>Левый край зоны должен быть левее правого</source>
+        <translation>The left edge of the zone must lie left of the right edge</translation>
+    </message>
+    <message>
+        <source>Нижний край зоны должен быть ниже верхнего</source>
+        <translation>The bottom edge of the zone must lie below the top edge</translation>
+    </message>
+    <message>
+        <source>Вывод включён, а зона станет больше (было %1 %, станет %2 %): луч попадёт туда, куда зона его не пускала. Изменить зону?</source>
+        <translation>Output is on, and the zone would grow (from %1 % to %2 %): the beam would reach where the zone kept it out. Change the zone?</translation>
+    </message>
+    <message>
+        <source>Вывод включён, а частота точек изменится больше чем вдвое (было %1, станет %2 точек в секунду). Изменить частоту?</source>
+        <translation>Output is on, and the point rate would change more than twofold (from %1 to %2 points per second). Change the rate?</translation>
+    </message>
 </context>
 <context>
     <name>TStatusPanels</name>
@@ -1653,6 +1669,13 @@ the JACK settings apply from the next arming</translation>
     <message>
         <source>Иммитация лазера</source>
         <translation>Laser simulator</translation>
+    </message>
+</context>
+<context>
+    <name>WholeValueField</name>
+    <message>
+        <source>Нужно целое число от %1 до %2</source>
+        <translation>A whole number from %1 to %2 is needed</translation>
     </message>
 </context>
 </TS>
