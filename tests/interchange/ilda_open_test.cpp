@@ -34,6 +34,12 @@ QByteArray TwoFrames(int total = 2, int firstNumber = 0)
     return IldaFrameBytes(5, Frame0, firstNumber, total) + IldaFrameBytes(5, Frame1, firstNumber + 1, total);
 }
 
+// The show's coordinate of an ILDA coordinate: ILDA's 32767 is the picture's edge, 10^9.
+int32_t Show(int v)
+{
+    return int32_t(std::lround(v * 1e9 / 32767.0));
+}
+
 PointColour ColourOf(int k, int j)
 {
     return DecodeAttr(KadrAttr(k)[j]);
@@ -55,13 +61,19 @@ void ExpectFrame(int k, const std::vector<Point>& points)
     }
 }
 
-// Frames 0 and 1 of TwoFrames in the show: ILDA unit × 65536, Y turned.
+// Frame 0 of TwoFrames in the show: ILDA's full range is the picture's, Y turned.
+void ExpectFrame0()
+{
+    ExpectFrame(0, {{3051851, -6103702, {255, 0, 0, false}},
+                    {Show(-300), -Show(400), {0, 0, 0, true}},
+                    {Show(500), Show(600), {0, 0, 255, false}}});
+}
+
+// Frames 0 and 1 of TwoFrames in the show.
 void ExpectTwoFrames()
 {
-    ExpectFrame(0, {{100 * 65536, -200 * 65536, {255, 0, 0, false}},
-                    {-300 * 65536, -400 * 65536, {0, 0, 0, true}},
-                    {500 * 65536, 600 * 65536, {0, 0, 255, false}}});
-    ExpectFrame(1, {{65536, -2 * 65536, {255, 255, 255, false}}, {3 * 65536, -4 * 65536, {255, 255, 255, false}}});
+    ExpectFrame0();
+    ExpectFrame(1, {{30519, -61037, {255, 255, 255, false}}, {Show(3), -Show(4), {255, 255, 255, false}}});
     EXPECT_EQ(LastKadr, 1);
 }
 
@@ -116,7 +128,7 @@ TEST_F(IldaOpenTest, OpenFilterOffersIldaBesideShows)
     EXPECT_EQ(CurrentKadr, 0);
     EXPECT_EQ(form->TitleFileName, path(QStringLiteral("in.ild")));
     EXPECT_EQ(form->windowTitle(), TBaseForm::TitlePrefix + path(QStringLiteral("in.ild")));
-    EXPECT_EQ(MadeBuffer[0], 100 * 65536); // the working frame is frame 0
+    EXPECT_EQ(MadeBuffer[0], Show(100)); // the working frame is frame 0
     EXPECT_EQ(DecodeAttr(MadeAttr[1]), (PointColour{0, 0, 0, true}));
 }
 
@@ -153,8 +165,8 @@ TEST_F(IldaOpenTest, ToleratesWhatRealFilesDo)
     minimum[0].x = -32768;
     minimum[0].y = -32768;
     const auto minimumExpect = [] {
-        EXPECT_EQ(Kadr(0)[0], INT32_MIN);
-        EXPECT_EQ(Kadr(0)[1], 32767 * 65536); // Y -32768 turned has no counterpart
+        EXPECT_EQ(Kadr(0)[0], -1000030519); // just past the picture's edge
+        EXPECT_EQ(Kadr(0)[1], 1000030519);
     };
     std::vector<IldaRec> blank = Frame1;
     blank[0].blanked = blank[1].blanked = true;
@@ -237,7 +249,7 @@ TEST_F(IldaOpenTest, IndexedFramesTakeTheLastPaletteBeforeThemAndTheDefaultPastI
     open(IldaFrameBytes(0, {{5, 6, 7, 0, 0, 0, true, 24}, {8, 9, 10, 0, 0, 0, false, 40}}) + IldaEndBytes());
     EXPECT_EQ(ColourOf(0, 0), (PointColour{0, 255, 0, true}));
     EXPECT_EQ(ColourOf(0, 1), (PointColour{0, 0, 255, false}));
-    EXPECT_EQ(Kadr(0)[3], -9 * 65536);
+    EXPECT_EQ(Kadr(0)[3], -Show(9));
 }
 
 // A refused file changes nothing and says so with one message.
@@ -273,9 +285,7 @@ TEST_F(IldaOpenTest, LaterSectionCutShortKeepsTheCompleteFramesAndSaysSo)
     open(two.left(two.size() - 3));
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_EQ(LastKadr, 0);
-    ExpectFrame(0, {{100 * 65536, -200 * 65536, {255, 0, 0, false}},
-                    {-300 * 65536, -400 * 65536, {0, 0, 0, true}},
-                    {500 * 65536, 600 * 65536, {0, 0, 255, false}}});
+    ExpectFrame0();
     EXPECT_TRUE(form->StatusBar1->panel(6).contains(QStringLiteral("обрывается"))) << form->StatusBar1->panel(6).toStdString();
     EXPECT_TRUE(form->TimerStatusBarInfo->isActive());
 }
@@ -288,7 +298,7 @@ TEST_F(IldaOpenTest, MoreThan1000FramesKeepsTheFirst1000)
     open(bytes + IldaEndBytes(1003));
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_EQ(LastKadr, MaxKadrIndex);
-    EXPECT_EQ(Kadr(999)[0], 999 * 65536);
+    EXPECT_EQ(Kadr(999)[0], Show(999));
     EXPECT_TRUE(form->StatusBar1->panel(6).contains(QStringLiteral("длиннее 1000 кадров")));
 }
 
