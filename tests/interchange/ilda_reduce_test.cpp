@@ -174,8 +174,8 @@ TEST(IldaReduce, ColourChangesInAStrokeStayWhereTheyFit)
         colours.insert(p.r);
         const IldaPoint& from = reduced.points[j - 1];
         for (int i = 0; i < 3000; ++i) {
-            if (f[size_t(i) + 1].x > from.x && f[size_t(i) + 1].x <= p.x)
-                ASSERT_EQ(f[size_t(i) + 1].r, p.r) << j << " " << i;
+            const bool between = f[size_t(i) + 1].x > from.x && f[size_t(i) + 1].x <= p.x;
+            ASSERT_TRUE(!between || f[size_t(i) + 1].r == p.r) << j << " " << i;
         }
     }
     EXPECT_EQ(colours.size(), 10u);
