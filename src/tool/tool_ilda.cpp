@@ -14,25 +14,25 @@
 
 namespace {
 
-QString Translated(const char* text)
-{
-    return QCoreApplication::translate("OrvTool", text);
-}
-
 // What the store lost of the file: frames past 1000, frames reduced, Z.
 QStringList LoadLosses(const IldaStoreLoad& stored)
 {
     QStringList losses;
     if (stored.truncated)
-        losses << Translated("потеря: в файле больше 1000 кадров, %1 кадров после 1000-го не прочитаны").arg(stored.framesPast);
+        losses << QCoreApplication::translate("OrvTool",
+                                              "потеря: в файле больше 1000 кадров, %1 кадров после 1000-го не прочитаны")
+                      .arg(stored.framesPast);
     for (const IldaFrameReduction& r : stored.reductions) {
-        QString line = Translated("потеря: кадр %1: %2 точек сокращены до %3").arg(r.frame + 1).arg(r.points).arg(FramePointCount);
+        QString line = QCoreApplication::translate("OrvTool", "потеря: кадр %1: %2 точек сокращены до %3")
+                           .arg(r.frame + 1)
+                           .arg(r.points)
+                           .arg(FramePointCount);
         if (r.droppedStrokes > 0)
-            line += Translated(", не уместились и отброшены штрихов: %1").arg(r.droppedStrokes);
+            line += QCoreApplication::translate("OrvTool", ", не уместились и отброшены штрихов: %1").arg(r.droppedStrokes);
         losses << line;
     }
     if (stored.zDropped)
-        losses << Translated("потеря: координата Z отброшена (шоу двумерное)");
+        losses << QCoreApplication::translate("OrvTool", "потеря: координата Z отброшена (шоу двумерное)");
     return losses;
 }
 
@@ -104,10 +104,13 @@ bool EncodeStoreAsIlda(int format, const QString& path, QByteArray* bytes, QStri
     if (!losses)
         losses = &unused;
     if (const int past = PointsPastTheEdge(); past > 0)
-        *losses << Translated("потеря: точек за краем картинки: %1, в файле ILDA они прижаты к краю").arg(past);
+        *losses << QCoreApplication::translate("OrvTool", "потеря: точек за краем картинки: %1, в файле ILDA они прижаты к краю")
+                       .arg(past);
     if (format == int(IldaFormat::Indexed2D) || format == int(IldaFormat::Indexed3D))
         if (const int moved = ColoursMovedToPalette(frames); moved > 0)
-            *losses << Translated("потеря: цветов, которых нет в палитре файла: %1, они заменены ближайшими").arg(moved);
+            *losses << QCoreApplication::translate("OrvTool",
+                                                   "потеря: цветов, которых нет в палитре файла: %1, они заменены ближайшими")
+                           .arg(moved);
     *bytes = WriteIlda(frames, IldaFormat(format), QFileInfo(path).completeBaseName());
     return true;
 }
