@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <queue>
 
 namespace {
@@ -13,7 +14,8 @@ bool SameLook(const IldaPoint& a, const IldaPoint& b)
 
 double Distance(const IldaPoint& a, const IldaPoint& b)
 {
-    return std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 // The squared distance of p from the segment from a to b, in ILDA units.
@@ -55,31 +57,33 @@ std::vector<Stroke> StrokesOf(const std::vector<IldaPoint>& points)
 
 // The points that always stay: the first, the last, every stroke's last point
 // and the blanked point before its first.
-std::vector<bool> KeptAlways(const std::vector<IldaPoint>& points)
+std::vector<uint8_t> KeptAlways(const std::vector<IldaPoint>& points)
 {
-    std::vector<bool> kept(points.size(), false);
+    std::vector<uint8_t> kept(points.size(), 0);
     if (points.empty())
         return kept;
-    kept.front() = kept.back() = true;
+    kept.front() = kept.back() = 1;
     for (size_t i = 0; i < points.size(); ++i) {
         if (points[i].blanked)
             continue;
         if (i > 0 && points[i - 1].blanked)
-            kept[i - 1] = true;
+            kept[i - 1] = 1;
         if (i + 1 == points.size() || points[i + 1].blanked)
-            kept[i] = true;
+            kept[i] = 1;
     }
     return kept;
 }
 
-size_t CountOf(const std::vector<bool>& kept)
+size_t CountOf(const std::vector<uint8_t>& kept)
 {
-    return size_t(std::count(kept.begin(), kept.end(), true));
+    return size_t(std::count(kept.begin(), kept.end(), uint8_t(1)));
 }
 
 // The frame without its shortest strokes and their arrivals, as few as make
-// the points that always stay fit into maxPoints (at least 2).
-std::vector<IldaPoint> WithoutShortestStrokes(const std::vector<IldaPoint>& points, size_t maxPoints, int* dropped)
+// the points that always stay fit into maxPoints (at least 2); *kept gets the
+// points of it that always stay.
+std::vector<IldaPoint> WithoutShortestStrokes(const std::vector<IldaPoint>& points, size_t maxPoints, int* dropped,
+                                              std::vector<uint8_t>* kept)
 {
     const std::vector<Stroke> strokes = StrokesOf(points);
     std::vector<size_t> order(strokes.size());
@@ -87,19 +91,20 @@ std::vector<IldaPoint> WithoutShortestStrokes(const std::vector<IldaPoint>& poin
         order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return strokes[a].length < strokes[b].length; });
-    std::vector<IldaPoint> left = points;
+    std::vector<IldaPoint> left;
+    std::vector<uint8_t> gone(points.size(), 0);
     size_t count = 0;
-    for (size_t always = CountOf(KeptAlways(left)); always > maxPoints && count < order.size();
-         always = CountOf(KeptAlways(left))) {
-        count = std::min(order.size(), count + std::max<size_t>(1, (always - maxPoints) / 2));
-        std::vector<bool> gone(points.size(), false);
-        for (size_t n = 0; n < count; ++n)
-            std::fill(gone.begin() + ptrdiff_t(strokes[order[n]].arrival), gone.begin() + ptrdiff_t(strokes[order[n]].last) + 1,
-                      true);
+    for (size_t always = CountOf(*kept); always > maxPoints && count < order.size(); always = CountOf(*kept)) {
+        const size_t more = std::min(order.size(), count + std::max<size_t>(1, (always - maxPoints) / 2));
+        for (; count < more; ++count) {
+            const Stroke& s = strokes[order[count]];
+            std::fill(gone.begin() + ptrdiff_t(s.arrival), gone.begin() + ptrdiff_t(s.last) + 1, uint8_t(1));
+        }
         left.clear();
         for (size_t i = 0; i < points.size(); ++i)
             if (!gone[i])
                 left.push_back(points[i]);
+        *kept = KeptAlways(left);
     }
     *dropped = int(count);
     return left;
@@ -165,8 +170,11 @@ IldaReduction ReduceIldaPoints(const std::vector<IldaPoint>& points, size_t maxP
         out.points.assign(points.begin(), points.begin() + ptrdiff_t(maxPoints));
         return out;
     }
-    const std::vector<IldaPoint> frame = WithoutShortestStrokes(points, maxPoints, &out.droppedStrokes);
-    std::vector<bool> kept = KeptAlways(frame);
+    std::vector<uint8_t> kept = KeptAlways(points);
+    std::vector<IldaPoint> fewer;
+    if (CountOf(kept) > maxPoints)
+        fewer = WithoutShortestStrokes(points, maxPoints, &out.droppedStrokes, &kept);
+    const std::vector<IldaPoint>& frame = out.droppedStrokes > 0 ? fewer : points;
     size_t count = CountOf(kept);
 
     std::priority_queue<Gap> gaps;
@@ -181,7 +189,7 @@ IldaReduction ReduceIldaPoints(const std::vector<IldaPoint>& points, size_t maxP
     while (count < maxPoints && !gaps.empty()) {
         const Gap g = gaps.top();
         gaps.pop();
-        kept[g.best] = true;
+        kept[g.best] = 1;
         ++count;
         if (g.best > g.a + 1)
             gaps.push(GapOf(frame, g.a, g.best));
