@@ -8,10 +8,11 @@
 #include <cstring>
 
 static_assert(IldaToShowX(32767) == 1000000000 && IldaToShowX(-32767) == -1000000000 && IldaToShowX(1) == 30519);
-static_assert(IldaToShowX(-32768) == -1000030519 && IldaToShowY(-32768) == 1000030519 && IldaToShowY(32767) == -1000000000);
-static_assert(ShowToIldaX(INT32_MIN) == -32767 && ShowToIldaX(-1000030519) == -32767 && ShowToIldaX(INT32_MAX) == 32767);
-static_assert(ShowToIldaX(15259) == 0 && ShowToIldaX(-15259) == 0);
-static_assert(ShowToIldaX(15260) == 1 && ShowToIldaX(-15260) == -1 && ShowToIldaX(1000000000) == 32767);
+static_assert(IldaToShowX(-32768) == -1000030519 && IldaToShowY(-32768) == 1000030519);
+static_assert(IldaToShowY(32767) == -1000000000);
+static_assert(ShowToIldaX(INT32_MIN) == -32767 && ShowToIldaX(-1000030519) == -32767);
+static_assert(ShowToIldaX(INT32_MAX) == 32767 && ShowToIldaX(1000000000) == 32767);
+static_assert(ShowToIldaX(15259) == 0 && ShowToIldaX(-15259) == 0 && ShowToIldaX(15260) == 1 && ShowToIldaX(-15260) == -1);
 static_assert(ShowToIldaY(INT32_MIN) == 32767 && ShowToIldaY(INT32_MAX) == -32767 && ShowToIldaY(30519) == -1);
 
 void IldaStoreWriter::add(const IldaFrame& frame)

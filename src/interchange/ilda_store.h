@@ -6,8 +6,7 @@
 // Y with its sign changed, clamped to ±32,767: every ILDA value comes back as it
 // was but -32,768 (a quirk of its own), which comes back as -32,767, and a show
 // value past the picture's edge stays at the edge. No -32,768 is ever written:
-// readers that take the words as unsigned turn it into the opposite edge.
-// Halves round away from zero.
+// some readers turn it into +32,768, the opposite edge. Halves round away from zero.
 #include "core/point_attr.h"
 #include "interchange/ilda_model.h"
 #include "interchange/ilda_names.h"
