@@ -3,6 +3,7 @@
 // (@laser-dac/ilda-reader) reads the same frames, points, colours and blank
 // flags from those files and from every file the program exports.
 #include "core/store.h"
+#include "interchange/ilda_drawing.h"
 #include "interchange/ilda_palette.h"
 #include "interchange/ilda_reader.h"
 #include "interop/node_ilda_reader.h"
@@ -138,6 +139,12 @@ TEST_F(IldaInteropTest, EveryLaserBoyFileOpensWithTheFramesAndPointsTheOtherRead
             EXPECT_EQ(KadrLeng(1), 701);
             EXPECT_EQ(ours.frames[2].points.size(), 3120u);
             EXPECT_EQ(KadrLeng(2), MaxPointIndex);
+            // The reduced frame draws within a pixel of the file's at 512 px.
+            std::vector<DrawnPoint> stored;
+            for (int j = 0; j <= KadrLeng(2); ++j)
+                stored.push_back({Kadr(2)[2 * j] / 1e9, -Kadr(2)[2 * j + 1] / 1e9, !DecodeAttr(KadrAttr(2)[j]).blanked});
+            EXPECT_LE(PixelDistance(DrawingOf(ours.frames[2].points), stored, 512), 1);
+            EXPECT_EQ(DotCount(stored), DotCount(DrawingOf(ours.frames[2].points)));
             continue;
         }
         QString error;
