@@ -116,10 +116,9 @@ void BM_PlainReadDecodeIlda16MB(benchmark::State& state)
             PointAttr* attr = attrs.data() + size_t(k) * KadrAttrCount;
             for (int j = 0; j < FramePointCount; ++j, r += RecordBytes) {
                 // ILDA's ±32,767 to the picture's ±10^9, rounded to the nearest.
-                const int64_t x = int64_t(qFromBigEndian<qint16>(r)) * 1000000000;
-                const int64_t y = int64_t(qFromBigEndian<qint16>(r + 2)) * 1000000000;
-                frame[2 * j] = int32_t((x + (x < 0 ? -16383 : 16383)) / 32767);
-                frame[2 * j + 1] = -int32_t((y + (y < 0 ? -16383 : 16383)) / 32767);
+                const double x = qFromBigEndian<qint16>(r) * (1e9 / 32767), y = qFromBigEndian<qint16>(r + 2) * (1e9 / 32767);
+                frame[2 * j] = int32_t(x < 0 ? x - 0.5 : x + 0.5);
+                frame[2 * j + 1] = -int32_t(y < 0 ? y - 0.5 : y + 0.5);
                 attr[j] = EncodeAttr({r[7], r[6], r[5], (r[4] & 0x40) != 0});
             }
             frame[LengSlot] = MaxPointIndex;

@@ -86,7 +86,16 @@ constexpr int16_t Clamped(int64_t v)
 }
 } // namespace ilda_scale
 
+// In double precision, which the reader's loops vectorise: the product is within
+// 3 × 10^-7 of the exact quotient, whose fraction (a multiple of 1 / 32,767) is
+// never within 1.5 × 10^-5 of a half, so it rounds as the exact one does.
 constexpr int32_t IldaToShowX(int16_t x)
+{
+    const double show = x * (double(ShowFullScale) / double(IldaFullScale));
+    return int32_t(show < 0 ? show - 0.5 : show + 0.5);
+}
+// The same in integers, for the checks.
+constexpr int32_t IldaToShowExact(int16_t x)
 {
     return int32_t(ilda_scale::RoundedDiv(int64_t(x) * ShowFullScale, IldaFullScale));
 }
