@@ -1,5 +1,5 @@
 // Open of ILDA files through the real window: what real files do and is
-// tolerated, what is refused, and the notes of the status line; each case a
+// tolerated, what is refused, and the box that says what a file lost; each case a
 // small file the test writes.
 #include "core/store.h"
 #include "interchange/ilda_bytes.h"
