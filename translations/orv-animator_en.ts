@@ -184,36 +184,6 @@
         <translation>frame %1 of %2</translation>
     </message>
     <message>
-        <source>Использование: orv-tool КОМАНДА [ПАРАМЕТРЫ]
-
-  info ФАЙЛ... [--json]
-      формат, кадры, точки, границы X и Y, цвета, гашение и допущенные
-      отклонения от формата ILDA
-  convert ВХОД ВЫХОД [--format 0|1|4|5] [--frame N] [--force]
-      перевод между .alz, .ild и .ilz (кадр N, счёт с 1);
-      --format: формат ILDA (5 по умолчанию или формат исходного файла .ild)
-  render ВХОД ВЫХОД [--frame N | --all] [--size PX] [--fps N] [--force]
-      картинка, как её рисует имитация лазера: .png, .svg или .gif (весь
-      фильм с его интервалом кадров); --all в .png или .svg: файл на кадр
-
-Код выхода: 0 готово, 1 файл отвергнут или не записан, 2 ошибка в команде.
-</source>
-        <translation>Usage: orv-tool COMMAND [OPTIONS]
-
-  info FILE... [--json]
-      format, frames, points, X and Y bounds, colours, blanking and the
-      departures from the ILDA format that were tolerated
-  convert INPUT OUTPUT [--format 0|1|4|5] [--frame N] [--force]
-      converts between .alz, .ild and .ilz (frame N, counted from 1);
-      --format: the ILDA format (5 by default, or that of the input .ild)
-  render INPUT OUTPUT [--frame N | --all] [--size PX] [--fps N] [--force]
-      a picture as the laser simulator draws it: .png, .svg or .gif (the
-      whole show at its frame interval); --all to .png or .svg: a file a frame
-
-Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
-</translation>
-    </message>
-    <message>
         <source>не указана команда</source>
         <translation>no command given</translation>
     </message>
@@ -340,6 +310,80 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
     <message>
         <source>Файл %1 имеет другой формат: %2</source>
         <translation>File %1 has another format: %2</translation>
+    </message>
+    <message>
+        <source>потеря: файл хранит координаты с шагом 65 536 единиц, координаты %1 точек огрублены до него</source>
+        <translation>loss: the file keeps coordinates in steps of 65,536 units, the coordinates of %1 points were coarsened to them</translation>
+    </message>
+    <message>
+        <source>потеря: цвета и гашение в файле .ilz не сохраняются</source>
+        <translation>loss: colours and blanking are not kept in an .ilz file</translation>
+    </message>
+    <message>
+        <source>--strict: файл %1 не записан, потому что при переводе есть потери</source>
+        <translation>--strict: %1 was not written because the conversion loses something</translation>
+    </message>
+    <message>
+        <source>потеря: в файле больше 1000 кадров, кадры после 1000-го не прочитаны</source>
+        <translation>loss: the file holds more than 1000 frames, the frames past the 1000th were not read</translation>
+    </message>
+    <message>
+        <source>Использование: orv-tool КОМАНДА [ПАРАМЕТРЫ]
+
+  info ФАЙЛ... [--json]
+      формат, кадры, точки, границы X и Y, цвета, гашение и допущенные
+      отклонения от формата ILDA
+  convert ВХОД ВЫХОД [--format 0|1|4|5] [--frame N] [--force] [--strict]
+      перевод между .alz, .ild и .ilz (кадр N, счёт с 1);
+      --format: формат ILDA (5 по умолчанию или формат исходного файла .ild);
+      каждая потеря при переводе называется в stderr, --strict делает
+      любую потерю отказом (код 1, ничего не записано)
+  render ВХОД ВЫХОД [--frame N | --all] [--size PX] [--fps N] [--force]
+      картинка, как её рисует имитация лазера: .png, .svg или .gif (весь
+      фильм с его интервалом кадров); --all в .png или .svg: файл на кадр
+
+Код выхода: 0 готово, 1 файл отвергнут или не записан, 2 ошибка в команде.
+</source>
+        <translation>Usage: orv-tool COMMAND [OPTIONS]
+
+  info FILE... [--json]
+      format, frames, points, X and Y bounds, colours, blanking and the
+      departures from the ILDA format that were tolerated
+  convert INPUT OUTPUT [--format 0|1|4|5] [--frame N] [--force] [--strict]
+      converts between .alz, .ild and .ilz (frame N, counted from 1);
+      --format: the ILDA format (5 by default, or that of the input .ild);
+      every loss of the conversion is named on stderr, --strict makes any
+      loss a refusal (exit status 1, nothing written)
+  render INPUT OUTPUT [--frame N | --all] [--size PX] [--fps N] [--force]
+      a picture as the laser simulator draws it: .png, .svg or .gif (the
+      whole show at its frame interval); --all to .png or .svg: a file a frame
+
+Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
+</translation>
+    </message>
+    <message>
+        <source>потеря: в файле больше 1000 кадров, %1 кадров после 1000-го не прочитаны</source>
+        <translation>loss: the file holds more than 1000 frames, %1 frames past the 1000th were not read</translation>
+    </message>
+    <message>
+        <source>потеря: кадр %1: %2 точек сокращены до %3</source>
+        <translation>loss: frame %1: %2 points reduced to %3</translation>
+    </message>
+    <message>
+        <source>, не уместились и отброшены штрихов: %1</source>
+        <translation>, strokes that did not fit and were dropped: %1</translation>
+    </message>
+    <message>
+        <source>потеря: координата Z отброшена (шоу двумерное)</source>
+        <translation>loss: the Z coordinate was dropped (the show is 2D)</translation>
+    </message>
+    <message>
+        <source>потеря: точек за краем картинки: %1, в файле ILDA они прижаты к краю</source>
+        <translation>loss: points past the edge of the picture: %1, in the ILDA file they are held at the edge</translation>
+    </message>
+    <message>
+        <source>потеря: цветов, которых нет в палитре файла: %1, они заменены ближайшими</source>
+        <translation>loss: colours the file&apos;s palette lacks: %1, they were replaced by the nearest ones</translation>
     </message>
 </context>
 <context>
@@ -1244,12 +1288,28 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
         <translation>ILDA files (*.ild)</translation>
     </message>
     <message>
-        <source> Файл %1 обрывается: загружены полные кадры до обрыва (%2)</source>
-        <translation> File %1 is cut short: the whole frames before the cut loaded (%2)</translation>
+        <source>Цвета и гашение в файле .alz не сохраняются, а точки из файла ILDA сдвинутся к его шагу координат (около 2 единиц ILDA). Сохранить?</source>
+        <translation>Colours and blanking are not kept in an .alz file, and the points from the ILDA file will move to its coordinate steps (about 2 ILDA units). Save?</translation>
     </message>
     <message>
-        <source> Кадров длиннее 2045 точек: %1, их точки прорежены</source>
-        <translation> Frames longer than 2045 points: %1, their points thinned out</translation>
+        <source>Точки из файла ILDA сдвинутся к шагу координат файла .alz (около 2 единиц ILDA). Сохранить?</source>
+        <translation>The points from the ILDA file will move to the coordinate steps of the .alz file (about 2 ILDA units). Save?</translation>
+    </message>
+    <message>
+        <source>Файл %1 обрывается: загружены полные кадры до обрыва (%2).</source>
+        <translation>The file %1 is cut short: the complete frames before the break were loaded (%2).</translation>
+    </message>
+    <message>
+        <source>Файл %1 длиннее 1000 кадров: загружены первые 1000, остальные %2 пропущены.</source>
+        <translation>The file %1 is longer than 1000 frames: the first 1000 were loaded, the other %2 were skipped.</translation>
+    </message>
+    <message>
+        <source>Кадров длиннее 2045 точек: %1, их точки прорежены до 2045.</source>
+        <translation>Frames longer than 2045 points: %1, their points were thinned out to 2045.</translation>
+    </message>
+    <message>
+        <source>Штрихов, которые не уместились в кадр даже по концам и отброшены: %1.</source>
+        <translation>Strokes that did not fit into their frame even by their ends and were dropped: %1.</translation>
     </message>
     <message>
         <source>Файл %1 не записан: его имя не подходит к формату «%2».</source>

@@ -85,8 +85,10 @@ bool LoadIntoStore(const QString& path, ToolLoad* load, QString* error)
             *error = Refused(path);
             return false;
         }
-        if (result == ShowDecode::Truncated)
+        if (result == ShowDecode::Truncated) {
             load->quirks << QCoreApplication::translate("OrvTool", "файл длиннее 1000 кадров: прочитаны первые 1000");
+            load->losses << QCoreApplication::translate("OrvTool", "потеря: в файле больше 1000 кадров, кадры после 1000-го не прочитаны");
+        }
         // The frame after the last one may hold the words of an incomplete frame.
         ClearBeyondLastKadr();
         load->formatName = QStringLiteral("alz");

@@ -6,6 +6,7 @@
 #include "core/show_file.h"
 #include "core/store.h"
 #include "edit/frame_ops.h"
+#include "interchange/ilda_names.h"
 #include "ui/main_window/base_form.h"
 #include "ui/main_window/tape_formats.h"
 #include "ui/windows/form_tools.h"
@@ -39,6 +40,7 @@ void TBaseForm::SpeedButtonNewTapeClick()
     if (!AskToSaveChanges())
         return;
     ClearFramesForNew();
+    ShowIldaNames().clear();
     CurrentKadr = 0;
     LastKadr = 0;
     TapeToMade(CurrentKadr); // the working frame follows, also when the frame bar already stands at 0
@@ -138,11 +140,9 @@ bool TBaseForm::SaveShowTo(const QString& path)
     }
     if (TapeIldaFormat)
         return SaveIldaTape(path, *TapeIldaFormat);
-    if (FramesHoldOtherColours(LastKadr)
-        && ShowMessage(this, MessageKind::Warning,
-                       tr("Цвета и гашение в файле .alz не сохраняются. Сохранить?"),
-                       {MessageButton::Yes, MessageButton::No})
-               != MessageButton::Yes)
+    if (const QString question = AlzSaveQuestion(LastKadr);
+        !question.isEmpty()
+        && ShowMessage(this, MessageKind::Warning, question, {MessageButton::Yes, MessageButton::No}) != MessageButton::Yes)
         return false;
     QString error;
     if (!WriteWholeFile(path, EncodeShow(Tape, LastKadr), &error)) {
@@ -185,6 +185,7 @@ bool TBaseForm::LoadFileTape()
     }
     LightInDrawingColour(TapeAttr, TapeAttrCount); // the file keeps no colours
     TapeIldaFormat.reset();
+    ShowIldaNames().clear();
     return true;
 }
 

@@ -18,6 +18,10 @@ QString TapeSaveFilter();
 std::optional<IldaFormat> IldaFormatOfFilter(const QString& filter);
 // The save filter of a format (empty: .alz).
 QString SaveFilterOf(std::optional<IldaFormat> format);
+// The question before frames 0 .. lastKadr are saved as .alz: what the file
+// would lose (colours and blanking; the fine coordinates of a show read from
+// ILDA); empty when it keeps everything.
+QString AlzSaveQuestion(int lastKadr);
 // Whether Open reads the file as ILDA: its name ends in .ild (in any case).
 bool IsIldaPath(const QString& path);
 // Whether the name ends in .alz (in any case).
