@@ -259,17 +259,20 @@ void TBaseForm::buildMenus()
         {"itemSaveTape", QKeySequence(Qt::CTRL | Qt::Key_S)},
         {"itemSaveAsTape", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
         {"N65", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"N26", QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {"N27", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"N29", QKeySequence(Qt::CTRL | Qt::Key_V)},
         {"itemExit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
     };
     for (const auto& [name, keys] : shortcuts)
         action(QString::fromLatin1(name))->setShortcut(keys);
+    // Replace and insert are enabled with their tool-bar buttons, by the first copy or cut.
     action(QStringLiteral("N28"))->setEnabled(false);
     action(QStringLiteral("N29"))->setEnabled(false);
+    // The item only shows its check mark: a figure always goes into the current frame.
     QAction* toTape = action(QStringLiteral("itemToTape"));
     toTape->setCheckable(true);
     toTape->setChecked(true);
-    // The item only shows its check mark: choosing it changes nothing.
-    connect(toTape, &QAction::toggled, toTape, [toTape] { toTape->setChecked(true); });
 }
 
 QAction* TBaseForm::action(const QString& objectName) const
@@ -350,6 +353,34 @@ void TBaseForm::bindToolBars()
     bindItem("N51", &TBaseForm::SpeedButtonAboutClick);
     bindItem("itemHelp", &TBaseForm::SpeedButtonColorClick);
     action(QStringLiteral("itemHelp"))->setShortcut(QKeySequence::HelpContents);
+
+    // The figure items press the figure buttons: the same command, and the
+    // button of the chosen kind goes down as after a click on it.
+    const std::pair<const char*, TSpeedButton*> figureItems[] = {
+        {"itemCircle", SpeedButtonCucle},    {"itemSpiral", SpeedButtonSpiral},
+        {"itemLines", SpeedButtonHotStat},   {"itemGrids", SpeedButtonSetka},
+        {"itemPolygons", SpeedButtonMnogoUglov}, {"itemStars", SpeedButtonStars},
+        {"itemRays", SpeedButtonPikaFig},
+    };
+    for (const auto& [name, button] : figureItems)
+        connect(action(QString::fromLatin1(name)), &QAction::triggered, button, &QAbstractButton::click);
+
+    disableControlsWithoutOperation();
+}
+
+void TBaseForm::disableControlsWithoutOperation()
+{
+    // Controls that have no operation yet are shown disabled, with their captions
+    // and hints, never as live controls. ("Закрыть меню" closes the popup as any
+    // item does; the Keyboard page keeps its buttons.)
+    for (const char* name : {"itemToTape", "N48", "itemMorphing", "itemToVertical", "itemToHorizontal", "itemToPoint",
+                             "itemReverseTape", "itemCopyGroup", "itemNormalizeMin", "itemNormalizeMax", "itemBegCopy"})
+        action(QString::fromLatin1(name))->setEnabled(false);
+    menuBar()->findChild<QMenu*>(QStringLiteral("MenuBlank"))->menuAction()->setEnabled(false);
+    for (TSpeedButton* button : {SpeedButtonMadeTapeRotate, SpeedButtonAvtoMorphing, SpeedButton15})
+        button->setEnabled(false);
+    for (TSpeedButton* button : SpeedButtonEdit)
+        button->setEnabled(false);
 }
 
 void TBaseForm::info(const QString& message)
