@@ -33,6 +33,7 @@ TBaseForm::TBaseForm(QWidget* parent) : QMainWindow(parent)
     buildMenus();
     buildRecentFiles();
     bindToolBars();
+    attachBarFields();
     fitClientArea();
     FormCreate();
 }
@@ -44,6 +45,26 @@ void TBaseForm::fitClientArea()
         used |= w->geometry();
     constexpr int Margin = 8;
     ClientArea->setMinimumSize(used.right() + 1 + Margin, used.bottom() + 1 + Margin);
+}
+
+void TBaseForm::attachBarFields()
+{
+    // Every bar that sets a value (all but the frame bar) gives the right end of
+    // its place to a field for three digits, the most any of them takes:
+    // "ScrollBarGorzStat" gets "SpinEditGorzStat".
+    for (TScrollBar* bar : ClientArea->findChildren<TScrollBar*>()) {
+        if (bar == ScrollBarTape)
+            continue;
+        QString name = bar->objectName();
+        name.replace(QLatin1String("ScrollBar"), QLatin1String("SpinEdit"));
+        auto* field = new TBarField(name, bar, bar->parentWidget());
+        field->setToolTip(bar->toolTip());
+        const int width = field->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12;
+        const QRect place = bar->geometry();
+        bar->setGeometry(place.x(), place.y(), place.width() - width - 2, place.height());
+        field->setGeometry(place.right() + 1 - width, place.y() - 1, width, place.height() + 2);
+        field->show();
+    }
 }
 
 TBaseForm::~TBaseForm() = default;

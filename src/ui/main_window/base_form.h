@@ -348,6 +348,7 @@ private:
     void buildSettings();  // base_form_settings.cpp
     void bindToolBars();   // base_form.cpp: buttons and menu items to their handlers
     void disableControlsWithoutOperation();
+    void attachBarFields(); // base_form.cpp: a typed-value field beside every bar that sets a value
     void fitClientArea();  // base_form.cpp: ClientArea's least size holds every control
     TSpeedButton* addToolButton(QToolBar* bar, const char* name, const char* hint);
     std::optional<uint64_t> savedDigest_; // none: changes whatever the show holds
