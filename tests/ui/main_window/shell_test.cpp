@@ -17,7 +17,9 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <cmath>
 #include <functional>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -531,7 +533,7 @@ TEST_F(ShellWithShippedIniTest, AFirstStartShowsTheDesignValues)
         int position;
     };
     const Bar bars[] = {{"ScrollBarSpeed", 100},       {"ScrollBarGorzStat", 200},     {"ScrollBarVertStat", 200},
-                        {"ScrollBarOptionStat", 120},  {"ScrollBarCornerStat", 5},     {"ScrollBarSizeInStat", 50},
+                        {"ScrollBarOptionStat", 180},  {"ScrollBarCornerStat", 1},     {"ScrollBarSizeInStat", 50},
                         {"ScrollBarSpeedRotate", 1},   {"ScrollBarRotateKoleb", 20},   {"ScrollBarMoveSpeedX", 20},
                         {"ScrollBarMoveLevelX", 22},   {"ScrollBarMoveLevelY", 20},    {"ScrollBarSpeedEffekt", 3},
                         {"ScrollBarEffectXlevel", 30}, {"ScrollBarEffectYlevel", 30}, {"ScrollBarEffOption", 3}};
@@ -544,4 +546,22 @@ TEST_F(ShellWithShippedIniTest, AFirstStartShowsTheDesignValues)
     EXPECT_EQ(SettingsBlock[Slot::FrameRotateAngle], 127);
     EXPECT_EQ(SettingsBlock[Slot::FrameSizeStep], 10);
     EXPECT_EQ(SettingsBlock[Slot::FrameShiftStep], 20);
+}
+
+// "Круг" draws a circle at the shipped settings: its 360 points lie on the
+// circle of the outer size (200 steps of 4,000,000) and go once round it.
+TEST_F(ShellWithShippedIniTest, TheCircleIsACircle)
+{
+    form->action(QStringLiteral("itemCircle"))->trigger();
+    ASSERT_EQ(KadrLeng(0), 359);
+    constexpr double Radius = 200.0 * 4'000'000;
+    double turned = 0;
+    for (int i = 0; i <= 359; ++i) {
+        const double x = Kadr(0)[2 * i], y = Kadr(0)[2 * i + 1];
+        EXPECT_NEAR(std::hypot(x, y), Radius, 2.0) << i;
+        const int j = (i + 1) % 360;
+        turned += std::remainder(std::atan2(double(Kadr(0)[2 * j + 1]), double(Kadr(0)[2 * j])) - std::atan2(y, x),
+                                 2 * std::numbers::pi);
+    }
+    EXPECT_NEAR(std::abs(turned), 2 * std::numbers::pi, 1e-6);
 }
