@@ -86,6 +86,10 @@ TFormTools::TFormTools(QWidget* parent) : QWidget(parent, Qt::Window)
     CheckBoxLengKadr->setGeometry(76, 168, 20, 18);
     ScrollBarAllLengKadr = new TScrollBar(QStringLiteral("ScrollBarAllLengKadr"), 1, 2000, 255, 10, box);
     ScrollBarAllLengKadr->setGeometry(8, 192, 266, 16);
+    // Shown disabled, with their captions and hints, until they have an operation.
+    for (QWidget* inert : std::initializer_list<QWidget*>{CheckBox1, Label4, SpeedButtonLenGMaxAll, LabelLengKadr,
+                                                          CheckBoxLengKadr, ScrollBarAllLengKadr})
+        inert->setEnabled(false);
 
     // Behaviour switches read by other commands.
     CheckBoxInsertKadr = new TCheckBox(QStringLiteral("CheckBoxInsertKadr"), tr("+ Кадр при вставке"), false, box);

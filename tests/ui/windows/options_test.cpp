@@ -274,6 +274,9 @@ TEST_F(OptionsTest, BehaviourSwitchesStartFromTheirDefaultsAndTheInertControlsCh
     EXPECT_EQ(labelText("LabelLengKadr"), QStringLiteral("Leng"));
     EXPECT_EQ(tool<QLabel>("LabelLengKadr")->toolTip(), QStringLiteral("Установить длинну текущего кадра"));
 
+    for (const char* inert : {"CheckBox1", "CheckBoxLengKadr", "ScrollBarAllLengKadr", "SpeedButtonLenGMaxAll"})
+        EXPECT_FALSE(tool<QWidget>(inert)->isEnabled()) << inert; // shown, but not as live controls
+
     const std::vector<int32_t> before(SettingsBlock, SettingsBlock + SettingsSlotCount);
     const std::vector<int32_t> frame(Kadr(0), Kadr(0) + KadrSlotCount);
     tool<TCheckBox>("CheckBox1")->click();
