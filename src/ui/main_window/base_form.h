@@ -150,6 +150,8 @@ public:
 
     // ===== Film strip (base_form_strip.cpp, ui/film_strip.*) =====
     int32_t PointedKadr = 0;
+    // Reloads the working frame from the current frame, then redraws the strip,
+    // its labels, the panels and the preview (the redraw is skipped while a show plays).
     void FullCinema();
     void PaintBoxCinemaMouseDown(Qt::MouseButton button, int x, int y);
     void PaintBoxCinemaMouseMove(int x, int y);
@@ -172,6 +174,7 @@ public:
     // ===== Frame clipboard, undo and frame commands (base_form_frames.cpp) =====
     void ToUndo();
     void SpeedButtonUndoClick();
+    void EnablePasting(); // the replace and insert buttons and menu items, once the clipboard is filled
     void CopyKadr(int k);
     void SpeedButtonCopyKadrToBuffClick();
     void PasteKadr(int k);
@@ -348,6 +351,8 @@ private:
     void buildEffects();   // base_form_effects.cpp
     void buildSettings();  // base_form_settings.cpp
     void bindToolBars();   // base_form.cpp: buttons and menu items to their handlers
+    void disableControlsWithoutOperation();
+    void attachBarFields(); // base_form.cpp: a typed-value field beside every bar that sets a value
     void fitClientArea();  // base_form.cpp: ClientArea's least size holds every control
     TSpeedButton* addToolButton(QToolBar* bar, const char* name, const char* hint);
     void OpenRecoveryCopy(HeldRecoveryCopy& copy);

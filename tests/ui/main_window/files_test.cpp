@@ -628,7 +628,7 @@ TEST_F(FilesTest, ARefusedFigureMovesNothingAndKeepsTheWorkingFrame)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (option ? " option on" : " option off"));
             threeFrameShow(1);
-            MadeBuffer[0] = 4242; // the working frame differs from the current frame
+            MadeBuffer[0] = 4242; // a working frame that differs from the current frame
             setInsertOption(option);
             const QString file = path(QString::fromLatin1(c.name));
             if (c.size >= 0)
@@ -644,7 +644,7 @@ TEST_F(FilesTest, ARefusedFigureMovesNothingAndKeepsTheWorkingFrame)
             for (int k = 0; k < 3; ++k)
                 EXPECT_TRUE(KadrIs(k, k + 1, 20 + k)) << k;
             EXPECT_EQ(KadrLeng(3), 0);
-            EXPECT_EQ(MadeBuffer[0], 4242);
+            EXPECT_EQ(MadeBuffer[0], Kadr(1)[0]); // the working frame is the current frame again
             EXPECT_EQ(CurrentKadr, 1);
             EXPECT_EQ(form->ScrollBarTape->maximum(), 240);
             EXPECT_NE(form->SaveDialogPic.fileName, file);
