@@ -15,11 +15,27 @@
 
 namespace {
 
+// The same words in every language, for scripts: the kind of file, and for
+// ILDA its format number as a number.
+QString FormatKey(ToolFormat format)
+{
+    switch (format) {
+    case ToolFormat::Show: return QStringLiteral("alz");
+    case ToolFormat::Figure: return QStringLiteral("ilz");
+    case ToolFormat::Ilda: return QStringLiteral("ilda");
+    }
+    return QString();
+}
+
 QJsonObject FactsJson(const QString& path, const ToolLoad& load, const ShowFacts& f)
 {
     QJsonObject o;
     o[QStringLiteral("file")] = path;
-    o[QStringLiteral("format")] = load.formatName;
+    o[QStringLiteral("format")] = FormatKey(load.format);
+    if (load.format == ToolFormat::Ilda) {
+        o[QStringLiteral("ildaFormat")] = load.ildaFirstFormat;
+        o[QStringLiteral("ildaMixedFormats")] = load.ildaMixedFormats;
+    }
     o[QStringLiteral("frames")] = f.frames;
     o[QStringLiteral("points")] = QJsonObject{{QStringLiteral("fewest"), f.fewestPoints},
                                               {QStringLiteral("most"), f.mostPoints},

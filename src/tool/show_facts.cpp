@@ -3,13 +3,16 @@
 #include "core/store.h"
 
 #include <algorithm>
-#include <set>
+#include <bit>
+#include <memory>
 
 ShowFacts FactsOfStore()
 {
     ShowFacts facts;
-    std::set<uint32_t> colours;
-    uint32_t lastColour = 0; // runs of one colour are the rule: look each run up once
+    // One bit for each of the 2^24 colours (2 MB): a set of millions of
+    // distinct colours costs one memory access a point, not a tree walk.
+    constexpr size_t Words = (size_t(1) << 24) / 64;
+    const std::unique_ptr<uint64_t[]> seen(new uint64_t[Words]());
     facts.frames = ClampKadr(LastKadr) + 1;
     for (int k = 0; k < facts.frames; ++k) {
         const int32_t* kadr = Kadr(k);
@@ -25,12 +28,15 @@ ShowFacts FactsOfStore()
             facts.minY = std::min(facts.minY, kadr[2 * j + 1]);
             facts.maxY = std::max(facts.maxY, kadr[2 * j + 1]);
             const PointColour c = DecodeAttr(attrs[j]);
-            if (c.blanked)
+            if (c.blanked) {
                 ++facts.blanked;
-            else if (const uint32_t rgb = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; rgb != lastColour || colours.empty())
-                colours.insert(lastColour = rgb);
+                continue;
+            }
+            const uint32_t rgb = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+            seen[rgb >> 6] |= uint64_t(1) << (rgb & 63);
         }
     }
-    facts.colours = int(colours.size());
+    for (size_t w = 0; w < Words; ++w)
+        facts.colours += std::popcount(seen[w]);
     return facts;
 }

@@ -41,6 +41,8 @@ bool LoadIldaIntoStore(const QByteArray& bytes, const QString& path, ToolLoad* l
     LastKadr = stored.frames - 1;
     ClearBeyondLastKadr();
     load->ildaFormat = int(file.saveFormat());
+    load->ildaFirstFormat = int(file.firstFormat);
+    load->ildaMixedFormats = file.mixedFormats;
     load->formatName = file.mixedFormats ? QCoreApplication::translate("OrvTool", "ILDA, разные форматы")
                                          : QCoreApplication::translate("OrvTool", "ILDA, формат %1").arg(int(file.firstFormat));
     for (const IldaQuirkNote& n : file.quirks)

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -63,21 +64,19 @@ bool LoadIntoStore(const QString& path, ToolLoad* load, QString* error)
         return false;
     // A show is read only up to 1000 frames and one more word, as the editor does.
     const qint64 limit = load->format == ToolFormat::Show ? ShowMaxBytes + 2 : -1;
-    // A regular file is mapped rather than copied: a 16 MB show then costs no
-    // second 16 MB of fresh pages.
-    QFile mapped(path);
+    // Read, not mapped: another program may shorten the file while the tool
+    // looks at it, and a mapped page past the new end would kill the process
+    // (SIGBUS). A read then just ends early, and the file is refused.
+    struct stat before {};
+    const bool sized = ::stat(PathBytes(path).constData(), &before) == 0;
     QByteArray bytes;
-    const QFileInfo info(path);
-    uchar* view = nullptr;
-    qint64 viewed = 0;
-    if (info.isFile() && info.size() > 0 && mapped.open(QIODevice::ReadOnly)) {
-        viewed = limit < 0 ? mapped.size() : std::min(limit, mapped.size());
-        view = mapped.map(0, viewed);
-    }
-    if (view)
-        bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(view), qsizetype(viewed));
-    else if (!ReadWholeFile(path, &bytes, error, limit))
+    if (!ReadWholeFile(path, &bytes, error, limit))
         return false;
+    if (sized && bytes.size() < (limit < 0 ? before.st_size : std::min<qint64>(limit, before.st_size))) {
+        *error = QCoreApplication::translate("OrvTool", "Файл %1 стал короче, пока его читали: файл не прочитан")
+                     .arg(QDir::toNativeSeparators(path));
+        return false;
+    }
     switch (load->format) {
     case ToolFormat::Show: {
         const ShowDecode result = DecodeShow(bytes, Tape, &LastKadr);

@@ -9,8 +9,10 @@ enum class ToolFormat { Show, Figure, Ilda };
 
 struct ToolLoad {
     ToolFormat format = ToolFormat::Show;
-    QString formatName;   // "alz", "ilz", "ILDA, формат 5", ...
+    QString formatName;   // for people, translated: "alz", "ilz", "ILDA, формат 5", ...
     int ildaFormat = 5;   // the ILDA format to write back when none is asked for
+    int ildaFirstFormat = -1;     // an ILDA file's format number (of its first frame)
+    bool ildaMixedFormats = false; // its frames came in more than one format
     bool hasSettings = false; // the file carried a settings block (.alz)
     QStringList quirks;   // what the reader tolerated or cut
 };

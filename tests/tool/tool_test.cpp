@@ -321,7 +321,10 @@ TEST_F(ToolTest, ConvertsToIldaAndTellsTheQuirksOfAnIldaFile)
     const ToolRun info = Tool({QStringLiteral("info"), QStringLiteral("--json"), path(QStringLiteral("quirky.ild"))});
     ASSERT_EQ(info.status, 0) << info.err.toStdString();
     const QJsonObject o = QJsonDocument::fromJson(info.out.toUtf8()).array().at(0).toObject();
-    EXPECT_EQ(o[QStringLiteral("format")].toString(), QStringLiteral("ILDA, формат 1"));
+    EXPECT_EQ(o[QStringLiteral("format")].toString(), QStringLiteral("ilda"));
+    EXPECT_TRUE(o[QStringLiteral("ildaFormat")].isDouble());
+    EXPECT_EQ(o[QStringLiteral("ildaFormat")].toInt(), 1);
+    EXPECT_FALSE(o[QStringLiteral("ildaMixedFormats")].toBool());
     EXPECT_EQ(o[QStringLiteral("frames")].toInt(), 3);
     const QString quirks = o[QStringLiteral("quirks")].toVariant().toStringList().join(QLatin1Char('|'));
     EXPECT_TRUE(quirks.contains(QStringLiteral("no-end-header"))) << quirks.toStdString();
