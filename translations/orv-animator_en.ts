@@ -341,6 +341,10 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
         <source>Файл %1 имеет другой формат: %2</source>
         <translation>File %1 has another format: %2</translation>
     </message>
+    <message>
+        <source>Файл %1 стал короче, пока его читали: файл не прочитан</source>
+        <translation>File %1 became shorter while it was being read: the file was not read</translation>
+    </message>
 </context>
 <context>
     <name>SafeFile</name>
