@@ -85,7 +85,8 @@ bool LoadIntoStore(const QString& path, ToolLoad* load, QString* error)
             return false;
         }
         if (result == ShowDecode::Truncated)
-            load->quirks << QCoreApplication::translate("OrvTool", "файл длиннее 1000 кадров: прочитаны первые 1000");
+            load->quirks.push_back({QStringLiteral("frames-past-1000"),
+                                    QCoreApplication::translate("OrvTool", "файл длиннее 1000 кадров: прочитаны первые 1000")});
         // The frame after the last one may hold the words of an incomplete frame.
         ClearBeyondLastKadr();
         load->formatName = QStringLiteral("alz");

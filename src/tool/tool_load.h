@@ -3,9 +3,18 @@
 // Open does (Tape, TapeAttr, LastKadr), so every later step reads the frames
 // where the editor keeps them.
 #include <QString>
-#include <QStringList>
+
+#include <vector>
 
 enum class ToolFormat { Show, Figure, Ilda };
+
+// One thing the reader tolerated or cut.
+struct ToolQuirk {
+    QString key;             // the same in every language: "no-end-header", "frames-past-1000", ...
+    QString text;            // for people, translated
+    int count = 1;
+    qint64 firstOffset = -1; // the byte where it was first met; -1 when it has none
+};
 
 struct ToolLoad {
     ToolFormat format = ToolFormat::Show;
@@ -14,7 +23,7 @@ struct ToolLoad {
     int ildaFirstFormat = -1;     // an ILDA file's format number (of its first frame)
     bool ildaMixedFormats = false; // its frames came in more than one format
     bool hasSettings = false; // the file carried a settings block (.alz)
-    QStringList quirks;   // what the reader tolerated or cut
+    std::vector<ToolQuirk> quirks; // what the reader tolerated or cut
 };
 
 // The file kind of a name by its suffix (case-insensitive); false for another suffix.

@@ -318,17 +318,27 @@ TEST_F(ToolTest, ConvertsToIldaAndTellsTheQuirksOfAnIldaFile)
     QByteArray quirky = ReadAll(ild).chopped(32);
     quirky[27] = 1;
     WriteAll(path(QStringLiteral("quirky.ild")), quirky);
+    // The JSON is the same in every language: the format and the quirks by
+    // their keys, the ILDA format as a number.
     const ToolRun info = Tool({QStringLiteral("info"), QStringLiteral("--json"), path(QStringLiteral("quirky.ild"))});
     ASSERT_EQ(info.status, 0) << info.err.toStdString();
+    const ToolRun english = Tool({QStringLiteral("info"), QStringLiteral("--json"), path(QStringLiteral("quirky.ild"))},
+                                 QStringLiteral("en_GB.UTF-8"));
+    EXPECT_EQ(english.out, info.out);
     const QJsonObject o = QJsonDocument::fromJson(info.out.toUtf8()).array().at(0).toObject();
     EXPECT_EQ(o[QStringLiteral("format")].toString(), QStringLiteral("ilda"));
     EXPECT_TRUE(o[QStringLiteral("ildaFormat")].isDouble());
     EXPECT_EQ(o[QStringLiteral("ildaFormat")].toInt(), 1);
     EXPECT_FALSE(o[QStringLiteral("ildaMixedFormats")].toBool());
     EXPECT_EQ(o[QStringLiteral("frames")].toInt(), 3);
-    const QString quirks = o[QStringLiteral("quirks")].toVariant().toStringList().join(QLatin1Char('|'));
-    EXPECT_TRUE(quirks.contains(QStringLiteral("no-end-header"))) << quirks.toStdString();
-    EXPECT_TRUE(quirks.contains(QStringLiteral("frame-numbers-from-one"))) << quirks.toStdString();
+    QStringList quirks;
+    for (const QJsonValue& q : o[QStringLiteral("quirks")].toArray())
+        quirks << q[QStringLiteral("quirk")].toString();
+    EXPECT_TRUE(quirks.contains(QStringLiteral("no-end-header"))) << quirks.join(' ').toStdString();
+    EXPECT_TRUE(quirks.contains(QStringLiteral("frame-numbers-from-one"))) << quirks.join(' ').toStdString();
+    // The plain text keeps the translated description.
+    const ToolRun text = Tool({QStringLiteral("info"), path(QStringLiteral("quirky.ild"))}, QStringLiteral("en_GB.UTF-8"));
+    EXPECT_TRUE(text.out.contains(QStringLiteral("format: ILDA, format 1"))) << text.out.toStdString();
 
     const QString back = path(QStringLiteral("back.alz"));
     ASSERT_EQ(Tool({QStringLiteral("convert"), ild, back}).status, 0);
