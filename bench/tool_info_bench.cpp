@@ -1,6 +1,6 @@
 // orv-tool info on an ILDA file where nearly every point has a colour of its
-// own (1000 frames of 2045 points, 16 MB, 2,045,000 distinct colours): the load
-// and the facts, beside a plain read of the same bytes.
+// own (1000 frames of 2045 points, 16 MB, random colours: about 1.92 million
+// distinct ones), the load and the facts, beside a plain read of the same bytes.
 #include "core/safe_file.h"
 #include "state/lasting_state.h"
 #include "tool/show_facts.h"
@@ -34,10 +34,12 @@ const QString& ManyColoursFile()
             PutBigEndian16(&bytes, Frames);
             bytes.append("\0\0", 2);
         };
-        uint32_t colour = 0;
+        uint32_t random = 1;
         for (int f = 0; f < Frames; ++f) {
             header(Points, f);
-            for (int j = 0; j < Points; ++j, ++colour) {
+            for (int j = 0; j < Points; ++j) {
+                random = random * 1664525u + 1013904223u;
+                const uint32_t colour = random >> 8;
                 PutBigEndian16(&bytes, j * 29 - 30000);
                 PutBigEndian16(&bytes, f * 61 - 30000);
                 bytes.append(char(j == Points - 1 ? 0x80 : 0));
@@ -62,7 +64,7 @@ void BM_ToolInfoManyColours16MB(benchmark::State& state)
         if (!LoadIntoStore(ManyColoursFile(), &load, &error))
             state.SkipWithError(qPrintable(error));
         const ShowFacts facts = FactsOfStore();
-        if (facts.colours < 2000000)
+        if (facts.colours < 1800000)
             state.SkipWithError("colours lost");
         benchmark::DoNotOptimize(facts);
     }

@@ -22,11 +22,19 @@ ShowFacts FactsOfStore()
         facts.fewestPoints = std::min(facts.fewestPoints, points);
         facts.mostPoints = std::max(facts.mostPoints, points);
         facts.totalPoints += points;
+        // Two passes: the bounds vectorise on their own, the colours are lookups.
+        int32_t minX = facts.minX, maxX = facts.maxX, minY = facts.minY, maxY = facts.maxY;
         for (int j = 0; j < points; ++j) {
-            facts.minX = std::min(facts.minX, kadr[2 * j]);
-            facts.maxX = std::max(facts.maxX, kadr[2 * j]);
-            facts.minY = std::min(facts.minY, kadr[2 * j + 1]);
-            facts.maxY = std::max(facts.maxY, kadr[2 * j + 1]);
+            minX = std::min(minX, kadr[2 * j]);
+            maxX = std::max(maxX, kadr[2 * j]);
+            minY = std::min(minY, kadr[2 * j + 1]);
+            maxY = std::max(maxY, kadr[2 * j + 1]);
+        }
+        facts.minX = minX;
+        facts.maxX = maxX;
+        facts.minY = minY;
+        facts.maxY = maxY;
+        for (int j = 0; j < points; ++j) {
             const PointColour c = DecodeAttr(attrs[j]);
             if (c.blanked) {
                 ++facts.blanked;
