@@ -123,6 +123,46 @@ TEST_F(ToolTest, InfoTellsFramesPointsBoundsAndColoursAsTextAndJson)
     EXPECT_EQ(o[QStringLiteral("blanked")].toInt(), 0);
 }
 
+// The colour count: every distinct colour of a lit point once, the extremes of
+// the 24-bit range included, over frames; a blanked point's colour not at all.
+TEST_F(ToolTest, InfoCountsEachDistinctColourOfTheLitPointsOnce)
+{
+    struct Point {
+        uint32_t rgb;
+        bool blanked;
+    };
+    const std::vector<std::vector<Point>> frames{
+        {{0x000000, false}, {0xffffff, false}, {0x123456, false}, {0xabcdef, true}},
+        {{0x123456, false}, {0x000001, false}, {0xfffffe, true}, {0xffffff, false}},
+    };
+    QByteArray ild;
+    const auto put16 = [&](int v) { ild.append(char(v >> 8 & 0xff)).append(char(v & 0xff)); };
+    const auto header = [&](int count, int number) {
+        ild.append("ILDA\0\0\0\5colours company ", 24);
+        put16(count);
+        put16(number);
+        put16(int(frames.size()));
+        ild.append("\0\0", 2);
+    };
+    for (size_t f = 0; f < frames.size(); ++f) {
+        header(int(frames[f].size()), int(f));
+        for (size_t j = 0; j < frames[f].size(); ++j) {
+            put16(int(j) * 100);
+            put16(int(f) * 100);
+            ild.append(char((j + 1 == frames[f].size() ? 0x80 : 0) | (frames[f][j].blanked ? 0x40 : 0)));
+            const uint32_t c = frames[f][j].rgb; // stored as blue, green, red
+            ild.append(char(c & 0xff)).append(char(c >> 8 & 0xff)).append(char(c >> 16 & 0xff));
+        }
+    }
+    header(0, 0);
+    WriteAll(path(QStringLiteral("colours.ild")), ild);
+    const ToolRun json = Tool({QStringLiteral("info"), QStringLiteral("--json"), path(QStringLiteral("colours.ild"))});
+    ASSERT_EQ(json.status, 0) << json.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8()).array().at(0).toObject();
+    EXPECT_EQ(o[QStringLiteral("colours")].toInt(), 4); // 000000, ffffff, 123456, 000001
+    EXPECT_EQ(o[QStringLiteral("blanked")].toInt(), 2);
+}
+
 TEST_F(ToolTest, RefusedInputsAndUsageErrorsHaveTheirStatusAndNameTheFile)
 {
     WriteAll(path(QStringLiteral("short.alz")), QByteArray(100, '\0'));
