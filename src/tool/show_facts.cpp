@@ -3,16 +3,22 @@
 #include "core/store.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 ShowFacts FactsOfStore()
 {
     ShowFacts facts;
     // One bit for each of the 2^24 colours (2 MB): a set of millions of
-    // distinct colours costs one memory access a point, not a tree walk.
+    // distinct colours costs one memory access a point, not a tree walk. From
+    // calloc, the pages come zeroed from the system, and only those that a
+    // colour reaches are ever touched.
     constexpr size_t Words = (size_t(1) << 24) / 64;
-    const std::unique_ptr<uint64_t[]> seen(new uint64_t[Words]());
+    const std::unique_ptr<uint64_t[], decltype(&std::free)> seen(static_cast<uint64_t*>(std::calloc(Words, sizeof(uint64_t))),
+                                                                 &std::free);
+    if (!seen)
+        throw std::bad_alloc();
     facts.frames = ClampKadr(LastKadr) + 1;
     for (int k = 0; k < facts.frames; ++k) {
         const int32_t* kadr = Kadr(k);
@@ -41,10 +47,11 @@ ShowFacts FactsOfStore()
                 continue;
             }
             const uint32_t rgb = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
-            seen[rgb >> 6] |= uint64_t(1) << (rgb & 63);
+            uint64_t& word = seen[rgb >> 6];
+            const uint64_t bit = uint64_t(1) << (rgb & 63);
+            facts.colours += (word & bit) == 0;
+            word |= bit;
         }
     }
-    for (size_t w = 0; w < Words; ++w)
-        facts.colours += std::popcount(seen[w]);
     return facts;
 }

@@ -7,14 +7,12 @@
 #include "core/store.h"
 #include "state/lasting_state.h"
 #include "tool/tool_ilda.h"
+#include "tool/tool_input.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <algorithm>
-#include <sys/stat.h>
 
 namespace {
 
@@ -64,19 +62,10 @@ bool LoadIntoStore(const QString& path, ToolLoad* load, QString* error)
         return false;
     // A show is read only up to 1000 frames and one more word, as the editor does.
     const qint64 limit = load->format == ToolFormat::Show ? ShowMaxBytes + 2 : -1;
-    // Read, not mapped: another program may shorten the file while the tool
-    // looks at it, and a mapped page past the new end would kill the process
-    // (SIGBUS). A read then just ends early, and the file is refused.
-    struct stat before {};
-    const bool sized = ::stat(PathBytes(path).constData(), &before) == 0;
-    QByteArray bytes;
-    if (!ReadWholeFile(path, &bytes, error, limit))
+    ToolInput input;
+    if (!input.read(path, limit, error))
         return false;
-    if (sized && bytes.size() < (limit < 0 ? before.st_size : std::min<qint64>(limit, before.st_size))) {
-        *error = QCoreApplication::translate("OrvTool", "Файл %1 стал короче, пока его читали: файл не прочитан")
-                     .arg(QDir::toNativeSeparators(path));
-        return false;
-    }
+    const QByteArray& bytes = input.bytes();
     switch (load->format) {
     case ToolFormat::Show: {
         const ShowDecode result = DecodeShow(bytes, Tape, &LastKadr);
