@@ -5,6 +5,7 @@ packages=(cmake ninja-build g++ qt6-base-dev libqt6opengl6-dev libgl-dev libgl1-
           xvfb xauth clang libclang-rt-14-dev
           qt6-svg-dev fonts-dejavu-core libgif-dev desktop-file-utils libxml2-utils dpkg-dev shared-mime-info
           qt6-translations-l10n qt6-l10n-tools qt6-tools-dev tshark pkg-config libjack-jackd2-dev jackd2
+          lintian help2man # the package's check and its manual pages
           laserboy-indep) # ILDA files written by another laser program, under /usr/share/laserboy/ild
 missing=()
 for p in "${packages[@]}"; do

@@ -385,6 +385,46 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
         <source>потеря: цветов, которых нет в палитре файла: %1, они заменены ближайшими</source>
         <translation>loss: colours the file&apos;s palette lacks: %1, they were replaced by the nearest ones</translation>
     </message>
+    <message>
+        <source>Файл %1 стал короче, пока его читали: файл не прочитан</source>
+        <translation>File %1 became shorter while it was being read: the file was not read</translation>
+    </message>
+    <message>
+        <source>файл: %1</source>
+        <translation>file: %1</translation>
+    </message>
+    <message>
+        <source>формат: %1</source>
+        <translation>format: %1</translation>
+    </message>
+    <message>
+        <source>кадров: %1</source>
+        <translation>frames: %1</translation>
+    </message>
+    <message>
+        <source>точек в кадре: от %1 до %2, всего %3</source>
+        <translation>points a frame: %1 to %2, %3 in all</translation>
+    </message>
+    <message>
+        <source>X: от %1 до %2</source>
+        <translation>X: %1 to %2</translation>
+    </message>
+    <message>
+        <source>Y: от %1 до %2</source>
+        <translation>Y: %1 to %2</translation>
+    </message>
+    <message>
+        <source>цветов: %1</source>
+        <translation>colours: %1</translation>
+    </message>
+    <message>
+        <source>погашенных точек: %1</source>
+        <translation>blanked points: %1</translation>
+    </message>
+    <message>
+        <source>допущено: %1</source>
+        <translation>tolerated: %1</translation>
+    </message>
 </context>
 <context>
     <name>SafeFile</name>

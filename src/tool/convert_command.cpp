@@ -83,7 +83,7 @@ int RunConvert(const QStringList& args)
         return UsageError(QCoreApplication::translate("OrvTool", "convert: --frame принимает номер кадра от 1 до 1000"));
     if (parser.isSet(QStringLiteral("frame")) && outFormat != ToolFormat::Figure)
         return UsageError(QCoreApplication::translate("OrvTool", "convert: --frame только для выхода .ilz"));
-    if (QFileInfo::exists(out) && !parser.isSet(QStringLiteral("force"))) {
+    if (PathExists(out) && !parser.isSet(QStringLiteral("force"))) {
         PrintError(QCoreApplication::translate("OrvTool", "файл %1 уже есть; --force заменит его").arg(QDir::toNativeSeparators(out)));
         return ToolRefused;
     }

@@ -15,11 +15,27 @@
 
 namespace {
 
+// The same words in every language, for scripts: the kind of file, and for
+// ILDA its format number as a number.
+QString FormatKey(ToolFormat format)
+{
+    switch (format) {
+    case ToolFormat::Show: return QStringLiteral("alz");
+    case ToolFormat::Figure: return QStringLiteral("ilz");
+    case ToolFormat::Ilda: return QStringLiteral("ilda");
+    }
+    return QString();
+}
+
 QJsonObject FactsJson(const QString& path, const ToolLoad& load, const ShowFacts& f)
 {
     QJsonObject o;
     o[QStringLiteral("file")] = path;
-    o[QStringLiteral("format")] = load.formatName;
+    o[QStringLiteral("format")] = FormatKey(load.format);
+    if (load.format == ToolFormat::Ilda) {
+        o[QStringLiteral("ildaFormat")] = load.ildaFirstFormat;
+        o[QStringLiteral("ildaMixedFormats")] = load.ildaMixedFormats;
+    }
     o[QStringLiteral("frames")] = f.frames;
     o[QStringLiteral("points")] = QJsonObject{{QStringLiteral("fewest"), f.fewestPoints},
                                               {QStringLiteral("most"), f.mostPoints},
@@ -28,24 +44,30 @@ QJsonObject FactsJson(const QString& path, const ToolLoad& load, const ShowFacts
     o[QStringLiteral("y")] = QJsonObject{{QStringLiteral("min"), double(f.minY)}, {QStringLiteral("max"), double(f.maxY)}};
     o[QStringLiteral("colours")] = f.colours;
     o[QStringLiteral("blanked")] = double(f.blanked);
-    o[QStringLiteral("quirks")] = QJsonArray::fromStringList(load.quirks);
+    QJsonArray quirks;
+    for (const ToolQuirk& q : load.quirks) {
+        QJsonObject quirk{{QStringLiteral("quirk"), q.key}, {QStringLiteral("count"), q.count}};
+        if (q.firstOffset >= 0)
+            quirk[QStringLiteral("firstOffset")] = double(q.firstOffset);
+        quirks.append(quirk);
+    }
+    o[QStringLiteral("quirks")] = quirks;
     return o;
 }
 
 void PrintFacts(QTextStream& out, const QString& path, const ToolLoad& load, const ShowFacts& f)
 {
-    const auto tr = [](const char* text) { return QCoreApplication::translate("OrvTool", text); };
-    out << tr(QT_TRANSLATE_NOOP("OrvTool", "файл: %1\n")).arg(QDir::toNativeSeparators(path))
-        << tr(QT_TRANSLATE_NOOP("OrvTool", "формат: %1\n")).arg(load.formatName)
-        << tr(QT_TRANSLATE_NOOP("OrvTool", "кадров: %1\n")).arg(f.frames)
-        << tr(QT_TRANSLATE_NOOP("OrvTool", "точек в кадре: от %1 до %2, всего %3\n"))
-               .arg(f.fewestPoints).arg(f.mostPoints).arg(f.totalPoints)
-        << tr(QT_TRANSLATE_NOOP("OrvTool", "X: от %1 до %2\n")).arg(f.minX).arg(f.maxX)
-        << tr(QT_TRANSLATE_NOOP("OrvTool", "Y: от %1 до %2\n")).arg(f.minY).arg(f.maxY)
-        << tr(QT_TRANSLATE_NOOP("OrvTool", "цветов: %1\n")).arg(f.colours)
-        << tr(QT_TRANSLATE_NOOP("OrvTool", "погашенных точек: %1\n")).arg(f.blanked);
-    for (const QString& quirk : load.quirks)
-        out << tr(QT_TRANSLATE_NOOP("OrvTool", "допущено: %1\n")).arg(quirk);
+    out << QCoreApplication::translate("OrvTool", "файл: %1").arg(QDir::toNativeSeparators(path)) << '\n'
+        << QCoreApplication::translate("OrvTool", "формат: %1").arg(load.formatName) << '\n'
+        << QCoreApplication::translate("OrvTool", "кадров: %1").arg(f.frames) << '\n'
+        << QCoreApplication::translate("OrvTool", "точек в кадре: от %1 до %2, всего %3")
+               .arg(f.fewestPoints).arg(f.mostPoints).arg(f.totalPoints) << '\n'
+        << QCoreApplication::translate("OrvTool", "X: от %1 до %2").arg(f.minX).arg(f.maxX) << '\n'
+        << QCoreApplication::translate("OrvTool", "Y: от %1 до %2").arg(f.minY).arg(f.maxY) << '\n'
+        << QCoreApplication::translate("OrvTool", "цветов: %1").arg(f.colours) << '\n'
+        << QCoreApplication::translate("OrvTool", "погашенных точек: %1").arg(f.blanked) << '\n';
+    for (const ToolQuirk& quirk : load.quirks)
+        out << QCoreApplication::translate("OrvTool", "допущено: %1").arg(quirk.text) << '\n';
 }
 
 } // namespace

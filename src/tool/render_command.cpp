@@ -207,8 +207,8 @@ int RunRender(const QStringList& args)
     }
     const bool force = parser.isSet(QStringLiteral("force"));
     if (!force) {
-        const QString taken = all ? (QFileInfo::exists(NumberedName(out, 0)) ? NumberedName(out, 0) : QString())
-                                  : (QFileInfo::exists(out) ? out : QString());
+        const QString taken = all ? (PathExists(NumberedName(out, 0)) ? NumberedName(out, 0) : QString())
+                                  : (PathExists(out) ? out : QString());
         if (!taken.isEmpty()) {
             PrintError(QCoreApplication::translate("OrvTool", "файл %1 уже есть; --force заменит его").arg(QDir::toNativeSeparators(taken)));
             return ToolRefused;

@@ -104,17 +104,25 @@ bool LoadIldaIntoStore(const QByteArray& bytes, const QString& path, ToolLoad* l
     ClearBeyondLastKadr();
     ShowIldaNames() = std::move(stored.names);
     load->ildaFormat = int(file.saveFormat());
+    load->ildaFirstFormat = int(file.firstFormat);
+    load->ildaMixedFormats = file.mixedFormats;
     load->formatName = file.mixedFormats ? QCoreApplication::translate("OrvTool", "ILDA, разные форматы")
                                          : QCoreApplication::translate("OrvTool", "ILDA, формат %1").arg(int(file.firstFormat));
     for (const IldaQuirkNote& n : file.quirks)
-        load->quirks << QCoreApplication::translate("OrvTool", "%1 (%2 раз, впервые в байте %3)")
-                            .arg(QLatin1String(IldaQuirkName(n.quirk)))
-                            .arg(n.count)
-                            .arg(n.firstOffset);
+        load->quirks.push_back({QLatin1String(IldaQuirkName(n.quirk)),
+                                QCoreApplication::translate("OrvTool", "%1 (%2 раз, впервые в байте %3)")
+                                    .arg(QLatin1String(IldaQuirkName(n.quirk)))
+                                    .arg(n.count)
+                                    .arg(n.firstOffset),
+                                int(n.count), qint64(n.firstOffset)});
     if (stored.truncated)
-        load->quirks << QCoreApplication::translate("OrvTool", "файл длиннее 1000 кадров: прочитаны первые 1000");
+        load->quirks.push_back({QStringLiteral("frames-past-1000"),
+                                QCoreApplication::translate("OrvTool", "файл длиннее 1000 кадров: прочитаны первые 1000")});
     if (stored.reducedFrames > 0)
-        load->quirks << QCoreApplication::translate("OrvTool", "кадров длиннее 2045 точек: %1, их точки прорежены").arg(stored.reducedFrames);
+        load->quirks.push_back({QStringLiteral("frames-reduced"),
+                                QCoreApplication::translate("OrvTool", "кадров длиннее 2045 точек: %1, их точки прорежены")
+                                    .arg(stored.reducedFrames),
+                                stored.reducedFrames});
     load->losses = LoadLosses(stored);
     return true;
 }

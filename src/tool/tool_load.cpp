@@ -7,13 +7,12 @@
 #include "core/store.h"
 #include "state/lasting_state.h"
 #include "tool/tool_ilda.h"
+#include "tool/tool_input.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <algorithm>
 
 namespace {
 
@@ -63,21 +62,10 @@ bool LoadIntoStore(const QString& path, ToolLoad* load, QString* error)
         return false;
     // A show is read only up to 1000 frames and one more word, as the editor does.
     const qint64 limit = load->format == ToolFormat::Show ? ShowMaxBytes + 2 : -1;
-    // A regular file is mapped rather than copied: a 16 MB show then costs no
-    // second 16 MB of fresh pages.
-    QFile mapped(path);
-    QByteArray bytes;
-    const QFileInfo info(path);
-    uchar* view = nullptr;
-    qint64 viewed = 0;
-    if (info.isFile() && info.size() > 0 && mapped.open(QIODevice::ReadOnly)) {
-        viewed = limit < 0 ? mapped.size() : std::min(limit, mapped.size());
-        view = mapped.map(0, viewed);
-    }
-    if (view)
-        bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(view), qsizetype(viewed));
-    else if (!ReadWholeFile(path, &bytes, error, limit))
+    ToolInput input;
+    if (!input.read(path, limit, error))
         return false;
+    const QByteArray& bytes = input.bytes();
     switch (load->format) {
     case ToolFormat::Show: {
         const ShowDecode result = DecodeShow(bytes, Tape, &LastKadr);
@@ -86,7 +74,8 @@ bool LoadIntoStore(const QString& path, ToolLoad* load, QString* error)
             return false;
         }
         if (result == ShowDecode::Truncated) {
-            load->quirks << QCoreApplication::translate("OrvTool", "файл длиннее 1000 кадров: прочитаны первые 1000");
+            load->quirks.push_back({QStringLiteral("frames-past-1000"),
+                                    QCoreApplication::translate("OrvTool", "файл длиннее 1000 кадров: прочитаны первые 1000")});
             load->losses << QCoreApplication::translate("OrvTool", "потеря: в файле больше 1000 кадров, кадры после 1000-го не прочитаны");
         }
         // The frame after the last one may hold the words of an incomplete frame.

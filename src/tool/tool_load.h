@@ -5,14 +5,26 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 enum class ToolFormat { Show, Figure, Ilda };
+
+// One thing the reader tolerated or cut.
+struct ToolQuirk {
+    QString key;             // the same in every language: "no-end-header", "frames-past-1000", ...
+    QString text;            // for people, translated
+    int count = 1;
+    qint64 firstOffset = -1; // the byte where it was first met; -1 when it has none
+};
 
 struct ToolLoad {
     ToolFormat format = ToolFormat::Show;
-    QString formatName;   // "alz", "ilz", "ILDA, формат 5", ...
+    QString formatName;   // for people, translated: "alz", "ilz", "ILDA, формат 5", ...
     int ildaFormat = 5;   // the ILDA format to write back when none is asked for
+    int ildaFirstFormat = -1;     // an ILDA file's format number (of its first frame)
+    bool ildaMixedFormats = false; // its frames came in more than one format
     bool hasSettings = false; // the file carried a settings block (.alz)
-    QStringList quirks;   // what the reader tolerated or cut
+    std::vector<ToolQuirk> quirks; // what the reader tolerated or cut
     QStringList losses;   // what the store lost of the file, one line each (convert says them)
 };
 

@@ -3,6 +3,7 @@
 #include "tool/tool_commands.h"
 
 #include "core/language.h"
+#include "core/safe_file.h"
 #include "core/store.h"
 
 #include <QCoreApplication>
@@ -54,7 +55,12 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("orv-tool"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORV_VERSION));
     InstallLanguage(StartLanguage(QString())); // the locale, or the editor's kept choice
-    QStringList args = QCoreApplication::arguments().mid(1);
+    // Taken from argv itself: QCoreApplication::arguments() turns each byte of a
+    // name that is not UTF-8 into U+FFFD, and the tool would then read or write
+    // another file.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << PathFromBytes(QByteArray(argv[i]));
     if (args.isEmpty())
         return UsageError(QCoreApplication::translate("OrvTool", "не указана команда"));
     const QString command = args.takeFirst();

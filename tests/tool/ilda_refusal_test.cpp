@@ -54,8 +54,9 @@ TEST(ToolIldaRefusal, NamesTheFileAndSaysWhyAndWhere)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.bytes);
         }
-        if (c.size > 0)
+        if (c.size > 0) {
             ASSERT_EQ(::truncate(QFile::encodeName(file).constData(), c.size), 0);
+        }
         const InfoRun run = ToolInfo(file);
         EXPECT_EQ(run.status, 1);
         EXPECT_TRUE(run.err.contains(QStringLiteral("Файл %1 имеет другой формат: %2").arg(file, QString::fromUtf8(c.reason))))

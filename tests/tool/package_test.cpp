@@ -1,6 +1,6 @@
 // The Debian package as a user installs it: built by cpack, unpacked into a
 // scratch folder, its orv-tool run on a show; the desktop entry and the file
-// types checked by the desktop's own validators.
+// types checked by the desktop's own validators, the package by lintian.
 #include "core/show_file.h"
 #include "core/store.h"
 #include "state/lasting_state.h"
@@ -31,17 +31,62 @@ Result RunProgram(const QString& program, const QStringList& args, const QString
                   QString::fromUtf8(process.readAll())};
 }
 
+// Builds the package into dir/out with cpack; the .deb's path, or empty.
+QString BuildPackage(const QTemporaryDir& dir)
+{
+    const Result packed = RunProgram(QStringLiteral("cpack"), {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"),
+                                                         dir.filePath(QStringLiteral("out"))},
+                              QStringLiteral(ORV_BUILD_DIR));
+    EXPECT_EQ(packed.status, 0) << packed.out.toStdString();
+    const QStringList debs = QDir(dir.filePath(QStringLiteral("out"))).entryList({QStringLiteral("*.deb")});
+    EXPECT_EQ(debs.size(), 1);
+    return debs.size() == 1 ? dir.filePath(QStringLiteral("out/") + debs.first()) : QString();
+}
+
+TEST(PackageTest, LintianFindsNoErrorAndThePackageCarriesItsLicenceChangelogAndManualPages)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString deb = BuildPackage(dir);
+    ASSERT_FALSE(deb.isEmpty());
+    const Result lintian = RunProgram(QStringLiteral("lintian"), {QStringLiteral("--tag-display-limit"), QStringLiteral("0"), deb});
+    ASSERT_NE(lintian.status, -1) << "lintian did not run";
+    for (const QString& line : lintian.out.split(QLatin1Char('\n')))
+        EXPECT_FALSE(line.startsWith(QLatin1String("E:"))) << line.toStdString();
+    EXPECT_EQ(lintian.status, 0) << lintian.out.toStdString();
+
+    const Result fields = RunProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb});
+    EXPECT_FALSE(fields.out.contains(QLatin1String("Homepage:"))) << fields.out.toStdString();
+    EXPECT_FALSE(fields.out.contains(QLatin1String("example."))) << fields.out.toStdString();
+
+    const QString root = dir.filePath(QStringLiteral("root"));
+    ASSERT_EQ(RunProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, root}).status, 0);
+    QFile copyright(root + QStringLiteral("/usr/share/doc/orv-animator/copyright"));
+    ASSERT_TRUE(copyright.open(QIODevice::ReadOnly));
+    const QByteArray licence = copyright.readAll();
+    EXPECT_TRUE(licence.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"));
+    EXPECT_TRUE(licence.contains("License: GPL-3+"));
+    // Each manual page tells the program's own options, in English.
+    for (const auto& [page, option] : {std::pair{"orv-tool", "convert"}, std::pair{"orv-animator", "\\-\\-lang"}}) {
+        const Result text = RunProgram(QStringLiteral("zcat"), {root + QStringLiteral("/usr/share/man/man1/") + QLatin1String(page) + QStringLiteral(".1.gz")});
+        EXPECT_EQ(text.status, 0) << page;
+        EXPECT_TRUE(text.out.contains(QLatin1String(option))) << page << ": " << text.out.toStdString();
+        EXPECT_TRUE(text.out.contains(QLatin1String("Usage")) || text.out.contains(QLatin1String(".SH SYNOPSIS"))) << page;
+    }
+    // The licence in the sources is the whole GPL, version 3.
+    QFile full(QStringLiteral(ORV_SOURCE_DIR "/LICENSE"));
+    ASSERT_TRUE(full.open(QIODevice::ReadOnly));
+    const QByteArray gpl = full.readAll();
+    EXPECT_TRUE(gpl.contains("GNU GENERAL PUBLIC LICENSE\n                       Version 3, 29 June 2007"));
+    EXPECT_TRUE(gpl.contains("END OF TERMS AND CONDITIONS"));
+}
+
 TEST(PackageTest, TheDebianPackageInstallsAWorkingToolAndValidDesktopFiles)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const Result packed = RunProgram(QStringLiteral("cpack"), {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"),
-                                                         dir.filePath(QStringLiteral("out"))},
-                              QStringLiteral(ORV_BUILD_DIR));
-    ASSERT_EQ(packed.status, 0) << packed.out.toStdString();
-    const QStringList debs = QDir(dir.filePath(QStringLiteral("out"))).entryList({QStringLiteral("*.deb")});
-    ASSERT_EQ(debs.size(), 1);
-    const QString deb = dir.filePath(QStringLiteral("out/") + debs.first());
+    const QString deb = BuildPackage(dir);
+    ASSERT_FALSE(deb.isEmpty());
 
     const Result fields = RunProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")});
     for (const char* need : {"libqt6widgets6", "libqt6svg6", "libgif7", "qt6-qpa-plugins"})

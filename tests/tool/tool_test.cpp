@@ -123,6 +123,46 @@ TEST_F(ToolTest, InfoTellsFramesPointsBoundsAndColoursAsTextAndJson)
     EXPECT_EQ(o[QStringLiteral("blanked")].toInt(), 0);
 }
 
+// The colour count: every distinct colour of a lit point once, the extremes of
+// the 24-bit range included, over frames; a blanked point's colour not at all.
+TEST_F(ToolTest, InfoCountsEachDistinctColourOfTheLitPointsOnce)
+{
+    struct Point {
+        uint32_t rgb;
+        bool blanked;
+    };
+    const std::vector<std::vector<Point>> frames{
+        {{0x000000, false}, {0xffffff, false}, {0x123456, false}, {0xabcdef, true}},
+        {{0x123456, false}, {0x000001, false}, {0xfffffe, true}, {0xffffff, false}},
+    };
+    QByteArray ild;
+    const auto put16 = [&](int v) { ild.append(char(v >> 8 & 0xff)).append(char(v & 0xff)); };
+    const auto header = [&](int count, int number) {
+        ild.append("ILDA\0\0\0\5colours company ", 24);
+        put16(count);
+        put16(number);
+        put16(int(frames.size()));
+        ild.append("\0\0", 2);
+    };
+    for (size_t f = 0; f < frames.size(); ++f) {
+        header(int(frames[f].size()), int(f));
+        for (size_t j = 0; j < frames[f].size(); ++j) {
+            put16(int(j) * 100);
+            put16(int(f) * 100);
+            ild.append(char((j + 1 == frames[f].size() ? 0x80 : 0) | (frames[f][j].blanked ? 0x40 : 0)));
+            const uint32_t c = frames[f][j].rgb; // stored as blue, green, red
+            ild.append(char(c & 0xff)).append(char(c >> 8 & 0xff)).append(char(c >> 16 & 0xff));
+        }
+    }
+    header(0, 0);
+    WriteAll(path(QStringLiteral("colours.ild")), ild);
+    const ToolRun json = Tool({QStringLiteral("info"), QStringLiteral("--json"), path(QStringLiteral("colours.ild"))});
+    ASSERT_EQ(json.status, 0) << json.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8()).array().at(0).toObject();
+    EXPECT_EQ(o[QStringLiteral("colours")].toInt(), 4); // 000000, ffffff, 123456, 000001
+    EXPECT_EQ(o[QStringLiteral("blanked")].toInt(), 2);
+}
+
 TEST_F(ToolTest, RefusedInputsAndUsageErrorsHaveTheirStatusAndNameTheFile)
 {
     WriteAll(path(QStringLiteral("short.alz")), QByteArray(100, '\0'));
@@ -318,14 +358,27 @@ TEST_F(ToolTest, ConvertsToIldaAndTellsTheQuirksOfAnIldaFile)
     QByteArray quirky = ReadAll(ild).chopped(32);
     quirky[27] = 1;
     WriteAll(path(QStringLiteral("quirky.ild")), quirky);
+    // The JSON is the same in every language: the format and the quirks by
+    // their keys, the ILDA format as a number.
     const ToolRun info = Tool({QStringLiteral("info"), QStringLiteral("--json"), path(QStringLiteral("quirky.ild"))});
     ASSERT_EQ(info.status, 0) << info.err.toStdString();
+    const ToolRun english = Tool({QStringLiteral("info"), QStringLiteral("--json"), path(QStringLiteral("quirky.ild"))},
+                                 QStringLiteral("en_GB.UTF-8"));
+    EXPECT_EQ(english.out, info.out);
     const QJsonObject o = QJsonDocument::fromJson(info.out.toUtf8()).array().at(0).toObject();
-    EXPECT_EQ(o[QStringLiteral("format")].toString(), QStringLiteral("ILDA, формат 1"));
+    EXPECT_EQ(o[QStringLiteral("format")].toString(), QStringLiteral("ilda"));
+    EXPECT_TRUE(o[QStringLiteral("ildaFormat")].isDouble());
+    EXPECT_EQ(o[QStringLiteral("ildaFormat")].toInt(), 1);
+    EXPECT_FALSE(o[QStringLiteral("ildaMixedFormats")].toBool());
     EXPECT_EQ(o[QStringLiteral("frames")].toInt(), 3);
-    const QString quirks = o[QStringLiteral("quirks")].toVariant().toStringList().join(QLatin1Char('|'));
-    EXPECT_TRUE(quirks.contains(QStringLiteral("no-end-header"))) << quirks.toStdString();
-    EXPECT_TRUE(quirks.contains(QStringLiteral("frame-numbers-from-one"))) << quirks.toStdString();
+    QStringList quirks;
+    for (const QJsonValue& q : o[QStringLiteral("quirks")].toArray())
+        quirks << q[QStringLiteral("quirk")].toString();
+    EXPECT_TRUE(quirks.contains(QStringLiteral("no-end-header"))) << quirks.join(' ').toStdString();
+    EXPECT_TRUE(quirks.contains(QStringLiteral("frame-numbers-from-one"))) << quirks.join(' ').toStdString();
+    // The plain text keeps the translated description.
+    const ToolRun text = Tool({QStringLiteral("info"), path(QStringLiteral("quirky.ild"))}, QStringLiteral("en_GB.UTF-8"));
+    EXPECT_TRUE(text.out.contains(QStringLiteral("format: ILDA, format 1"))) << text.out.toStdString();
 
     const QString back = path(QStringLiteral("back.alz"));
     ASSERT_EQ(Tool({QStringLiteral("convert"), ild, back}).status, 0);
