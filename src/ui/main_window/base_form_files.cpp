@@ -61,6 +61,10 @@ void TBaseForm::SpeedButtonLoadTapeClick()
 {
     if (!AskToSaveChanges())
         return;
+    // A refused or cancelled Open leaves a show without changes as it was:
+    // without changes, although the reload of the settings file and of the
+    // frame bar ran.
+    const bool unchanged = !ShowModified();
     TimerEffects->stop();
     bool loaded = false;
     if (ExecuteOpen(this, OpenDialogTape)) {
@@ -89,6 +93,8 @@ void TBaseForm::SpeedButtonLoadTapeClick()
         MarkShowSaved(); // the show as Open leaves it, its settings file applied
         ShowTitle(false);
         NoteRecentFile(TitleFileName);
+    } else if (unchanged) {
+        MarkShowSaved();
     }
 }
 

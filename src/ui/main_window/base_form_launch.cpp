@@ -61,13 +61,8 @@ DroppedKind TakenDrop(const QMimeData* data, QPoint pos, const QWidget* window, 
 
 void TBaseForm::OpenTapeFile(const QString& path)
 {
-    // A refused file leaves a show without changes as it was: without changes,
-    // although Open's reload of the settings file and of the frame bar ran.
-    const bool unchanged = !ShowModified();
     const PresetOpenAnswer answer(OpenDialogTape.name, path);
     SpeedButtonLoadTapeClick();
-    if (unchanged)
-        MarkShowSaved();
 }
 
 namespace {

@@ -104,6 +104,13 @@ TEST_F(LaunchWithShippedIniTest, ARefusedFileLeavesTheNewShowWithoutChanges)
         form->SpeedButtonNewTapeClick();
         EXPECT_EQ(dialogs.messages.size(), 1); // New asked nothing
     }
+    // Open's own dialog too, refused or cancelled.
+    dialogs.answerFile(path(QStringLiteral("zeros.alz")));
+    form->SpeedButtonLoadTapeClick();
+    EXPECT_FALSE(form->ShowModified());
+    dialogs.answerFile(std::nullopt);
+    form->SpeedButtonLoadTapeClick();
+    EXPECT_FALSE(form->ShowModified());
     form->OpenTapeFile(path(QStringLiteral("missing.alz")));
     dialogs.messages.clear();
     EXPECT_TRUE(form->close());
