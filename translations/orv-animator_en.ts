@@ -892,10 +892,6 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
         <translation> Loading the show...</translation>
     </message>
     <message>
-        <source> Файл %1 длиннее 1000 кадров: загружены первые 1000, остальные пропущены</source>
-        <translation> File %1 is longer than 1000 frames: the first 1000 loaded, the rest skipped</translation>
-    </message>
-    <message>
         <source> Загрузка фигуры...</source>
         <translation> Loading the frame...</translation>
     </message>
@@ -1372,6 +1368,10 @@ Open it? Cancel keeps the copy for the next start.</translation>
     <message>
         <source>Файл %1 не является копией фильма или повреждён.</source>
         <translation>File %1 is not a copy of a show, or it is damaged.</translation>
+    </message>
+    <message>
+        <source>Файл %1 длиннее 1000 кадров: загружены первые 1000, остальные пропущены.</source>
+        <translation>%1 holds more than 1000 frames: the first 1000 were loaded, the rest skipped.</translation>
     </message>
 </context>
 <context>

@@ -182,9 +182,10 @@ bool TBaseForm::LoadFileTape()
         ShowMessage(this, MessageKind::Error, WrongFormatText());
         return false;
     case ShowDecode::Truncated:
-        info(tr(" Файл %1 длиннее 1000 кадров: загружены первые 1000, остальные пропущены")
-                 .arg(ShownPath(path)));
-        TimerStatusBarInfo->start(); // the note stays its full time
+        // What the show lost of the file stays on screen until the user has read it.
+        ShowMessage(this, MessageKind::Warning,
+                    tr("Файл %1 длиннее 1000 кадров: загружены первые 1000, остальные пропущены.")
+                        .arg(ShownPath(path)));
         break;
     case ShowDecode::Loaded:
         break;

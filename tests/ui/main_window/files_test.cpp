@@ -453,12 +453,14 @@ TEST_F(FilesTest, OpenOfMoreThanThousandFramesKeepsTheFirstThousandAndSaysSo)
     dialogs.answerFile(file);
     click("SpeedButtonLoadTape");
 
-    EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_EQ(LastKadr, 999);
     EXPECT_EQ(CurrentKadr, 0);
     EXPECT_TRUE(KadrIs(999, 1009, 1009));
     EXPECT_TRUE(std::all_of(Tape + KadrBase(KadrCount), Tape + TapeSlotCount, [](int32_t v) { return v == 0; }));
-    const QString note = form->StatusBar1->panel(6);
+    // The note waits in a box until it is read, once.
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages.first().kind, MessageKind::Warning);
+    const QString note = dialogs.messages.first().text;
     EXPECT_TRUE(note.contains(QStringLiteral("1000"))) << note.toStdString();
     EXPECT_TRUE(note.contains(QDir::toNativeSeparators(file))) << note.toStdString();
     EXPECT_EQ(form->TitleFileName, file);

@@ -667,6 +667,8 @@ protected:
                 size = QFileInfo(p).size();
                 if (size < ShowMinBytes)
                     allow({MessageKind::Error, WrongFormat});
+                if (size > ShowMaxBytes) // the cut is said in a box
+                    allow({MessageKind::Warning, QStringLiteral("длиннее 1000 кадров")});
             }
         }
         if (item)
