@@ -47,6 +47,16 @@ void MorphAttrs(int a, int b, int64_t span)
         }
     }
 }
+// Slots 0 .. 4081 of the next frame in between: each running sum (start + n *
+// perFrame, wrapping) steps on by perFrame and is written out. Additions only,
+// which vectorise on every x86-64 (a 32-bit vector multiply needs SSE4.1).
+void FillMorphFrame(int32_t* __restrict frame, uint32_t* __restrict sums, const uint32_t* __restrict perFrame)
+{
+    for (int s = 0; s < MorphSlotCount; ++s) {
+        sums[s] += perFrame[s];
+        frame[s] = static_cast<int32_t>(sums[s]);
+    }
+}
 } // namespace
 
 bool Morfing(int a, int b)
@@ -73,12 +83,14 @@ bool Morfing(int a, int b)
         const uint32_t u = static_cast<uint32_t>(step);
         perFrame[s] = c < d ? u : 0u - u;
     }
+    // The running sums start at frame a, outside the tape, so that the compiler
+    // knows the frames written never overlap what is read.
+    uint32_t sums[MorphSlotCount];
+    for (int s = 0; s < MorphSlotCount; ++s)
+        sums[s] = static_cast<uint32_t>(from[s]);
     for (int64_t n = 1; n < span; ++n) {
-        int32_t* frame = Kadr(int(a + n));
-        const uint32_t un = static_cast<uint32_t>(n);
-        for (int s = 0; s < MorphSlotCount; ++s)
-            frame[s] = static_cast<int32_t>(static_cast<uint32_t>(from[s]) + un * perFrame[s]);
-        frame[LengSlot] = len;
+        FillMorphFrame(Kadr(int(a + n)), sums, perFrame);
+        Kadr(int(a + n))[LengSlot] = len;
     }
     MorphAttrs(a, b, span);
     return true;
