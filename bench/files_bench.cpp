@@ -163,7 +163,7 @@ void BM_OpenShow(benchmark::State& state)
 BENCHMARK(BM_OpenShow)->Arg(10)->Arg(100)->Arg(1000)->ArgName("frames")->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The same file read with QFile and every word decoded by one plain loop into a
-// buffer of the tape's size.
+// buffer of the tape's size (a little-endian machine's words).
 void BM_PlainReadDecode(benchmark::State& state)
 {
     const int frames = int(state.range(0));
@@ -174,11 +174,14 @@ void BM_PlainReadDecode(benchmark::State& state)
         if (!file.open(QIODevice::ReadOnly))
             state.SkipWithError(qPrintable(file.errorString()));
         const QByteArray bytes = file.readAll();
-        const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
+        const char* in = bytes.constData();
         const qsizetype words = bytes.size() / 2;
-        int32_t* out = slots.data();
-        for (qsizetype i = 0; i < words; ++i)
-            out[i] = int32_t(uint32_t(int32_t(in[2 * i] | in[2 * i + 1] << 8) - 32768) << 16);
+        int32_t* __restrict out = slots.data();
+        for (qsizetype i = 0; i < words; ++i) {
+            uint16_t word; // as a little-endian machine holds it
+            std::memcpy(&word, in + 2 * i, 2);
+            out[i] = int32_t(uint32_t(int32_t(word) - 32768) << 16);
+        }
         benchmark::DoNotOptimize(slots.data());
         benchmark::ClobberMemory();
     }
