@@ -22,9 +22,11 @@ int PlaybackInterval(int32_t slot)
 }
 
 // While a show plays faster than this, the tape bar's handle is drawn at most this
-// often (its position is set on every tick): a redraw of the bar costs far more
-// than the tick itself, and no one follows a handle that moves 100 times a second.
-constexpr qint64 PlayingBarPeriodMs = 100;
+// often, five times a second (its position is set on every tick): a redraw of the
+// bar costs about a millisecond and a half of the window thread under the software
+// renderer, far more than the tick itself, and no one follows a handle that moves
+// a hundred times a second.
+constexpr qint64 PlayingBarPeriodMs = 200;
 
 QString SpeedText(int32_t slot)
 {
