@@ -190,7 +190,8 @@ TEST_F(EtherDreamStream, PreparesFillsBeginsStreamsTheFrameAndStops)
     stage.disarm();
     ASSERT_TRUE(dac.waitFor([&] { return dac.status().playback == uint8_t(Playback::Idle); }));
 
-    // p, data until the buffer is half full, b, data ..., s.
+    // p, data until the buffer is half full, b, data ..., pings while the
+    // blanked end plays, s.
     const std::vector<uint8_t> c = dac.commands();
     ASSERT_GE(c.size(), 5u);
     EXPECT_EQ(c.front(), 'p');
@@ -200,7 +201,9 @@ TEST_F(EtherDreamStream, PreparesFillsBeginsStreamsTheFrameAndStops)
     EXPECT_EQ(count(c, 'b'), 1u);
     EXPECT_EQ(count(c, 'p'), 1u);
     EXPECT_TRUE(std::all_of(c.begin() + 1, begin, [](uint8_t x) { return x == 'd'; }));
-    EXPECT_TRUE(std::all_of(begin + 1, c.end() - 1, [](uint8_t x) { return x == 'd'; }));
+    const auto pings = std::find(begin, c.end(), uint8_t('?'));
+    EXPECT_TRUE(std::all_of(begin + 1, pings, [](uint8_t x) { return x == 'd'; }));
+    EXPECT_TRUE(std::all_of(pings, c.end() - 1, [](uint8_t x) { return x == '?'; }));
     EXPECT_EQ(dac.currentRate(), 0u + 30000);
 
     // The buffer was never asked to hold more than it can, and never ran dry while it played.
@@ -220,9 +223,12 @@ TEST_F(EtherDreamStream, PreparesFillsBeginsStreamsTheFrameAndStops)
     const std::vector<WirePoint> got = dac.points();
     while (expected.size() < got.size())
         expected.insert(expected.end(), next.points.begin(), next.points.end());
-    // The end: the blanked anchors where the buffer had room for them, then the
-    // stop, which ends the output at once however full the buffer is.
-    const std::size_t blankTail = got.size() > 100 ? 100 : 0;
+    // The end: blanked points where the beam stands, then the stop.
+    std::size_t blankTail = 0;
+    while (blankTail < got.size() && got[got.size() - 1 - blankTail].r == 0 && got[got.size() - 1 - blankTail].g == 0
+           && got[got.size() - 1 - blankTail].b == 0)
+        ++blankTail;
+    EXPECT_GE(blankTail, 16u);
     for (std::size_t j = 0; j + blankTail < got.size(); ++j) {
         ASSERT_EQ(got[j].x, expected[j].x) << j;
         ASSERT_EQ(got[j].y, expected[j].y) << j;
