@@ -8,22 +8,17 @@
 
 namespace {
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("SocketError", text);
-}
-
 QString SystemText(int code)
 {
     switch (code) {
-    case ECONNREFUSED: return Tr("соединение отвергнуто");
-    case ETIMEDOUT: return Tr("время ожидания истекло");
-    case EHOSTUNREACH: return Tr("узел недоступен");
-    case ENETUNREACH: return Tr("сеть недоступна");
-    case ECONNRESET: return Tr("соединение сброшено");
-    case EPIPE: return Tr("соединение разорвано");
-    case ENETDOWN: return Tr("сеть не работает");
-    case EADDRNOTAVAIL: return Tr("адрес недоступен");
+    case ECONNREFUSED: return QCoreApplication::translate("SocketError", "соединение отвергнуто");
+    case ETIMEDOUT: return QCoreApplication::translate("SocketError", "время ожидания истекло");
+    case EHOSTUNREACH: return QCoreApplication::translate("SocketError", "узел недоступен");
+    case ENETUNREACH: return QCoreApplication::translate("SocketError", "сеть недоступна");
+    case ECONNRESET: return QCoreApplication::translate("SocketError", "соединение сброшено");
+    case EPIPE: return QCoreApplication::translate("SocketError", "соединение разорвано");
+    case ENETDOWN: return QCoreApplication::translate("SocketError", "сеть не работает");
+    case EADDRNOTAVAIL: return QCoreApplication::translate("SocketError", "адрес недоступен");
     default: break;
     }
     char buffer[256];
@@ -37,12 +32,12 @@ QString SocketErrorText(const SocketError& e)
 {
     switch (e.kind) {
     case SocketError::Kind::None: return QString();
-    case SocketError::Kind::ConnectTimedOut: return Tr("не отвечает на соединение");
-    case SocketError::Kind::NoReply: return Tr("нет ответа");
-    case SocketError::Kind::SendTimedOut: return Tr("данные не уходят");
-    case SocketError::Kind::ClosedByPeer: return Tr("соединение закрыто устройством");
-    case SocketError::Kind::NotConnected: return Tr("нет соединения");
-    case SocketError::Kind::ShortSend: return Tr("датаграмма ушла не целиком");
+    case SocketError::Kind::ConnectTimedOut: return QCoreApplication::translate("SocketError", "не отвечает на соединение");
+    case SocketError::Kind::NoReply: return QCoreApplication::translate("SocketError", "нет ответа");
+    case SocketError::Kind::SendTimedOut: return QCoreApplication::translate("SocketError", "данные не уходят");
+    case SocketError::Kind::ClosedByPeer: return QCoreApplication::translate("SocketError", "соединение закрыто устройством");
+    case SocketError::Kind::NotConnected: return QCoreApplication::translate("SocketError", "нет соединения");
+    case SocketError::Kind::ShortSend: return QCoreApplication::translate("SocketError", "датаграмма ушла не целиком");
     case SocketError::Kind::System: return SystemText(e.code);
     }
     return QString();

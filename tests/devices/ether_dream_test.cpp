@@ -330,14 +330,34 @@ TEST_F(EtherDreamStream, AnUnderrunEndsTheStreamWithAText)
     EXPECT_EQ(dac.status().playback, uint8_t(Playback::Idle));
 }
 
-TEST_F(EtherDreamStream, ALostConnectionEndsTheStreamWithAText)
+// The text says why in the interface's language, the system's reasons too.
+TEST(EtherDreamLink, ALostLinkEndsTheStreamWithARussianText)
 {
-    arm();
-    dac.dropClient();
-    waitFailed();
-    EXPECT_TRUE(stage.failure().startsWith(QStringLiteral("Связь с ЦАП потеряна"))) << stage.failure().toStdString();
-    stage.disarm();
-    EXPECT_FALSE(stage.armed());
+    struct Case {
+        const char* what;
+        void (EtherDreamEmulator::*fault)();
+        std::vector<QString> whys; // the socket may see any of them first
+    };
+    const Case cases[] = {
+        {"closed by the DAC", &EtherDreamEmulator::dropClient,
+         {QStringLiteral("соединение закрыто устройством"), QStringLiteral("соединение сброшено"),
+          QStringLiteral("соединение разорвано")}},
+        {"no reply", &EtherDreamEmulator::stopAnswering, {QStringLiteral("нет ответа")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EtherDreamEmulator dac;
+        OutputStage stage;
+        ArmOn(dac, stage, OptimiserSettings{});
+        (dac.*c.fault)();
+        ASSERT_TRUE(dac.waitFor([&] { return stage.state() == LinkState::Failed; }, 3000));
+        const QString text = stage.failure();
+        EXPECT_TRUE(std::any_of(c.whys.begin(), c.whys.end(), [&](const QString& why) {
+            return text == QStringLiteral("Связь с ЦАП потеряна: ") + why;
+        })) << text.toStdString();
+        stage.disarm();
+        EXPECT_FALSE(stage.armed());
+    }
 }
 
 TEST_F(EtherDreamStream, AReplyOutOfStepSendsTheEmergencyStopAndEndsTheStream)
@@ -374,7 +394,7 @@ TEST(EtherDreamOpen, NoDacAtTheAddressIsATextNotAHang)
     EtherDreamDriver driver(nobody);
     QString error;
     EXPECT_FALSE(driver.open(error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Нет связи с ЦАП"))) << error.toStdString();
+    EXPECT_EQ(error, QStringLiteral("Нет связи с ЦАП 127.0.0.254:7765: соединение отвергнуто"));
 }
 
 } // namespace
