@@ -93,5 +93,6 @@ EtherDreamBuffer::Clock::duration EtherDreamBuffer::untilAtMost(std::size_t leve
             break;
     }
     const auto when = at_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    return std::max(Clock::duration::zero(), when - now);
+    // Not there yet, however the rounding falls.
+    return std::max<Clock::duration>(std::chrono::microseconds(1), when - now);
 }
