@@ -122,7 +122,9 @@ bool EtherDreamDriver::command(std::span<const uint8_t> bytes, Reply& reply, QSt
     // points taken since.
     const Status& st = r->status;
     const bool streaming = st.playback == uint8_t(Playback::Prepared) || st.playback == uint8_t(Playback::Playing);
-    if (counting_ && streaming && bytes[0] != Stop) {
+    if (counting_ && streaming && bytes[0] == Begin && r->code == Ack) {
+        taken_ = st.pointCount + st.bufferFullness; // a DAC may count its points from begin
+    } else if (counting_ && streaming && bytes[0] != Stop) {
         const uint32_t expected = taken_ + uint32_t(r->code == Ack ? tookPoints : 0);
         const auto off = int32_t(st.pointCount + st.bufferFullness - expected);
         if (off < -2 || off > 2)
