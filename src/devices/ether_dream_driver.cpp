@@ -108,7 +108,6 @@ bool EtherDreamDriver::command(std::span<const uint8_t> bytes, Reply& reply, QSt
         return outOfStep(error);
     SocketError why;
     std::array<uint8_t, ReplyBytes> raw{};
-    const auto sent = Clock::now();
     if (!socket_.sendAll(bytes, ReplyTimeoutMs, &why) || !socket_.receiveExact(raw, ReplyTimeoutMs, &why))
         return lost(SocketErrorText(why), error);
     const auto at = Clock::now();
