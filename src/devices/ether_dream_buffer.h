@@ -29,6 +29,7 @@ public:
     void began(int rate, Clock::time_point at);
 
     std::size_t held() const { return total_; } // at the last reply
+    bool playing() const { return playing_; }   // as the last reply said
     int newestRate() const { return runs_.empty() ? 0 : runs_.back().rate; }
     std::size_t fullnessAt(Clock::time_point now) const;
     // From now until the buffer holds at most `level` points; zero when it

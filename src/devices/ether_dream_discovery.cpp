@@ -39,9 +39,11 @@ void EtherDreamListener::close()
 
 bool EtherDreamListener::readPending()
 {
-    uint64_t expiries = 0;
-    if (timer_ >= 0 && ::read(timer_, &expiries, sizeof expiries) < 0)
-        expiries = 0; // not due: nothing to clear
+    // A due forget timer keeps the descriptor readable until it is read.
+    if (timer_ >= 0) {
+        uint64_t expiries = 0;
+        [[maybe_unused]] const ssize_t n = ::read(timer_, &expiries, sizeof expiries); // not due: nothing to read
+    }
     bool changed = false;
     UdpAddress from;
     while (socket_.isOpen() && socket_.receive(datagram_, from, 0)) {

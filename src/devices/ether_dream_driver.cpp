@@ -221,20 +221,20 @@ std::size_t EtherDreamDriver::roomNow(std::size_t least, Clock::duration& wait) 
     const std::size_t byPoints = full >= limit ? 0 : limit - full;
     // The time the buffer holds, each point at the rate it plays at (before
     // begin, all at the rate begin will give).
-    const double ahead =
-        playing_ ? Seconds(buffer_.untilAtMost(0, now)) : double(buffer_.held()) / std::max(rate_, 1);
+    const double ahead = buffer_.playing() ? Seconds(buffer_.untilAtMost(0, now)) : double(buffer_.held()) / std::max(rate_, 1);
     const double spare = Seconds(MaxAhead) - ahead;
     const std::size_t byTime = spare <= 0 ? 0 : std::size_t(std::floor(spare * rate_));
     const std::size_t free = std::min(byPoints, byTime);
     if (free >= least)
         return free;
-    if (!playing_) {
+    if (!playing_ || !buffer_.playing()) {
         wait = std::chrono::milliseconds(1);
         return free;
     }
     const Clock::duration forPoints = buffer_.untilAtMost(limit >= least ? limit - least : 0, now);
-    const double forTime = ahead - (Seconds(MaxAhead) - double(least) / std::max(rate_, 1));
-    wait = std::max(forPoints, std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(std::max(0.0, forTime))));
+    const double forTime = std::clamp(ahead - (Seconds(MaxAhead) - double(least) / std::max(rate_, 1)), 0.0, Seconds(MaxAhead));
+    wait = std::min<Clock::duration>(
+        std::max(forPoints, std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(forTime))), MaxAhead);
     return free;
 }
 
@@ -374,8 +374,9 @@ void EtherDreamDriver::endBlanked()
     Reply reply;
     while (socket_.isOpen() && playing_ && trailingBlank_ > 0 && Clock::now() < deadline) {
         // The estimate drains a little slow: sleep most of what it says, then ask the DAC.
-        const auto wait = buffer_.untilAtMost(level, Clock::now()) * 9 / 10;
-        std::this_thread::sleep_for(std::clamp<Clock::duration>(wait, std::chrono::microseconds(200), deadline - Clock::now()));
+        const auto until = std::min<Clock::duration>(buffer_.untilAtMost(level, Clock::now()), MaxAhead);
+        const auto left = deadline - Clock::now();
+        std::this_thread::sleep_for(std::min<Clock::duration>(std::max<Clock::duration>(until * 9 / 10, std::chrono::microseconds(200)), left));
         if (!simple(Ping, reply, ignored))
             return;
         if (reply.status.playback != uint8_t(Playback::Playing))
