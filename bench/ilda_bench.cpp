@@ -5,6 +5,7 @@
 #include "core/safe_file.h"
 #include "core/store.h"
 #include "interchange/ilda_reader.h"
+#include "interchange/ilda_reduce.h"
 #include "interchange/ilda_store.h"
 #include "interchange/ilda_writer.h"
 
@@ -15,6 +16,8 @@
 #include <QtEndian>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -112,8 +115,10 @@ void BM_PlainReadDecodeIlda16MB(benchmark::State& state)
             int32_t* frame = tape.data() + KadrBase(k);
             PointAttr* attr = attrs.data() + size_t(k) * KadrAttrCount;
             for (int j = 0; j < FramePointCount; ++j, r += RecordBytes) {
-                frame[2 * j] = qFromBigEndian<qint16>(r) * 65536;
-                frame[2 * j + 1] = -qFromBigEndian<qint16>(r + 2) * 65536;
+                // ILDA's ±32,767 to the picture's ±10^9, rounded to the nearest.
+                const double x = qFromBigEndian<qint16>(r) * (1e9 / 32767), y = qFromBigEndian<qint16>(r + 2) * (1e9 / 32767);
+                frame[2 * j] = int32_t(x < 0 ? x - 0.5 : x + 0.5);
+                frame[2 * j + 1] = -int32_t(y < 0 ? y - 0.5 : y + 0.5);
                 attr[j] = EncodeAttr({r[7], r[6], r[5], (r[4] & 0x40) != 0});
             }
             frame[LengSlot] = MaxPointIndex;
@@ -157,8 +162,11 @@ void BM_PlainEncodeSafeWriteIlda16MB(benchmark::State& state)
             const PointAttr* attr = show.attrs.data() + size_t(k) * KadrAttrCount;
             for (int j = 0; j < FramePointCount; ++j, out += RecordBytes) {
                 const PointColour c = DecodeAttr(attr[j]);
-                qToBigEndian<qint16>(qint16(frame[2 * j] / 65536), out);
-                qToBigEndian<qint16>(qint16(-(frame[2 * j + 1] / 65536)), out + 2);
+                const int64_t x = int64_t(frame[2 * j]) * 32767, y = int64_t(frame[2 * j + 1]) * 32767;
+                const int64_t ix = (x + (x < 0 ? -500000000 : 500000000)) / 1000000000;
+                const int64_t iy = -((y + (y < 0 ? -500000000 : 500000000)) / 1000000000);
+                qToBigEndian<qint16>(qint16(std::clamp<int64_t>(ix, -32767, 32767)), out);
+                qToBigEndian<qint16>(qint16(std::clamp<int64_t>(iy, -32767, 32767)), out + 2);
                 out[4] = uchar((c.blanked ? 0x40 : 0) | (j == MaxPointIndex ? 0x80 : 0));
                 out[5] = c.b;
                 out[6] = c.g;
@@ -172,5 +180,46 @@ void BM_PlainEncodeSafeWriteIlda16MB(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * FileBytes);
 }
 BENCHMARK(BM_PlainEncodeSafeWriteIlda16MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reduction of one frame of 55,014 points (6112 short strokes, 40 % of
+// them blanked arrivals, and a spiral) into 2045, beside a plain copy of its points.
+const std::vector<IldaPoint>& HugeFrame()
+{
+    static const std::vector<IldaPoint> frame = [] {
+        std::vector<IldaPoint> f;
+        for (int i = 0; f.size() < 30000; ++i) {
+            const int16_t x = int16_t(-22000 + (i * 7919) % 44000), y = int16_t(-22000 + (i * 104729) % 44000);
+            f.push_back({x, y, 0, 0, 0, 0, true});
+            for (int j = 1; j <= 4; ++j)
+                f.push_back({int16_t(x + j * 40), int16_t(y + j * (i % 7) * 10), 0, 255, uint8_t(i), 0, false});
+        }
+        f.push_back({0, 0, 0, 0, 0, 0, true});
+        for (int i = 0; f.size() < 55014; ++i) {
+            const double a = i * 0.01, r = 30000.0 * i / 25013;
+            f.push_back({int16_t(r * std::cos(a)), int16_t(r * std::sin(a)), 0, 0, 255, uint8_t(i), false});
+        }
+        return f;
+    }();
+    return frame;
+}
+
+void BM_ReduceIlda55014(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const IldaReduction reduced = ReduceIldaPoints(HugeFrame(), FramePointCount);
+        benchmark::DoNotOptimize(reduced.points.data());
+    }
+    Against(state, "BM_CopyIlda55014");
+}
+BENCHMARK(BM_ReduceIlda55014)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_CopyIlda55014(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::vector<IldaPoint> copy(HugeFrame());
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+BENCHMARK(BM_CopyIlda55014)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace

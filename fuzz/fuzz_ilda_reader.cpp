@@ -1,7 +1,9 @@
 // The ILDA reader and the mapping into the store, called directly (no window):
 // whatever the bytes, Open's road (frames straight into the store) and the
-// model's road agree, every frame written fits the store, and the frames the
-// store then holds come back unchanged through the writer and the reader.
+// model's road agree, a refusal has its reason and the check of the first
+// header never refuses what the whole read takes (and refuses as it does), every
+// frame written fits the store, and the frames the store then holds come back
+// unchanged through the writer and the reader.
 #include "core/store.h"
 #include "interchange/ilda_reader.h"
 #include "interchange/ilda_store.h"
@@ -34,11 +36,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     IldaStoreLoad load;
     if (ReadIldaIntoStore(bytes, Tape, TapeAttr, &direct, &load) != result || !SameNotes(model, direct))
         std::abort();
+    IldaRefusal early;
+    const IldaRead start = CheckIldaStart(bytes.left(IldaStartBytes), bytes.size(), &early);
+    if (start != IldaRead::Loaded
+        && (start != result || early.kind != model.refusal.kind || early.offset != model.refusal.offset
+            || early.needed != model.refusal.needed))
+        std::abort();
     if (result != IldaRead::Loaded) {
-        if (!model.frames.empty() || load.frames != 0)
+        if (!model.frames.empty() || load.frames != 0 || model.refusal.kind == IldaRefusalKind::None
+            || direct.refusal.kind != model.refusal.kind || IldaRefusalReason(model.refusal).isEmpty())
             std::abort();
         return 0;
     }
+    if (model.refusal.kind != IldaRefusalKind::None)
+        std::abort();
     if (model.frames.empty() || int(model.frames.size()) != model.frameCount)
         std::abort();
     if (load.frames < 1 || load.frames != int(std::min<size_t>(model.frames.size(), KadrCount)))

@@ -1,9 +1,18 @@
-// Test entry for every area: a QApplication on the offscreen platform, so the
-// windows can be created, clicked and rendered without a display.
+// Test entry for every area. The areas below the windows run on a
+// QCoreApplication; those that drive windows (ORV_TESTS_WITH_WINDOWS) on a
+// QApplication on the offscreen platform, so the windows can be created,
+// clicked and rendered without a display.
 #include "core/app_settings.h"
+
+#ifdef ORV_TESTS_WITH_WINDOWS
 #include "ui/windows/laser_output_form.h"
 
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -18,9 +27,11 @@ int main(int argc, char** argv)
     // No test sees the user's own JACK server: the default server's name is
     // one nobody runs, and a test that wants JACK starts and names its own.
     qputenv("JACK_DEFAULT_SERVER", "orv-tests-no-default-server");
+#ifdef ORV_TESTS_WITH_WINDOWS
     // Nor the Ether Dream DACs of the network: the windows listen on a free port.
     EtherDreamListenPort = 0;
-    QApplication app(argc, argv);
+#endif
+    TestApplication app(argc, argv);
     // No test reads or writes the user's own program settings.
     QTemporaryDir settingsDir;
     SetAppSettingsFile(settingsDir.filePath(QStringLiteral("orv-animator.ini")));

@@ -118,6 +118,29 @@
     </message>
 </context>
 <context>
+    <name>IldaReader</name>
+    <message>
+        <source>файл пуст</source>
+        <translation>the file is empty</translation>
+    </message>
+    <message>
+        <source>в байте 0 нет подписи «ILDA», с которой начинается файл ILDA</source>
+        <translation>no “ILDA” signature at byte 0, where an ILDA file begins</translation>
+    </message>
+    <message>
+        <source>раздел %1 в байте %2: заголовок обрывается (нужно 32 байта, осталось %3)</source>
+        <translation>section %1 at byte %2: its header is cut short (32 bytes needed, %3 left)</translation>
+    </message>
+    <message>
+        <source>раздел %1 в байте %2 (формат %3): %4 записей требуют %5 байт, осталось %6</source>
+        <translation>section %1 at byte %2 (format %3): %4 records need %5 bytes, %6 left</translation>
+    </message>
+    <message>
+        <source>в файле нет ни одного кадра (разделов: %1, до байта %2)</source>
+        <translation>the file holds no frame (sections: %1, up to byte %2)</translation>
+    </message>
+</context>
+<context>
     <name>JackDriver</name>
     <message>
         <source>Сервер JACK не запущен</source>
@@ -159,36 +182,6 @@
     <message>
         <source>кадр %1 из %2</source>
         <translation>frame %1 of %2</translation>
-    </message>
-    <message>
-        <source>Использование: orv-tool КОМАНДА [ПАРАМЕТРЫ]
-
-  info ФАЙЛ... [--json]
-      формат, кадры, точки, границы X и Y, цвета, гашение и допущенные
-      отклонения от формата ILDA
-  convert ВХОД ВЫХОД [--format 0|1|4|5] [--frame N] [--force]
-      перевод между .alz, .ild и .ilz (кадр N, счёт с 1);
-      --format: формат ILDA (5 по умолчанию или формат исходного файла .ild)
-  render ВХОД ВЫХОД [--frame N | --all] [--size PX] [--fps N] [--force]
-      картинка, как её рисует имитация лазера: .png, .svg или .gif (весь
-      фильм с его интервалом кадров); --all в .png или .svg: файл на кадр
-
-Код выхода: 0 готово, 1 файл отвергнут или не записан, 2 ошибка в команде.
-</source>
-        <translation>Usage: orv-tool COMMAND [OPTIONS]
-
-  info FILE... [--json]
-      format, frames, points, X and Y bounds, colours, blanking and the
-      departures from the ILDA format that were tolerated
-  convert INPUT OUTPUT [--format 0|1|4|5] [--frame N] [--force]
-      converts between .alz, .ild and .ilz (frame N, counted from 1);
-      --format: the ILDA format (5 by default, or that of the input .ild)
-  render INPUT OUTPUT [--frame N | --all] [--size PX] [--fps N] [--force]
-      a picture as the laser simulator draws it: .png, .svg or .gif (the
-      whole show at its frame interval); --all to .png or .svg: a file a frame
-
-Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
-</translation>
     </message>
     <message>
         <source>не указана команда</source>
@@ -313,6 +306,84 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
     <message>
         <source>кадров длиннее 2045 точек: %1, их точки прорежены</source>
         <translation>frames longer than 2045 points: %1, their points thinned out</translation>
+    </message>
+    <message>
+        <source>Файл %1 имеет другой формат: %2</source>
+        <translation>File %1 has another format: %2</translation>
+    </message>
+    <message>
+        <source>потеря: файл хранит координаты с шагом 65 536 единиц, координаты %1 точек огрублены до него</source>
+        <translation>loss: the file keeps coordinates in steps of 65,536 units, the coordinates of %1 points were coarsened to them</translation>
+    </message>
+    <message>
+        <source>потеря: цвета и гашение в файле .ilz не сохраняются</source>
+        <translation>loss: colours and blanking are not kept in an .ilz file</translation>
+    </message>
+    <message>
+        <source>--strict: файл %1 не записан, потому что при переводе есть потери</source>
+        <translation>--strict: %1 was not written because the conversion loses something</translation>
+    </message>
+    <message>
+        <source>потеря: в файле больше 1000 кадров, кадры после 1000-го не прочитаны</source>
+        <translation>loss: the file holds more than 1000 frames, the frames past the 1000th were not read</translation>
+    </message>
+    <message>
+        <source>Использование: orv-tool КОМАНДА [ПАРАМЕТРЫ]
+
+  info ФАЙЛ... [--json]
+      формат, кадры, точки, границы X и Y, цвета, гашение и допущенные
+      отклонения от формата ILDA
+  convert ВХОД ВЫХОД [--format 0|1|4|5] [--frame N] [--force] [--strict]
+      перевод между .alz, .ild и .ilz (кадр N, счёт с 1);
+      --format: формат ILDA (5 по умолчанию или формат исходного файла .ild);
+      каждая потеря при переводе называется в stderr, --strict делает
+      любую потерю отказом (код 1, ничего не записано)
+  render ВХОД ВЫХОД [--frame N | --all] [--size PX] [--fps N] [--force]
+      картинка, как её рисует имитация лазера: .png, .svg или .gif (весь
+      фильм с его интервалом кадров); --all в .png или .svg: файл на кадр
+
+Код выхода: 0 готово, 1 файл отвергнут или не записан, 2 ошибка в команде.
+</source>
+        <translation>Usage: orv-tool COMMAND [OPTIONS]
+
+  info FILE... [--json]
+      format, frames, points, X and Y bounds, colours, blanking and the
+      departures from the ILDA format that were tolerated
+  convert INPUT OUTPUT [--format 0|1|4|5] [--frame N] [--force] [--strict]
+      converts between .alz, .ild and .ilz (frame N, counted from 1);
+      --format: the ILDA format (5 by default, or that of the input .ild);
+      every loss of the conversion is named on stderr, --strict makes any
+      loss a refusal (exit status 1, nothing written)
+  render INPUT OUTPUT [--frame N | --all] [--size PX] [--fps N] [--force]
+      a picture as the laser simulator draws it: .png, .svg or .gif (the
+      whole show at its frame interval); --all to .png or .svg: a file a frame
+
+Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
+</translation>
+    </message>
+    <message>
+        <source>потеря: в файле больше 1000 кадров, %1 кадров после 1000-го не прочитаны</source>
+        <translation>loss: the file holds more than 1000 frames, %1 frames past the 1000th were not read</translation>
+    </message>
+    <message>
+        <source>потеря: кадр %1: %2 точек сокращены до %3</source>
+        <translation>loss: frame %1: %2 points reduced to %3</translation>
+    </message>
+    <message>
+        <source>, не уместились и отброшены штрихов: %1</source>
+        <translation>, strokes that did not fit and were dropped: %1</translation>
+    </message>
+    <message>
+        <source>потеря: координата Z отброшена (шоу двумерное)</source>
+        <translation>loss: the Z coordinate was dropped (the show is 2D)</translation>
+    </message>
+    <message>
+        <source>потеря: точек за краем картинки: %1, в файле ILDA они прижаты к краю</source>
+        <translation>loss: points past the edge of the picture: %1, in the ILDA file they are held at the edge</translation>
+    </message>
+    <message>
+        <source>потеря: цветов, которых нет в палитре файла: %1, они заменены ближайшими</source>
+        <translation>loss: colours the file&apos;s palette lacks: %1, they were replaced by the nearest ones</translation>
     </message>
 </context>
 <context>
@@ -1248,16 +1319,6 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
         <translation>The show has changed. Save the changes?</translation>
     </message>
     <message>
-        <source>Программа была завершена, когда фильм%1 был изменён и не сохранён. Его копия сохранена в файле %2.
-Открыть её?</source>
-        <translation>The program ended while the show%1 had unsaved changes. A copy of it is kept in the file %2.
-Open it?</translation>
-    </message>
-    <message>
-        <source>Файл %1 имеет другой формат!</source>
-        <translation>File %1 has another format!</translation>
-    </message>
-    <message>
         <source>Leng: %1</source>
         <translation>Points: %1</translation>
     </message>
@@ -1286,12 +1347,50 @@ Open it?</translation>
         <translation>ILDA files (*.ild)</translation>
     </message>
     <message>
-        <source> Файл %1 обрывается: загружены полные кадры до обрыва (%2)</source>
-        <translation> File %1 is cut short: the whole frames before the cut loaded (%2)</translation>
+        <source>Цвета и гашение в файле .alz не сохраняются, а точки из файла ILDA сдвинутся к его шагу координат (около 2 единиц ILDA). Сохранить?</source>
+        <translation>Colours and blanking are not kept in an .alz file, and the points from the ILDA file will move to its coordinate steps (about 2 ILDA units). Save?</translation>
     </message>
     <message>
-        <source> Кадров длиннее 2045 точек: %1, их точки прорежены</source>
-        <translation> Frames longer than 2045 points: %1, their points thinned out</translation>
+        <source>Точки из файла ILDA сдвинутся к шагу координат файла .alz (около 2 единиц ILDA). Сохранить?</source>
+        <translation>The points from the ILDA file will move to the coordinate steps of the .alz file (about 2 ILDA units). Save?</translation>
+    </message>
+    <message>
+        <source>Файл %1 обрывается: загружены полные кадры до обрыва (%2).</source>
+        <translation>The file %1 is cut short: the complete frames before the break were loaded (%2).</translation>
+    </message>
+    <message>
+        <source>Файл %1 длиннее 1000 кадров: загружены первые 1000, остальные %2 пропущены.</source>
+        <translation>The file %1 is longer than 1000 frames: the first 1000 were loaded, the other %2 were skipped.</translation>
+    </message>
+    <message>
+        <source>Кадров длиннее 2045 точек: %1, их точки прорежены до 2045.</source>
+        <translation>Frames longer than 2045 points: %1, their points were thinned out to 2045.</translation>
+    </message>
+    <message>
+        <source>Штрихов, которые не уместились в кадр даже по концам и отброшены: %1.</source>
+        <translation>Strokes that did not fit into their frame even by their ends and were dropped: %1.</translation>
+    </message>
+    <message>
+        <source>Файл %1 не записан: его имя не подходит к формату «%2».</source>
+        <translation>File %1 was not written: its name does not fit the format “%2”.</translation>
+    </message>
+    <message>
+        <source>Все шоу (*.alz *.ild)</source>
+        <translation>All shows (*.alz *.ild)</translation>
+    </message>
+    <message>
+        <source>Удалить его?</source>
+        <translation>Delete it?</translation>
+    </message>
+    <message>
+        <source>Программа была завершена, когда фильм%1 был изменён и не сохранён. Его копия сохранена в файле %2.
+Открыть её? Отмена оставит копию до следующего запуска.</source>
+        <translation>The program ended while the show%1 had unsaved changes. A copy of it is kept in the file %2.
+Open it? Cancel keeps the copy for the next start.</translation>
+    </message>
+    <message>
+        <source>Файл %1 не является копией фильма или повреждён.</source>
+        <translation>File %1 is not a copy of a show, or it is damaged.</translation>
     </message>
 </context>
 <context>
@@ -1656,6 +1755,22 @@ the JACK settings apply from the next arming</translation>
         <source>Программа собрана без JACK</source>
         <translation>The program was built without JACK</translation>
     </message>
+    <message>
+        <source>Левый край зоны должен быть левее правого</source>
+        <translation>The left edge of the zone must lie left of the right edge</translation>
+    </message>
+    <message>
+        <source>Нижний край зоны должен быть ниже верхнего</source>
+        <translation>The bottom edge of the zone must lie below the top edge</translation>
+    </message>
+    <message>
+        <source>Вывод включён, а зона станет больше (было %1 %, станет %2 %): луч попадёт туда, куда зона его не пускала. Изменить зону?</source>
+        <translation>Output is on, and the zone would grow (from %1 % to %2 %): the beam would reach where the zone kept it out. Change the zone?</translation>
+    </message>
+    <message>
+        <source>Вывод включён, а частота точек изменится больше чем вдвое (было %1, станет %2 точек в секунду). Изменить частоту?</source>
+        <translation>Output is on, and the point rate would change more than twofold (from %1 to %2 points per second). Change the rate?</translation>
+    </message>
 </context>
 <context>
     <name>TStatusPanels</name>
@@ -1673,6 +1788,13 @@ the JACK settings apply from the next arming</translation>
     <message>
         <source>Иммитация лазера</source>
         <translation>Laser simulator</translation>
+    </message>
+</context>
+<context>
+    <name>WholeValueField</name>
+    <message>
+        <source>Нужно целое число от %1 до %2</source>
+        <translation>A whole number from %1 to %2 is needed</translation>
     </message>
 </context>
 </TS>

@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,6 +103,12 @@ public:
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
+    void reset(int fd)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
     // Closes now; false (with errno) when the close reports a failed write.
     bool close()
     {
@@ -167,15 +175,97 @@ bool WriteAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-// A new file beside the target, readable and writable as umask allows; -1 with errno.
+// A save's own temporary names: ".<target name>.orv-save.<random>" beside the target.
+constexpr char TempMarker[] = ".orv-save.";
+
+QByteArray TempName(const QByteArray& target)
+{
+    return FolderOf(target) + "/." + NameOf(target).left(200) + TempMarker
+           + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// True when path still names the file open at fd.
+bool StillNamed(int fd, const QByteArray& path)
+{
+    struct stat open {}, named {};
+    return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 && SameFile(open, named);
+}
+
+// A save killed before its rename leaves its temporary file under its name. A
+// save at work holds a lock on it: a temporary file of this user that nobody
+// holds is such a leftover, and goes.
+void RemoveStaleTemporaries(const QByteArray& folder)
+{
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (!name.startsWith('.') || !name.contains(TempMarker))
+            continue;
+        const QByteArray path = folder + '/' + name;
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue; // no device is ever opened here
+        int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+        if (fd < 0)
+            fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        const Descriptor held(fd);
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, path))
+            ::unlink(path.constData());
+    }
+    ::closedir(dir);
+}
+
+// A new file beside the target without a name, readable and writable as umask
+// allows: a save killed before it is linked in leaves nothing behind. -1 with
+// errno where the file system makes no such file.
+int CreateUnnamedBeside(const QByteArray& target)
+{
+    return ::open(FolderOf(target).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
+// Gives the unnamed file at fd a temporary name beside the target.
+bool LinkBeside(int fd, const QByteArray& target, QByteArray* tempPath)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *tempPath = TempName(target);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, tempPath->constData(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            break;
+        errno = EEXIST;
+    }
+    const int reason = errno;
+    tempPath->clear();
+    errno = reason;
+    return false;
+}
+
+// A new named file beside the target, readable and writable as umask allows,
+// locked while the save works on it; -1 with errno.
 int CreateBeside(const QByteArray& target, QByteArray* tempPath)
 {
-    const QByteArray prefix = FolderOf(target) + "/." + NameOf(target).left(200) + '.';
     for (int attempt = 0; attempt < 100; ++attempt) {
-        *tempPath = prefix + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        *tempPath = TempName(target);
         const int fd = ::open(tempPath->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd < 0 && errno != EEXIST)
             return fd;
+        if (fd < 0)
+            continue;
+        // Another save's clean-up may have taken it for a leftover in between.
+        if (::flock(fd, LOCK_EX) == 0 && StillNamed(fd, *tempPath))
+            return fd;
+        ::close(fd);
     }
     errno = EEXIST;
     return -1;
@@ -207,31 +297,55 @@ void SyncFolder(const QByteArray& folder)
 // errno holds the reason and *created tells whether a new file could be made at all.
 bool ReplaceWith(const QByteArray& target, const struct stat* old, const QByteArray& bytes, bool* created)
 {
+    const QByteArray folder = FolderOf(target);
+    RemoveStaleTemporaries(folder);
     QByteArray tempPath;
-    Descriptor fd(CreateBeside(target, &tempPath));
+    bool named = false;
+    Descriptor fd(CreateUnnamedBeside(target));
+    if (fd.valid()) {
+        (void)::flock(fd.get(), LOCK_EX); // held once it has a name, until the rename
+    } else if (errno != EACCES && errno != EPERM && errno != EROFS && errno != ENOSPC && errno != EDQUOT) {
+        // No unnamed files on this file system: a named one, which a kill may leave
+        // for the next save to remove.
+        fd.reset(CreateBeside(target, &tempPath));
+        named = true;
+    }
     *created = fd.valid();
     if (!fd.valid())
         return false;
     const auto fail = [&] {
         const int reason = errno;
-        ::unlink(tempPath.constData());
+        if (!tempPath.isEmpty())
+            ::unlink(tempPath.constData());
         errno = reason;
         return false;
     };
     if (old)
         KeepOwnerAndMode(fd.get(), *old);
-    if (!WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 || !fd.close())
+    if (!WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0)
+        return fail();
+    if (!named && !LinkBeside(fd.get(), target, &tempPath))
         return fail();
     if (::rename(tempPath.constData(), target.constData()) != 0)
         return fail();
-    SyncFolder(FolderOf(target));
+    // Closed only now: the lock keeps other saves' clean-up off the temporary
+    // name up to the rename, and the synced bytes can no longer be lost.
+    (void)fd.close();
+    SyncFolder(folder);
     return true;
 }
 
-// Writes the bytes over the old file itself, then cuts it to their length.
+// Writes the bytes over the old file itself, then cuts it to their length. The
+// room for them is reserved first: where the disk cannot give it, the old file
+// stays as it was.
 bool WriteInPlace(const QByteArray& target, const QByteArray& bytes, QString* notAFile)
 {
-    Descriptor fd(::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    // Read access too where allowed: the C library's reservation on a file system
+    // without one of its own reads the blocks it fills.
+    int opened = ::open(target.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (opened < 0 && (errno == EACCES || errno == EPERM))
+        opened = ::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    Descriptor fd(opened);
     if (!fd.valid())
         return false;
     struct stat st {};
@@ -240,6 +354,19 @@ bool WriteInPlace(const QByteArray& target, const QByteArray& bytes, QString* no
     if (!S_ISREG(st.st_mode)) { // replaced since it was checked
         *notAFile = NotAFileReason(st.st_mode);
         return false;
+    }
+    if (!bytes.isEmpty()) {
+        int reserved = 0;
+        do
+            reserved = ::posix_fallocate(fd.get(), 0, off_t(bytes.size()));
+        while (reserved == EINTR);
+        if (reserved != 0) {
+            struct stat now {};
+            if (::fstat(fd.get(), &now) == 0 && now.st_size != st.st_size)
+                (void)::ftruncate(fd.get(), st.st_size); // a reservation that failed part way
+            errno = reserved;
+            return false;
+        }
     }
     return WriteAll(fd.get(), bytes) && ::ftruncate(fd.get(), off_t(bytes.size())) == 0 && ::fsync(fd.get()) == 0
            && fd.close();
@@ -287,7 +414,7 @@ QString PathFromBytes(const QByteArray& bytes)
 bool PathExists(const QString& path)
 {
     struct stat st {};
-    return ::stat(PathBytes(path).constData(), &st) == 0;
+    return ::stat(PathBytes(path).constData(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 QString WorkingFolderFile(const QString& name)

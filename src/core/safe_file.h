@@ -12,7 +12,9 @@
 QByteArray PathBytes(const QString& path);
 QString PathFromBytes(const QByteArray& bytes);
 
-// True when something exists at path (a symbolic link counts by its target).
+// True when something exists at path (a symbolic link counts by its target):
+// false only when the system says nothing is there, so that a link loop or a
+// folder that cannot be searched reaches the read that names the reason.
 bool PathExists(const QString& path);
 // name in the working folder, as an absolute path; a working folder that has been
 // deleted is still named by the path it had.
@@ -27,6 +29,9 @@ bool ReadWholeFile(const QString& path, QByteArray* bytes, QString* error, qint6
 // file is ever replaced (a FIFO, device, socket or folder in the target's place is
 // refused and nothing is written). The new file is prepared next to the old one
 // and renamed over it, keeping the old file's owner, group and permission bits
-// where the process may set them; where the folder takes no new file but the old
-// file may be written, the bytes are written into it in place.
+// where the process may set them. It is made without a name where the file
+// system allows (a killed save leaves nothing), else under a temporary name
+// that the next save in that folder removes. Where the folder takes no new file
+// but the old file may be written, the bytes are written into it in place, once
+// the room for them is reserved: a disk that cannot give it changes nothing.
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error);

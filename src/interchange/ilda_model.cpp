@@ -39,6 +39,8 @@ const char* IldaQuirkName(IldaQuirk quirk)
     case IldaQuirk::UnknownSection: return "unknown-section-skipped";
     case IldaQuirk::IndexPastPalette: return "colour-index-past-palette";
     case IldaQuirk::CutShort: return "cut-short";
+    case IldaQuirk::ColourTableShortHeader: return "format-3-16-byte-header";
+    case IldaQuirk::EndHeaderMidFile: return "end-header-mid-file";
     case IldaQuirk::Count: break;
     }
     return "unknown";

@@ -80,6 +80,8 @@ IldaPaletteChoice::IldaPaletteChoice(const std::vector<IldaFrame>& frames)
         index_.assign(inDefault.begin(), inDefault.end());
     } else {
         own_.assign(met.begin(), met.begin() + std::min<size_t>(met.size(), IldaMaxPaletteSize));
+        if (own_.size() == 1)
+            own_.push_back(own_[0] == IldaColour{0, 0, 0} ? IldaColour{255, 255, 255} : IldaColour{0, 0, 0});
         for (size_t i = 0; i < met.size(); ++i)
             index_.emplace_back(Pack(met[i]), i < own_.size() ? uint8_t(i) : Nearest(own_.data(), own_.size(), met[i]));
     }

@@ -20,7 +20,9 @@ class IldaPaletteChoice {
 public:
     // Every colour of every point of the frames (black for a frame without
     // points, written as a blanked point); palette() is empty when each one is
-    // in the default palette, otherwise the first 256 colours met.
+    // in the default palette, otherwise the first 256 colours met, and at least
+    // 2 (the standard's smallest palette): a single colour gets black beside it,
+    // or white where it is black.
     explicit IldaPaletteChoice(const std::vector<IldaFrame>& frames);
     const std::vector<IldaColour>& palette() const { return own_; }
     // The index of c: exact where the colour is in the palette, else the nearest.

@@ -9,6 +9,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -56,7 +57,8 @@ inline QByteArray Field(const uchar* p)
 // (The per-frame value lives in registers, and the choice of putter is made
 // once a frame rather than once a point.)
 // Every refusal comes before the first frame does: a refused file never reaches
-// the sink. *file gets the palette, the frame count and formats and the quirks.
+// the sink. *file gets the palette, the frame count and formats and the quirks,
+// or on refusal the reason in file->refusal.
 template <class Sink> class Reader {
 public:
     Reader(const QByteArray& bytes, IldaFile* file, Sink& sink)
@@ -66,19 +68,28 @@ public:
 
     IldaRead run()
     {
-        if (size_ < 4 || std::memcmp(d_, Signature, 4) != 0)
-            return IldaRead::NotIlda;
+        if (const IldaRead early = CheckIldaStart(QByteArray::fromRawData(reinterpret_cast<const char*>(d_),
+                                                                            qsizetype(std::min(size_, HeaderBytes))),
+                                                  size_, &file_->refusal);
+            early != IldaRead::Loaded)
+            return early;
         qint64 pos = 0;
         bool ended = false, cut = false;
         while (pos < size_) {
-            if (size_ - pos < 4 || std::memcmp(d_ + pos, Signature, 4) != 0) {
+            if (!signedAt(pos)) {
                 file_->note(IldaQuirk::TrailingBytes, pos);
                 pos = next(pos);
                 continue;
             }
+            ++section_;
+            if (const qint64 end = shortColourTableEnd(pos); end > 0) {
+                file_->note(IldaQuirk::ColourTableShortHeader, pos);
+                pos = end;
+                continue;
+            }
             if (size_ - pos < HeaderBytes) {
                 if (file_->frameCount == 0)
-                    return IldaRead::FirstFrameCutShort;
+                    return refuse(IldaRefusalKind::HeaderCutShort, pos, -1, 0, HeaderBytes);
                 file_->note(IldaQuirk::CutShort, pos);
                 cut = true;
                 break;
@@ -89,6 +100,11 @@ public:
             const int format = h[7];
             const int records = U16(h + 24);
             if (records == 0) { // the end header
+                if (validSectionAt(pos + HeaderBytes)) {
+                    file_->note(IldaQuirk::EndHeaderMidFile, pos);
+                    pos += HeaderBytes;
+                    continue;
+                }
                 ended = true;
                 if (pos + HeaderBytes < size_)
                     file_->note(IldaQuirk::TrailingBytes, pos + HeaderBytes);
@@ -103,7 +119,7 @@ public:
             const qint64 end = pos + HeaderBytes + qint64(records) * recordBytes;
             if (end > size_) {
                 if (file_->frameCount == 0)
-                    return IldaRead::FirstFrameCutShort;
+                    return refuse(IldaRefusalKind::SectionCutShort, pos, format, records, end - pos);
                 file_->note(IldaQuirk::CutShort, pos);
                 cut = true;
                 break;
@@ -121,7 +137,7 @@ public:
             pos = end;
         }
         if (file_->frameCount == 0)
-            return IldaRead::NoFrames;
+            return refuse(IldaRefusalKind::NoFrames, pos, -1, 0, 0);
         if (!ended && !cut)
             file_->note(IldaQuirk::NoEndHeader, size_);
         for (const auto& [offset, total] : totals_)
@@ -131,6 +147,60 @@ public:
     }
 
 private:
+    IldaRead refuse(IldaRefusalKind kind, qint64 offset, int format, int records, qint64 needed)
+    {
+        file_->refusal = {kind, offset, section_, format, records, needed, size_};
+        return kind == IldaRefusalKind::NoFrames ? IldaRead::NoFrames : IldaRead::FirstFrameCutShort;
+    }
+
+    bool signedAt(qint64 pos) const
+    {
+        return pos >= 0 && size_ - pos >= 4 && std::memcmp(d_ + pos, Signature, 4) == 0;
+    }
+
+    // A section the reading may go on with after an end header: its signature, a
+    // known format, records, and all of it in the bytes.
+    bool validSectionAt(qint64 pos) const
+    {
+        if (!signedAt(pos) || size_ - pos < HeaderBytes)
+            return false;
+        const uchar* h = d_ + pos;
+        const int records = U16(h + 24);
+        const int recordBytes = RecordBytes(h[7]);
+        return records > 0 && recordBytes > 0 && pos + HeaderBytes + qint64(records) * recordBytes <= size_;
+    }
+
+    // Where a format 3 section at pos ends when it has the 16-byte header some
+    // writers give it ("ILDA", the format as a 32-bit word, then a 32-bit length
+    // of what follows it, 4 + 3n, and a 32-bit colour count n, then n colours);
+    // 0 when it is the 32-byte header of the other sections with its 16-bit
+    // record count at byte 24. The reading whose end meets the next header or
+    // the end of the bytes wins; where neither does, the 16-byte one is taken
+    // only when its length matches its count.
+    qint64 shortColourTableEnd(qint64 pos) const
+    {
+        if (size_ - pos < 16 || d_[pos + 7] != 3)
+            return 0;
+        const uchar* h = d_ + pos;
+        const qint64 count = qFromBigEndian<quint32>(h + 12);
+        const bool lengthMatches = qFromBigEndian<quint32>(h + 8) == 3 * count + 4;
+        const qint64 end = pos + 16 + 3 * count;
+        if (end > size_)
+            return 0;
+        const bool lands = end == size_ || signedAt(end);
+        bool standardLands = false;
+        if (size_ - pos >= HeaderBytes) {
+            const qint64 records = U16(h + 24);
+            const qint64 standardEnd = pos + HeaderBytes + 3 * records;
+            standardLands = records > 0 && standardEnd <= size_ && (standardEnd == size_ || signedAt(standardEnd));
+        }
+        if (lands && (!standardLands || lengthMatches))
+            return end;
+        if (!standardLands && lengthMatches)
+            return end;
+        return 0;
+    }
+
     // The next "ILDA" at or after from, or the end of the bytes.
     qint64 next(qint64 from) const
     {
@@ -244,6 +314,7 @@ private:
     IldaFile* file_;
     Sink& sink_;
     std::vector<std::pair<qint64, int>> totals_; // each frame header's offset and total-frames field
+    int section_ = 0; // the sections met so far, the one being read included
 };
 
 } // namespace ilda_reading

@@ -2,6 +2,7 @@
 
 #include "interchange/ilda_palette.h"
 
+#include <QList>
 #include <QString>
 #include <QtEndian>
 
@@ -24,17 +25,23 @@ int RecordBytes(IldaFormat f)
     }
 }
 
-uchar* PutHeader(uchar* out, IldaFormat format, const QByteArray& name, int records, int number, int total)
+uchar* PutHeader(uchar* out, IldaFormat format, const QByteArray& name, const QByteArray& company, int records,
+                 int number, int total)
 {
     std::memset(out, 0, HeaderBytes);
     std::memcpy(out, "ILDA", 4);
     out[7] = uchar(format);
     std::memcpy(out + 8, name.constData(), size_t(std::min<qsizetype>(name.size(), 8)));
-    std::memcpy(out + 16, "ORV", 3);
+    std::memcpy(out + 16, company.constData(), size_t(std::min<qsizetype>(company.size(), 8)));
     qToBigEndian<quint16>(quint16(records), out + 24);
     qToBigEndian<quint16>(quint16(number), out + 26);
     qToBigEndian<quint16>(quint16(total), out + 28);
     return out + HeaderBytes;
+}
+
+char AsciiOr(char32_t c)
+{
+    return c >= 0x20 && c < 0x7F ? char(c) : '?';
 }
 
 } // namespace
@@ -42,14 +49,19 @@ uchar* PutHeader(uchar* out, IldaFormat format, const QByteArray& name, int reco
 QByteArray IldaNameField(const QString& name)
 {
     QByteArray field;
-    for (const QChar* c = name.constBegin(); c != name.constEnd(); ++c) {
-        const qsizetype width = c->isHighSurrogate() && c + 1 != name.constEnd() ? 2 : 1;
-        const QByteArray one = QString(c, width).toUtf8();
-        if (field.size() + one.size() > 8)
+    for (const char32_t c : name.toUcs4()) {
+        if (field.size() == 8)
             break;
-        field += one;
-        c += width - 1;
+        field += AsciiOr(c);
     }
+    return field;
+}
+
+QByteArray IldaNameField(const QByteArray& bytes)
+{
+    QByteArray field;
+    for (const char c : bytes.left(8))
+        field += AsciiOr(uchar(c));
     return field;
 }
 
@@ -60,6 +72,7 @@ QByteArray WriteIlda(const std::vector<IldaFrame>& frames, IldaFormat format, co
     const int recordBytes = RecordBytes(format);
     const int count = int(std::min<size_t>(frames.size(), MaxRecords));
     const QByteArray nameField = IldaNameField(name);
+    const QByteArray ourCompany = QByteArrayLiteral("ORV");
 
     std::optional<IldaPaletteChoice> palette;
     if (indexed)
@@ -75,7 +88,7 @@ QByteArray WriteIlda(const std::vector<IldaFrame>& frames, IldaFormat format, co
     auto* out = reinterpret_cast<uchar*>(file.data());
 
     if (paletteSize > 0) {
-        out = PutHeader(out, IldaFormat::Palette, nameField, paletteSize, 0, 0);
+        out = PutHeader(out, IldaFormat::Palette, nameField, ourCompany, paletteSize, 0, 0);
         for (const IldaColour& c : palette->palette()) {
             *out++ = c.r;
             *out++ = c.g;
@@ -84,10 +97,12 @@ QByteArray WriteIlda(const std::vector<IldaFrame>& frames, IldaFormat format, co
     }
     static const IldaPoint blankCentre{0, 0, 0, 0, 0, 0, true};
     for (int k = 0; k < count; ++k) {
-        const std::vector<IldaPoint>& points = frames[size_t(k)].points;
+        const IldaFrame& frame = frames[size_t(k)];
+        const std::vector<IldaPoint>& points = frame.points;
         const int records = int(std::clamp<size_t>(points.size(), 1, MaxRecords));
         const IldaPoint* p = points.empty() ? &blankCentre : points.data();
-        out = PutHeader(out, format, nameField, records, k, count);
+        out = PutHeader(out, format, frame.name.isEmpty() ? nameField : IldaNameField(frame.name),
+                        frame.company.isEmpty() ? ourCompany : IldaNameField(frame.company), records, k, count);
         for (int i = 0; i < records; ++i, ++p) {
             const uchar status = uchar((i == records - 1 ? 0x80 : 0) | (p->blanked ? 0x40 : 0));
             qToBigEndian<qint16>(p->x, out);
@@ -108,6 +123,6 @@ QByteArray WriteIlda(const std::vector<IldaFrame>& frames, IldaFormat format, co
             out += recordBytes;
         }
     }
-    PutHeader(out, format, nameField, 0, count, count);
+    PutHeader(out, format, nameField, ourCompany, 0, count, count);
     return file;
 }

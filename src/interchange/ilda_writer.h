@@ -6,11 +6,16 @@
 
 #include <QString>
 
-// name goes into every header's name field (its first 8 bytes, cut at a
-// character), "ORV" into the company field. A frame without points is written as
-// one blanked point at the centre (a header of no records would end the file);
-// a frame holds at most 65,535 records, the file at most 65,535 frames.
+// Each frame header carries the frame's own name and company (from a file read
+// before); a frame without a name gets name, without a company "ORV", and so do
+// the palette and end headers. Names are written in ASCII (IldaNameField). A
+// frame without points is written as one blanked point at the centre (a header
+// of no records would end the file); a frame holds at most 65,535 records, the
+// file at most 65,535 frames.
 QByteArray WriteIlda(const std::vector<IldaFrame>& frames, IldaFormat format, const QString& name);
 
-// The bytes of the 8-byte name field for a name: UTF-8, cut at a character.
+// The bytes of an 8-byte name field, in ASCII as readers of the format expect:
+// each character (or, of bytes from a file, each byte) outside printable ASCII
+// is written as one '?'; at most the first 8.
 QByteArray IldaNameField(const QString& name);
+QByteArray IldaNameField(const QByteArray& bytes);

@@ -4,6 +4,7 @@
 #include "core/store.h"
 #include "edit/rotate_xy.h"
 #include "figures/figures.h"
+#include "interchange/ilda_names.h"
 #include "output/effects_engine.h"
 #include "edit/frame_ops.h"
 #include "output/simulator_cache.h"
@@ -11,6 +12,7 @@
 void ResetLastingState()
 {
     ResetStore();
+    ShowIldaNames().clear();
     ResetDrawingColour();
     ResetRotateScales();
     ResetFigureState();

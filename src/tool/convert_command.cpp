@@ -14,15 +14,43 @@
 
 namespace {
 
-bool StoreHoldsColours()
+// Frames first .. last of the store, each point once.
+template <class Point> void ForEachPoint(int first, int last, Point point)
 {
-    for (int k = 0; k <= ClampKadr(LastKadr); ++k) {
+    for (int k = first; k <= last; ++k) {
         const int points = BoundedLeng(std::max(KadrLeng(k), 0)) + 1;
         for (int j = 0; j < points; ++j)
-            if (KadrAttr(k)[j] != 0)
-                return true;
+            point(k, j);
     }
-    return false;
+}
+
+bool FramesHoldColours(int first, int last)
+{
+    bool colours = false;
+    ForEachPoint(first, last, [&](int k, int j) { colours = colours || KadrAttr(k)[j] != 0; });
+    return colours;
+}
+
+// The points whose coordinates fall between the steps of 65,536 units of the
+// .alz and .ilz files (they keep the top 16 bits of each).
+int PointsOffFileSteps(int first, int last)
+{
+    int off = 0;
+    ForEachPoint(first, last, [&](int k, int j) { off += Kadr(k)[2 * j] % 65536 != 0 || Kadr(k)[2 * j + 1] % 65536 != 0; });
+    return off;
+}
+
+// What a file of the program's own (.alz or .ilz) loses of frames first .. last.
+QStringList OwnFileLosses(int first, int last, const char* colourText)
+{
+    QStringList losses;
+    if (FramesHoldColours(first, last))
+        losses << QCoreApplication::translate("OrvTool", colourText);
+    if (const int off = PointsOffFileSteps(first, last); off > 0)
+        losses << QCoreApplication::translate("OrvTool", "потеря: файл хранит координаты с шагом 65 536 единиц, "
+                                                         "координаты %1 точек огрублены до него")
+                      .arg(off);
+    return losses;
 }
 
 } // namespace
@@ -33,6 +61,7 @@ int RunConvert(const QStringList& args)
     parser.addOption(QCommandLineOption(QStringLiteral("format"), QString(), QStringLiteral("N")));
     parser.addOption(QCommandLineOption(QStringLiteral("frame"), QString(), QStringLiteral("N")));
     parser.addOption(QCommandLineOption(QStringLiteral("force")));
+    parser.addOption(QCommandLineOption(QStringLiteral("strict")));
     if (!parser.parse(QStringList{QStringLiteral("orv-tool convert")} + args))
         return UsageError(parser.errorText());
     const QStringList files = parser.positionalArguments();
@@ -64,11 +93,13 @@ int RunConvert(const QStringList& args)
         PrintError(error);
         return ToolRefused;
     }
+    // Every loss is said; --strict makes any of them a refusal with nothing written.
+    QStringList losses = load.losses;
     QByteArray bytes;
     switch (outFormat) {
     case ToolFormat::Show:
-        if (StoreHoldsColours())
-            PrintError(QCoreApplication::translate("OrvTool", "внимание: цвета и гашение в файле .alz не сохраняются"));
+        losses << OwnFileLosses(0, ClampKadr(LastKadr),
+                                QT_TRANSLATE_NOOP("OrvTool", "внимание: цвета и гашение в файле .alz не сохраняются"));
         bytes = EncodeShow(Tape, ClampKadr(LastKadr));
         break;
     case ToolFormat::Figure:
@@ -77,16 +108,25 @@ int RunConvert(const QStringList& args)
                            .arg(QDir::toNativeSeparators(in)).arg(*frame).arg(ClampKadr(LastKadr) + 1));
             return ToolRefused;
         }
+        losses << OwnFileLosses(*frame - 1, *frame - 1,
+                                QT_TRANSLATE_NOOP("OrvTool", "потеря: цвета и гашение в файле .ilz не сохраняются"));
         bytes = EncodeFigure(Kadr(*frame - 1));
         break;
     case ToolFormat::Ilda:
         if (ildaFormat < 0)
             ildaFormat = load.format == ToolFormat::Ilda ? load.ildaFormat : 5;
-        if (!EncodeStoreAsIlda(ildaFormat, out, &bytes, &error)) {
+        if (!EncodeStoreAsIlda(ildaFormat, out, &bytes, &error, &losses)) {
             PrintError(error);
             return ToolRefused;
         }
         break;
+    }
+    for (const QString& loss : losses)
+        PrintError(loss);
+    if (!losses.isEmpty() && parser.isSet(QStringLiteral("strict"))) {
+        PrintError(QCoreApplication::translate("OrvTool", "--strict: файл %1 не записан, потому что при переводе есть потери")
+                       .arg(QDir::toNativeSeparators(out)));
+        return ToolRefused;
     }
     if (!WriteWholeFile(out, bytes, &error)) {
         PrintError(error);

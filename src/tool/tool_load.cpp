@@ -59,6 +59,8 @@ bool LoadIntoStore(const QString& path, ToolLoad* load, QString* error)
                      .arg(QDir::toNativeSeparators(path));
         return false;
     }
+    if (load->format == ToolFormat::Ilda && !IldaFileMayLoad(path, error))
+        return false;
     // A show is read only up to 1000 frames and one more word, as the editor does.
     const qint64 limit = load->format == ToolFormat::Show ? ShowMaxBytes + 2 : -1;
     // A regular file is mapped rather than copied: a 16 MB show then costs no
@@ -83,8 +85,10 @@ bool LoadIntoStore(const QString& path, ToolLoad* load, QString* error)
             *error = Refused(path);
             return false;
         }
-        if (result == ShowDecode::Truncated)
+        if (result == ShowDecode::Truncated) {
             load->quirks << QCoreApplication::translate("OrvTool", "файл длиннее 1000 кадров: прочитаны первые 1000");
+            load->losses << QCoreApplication::translate("OrvTool", "потеря: в файле больше 1000 кадров, кадры после 1000-го не прочитаны");
+        }
         // The frame after the last one may hold the words of an incomplete frame.
         ClearBeyondLastKadr();
         load->formatName = QStringLiteral("alz");

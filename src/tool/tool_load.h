@@ -13,6 +13,7 @@ struct ToolLoad {
     int ildaFormat = 5;   // the ILDA format to write back when none is asked for
     bool hasSettings = false; // the file carried a settings block (.alz)
     QStringList quirks;   // what the reader tolerated or cut
+    QStringList losses;   // what the store lost of the file, one line each (convert says them)
 };
 
 // The file kind of a name by its suffix (case-insensitive); false for another suffix.

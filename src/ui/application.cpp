@@ -1,6 +1,7 @@
 #include "ui/application.h"
 
 #include "core/language.h"
+#include "core/safe_file.h"
 
 #include "ui/windows/about_form.h"
 #include "ui/main_window/base_form.h"
@@ -13,7 +14,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFileInfo>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
@@ -82,10 +83,32 @@ QString LanguageArgument(const QStringList& arguments)
     return value;
 }
 
+// The file operands among the arguments, each with the bytes it had: Qt's
+// arguments are text, in which a name that is not valid UTF-8 loses bytes.
+// Options are those the parser knows (--lang takes the next argument unless
+// given as --lang=...); "--" ends them.
+QList<QByteArray> FileOperands(int argc, char** argv)
+{
+    QList<QByteArray> files;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (options && arg == "--") {
+            options = false;
+        } else if (options && arg == "--lang") {
+            ++i;
+        } else if (!options || arg == "-" || !arg.startsWith('-')) {
+            files << arg;
+        }
+    }
+    return files;
+}
+
 // --help and --version answer, and a wrong option is told, before any window
 // system is needed.
 CommandLine ParseCommandLine(int argc, char** argv)
 {
+    const QList<QByteArray> operands = FileOperands(argc, argv); // before Qt may take arguments away
     const QCoreApplication core(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(ORV_VERSION));
     const QString asked = LanguageArgument(QCoreApplication::arguments());
@@ -114,7 +137,10 @@ CommandLine ParseCommandLine(int argc, char** argv)
                    stderr);
         std::exit(2);
     }
-    return {files.isEmpty() ? QString() : QFileInfo(files.first()).absoluteFilePath(), language};
+    if (files.isEmpty())
+        return {QString(), language};
+    const QString file = operands.size() == 1 ? PathFromBytes(operands.first()) : files.first();
+    return {QDir::cleanPath(file.startsWith(QLatin1Char('/')) ? file : WorkingFolderFile(file)), language};
 }
 
 } // namespace

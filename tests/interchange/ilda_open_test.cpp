@@ -1,11 +1,13 @@
 // Open of ILDA files through the real window: what real files do and is
-// tolerated, what is refused, and the notes of the status line; each case a
+// tolerated, what is refused, and the box that says what a file lost; each case a
 // small file the test writes.
 #include "core/store.h"
 #include "interchange/ilda_bytes.h"
+#include "interchange/ilda_drawing.h"
 #include "interchange/ilda_reader.h"
 #include "support/app_fixture.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -34,6 +36,12 @@ QByteArray TwoFrames(int total = 2, int firstNumber = 0)
     return IldaFrameBytes(5, Frame0, firstNumber, total) + IldaFrameBytes(5, Frame1, firstNumber + 1, total);
 }
 
+// The show's coordinate of an ILDA coordinate: ILDA's 32767 is the picture's edge, 10^9.
+int32_t Show(int v)
+{
+    return int32_t(std::lround(v * 1e9 / 32767.0));
+}
+
 PointColour ColourOf(int k, int j)
 {
     return DecodeAttr(KadrAttr(k)[j]);
@@ -55,13 +63,19 @@ void ExpectFrame(int k, const std::vector<Point>& points)
     }
 }
 
-// Frames 0 and 1 of TwoFrames in the show: ILDA unit × 65536, Y turned.
+// Frame 0 of TwoFrames in the show: ILDA's full range is the picture's, Y turned.
+void ExpectFrame0()
+{
+    ExpectFrame(0, {{3051851, -6103702, {255, 0, 0, false}},
+                    {Show(-300), -Show(400), {0, 0, 0, true}},
+                    {Show(500), Show(600), {0, 0, 255, false}}});
+}
+
+// Frames 0 and 1 of TwoFrames in the show.
 void ExpectTwoFrames()
 {
-    ExpectFrame(0, {{100 * 65536, -200 * 65536, {255, 0, 0, false}},
-                    {-300 * 65536, -400 * 65536, {0, 0, 0, true}},
-                    {500 * 65536, 600 * 65536, {0, 0, 255, false}}});
-    ExpectFrame(1, {{65536, -2 * 65536, {255, 255, 255, false}}, {3 * 65536, -4 * 65536, {255, 255, 255, false}}});
+    ExpectFrame0();
+    ExpectFrame(1, {{30519, -61037, {255, 255, 255, false}}, {Show(3), -Show(4), {255, 255, 255, false}}});
     EXPECT_EQ(LastKadr, 1);
 }
 
@@ -110,13 +124,14 @@ TEST_F(IldaOpenTest, OpenFilterOffersIldaBesideShows)
 {
     open(TwoFrames() + IldaEndBytes(2));
     ASSERT_EQ(dialogs.fileDialogs.size(), 1);
-    EXPECT_EQ(dialogs.fileDialogs[0].filter, QStringLiteral("Лазерные шоу (*.alz)|*.alz|Файлы ILDA (*.ild)|*.ild"));
+    EXPECT_EQ(dialogs.fileDialogs[0].filter,
+              QStringLiteral("Все шоу (*.alz *.ild)|*.alz;*.ild|Лазерные шоу (*.alz)|*.alz|Файлы ILDA (*.ild)|*.ild"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
     ExpectTwoFrames();
     EXPECT_EQ(CurrentKadr, 0);
     EXPECT_EQ(form->TitleFileName, path(QStringLiteral("in.ild")));
-    EXPECT_EQ(form->windowTitle(), TBaseForm::TitlePrefix + path(QStringLiteral("in.ild")));
-    EXPECT_EQ(MadeBuffer[0], 100 * 65536); // the working frame is frame 0
+    EXPECT_EQ(form->windowTitle(), TBaseForm::TitlePrefix + path(QStringLiteral("in.ild")) + QStringLiteral("[*]"));
+    EXPECT_EQ(MadeBuffer[0], Show(100)); // the working frame is frame 0
     EXPECT_EQ(DecodeAttr(MadeAttr[1]), (PointColour{0, 0, 0, true}));
 }
 
@@ -153,8 +168,8 @@ TEST_F(IldaOpenTest, ToleratesWhatRealFilesDo)
     minimum[0].x = -32768;
     minimum[0].y = -32768;
     const auto minimumExpect = [] {
-        EXPECT_EQ(Kadr(0)[0], INT32_MIN);
-        EXPECT_EQ(Kadr(0)[1], 32767 * 65536); // Y -32768 turned has no counterpart
+        EXPECT_EQ(Kadr(0)[0], -1000030519); // just past the picture's edge
+        EXPECT_EQ(Kadr(0)[1], 1000030519);
     };
     std::vector<IldaRec> blank = Frame1;
     blank[0].blanked = blank[1].blanked = true;
@@ -237,7 +252,7 @@ TEST_F(IldaOpenTest, IndexedFramesTakeTheLastPaletteBeforeThemAndTheDefaultPastI
     open(IldaFrameBytes(0, {{5, 6, 7, 0, 0, 0, true, 24}, {8, 9, 10, 0, 0, 0, false, 40}}) + IldaEndBytes());
     EXPECT_EQ(ColourOf(0, 0), (PointColour{0, 255, 0, true}));
     EXPECT_EQ(ColourOf(0, 1), (PointColour{0, 0, 255, false}));
-    EXPECT_EQ(Kadr(0)[3], -9 * 65536);
+    EXPECT_EQ(Kadr(0)[3], -Show(9));
 }
 
 // A refused file changes nothing and says so with one message.
@@ -261,109 +276,103 @@ TEST_F(IldaOpenTest, RefusesWhatIsNoIldaOrEndsInItsFirstFrame)
         open(bytes);
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
-        EXPECT_EQ(dialogs.messages[0].text, WrongFormat);
+        // The box names the file and the reason (the reasons: ilda_reader_test.cpp).
+        EXPECT_TRUE(dialogs.messages[0].text.startsWith(WrongFormat + QLatin1Char('\n')
+                                                        + QDir::toNativeSeparators(path(QStringLiteral("in.ild"))) + ": "))
+            << dialogs.messages[0].text.toStdString();
         EXPECT_TRUE(showUnchanged());
         EXPECT_EQ(form->TitleFileName, QStringLiteral("before.alz"));
     }
 }
 
-TEST_F(IldaOpenTest, LaterSectionCutShortKeepsTheCompleteFramesAndSaysSo)
+// What the show lost of a file is said once, in a box after Open.
+TEST_F(IldaOpenTest, LaterSectionCutShortKeepsTheCompleteFramesAndSaysSoInABox)
 {
     const QByteArray two = TwoFrames();
     open(two.left(two.size() - 3));
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Warning);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Файл %1 обрывается: загружены полные кадры до обрыва (1).").arg(path(QStringLiteral("in.ild"))));
     EXPECT_EQ(LastKadr, 0);
-    ExpectFrame(0, {{100 * 65536, -200 * 65536, {255, 0, 0, false}},
-                    {-300 * 65536, -400 * 65536, {0, 0, 0, true}},
-                    {500 * 65536, 600 * 65536, {0, 0, 255, false}}});
-    EXPECT_TRUE(form->StatusBar1->panel(6).contains(QStringLiteral("обрывается"))) << form->StatusBar1->panel(6).toStdString();
-    EXPECT_TRUE(form->TimerStatusBarInfo->isActive());
+    ExpectFrame0();
+    open(two + IldaEndBytes(2), QStringLiteral("whole.ild"));
+    EXPECT_EQ(dialogs.messages.size(), 1) << "a whole file says nothing";
 }
 
-TEST_F(IldaOpenTest, MoreThan1000FramesKeepsTheFirst1000)
+TEST_F(IldaOpenTest, MoreThan1000FramesKeepsTheFirst1000AndSaysHowManyWentInABox)
 {
     QByteArray bytes;
     for (int k = 0; k < 1003; ++k)
         bytes += IldaFrameBytes(5, {{int16_t(k), 0, 0, 9, 9, 9}}, k, 1003);
     open(bytes + IldaEndBytes(1003));
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Файл %1 длиннее 1000 кадров: загружены первые 1000, остальные 3 пропущены.")
+                  .arg(path(QStringLiteral("in.ild"))));
     EXPECT_EQ(LastKadr, MaxKadrIndex);
-    EXPECT_EQ(Kadr(999)[0], 999 * 65536);
-    EXPECT_TRUE(form->StatusBar1->panel(6).contains(QStringLiteral("длиннее 1000 кадров")));
+    EXPECT_EQ(Kadr(999)[0], Show(999));
 }
 
-// A frame of more points than the store holds keeps its drawing: repeated
-// points go first, then points on straight lines, then points evenly.
-TEST_F(IldaOpenTest, LongFramesAreReducedTo2045PointsAndTheStatusLineCountsThem)
+namespace {
+
+std::vector<IldaRec> Records(const std::vector<IldaPoint>& points)
 {
-    // 1000 points of a square's corners, each twice (repeats), then a straight
-    // lit line of 2000 points: 4000 points that draw a square and a line.
-    std::vector<IldaRec> square;
-    const int16_t corners[4][2] = {{-100, -100}, {100, -100}, {100, 100}, {-100, 100}};
-    for (int i = 0; i < 1000; ++i)
-        for (int twice = 0; twice < 2; ++twice)
-            square.push_back({corners[i % 4][0], corners[i % 4][1], 0, 255, 0, 0});
-    for (int i = 0; i < 2000; ++i)
-        square.push_back({int16_t(-10000 + 10 * i), 5000, 0, 0, 0, 255, i == 0});
-    // A circle of 3000 points: on straight lines within one unit, nearly all of them.
-    std::vector<IldaRec> circle;
-    for (int i = 0; i < 3000; ++i) {
-        const double a = 2 * M_PI * i / 3000;
-        circle.push_back({int16_t(std::lround(20000 * std::cos(a))), int16_t(std::lround(20000 * std::sin(a))), 0, 0, 255, 0});
-    }
-    // A zigzag of 3000 points with one blanked jump: only an even reduction fits it.
-    std::vector<IldaRec> zigzag;
-    for (int i = 0; i < 3000; ++i)
-        zigzag.push_back({int16_t(-15000 + 10 * i), int16_t(i % 2 * 1000), 0, 255, 255, 0, i == 1501});
-    open(IldaFrameBytes(5, square, 0, 4) + IldaFrameBytes(5, circle, 1, 4) + IldaFrameBytes(5, zigzag, 2, 4)
-         + IldaFrameBytes(5, Frame1, 3, 4) + IldaEndBytes(4));
-    EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_EQ(form->StatusBar1->panel(6), QStringLiteral(" Кадров длиннее 2045 точек: 3, их точки прорежены"));
+    std::vector<IldaRec> out;
+    out.reserve(points.size());
+    for (const IldaPoint& p : points)
+        out.push_back({p.x, p.y, 0, p.r, p.g, p.b, p.blanked});
+    return out;
+}
 
-    // The square keeps its corners in order; the line its two ends, the jump to
-    // it and its colour, with points left only on it.
-    const int leng = KadrLeng(0);
-    ASSERT_LE(leng, MaxPointIndex);
-    ASSERT_GT(leng, 1000);
-    for (int i = 0; i < 1000; ++i) {
-        EXPECT_EQ(Kadr(0)[2 * i], corners[i % 4][0] * 65536) << i;
-        EXPECT_EQ(Kadr(0)[2 * i + 1], -corners[i % 4][1] * 65536) << i;
-    }
-    EXPECT_EQ(Kadr(0)[2000], -10000 * 65536);
-    EXPECT_TRUE(ColourOf(0, 1000).blanked);
-    EXPECT_EQ(Kadr(0)[2 * leng], 9990 * 65536);
-    for (int j = 1001; j <= leng; ++j) {
-        EXPECT_EQ(Kadr(0)[2 * j + 1], -5000 * 65536) << j;
-        EXPECT_GT(Kadr(0)[2 * j], Kadr(0)[2 * j - 2]) << j;
-        EXPECT_EQ(ColourOf(0, j), (PointColour{0, 0, 255, false})) << j;
-    }
+// Frame k of the show as a drawing in the picture's units.
+std::vector<DrawnPoint> StoredDrawing(int k)
+{
+    std::vector<DrawnPoint> out;
+    for (int j = 0; j <= KadrLeng(k); ++j)
+        out.push_back({Kadr(k)[2 * j] / 1e9, -Kadr(k)[2 * j + 1] / 1e9, !DecodeAttr(KadrAttr(k)[j]).blanked});
+    return out;
+}
 
-    // Every point of the circle lies within one unit of the reduced drawing.
-    const int circleLeng = KadrLeng(1);
-    ASSERT_LE(circleLeng, MaxPointIndex);
-    const auto distanceToDrawing = [&](double px, double py) {
-        double best = 1e9;
-        for (int j = 0; j < circleLeng; ++j) {
-            const double ax = Kadr(1)[2 * j] / 65536.0, ay = -Kadr(1)[2 * j + 1] / 65536.0;
-            const double bx = Kadr(1)[2 * j + 2] / 65536.0, by = -Kadr(1)[2 * j + 3] / 65536.0;
-            const double dx = bx - ax, dy = by - ay, l2 = dx * dx + dy * dy;
-            const double t = l2 > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / l2, 0.0, 1.0) : 0;
-            best = std::min(best, std::hypot(px - ax - t * dx, py - ay - t * dy));
-        }
-        return best;
-    };
-    for (size_t i = 0; i < circle.size(); i += 7)
-        EXPECT_LE(distanceToDrawing(circle[i].x, circle[i].y), 1.0) << i;
+} // namespace
 
-    // The zigzag: 2045 points, the first and the last kept, and the jump still dark.
-    ASSERT_EQ(KadrLeng(2), MaxPointIndex);
-    EXPECT_EQ(Kadr(2)[0], -15000 * 65536);
-    EXPECT_EQ(Kadr(2)[2 * MaxPointIndex], (-15000 + 29990) * 65536);
-    int blanked = 0;
-    for (int j = 0; j <= MaxPointIndex; ++j)
-        blanked += ColourOf(2, j).blanked;
-    EXPECT_EQ(blanked, 1);
-    ExpectFrame(3, {{65536, -2 * 65536, {255, 255, 255, false}}, {3 * 65536, -4 * 65536, {255, 255, 255, false}}});
+// Frames of more points than the store holds, through Open: each keeps its
+// drawing within a pixel at 512 px and every dot, where its strokes' ends fit;
+// the box counts the frames and the strokes that went whole.
+TEST_F(IldaOpenTest, LongFramesKeepTheirDrawingAndTheBoxCountsWhatWent)
+{
+    using namespace ilda_frames;
+    std::vector<IldaPoint> dots; // 2100 points: a circle and 20 dots
+    AddCircle(dots, 1979, 20000);
+    for (int i = 0; i < 20; ++i)
+        AddDot(dots, -25000 + 2500 * i, 25000 - 1000 * (i % 3), 4);
+    const std::vector<IldaPoint> strokes1000 = Strokes(1000, 8), strokes2000 = Strokes(2000, 8);
+    std::vector<IldaPoint> huge = Strokes(6112, 8);
+    while (huge.size() < 55014)
+        huge.push_back(Dark(0, 0));
+    const std::vector<std::vector<IldaPoint>> frames{dots, strokes1000, strokes2000, huge};
+    QByteArray bytes;
+    for (size_t k = 0; k < frames.size(); ++k)
+        bytes += IldaFrameBytes(5, Records(frames[k]), int(k), 5);
+    open(bytes + IldaFrameBytes(5, Frame1, 4, 5) + IldaEndBytes(5));
+
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Warning);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Кадров длиннее 2045 точек: 4, их точки прорежены до 2045.\n"
+                             "Штрихов, которые не уместились в кадр даже по концам и отброшены: 6068."));
+    ASSERT_EQ(LastKadr, 4);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_GE(KadrLeng(k), MaxPointIndex - 1) << k;
+    EXPECT_EQ(DotCount(StoredDrawing(0)), 20);
+    EXPECT_LE(PixelDistance(DrawingOf(dots), StoredDrawing(0), 512), 1);
+    EXPECT_LE(PixelDistance(DrawingOf(strokes1000), StoredDrawing(1), 512), 1);
+    EXPECT_EQ(StrokeStarts(StoredDrawing(1)).size(), 1000u);
+    EXPECT_EQ(StrokeStarts(StoredDrawing(2)).size(), 1022u);
+    const Raster was(DrawingOf(huge), 512), is(StoredDrawing(3), 512);
+    EXPECT_GT(is.count(), 10000) << "the 55,014-point frame is not black";
+    EXPECT_LE(is.farthestFrom(was, 2), 1);
+    ExpectFrame(4, {{30519, -61037, {255, 255, 255, false}}, {Show(3), -Show(4), {255, 255, 255, false}}});
 }
 
 TEST_F(IldaOpenTest, AnAlzFileStillOpensAsAShow)

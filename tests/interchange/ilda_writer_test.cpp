@@ -113,8 +113,75 @@ TEST(IldaWriter, IndexedFileWritesItsOwnPaletteOnlyWhenAColourIsNotInTheDefault)
     }
 }
 
-TEST(IldaWriter, NameFieldCutsAtACharacter)
+TEST(IldaWriter, NameFieldsAreAsciiWithAQuestionMarkForEachOtherCharacter)
 {
-    EXPECT_EQ(IldaNameField(QStringLiteral("шоу-один")), QByteArray("шоу-")); // 3 × 2 bytes + 1, not half a letter
-    EXPECT_EQ(IldaNameField(QStringLiteral("abc")), QByteArray("abc"));
+    const struct {
+        const char* what;
+        QByteArray field;
+        QByteArray expected;
+    } cases[] = {
+        {"Cyrillic, one mark a letter", IldaNameField(QStringLiteral("шоу-один")), "???-????"},
+        {"cut at 8", IldaNameField(QStringLiteral("longshowname")), "longshow"},
+        {"a letter beyond the BMP is one mark", IldaNameField(QStringLiteral("a\U0001F600b")), "a?b"},
+        {"a control character", IldaNameField(QStringLiteral("a\tb")), "a?b"},
+        {"bytes from a file: each byte", IldaNameField(QByteArray("\xd1\x88ok\x7f")), "??ok?"},
+        {"plain", IldaNameField(QStringLiteral("abc")), "abc"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.field, c.expected) << c.what;
+}
+
+// Frames read from a file keep their own name and company; the others take the
+// file's name and "ORV", as do the palette and end headers.
+TEST(IldaWriter, EachFrameCarriesItsOwnNameAndCompany)
+{
+    IldaFrame named = FrameOf({{1, 2, 0, 1, 2, 3, false}});
+    named.name = "Frame\xe9 1";
+    named.company = "Pangolin";
+    const std::vector<IldaFrame> frames{named, FrameOf({{3, 4, 0, 1, 2, 3, false}})};
+    for (const IldaFormat format : {IldaFormat::True2D, IldaFormat::Indexed2D}) {
+        SCOPED_TRACE(int(format));
+        const QByteArray b = WriteIlda(frames, format, QStringLiteral("шоу"));
+        const qsizetype first = format == IldaFormat::Indexed2D ? 32 + 3 * 2 : 0; // a palette first
+        if (first > 0) {
+            EXPECT_EQ(int(b[7]), 2);
+            EXPECT_EQ(b.mid(8, 16), QByteArray("???\0\0\0\0\0ORV\0\0\0\0\0", 16));
+        }
+        EXPECT_EQ(b.mid(first + 8, 16), QByteArray("Frame? 1Pangolin", 16));
+        const qsizetype second = first + 32 + (format == IldaFormat::Indexed2D ? 6 : 8);
+        EXPECT_EQ(b.mid(second + 8, 16), QByteArray("???\0\0\0\0\0ORV\0\0\0\0\0", 16));
+        EXPECT_EQ(b.mid(b.size() - 24, 16), QByteArray("???\0\0\0\0\0ORV\0\0\0\0\0", 16));
+        IldaFile back;
+        ASSERT_EQ(ReadIlda(b, &back), IldaRead::Loaded);
+        ASSERT_EQ(back.frames.size(), 2u);
+        EXPECT_EQ(back.frames[0].name, "Frame? 1");
+        EXPECT_EQ(back.frames[0].company, "Pangolin");
+        EXPECT_EQ(back.frames[1].name, "???");
+    }
+}
+
+// The standard's smallest palette has 2 entries: one colour outside the
+// default palette gets a second one beside it, and the points keep their colour.
+TEST(IldaWriter, APaletteSectionHasAtLeastTwoEntries)
+{
+    const struct {
+        IldaColour only;
+        QByteArray entries;
+    } cases[] = {
+        {{1, 2, 3}, QByteArray("\x01\x02\x03\x00\x00\x00", 6)},
+        {{0, 0, 0}, QByteArray("\x00\x00\x00\xff\xff\xff", 6)}, // black: white beside it
+    };
+    for (const auto& c : cases) {
+        const QByteArray b = WriteIlda({FrameOf({{5, 6, 0, c.only.r, c.only.g, c.only.b, true}, {7, 8, 0, c.only.r, c.only.g, c.only.b, true}})},
+                                       IldaFormat::Indexed3D, {});
+        ASSERT_EQ(int(b[7]), 2);
+        ASSERT_EQ(U16(b, 24), 2);
+        EXPECT_EQ(b.mid(32, 6), c.entries);
+        IldaFile back;
+        ASSERT_EQ(ReadIlda(b, &back), IldaRead::Loaded);
+        ASSERT_EQ(back.palette.size(), 2u);
+        ASSERT_EQ(back.frames.size(), 1u);
+        for (const IldaPoint& p : back.frames[0].points)
+            EXPECT_EQ((IldaColour{p.r, p.g, p.b}), c.only);
+    }
 }

@@ -3,6 +3,7 @@
 // (@laser-dac/ilda-reader) reads the same frames, points, colours and blank
 // flags from those files and from every file the program exports.
 #include "core/store.h"
+#include "interchange/ilda_drawing.h"
 #include "interchange/ilda_palette.h"
 #include "interchange/ilda_reader.h"
 #include "interop/node_ilda_reader.h"
@@ -11,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <cmath>
+
 #include <vector>
 
 namespace {
@@ -18,6 +22,14 @@ namespace {
 const QString LaserBoyFolder = QStringLiteral("/usr/share/laserboy/ild");
 // The one laserboy file with a format 3 section, which the independent reader cannot read.
 const QString ColourTableFile = QStringLiteral("formatt.ild");
+
+// The ILDA coordinate of a show coordinate: ILDA's 32767 is the picture's edge,
+// 10^9; the writer clamps to ±32767, a file's own -32768 is read as just past the edge.
+int IldaOf(int32_t s, bool clamped)
+{
+    const long v = std::lround(s * 32767.0 / 1e9);
+    return int(clamped ? std::clamp<long>(v, -32767, 32767) : v);
+}
 
 QByteArray ReadFile(const QString& path)
 {
@@ -29,7 +41,7 @@ QByteArray ReadFile(const QString& path)
 ::testing::AssertionResult SamePoint(const NodePoint& n, int k, int j, bool trueColour,
                                      const std::vector<std::array<int, 3>>& palette, bool last)
 {
-    const int x = Kadr(k)[2 * j] / 65536, y = -(Kadr(k)[2 * j + 1] / 65536);
+    const int x = IldaOf(Kadr(k)[2 * j], true), y = -IldaOf(Kadr(k)[2 * j + 1], true);
     const PointColour c = DecodeAttr(KadrAttr(k)[j]);
     const auto fail = [&](const char* what) {
         return ::testing::AssertionFailure() << what << " of frame " << k << " point " << j << ": node (" << n.x << ", "
@@ -103,8 +115,18 @@ TEST_F(IldaInteropTest, EveryLaserBoyFileOpensWithTheFramesAndPointsTheOtherRead
         const QString file = QDir(LaserBoyFolder).filePath(name);
         dialogs.messages.clear();
         open(file);
-        ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.value(0).text.toStdString();
+        if (name == ColourTableFile) { // its last frame is reduced, and the box says so
+            ASSERT_EQ(dialogs.messages.size(), 1);
+            EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Кадров длиннее 2045 точек: 1, их точки прорежены до 2045."));
+        } else {
+            ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.value(0).text.toStdString();
+        }
         EXPECT_EQ(form->TitleFileName, file);
+        // Every point lies on the picture (ILDA's ±32767 is its edge, ±10^9;
+        // a -32768 just past it).
+        for (int k = 0; k <= LastKadr; ++k)
+            for (int s = 0; s < 2 * (KadrLeng(k) + 1); ++s)
+                ASSERT_LE(std::abs(int64_t(Kadr(k)[s])), 1000030519) << k << " " << s;
         IldaFile ours;
         ASSERT_EQ(ReadIlda(ReadFile(file), &ours), IldaRead::Loaded);
         ASSERT_EQ(LastKadr + 1, int(ours.frames.size()));
@@ -116,8 +138,13 @@ TEST_F(IldaInteropTest, EveryLaserBoyFileOpensWithTheFramesAndPointsTheOtherRead
             EXPECT_EQ(KadrLeng(0), 510);
             EXPECT_EQ(KadrLeng(1), 701);
             EXPECT_EQ(ours.frames[2].points.size(), 3120u);
-            EXPECT_LE(KadrLeng(2), MaxPointIndex);
-            EXPECT_EQ(form->StatusBar1->panel(6), QStringLiteral(" Кадров длиннее 2045 точек: 1, их точки прорежены"));
+            EXPECT_EQ(KadrLeng(2), MaxPointIndex);
+            // The reduced frame draws within a pixel of the file's at 512 px.
+            std::vector<DrawnPoint> stored;
+            for (int j = 0; j <= KadrLeng(2); ++j)
+                stored.push_back({Kadr(2)[2 * j] / 1e9, -Kadr(2)[2 * j + 1] / 1e9, !DecodeAttr(KadrAttr(2)[j]).blanked});
+            EXPECT_LE(PixelDistance(DrawingOf(ours.frames[2].points), stored, 512), 1);
+            EXPECT_EQ(DotCount(stored), DotCount(DrawingOf(ours.frames[2].points)));
             continue;
         }
         QString error;
@@ -130,7 +157,7 @@ TEST_F(IldaInteropTest, EveryLaserBoyFileOpensWithTheFramesAndPointsTheOtherRead
             ASSERT_EQ(f.count, KadrLeng(k) + 1) << k;
             for (int j = 0; j <= KadrLeng(k); ++j) {
                 const NodePoint& n = f.points[size_t(j)];
-                const int x = Kadr(k)[2 * j] / 65536, y = -(Kadr(k)[2 * j + 1] / 65536);
+                const int x = IldaOf(Kadr(k)[2 * j], false), y = -IldaOf(Kadr(k)[2 * j + 1], false);
                 ASSERT_EQ(n.x, NodeCoordinate(x)) << k << " " << j;
                 ASSERT_EQ(n.y, NodeCoordinate(y)) << k << " " << j;
                 ASSERT_EQ(n.flags & 1, DecodeAttr(KadrAttr(k)[j]).blanked ? 1 : 0) << k << " " << j;
@@ -145,8 +172,9 @@ TEST_F(IldaInteropTest, EveryExportFormatReadsBackPointByPoint)
     const int lengs[5] = {0, 17, 300, MaxPointIndex, -1};
     for (int k = 0; k < 5; ++k) {
         for (int j = 0; j <= lengs[k]; ++j) {
-            Kadr(k)[2 * j] = ((j * 37 + k * 1001) % 65536 - 32768) * 65536 + j % 3;
-            Kadr(k)[2 * j + 1] = ((j * 91 + k * 7) % 65535 - 32767) * 65536 - j % 5;
+            // Across the whole picture and a little past its edges, between the ILDA steps.
+            Kadr(k)[2 * j] = ((j * 37 + k * 1001) % 65536 - 32768) * 30519 + j % 3 * 5000;
+            Kadr(k)[2 * j + 1] = ((j * 91 + k * 7) % 65535 - 32767) * 30519 - j % 5 * 7000;
             const int c = j % 40;
             KadrAttr(k)[j] = EncodeAttr({uint8_t(c * 6), uint8_t(255 - c), uint8_t(k * 50), j % 9 == 4});
         }
@@ -179,8 +207,8 @@ TEST_F(IldaInteropTest, EveryExportFormatReadsBackPointByPoint)
 TEST_F(IldaInteropTest, DefaultPaletteExportReadsBack)
 {
     for (int j = 0; j <= 63; ++j) {
-        Kadr(0)[2 * j] = j * 100 * 65536;
-        Kadr(0)[2 * j + 1] = -j * 50 * 65536;
+        Kadr(0)[2 * j] = j * 100 * 30519;
+        Kadr(0)[2 * j + 1] = -j * 50 * 30519;
         const IldaColour d = IldaDefaultPalette[size_t(j)];
         KadrAttr(0)[j] = EncodeAttr({d.r, d.g, d.b, j % 4 == 0});
     }
@@ -197,8 +225,8 @@ TEST_F(IldaInteropTest, ThousandFramesOf2045PointsReadBackPointByPoint)
 {
     for (int k = 0; k < KadrCount; ++k) {
         for (int j = 0; j <= MaxPointIndex; ++j) {
-            Kadr(k)[2 * j] = int32_t(((j * 131 + k * 17) % 65536 - 32768) * 65536);
-            Kadr(k)[2 * j + 1] = int32_t(((j * 61 + k * 3) % 65535 - 32767) * 65536);
+            Kadr(k)[2 * j] = int32_t(((j * 131 + k * 17) % 65536 - 32768) * 30519);
+            Kadr(k)[2 * j + 1] = int32_t(((j * 61 + k * 3) % 65535 - 32767) * 30519);
             KadrAttr(k)[j] = EncodeAttr({uint8_t(j), uint8_t(k), uint8_t(j + k), (j + k) % 13 == 0});
         }
         Kadr(k)[LengSlot] = MaxPointIndex;

@@ -15,8 +15,9 @@
 
 class IdnResponder {
 public:
-    explicit IdnResponder(const char* name = "TestUnit", uint8_t serviceId = 3)
-        : name_(name), serviceId_(serviceId)
+    // unitSerial: the last byte of the unit ID, so that units can differ.
+    explicit IdnResponder(const char* name = "TestUnit", uint8_t serviceId = 3, uint8_t unitSerial = 0xA5)
+        : name_(name), serviceId_(serviceId), unitSerial_(unitSerial)
     {
         socket_.open(0x7F000001, 0);
         port_ = socket_.localPort();
@@ -110,6 +111,7 @@ private:
                 r[9] = 1;
                 for (int i = 0; i < 6; ++i)
                     r[10 + i] = uint8_t(0xA0 + i);
+                r[15] = unitSerial_;
                 std::memcpy(&r[24], name_, std::min<std::size_t>(20, std::strlen(name_)));
                 socket_.sendTo(from, r);
             } else if (command == idn::ServiceMapRequest) {
@@ -140,6 +142,7 @@ private:
 
     const char* name_;
     uint8_t serviceId_;
+    uint8_t unitSerial_;
     UdpSocket socket_;
     uint16_t port_ = 0;
     std::atomic<bool> running_{true};

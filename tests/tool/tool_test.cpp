@@ -216,7 +216,7 @@ TEST_F(ToolTest, RenderLeavesAMoveToABlankedPointDark)
 {
     IldaFrame frame;
     frame.format = IldaFormat::True2D;
-    const int16_t u = 7630;
+    const int16_t u = 16384; // half way from the centre to ILDA's edge, 32767
     frame.points = {IldaPoint{-u, -u, 0, 255, 0, 0, false}, IldaPoint{u, -u, 0, 255, 0, 0, false},
                     IldaPoint{u, u, 0, 0, 0, 255, true}, IldaPoint{-u, u, 0, 0, 0, 255, false}};
     const QString ild = path(QStringLiteral("square.ild"));
@@ -311,8 +311,8 @@ TEST_F(ToolTest, ConvertsToIldaAndTellsTheQuirksOfAnIldaFile)
     ASSERT_EQ(file.frames.size(), 3u);
     EXPECT_EQ(file.frames[0].format, IldaFormat::Indexed2D);
     ASSERT_EQ(file.frames[0].points.size(), 5u);
-    EXPECT_EQ(file.frames[0].points[1].x, 7630);
-    EXPECT_EQ(file.frames[0].points[1].y, 7630); // Y turned: the show's -Unit is up
+    EXPECT_EQ(file.frames[0].points[1].x, 16385); // ILDA's 32767 is the picture's edge, 10^9
+    EXPECT_EQ(file.frames[0].points[1].y, 16385); // Y turned: the show's -Unit is up
 
     // The same file without its end header, a frame numbered from 1 and back to .alz.
     QByteArray quirky = ReadAll(ild).chopped(32);
@@ -336,7 +336,10 @@ TEST_F(ToolTest, ConvertsToIldaAndTellsTheQuirksOfAnIldaFile)
     ASSERT_EQ(lastB, lastA);
     for (int k = 0; k <= lastA; ++k) {
         ASSERT_EQ(b[KadrBase(k) + LengSlot], a[KadrBase(k) + LengSlot]);
+        // Within one step of the .alz file (ILDA's steps are finer), at the
+        // picture's edge where a point lay past it.
         for (int s = 0; s <= 2 * a[KadrBase(k) + LengSlot] + 1; ++s)
-            EXPECT_EQ(b[KadrBase(k) + s], a[KadrBase(k) + s]) << k << " " << s;
+            EXPECT_LE(std::abs(int64_t(b[KadrBase(k) + s]) - std::clamp(a[KadrBase(k) + s], -1000000000, 1000000000)), 65536)
+                << k << " " << s;
     }
 }

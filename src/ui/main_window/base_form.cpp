@@ -33,6 +33,7 @@ TBaseForm::TBaseForm(QWidget* parent) : QMainWindow(parent)
     buildMenus();
     buildRecentFiles();
     bindToolBars();
+    attachBarFields();
     fitClientArea();
     FormCreate();
 }
@@ -44,6 +45,26 @@ void TBaseForm::fitClientArea()
         used |= w->geometry();
     constexpr int Margin = 8;
     ClientArea->setMinimumSize(used.right() + 1 + Margin, used.bottom() + 1 + Margin);
+}
+
+void TBaseForm::attachBarFields()
+{
+    // Every bar that sets a value (all but the frame bar) gives the right end of
+    // its place to a field for three digits, the most any of them takes:
+    // "ScrollBarGorzStat" gets "SpinEditGorzStat".
+    for (TScrollBar* bar : ClientArea->findChildren<TScrollBar*>()) {
+        if (bar == ScrollBarTape)
+            continue;
+        QString name = bar->objectName();
+        name.replace(QLatin1String("ScrollBar"), QLatin1String("SpinEdit"));
+        auto* field = new TBarField(name, bar, bar->parentWidget());
+        field->setToolTip(bar->toolTip());
+        const int width = field->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12;
+        const QRect place = bar->geometry();
+        bar->setGeometry(place.x(), place.y(), place.width() - width - 2, place.height());
+        field->setGeometry(place.right() + 1 - width, place.y() - 1, width, place.height() + 2);
+        field->show();
+    }
 }
 
 TBaseForm::~TBaseForm() = default;
@@ -259,17 +280,20 @@ void TBaseForm::buildMenus()
         {"itemSaveTape", QKeySequence(Qt::CTRL | Qt::Key_S)},
         {"itemSaveAsTape", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
         {"N65", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"N26", QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {"N27", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"N29", QKeySequence(Qt::CTRL | Qt::Key_V)},
         {"itemExit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
     };
     for (const auto& [name, keys] : shortcuts)
         action(QString::fromLatin1(name))->setShortcut(keys);
+    // Replace and insert are enabled with their tool-bar buttons, by the first copy or cut.
     action(QStringLiteral("N28"))->setEnabled(false);
     action(QStringLiteral("N29"))->setEnabled(false);
+    // The item only shows its check mark: a figure always goes into the current frame.
     QAction* toTape = action(QStringLiteral("itemToTape"));
     toTape->setCheckable(true);
     toTape->setChecked(true);
-    // The item only shows its check mark: choosing it changes nothing.
-    connect(toTape, &QAction::toggled, toTape, [toTape] { toTape->setChecked(true); });
 }
 
 QAction* TBaseForm::action(const QString& objectName) const
@@ -350,6 +374,34 @@ void TBaseForm::bindToolBars()
     bindItem("N51", &TBaseForm::SpeedButtonAboutClick);
     bindItem("itemHelp", &TBaseForm::SpeedButtonColorClick);
     action(QStringLiteral("itemHelp"))->setShortcut(QKeySequence::HelpContents);
+
+    // The figure items press the figure buttons: the same command, and the
+    // button of the chosen kind goes down as after a click on it.
+    const std::pair<const char*, TSpeedButton*> figureItems[] = {
+        {"itemCircle", SpeedButtonCucle},    {"itemSpiral", SpeedButtonSpiral},
+        {"itemLines", SpeedButtonHotStat},   {"itemGrids", SpeedButtonSetka},
+        {"itemPolygons", SpeedButtonMnogoUglov}, {"itemStars", SpeedButtonStars},
+        {"itemRays", SpeedButtonPikaFig},
+    };
+    for (const auto& [name, button] : figureItems)
+        connect(action(QString::fromLatin1(name)), &QAction::triggered, button, &QAbstractButton::click);
+
+    disableControlsWithoutOperation();
+}
+
+void TBaseForm::disableControlsWithoutOperation()
+{
+    // Controls that have no operation yet are shown disabled, with their captions
+    // and hints, never as live controls. ("Закрыть меню" closes the popup as any
+    // item does; the Keyboard page keeps its buttons.)
+    for (const char* name : {"itemToTape", "N48", "itemMorphing", "itemToVertical", "itemToHorizontal", "itemToPoint",
+                             "itemReverseTape", "itemCopyGroup", "itemNormalizeMin", "itemNormalizeMax", "itemBegCopy"})
+        action(QString::fromLatin1(name))->setEnabled(false);
+    menuBar()->findChild<QMenu*>(QStringLiteral("MenuBlank"))->menuAction()->setEnabled(false);
+    for (TSpeedButton* button : {SpeedButtonMadeTapeRotate, SpeedButtonAvtoMorphing, SpeedButton15})
+        button->setEnabled(false);
+    for (TSpeedButton* button : SpeedButtonEdit)
+        button->setEnabled(false);
 }
 
 void TBaseForm::info(const QString& message)
@@ -365,7 +417,7 @@ void TBaseForm::info(const QString& message)
 
 void TBaseForm::TimerStatusBarInfoTimer()
 {
-    setWindowTitle(TitlePrefix + QLatin1Char('[') + TitleFileName + QLatin1Char(']'));
+    ShowTitle(true);
     StatusBar1->setPanel(6, QString());
     TimerStatusBarInfo->stop();
 }
@@ -383,7 +435,7 @@ void TBaseForm::FormCreate()
     OpenDialogTape = {QStringLiteral("OpenDialogTape"), TapeOpenFilter(), QStringLiteral("alz"), QStringLiteral(".\\*.alz")};
     SaveDialogTape = {QStringLiteral("SaveDialogTape"), TapeSaveFilter(), QStringLiteral("alz"),
                       QStringLiteral(".\\anima001.alz")};
-    setWindowTitle(TitlePrefix + QLatin1Char('[') + TitleFileName + QLatin1Char(']'));
+    ShowTitle(true);
     SettingsBlock[Slot::BeamPosX] = 127;
     SettingsBlock[Slot::BeamPosY] = 127;
     SettingsBlock[Slot::BeamSizeX] = 250;

@@ -21,6 +21,7 @@ class QTabWidget;
 class QToolBar;
 class TFilmStrip;
 class TLaserPreview;
+class HeldRecoveryCopy;
 
 class TBaseForm : public QMainWindow {
     Q_OBJECT
@@ -29,7 +30,7 @@ public:
     ~TBaseForm() override;
 
     // ===== Shell: title, status line, windows (base_form.cpp) =====
-    static inline const QString TitlePrefix = QStringLiteral(" ORV animator: ");
+    static inline const QString TitlePrefix = QStringLiteral("ORV animator: ");
     static inline const QString NoFileName = QStringLiteral("No Open File");
     QString TitleFileName = NoFileName;
     void info(const QString& message);
@@ -123,15 +124,18 @@ public:
     // changes; true when the caller may go on.
     bool AskToSaveChanges();
     bool ShowFileNameKnown() const { return TitleFileName != NoFileName; }
+    // TitlePrefix and TitleFileName (in brackets or not) with Qt's mark of
+    // unsaved changes, which then follows the show after every input.
+    void ShowTitle(bool bracketed);
     void SpeedButtonSaveTapeClick();
     bool SaveTape();   // under TitleFileName without a question; Save as while no name is known
     bool SaveTapeAs(); // true when the show was written
     // A quit signal: a show with changes goes to the recovery copy, then the
     // window closes as its close control does, without a question.
     void CloseBySignal();
-    // At start: offers the recovery copy left by a quit signal.
+    // At start: offers each recovery copy that quit signals left.
     void OfferRecoveryCopy();
-    static QString RecoveryCopyPath(); // beside the program's settings file
+    static QString RecoveryCopyPath(); // this editor's own, beside the program's settings file
     bool WriteRecoveryCopy();
     void itemStartClick();
     void itemStopClick();
@@ -146,6 +150,8 @@ public:
 
     // ===== Film strip (base_form_strip.cpp, ui/film_strip.*) =====
     int32_t PointedKadr = 0;
+    // Reloads the working frame from the current frame, then redraws the strip,
+    // its labels, the panels and the preview (the redraw is skipped while a show plays).
     void FullCinema();
     void PaintBoxCinemaMouseDown(Qt::MouseButton button, int x, int y);
     void PaintBoxCinemaMouseMove(int x, int y);
@@ -168,6 +174,7 @@ public:
     // ===== Frame clipboard, undo and frame commands (base_form_frames.cpp) =====
     void ToUndo();
     void SpeedButtonUndoClick();
+    void EnablePasting(); // the replace and insert buttons and menu items, once the clipboard is filled
     void CopyKadr(int k);
     void SpeedButtonCopyKadrToBuffClick();
     void PasteKadr(int k);
@@ -344,8 +351,12 @@ private:
     void buildEffects();   // base_form_effects.cpp
     void buildSettings();  // base_form_settings.cpp
     void bindToolBars();   // base_form.cpp: buttons and menu items to their handlers
+    void disableControlsWithoutOperation();
+    void attachBarFields(); // base_form.cpp: a typed-value field beside every bar that sets a value
     void fitClientArea();  // base_form.cpp: ClientArea's least size holds every control
     TSpeedButton* addToolButton(QToolBar* bar, const char* name, const char* hint);
+    void OpenRecoveryCopy(HeldRecoveryCopy& copy);
     std::optional<uint64_t> savedDigest_; // none: changes whatever the show holds
     bool closingBySignal_ = false;
+    QTimer* modifiedCheck_ = nullptr; // the title's mark, once an input has been handled
 };

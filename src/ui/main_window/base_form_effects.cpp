@@ -3,6 +3,7 @@
 #include "core/store.h"
 #include "output/effects_engine.h"
 #include "ui/main_window/base_form.h"
+#include "ui/toolkit/window_place.h"
 #include "ui/views/laser_preview.h"
 #include "ui/windows/laser_output_form.h"
 
@@ -227,8 +228,10 @@ void TBaseForm::SpeedButtonNeoUSBClick()
     TimerPolling->start();
     LaserPreviev();
     if (LaserOutputForm) {
-        LaserOutputForm->show();
-        LaserOutputForm->raise();
+        // Beside the preview, clear of the menus, tool bars and strip, as the simulator.
+        TWindowPlace::of(LaserOutputForm, QStringLiteral("LaserOutputForm"), [this](const QSize& frame) {
+            return simulatorPlace(frame);
+        })->showPlaced();
         LaserOutputForm->activateWindow();
     }
 }

@@ -6,6 +6,7 @@
 #include "core/show_file.h"
 #include "core/store.h"
 #include "edit/frame_ops.h"
+#include "interchange/ilda_names.h"
 #include "ui/main_window/base_form.h"
 #include "ui/main_window/tape_formats.h"
 #include "ui/windows/form_tools.h"
@@ -39,6 +40,7 @@ void TBaseForm::SpeedButtonNewTapeClick()
     if (!AskToSaveChanges())
         return;
     ClearFramesForNew();
+    ShowIldaNames().clear();
     CurrentKadr = 0;
     LastKadr = 0;
     TapeToMade(CurrentKadr); // the working frame follows, also when the frame bar already stands at 0
@@ -47,7 +49,12 @@ void TBaseForm::SpeedButtonNewTapeClick()
     FullCinema();
     ReturnAllScroll();
     ReleasePlay();
+    // The new show belongs to no file: Save asks for a name, in the program's own format.
+    TitleFileName = NoFileName;
+    TapeIldaFormat.reset();
+    SaveDialogTape.selectedFilter = SaveFilterOf(TapeIldaFormat);
     MarkShowSaved();
+    ShowTitle(true);
 }
 
 void TBaseForm::SpeedButtonLoadTapeClick()
@@ -61,7 +68,6 @@ void TBaseForm::SpeedButtonLoadTapeClick()
         if (PathExists(path)) {
             if (LoadFileTape()) {
                 loaded = true;
-                setWindowTitle(TitlePrefix + path);
                 TitleFileName = path;
                 SaveDialogTape.fileName = path;
                 SaveDialogTape.selectedFilter = SaveFilterOf(TapeIldaFormat);
@@ -81,6 +87,7 @@ void TBaseForm::SpeedButtonLoadTapeClick()
     FullCinema();
     if (loaded) {
         MarkShowSaved(); // the show as Open leaves it, its settings file applied
+        ShowTitle(false);
         NoteRecentFile(TitleFileName);
     }
 }
@@ -107,8 +114,8 @@ bool TBaseForm::SaveTapeAs()
         TapeIldaFormat = previous;
         return false;
     }
-    setWindowTitle(TitlePrefix + path);
     TitleFileName = path;
+    ShowTitle(false);
     return true;
 }
 
@@ -124,13 +131,18 @@ bool TBaseForm::SaveFileTape()
 // first, and on No nothing is written.
 bool TBaseForm::SaveShowTo(const QString& path)
 {
+    // The bytes are always of the format the name says, whatever led here.
+    if (TapeIldaFormat ? IsAlzPath(path) : IsIldaPath(path)) {
+        ShowMessage(this, MessageKind::Error,
+                    tr("Файл %1 не записан: его имя не подходит к формату «%2».")
+                        .arg(ShownPath(path), SaveFilterOf(TapeIldaFormat)));
+        return false;
+    }
     if (TapeIldaFormat)
         return SaveIldaTape(path, *TapeIldaFormat);
-    if (FramesHoldOtherColours(LastKadr)
-        && ShowMessage(this, MessageKind::Warning,
-                       tr("Цвета и гашение в файле .alz не сохраняются. Сохранить?"),
-                       {MessageButton::Yes, MessageButton::No})
-               != MessageButton::Yes)
+    if (const QString question = AlzSaveQuestion(LastKadr);
+        !question.isEmpty()
+        && ShowMessage(this, MessageKind::Warning, question, {MessageButton::Yes, MessageButton::No}) != MessageButton::Yes)
         return false;
     QString error;
     if (!WriteWholeFile(path, EncodeShow(Tape, LastKadr), &error)) {
@@ -173,6 +185,7 @@ bool TBaseForm::LoadFileTape()
     }
     LightInDrawingColour(TapeAttr, TapeAttrCount); // the file keeps no colours
     TapeIldaFormat.reset();
+    ShowIldaNames().clear();
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include "edit/frame_ops.h"
 #include "ui/main_window/base_form.h"
 
+#include <QAction>
+
 #include <algorithm>
 
 namespace {
@@ -38,13 +40,20 @@ void TBaseForm::SpeedButtonUndoClick()
     FullCinema(); // the strip, its labels and the panels show the restored frames at once
 }
 
+void TBaseForm::EnablePasting()
+{
+    for (QAction* item : {action(QStringLiteral("N28")), action(QStringLiteral("N29"))})
+        item->setEnabled(true);
+    SpeedButtonPasteKadr->setEnabled(true);
+    SpeedButtonPasteKadrInsert->setEnabled(true);
+}
+
 void TBaseForm::CopyKadr(int k)
 {
     if (!InStore(k))
         return;
     RaiseLastToCurrent();
-    SpeedButtonPasteKadr->setEnabled(true);
-    SpeedButtonPasteKadrInsert->setEnabled(true);
+    EnablePasting();
     KadrToClipboard(k);
     SpeedButtonPasteKadr->setToolTip(tr("Текущий кадр будет заменен на кадр %1").arg(k + 1));
     SpeedButtonPasteKadrInsert->setToolTip(tr("Перед этим кадром будет вставлен кадр %1").arg(k + 1));
@@ -98,8 +107,7 @@ void TBaseForm::SpeedButtonCutKadrClick()
     if (!InStore(CurrentKadr))
         return;
     ToUndo();
-    SpeedButtonPasteKadr->setEnabled(true);
-    SpeedButtonPasteKadrInsert->setEnabled(true);
+    EnablePasting();
     KadrToClipboard(CurrentKadr);
     if (CurrentKadr <= 1)
         return; // the first two frames are copied but never removed

@@ -39,7 +39,11 @@ QString DraggedFile(const QMimeData* data)
 {
     if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
         return QString();
-    return data->urls().first().toLocalFile();
+    const QUrl url = data->urls().first();
+    if (!url.host().isEmpty())
+        return url.toLocalFile();
+    // The path's own bytes: toLocalFile() would read them as UTF-8 and lose any other.
+    return PathFromBytes(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
 }
 
 // What a drag at pos (in the window's coordinates) may leave there: shows and
@@ -57,22 +61,52 @@ DroppedKind TakenDrop(const QMimeData* data, QPoint pos, const QWidget* window, 
 
 void TBaseForm::OpenTapeFile(const QString& path)
 {
+    // A refused file leaves a show without changes as it was: without changes,
+    // although Open's reload of the settings file and of the frame bar ran.
+    const bool unchanged = !ShowModified();
     const PresetOpenAnswer answer(OpenDialogTape.name, path);
     SpeedButtonLoadTapeClick();
+    if (unchanged)
+        MarkShowSaved();
 }
+
+namespace {
+
+// A name that is not valid UTF-8 is kept as its bytes: the settings file would
+// turn its stray bytes into replacement characters.
+QVariant RecentEntry(const QString& path)
+{
+    const QByteArray bytes = PathBytes(path);
+    if (QString::fromUtf8(bytes) == path)
+        return path;
+    return bytes;
+}
+
+void StoreRecentFiles(const QStringList& files)
+{
+    QVariantList entries;
+    for (const QString& file : files)
+        entries << RecentEntry(file);
+    AppSettings().setValue(RecentFilesKey, entries);
+}
+
+} // namespace
 
 QStringList TBaseForm::RecentFiles() const
 {
-    return AppSettings().value(RecentFilesKey).toStringList().mid(0, RecentFileCount);
+    QStringList files;
+    for (const QVariant& entry : AppSettings().value(RecentFilesKey).toList())
+        files << (entry.typeId() == QMetaType::QByteArray ? PathFromBytes(entry.toByteArray()) : entry.toString());
+    return files.mid(0, RecentFileCount);
 }
 
 void TBaseForm::NoteRecentFile(const QString& path)
 {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString absolute = QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : WorkingFolderFile(path));
     QStringList files = RecentFiles();
     files.removeAll(absolute);
     files.prepend(absolute);
-    AppSettings().setValue(RecentFilesKey, files.mid(0, RecentFileCount));
+    StoreRecentFiles(files.mid(0, RecentFileCount));
     fillRecentFiles();
 }
 
@@ -100,7 +134,7 @@ void TBaseForm::fillRecentFiles()
             if (!PathExists(path)) {
                 QStringList left = RecentFiles();
                 left.removeAll(path);
-                AppSettings().setValue(RecentFilesKey, left);
+                StoreRecentFiles(left);
                 fillRecentFiles();
                 ShowMessage(this, MessageKind::Error,
                             tr("Файла %1 больше нет: он убран из последних файлов.")

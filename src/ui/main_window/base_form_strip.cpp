@@ -110,6 +110,11 @@ void TBaseForm::buildStrip()
 
 void TBaseForm::FullCinema()
 {
+    // Every command that changes frames or moves the current frame ends here, so
+    // the working frame is reloaded here: the next effects tick, and with it the
+    // preview, the simulator and the laser output, shows the current frame as
+    // the store holds it, also while a show plays.
+    TapeToMade(CurrentKadr);
     if (SpeedButtonPlay && SpeedButtonPlay->down())
         return; // the strip stands still while a show plays
     if (PaintBoxCinema)

@@ -1,26 +1,18 @@
 // Nothing is lost without asking: the modified state of the show, the question
 // before New, Open and closing, Save under the known name, and the recovery copy
 // that a quit signal leaves for the next start.
-#include "core/app_settings.h"
-#include "core/drawing_colour.h"
 #include "core/safe_file.h"
 #include "core/show_digest.h"
-#include "core/show_file.h"
 #include "core/store.h"
 #include "ui/main_window/base_form.h"
+#include "ui/main_window/recovery_copy.h"
+#include "ui/main_window/tape_formats.h"
 #include "ui/windows/laser_output_form.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-#include <algorithm>
-#include <cstring>
-
-namespace {
-const QString RecoveryNameKey = QStringLiteral("Recovery/ShowFileName");
-} // namespace
+#include <QTimer>
 
 bool TBaseForm::ShowModified() const
 {
@@ -30,6 +22,59 @@ bool TBaseForm::ShowModified() const
 void TBaseForm::MarkShowSaved()
 {
     savedDigest_ = ShowDigest();
+    setWindowModified(false);
+}
+
+namespace {
+
+// Every command runs on a key, a click or a wheel turn: once one has been
+// handled, the title's mark follows the show. A command that goes on after a
+// dialog of its own, and the animated figure, are caught by a check once a
+// second (a digest of a whole 1000-frame show takes about a millisecond).
+class InputWatch final : public QObject {
+public:
+    InputWatch(QObject* parent, QTimer* check) : QObject(parent), check_(check) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Wheel:
+        case QEvent::Drop:
+            if (!check_->isActive())
+                check_->start();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTimer* check_;
+};
+
+} // namespace
+
+void TBaseForm::ShowTitle(bool bracketed)
+{
+    if (!modifiedCheck_) {
+        modifiedCheck_ = new QTimer(this);
+        modifiedCheck_->setSingleShot(true);
+        modifiedCheck_->setInterval(0);
+        connect(modifiedCheck_, &QTimer::timeout, this, [this] { setWindowModified(ShowModified()); });
+        qApp->installEventFilter(new InputWatch(this, modifiedCheck_));
+        auto* everySecond = new QTimer(this);
+        connect(everySecond, &QTimer::timeout, modifiedCheck_, qOverload<>(&QTimer::start));
+        everySecond->start(1000);
+    }
+    QString name = TitleFileName;
+    name.replace(QLatin1String("[*]"), QLatin1String("[*][*]")); // a name's own "[*]" is no mark
+    setWindowTitle(TitlePrefix + (bracketed ? QLatin1Char('[') + name + QLatin1Char(']') : name)
+                   + QLatin1String("[*]"));
+    setWindowModified(ShowModified());
 }
 
 bool TBaseForm::AskToSaveChanges()
@@ -62,59 +107,22 @@ bool TBaseForm::SaveTape()
         return SaveTapeAs();
     if (!SaveShowTo(TitleFileName))
         return false;
-    setWindowTitle(TitlePrefix + TitleFileName);
+    ShowTitle(false);
     return true;
 }
 
 QString TBaseForm::RecoveryCopyPath()
 {
-    return QFileInfo(AppSettingsFile()).dir().filePath(QStringLiteral("orv-animator-recovery.alz"));
+    return OwnRecoveryCopyPath();
 }
-
-namespace {
-
-// The show file keeps no colours: the copy's colour and blanking go beside it,
-// the attributes of frames 0 .. LastKadr as the store holds them (a file this
-// program writes and reads back on the same machine).
-QString RecoveryAttrPath()
-{
-    return QFileInfo(TBaseForm::RecoveryCopyPath()).dir().filePath(QStringLiteral("orv-animator-recovery.attr"));
-}
-
-qint64 RecoveryAttrBytes(int lastKadr)
-{
-    return qint64(ClampKadr(lastKadr) + 1) * KadrAttrCount * qint64(sizeof(PointAttr));
-}
-
-// The attributes of the copy just decoded, when their file fits its frames;
-// otherwise the frames are lit in the drawing colour as a show file's are.
-void LoadRecoveryAttrs()
-{
-    QByteArray bytes;
-    QString error;
-    const qint64 expected = RecoveryAttrBytes(LastKadr);
-    if (ReadWholeFile(RecoveryAttrPath(), &bytes, &error, expected + 1) && bytes.size() == expected) {
-        std::memcpy(TapeAttr, bytes.constData(), size_t(expected));
-        std::fill(TapeAttr + expected / qint64(sizeof(PointAttr)), std::end(TapeAttr), 0);
-    } else {
-        LightInDrawingColour(TapeAttr, TapeAttrCount);
-    }
-}
-
-} // namespace
 
 bool TBaseForm::WriteRecoveryCopy()
 {
-    const QString path = RecoveryCopyPath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
     QString error;
-    const QByteArray attrs(reinterpret_cast<const char*>(TapeAttr), RecoveryAttrBytes(LastKadr));
-    if (!WriteWholeFile(RecoveryAttrPath(), attrs, &error) || !WriteWholeFile(path, EncodeShow(Tape, LastKadr), &error)) {
+    if (!WriteOwnRecoveryCopy(ShowFileNameKnown() ? PathBytes(TitleFileName) : QByteArray(), TapeIldaFormat, &error)) {
         qWarning("%s", qPrintable(error)); // no one is left to read a message box
         return false;
     }
-    AppSettings().setValue(RecoveryNameKey, ShowFileNameKnown() ? TitleFileName : QString());
-    AppSettings().sync();
     return true;
 }
 
@@ -135,48 +143,61 @@ void TBaseForm::CloseBySignal()
     QCoreApplication::quit();
 }
 
+// Each copy in turn, oldest first. Open takes the copy into the window (asking
+// first about a show already recovered from another one), "discard" removes it,
+// and every other answer keeps it for the next start.
 void TBaseForm::OfferRecoveryCopy()
 {
-    const QString path = RecoveryCopyPath();
-    if (!QFileInfo(path).isFile())
-        return;
-    const QString name = AppSettings().value(RecoveryNameKey).toString();
-    const auto forget = [&] {
-        QFile::remove(path);
-        QFile::remove(RecoveryAttrPath());
-        AppSettings().remove(RecoveryNameKey);
-        AppSettings().sync();
-    };
-    const QString text =
-        tr("Программа была завершена, когда фильм%1 был изменён и не сохранён. Его копия сохранена в файле "
-           "%2.\nОткрыть её?")
-            .arg(name.isEmpty() ? QString() : QStringLiteral(" ") + QDir::toNativeSeparators(name),
-                 QDir::toNativeSeparators(path));
-    if (ShowMessage(this, MessageKind::Confirmation, text, {MessageButton::Yes, MessageButton::No})
-        != MessageButton::Yes) {
-        forget();
-        return;
+    for (const QString& path : RecoveryCopies()) {
+        HeldRecoveryCopy copy(path);
+        if (!copy.held())
+            continue; // another editor has it
+        QString error;
+        if (!copy.read(&error)) {
+            if (ShowMessage(this, MessageKind::Error, error + QLatin1Char('\n') + tr("Удалить его?"),
+                            {MessageButton::Discard, MessageButton::Cancel})
+                == MessageButton::Discard)
+                copy.remove();
+            continue;
+        }
+        const QString name = PathFromBytes(copy.fileName());
+        const QString text =
+            tr("Программа была завершена, когда фильм%1 был изменён и не сохранён. Его копия сохранена в файле "
+               "%2.\nОткрыть её? Отмена оставит копию до следующего запуска.")
+                .arg(name.isEmpty() ? QString() : QStringLiteral(" ") + QDir::toNativeSeparators(name),
+                     QDir::toNativeSeparators(path));
+        switch (ShowMessage(this, MessageKind::Confirmation, text,
+                            {MessageButton::Yes, MessageButton::Discard, MessageButton::Cancel})) {
+        case MessageButton::Yes:
+            if (AskToSaveChanges())
+                OpenRecoveryCopy(copy);
+            break;
+        case MessageButton::Discard:
+            copy.remove();
+            break;
+        default:
+            break;
+        }
     }
-    QByteArray bytes;
-    QString error;
-    if (!ReadWholeFile(path, &bytes, &error, ShowMaxBytes + 2)) {
-        showFileError(error);
-        return; // the copy stays for another try
+}
+
+void TBaseForm::OpenRecoveryCopy(HeldRecoveryCopy& copy)
+{
+    copy.load();
+    copy.remove();
+    // Save writes the recovered show where it came from, in the format it had there.
+    TapeIldaFormat = copy.format();
+    SaveDialogTape.selectedFilter = SaveFilterOf(TapeIldaFormat);
+    if (copy.fileName().isEmpty()) {
+        TitleFileName = NoFileName;
+    } else {
+        TitleFileName = PathFromBytes(copy.fileName());
+        SaveDialogTape.fileName = TitleFileName;
     }
-    if (DecodeShow(bytes, Tape, &LastKadr) == ShowDecode::TooShort) {
-        showFileError(tr("Файл %1 имеет другой формат!").arg(QDir::toNativeSeparators(path)));
-        return;
-    }
-    LoadRecoveryAttrs();
-    forget();
-    if (!name.isEmpty()) {
-        TitleFileName = name; // Save writes the recovered show where it came from
-        SaveDialogTape.fileName = name;
-    }
-    setWindowTitle(TitlePrefix + QLatin1Char('[') + TitleFileName + QLatin1Char(']'));
     CurrentKadr = 0;
     TapeToMade(CurrentKadr);
     ReturnAllScroll();
     FullCinema();
     savedDigest_.reset(); // the show is on no disk but in the copy just removed
+    ShowTitle(true);
 }

@@ -19,11 +19,80 @@ TScrollBar::TScrollBar(const QString& name, int min, int max, int position, int 
     setValue(position);
     setPageStep(pageStep);
     setSingleStep(1);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void TScrollBar::onChange(std::function<void()> handler)
 {
     connect(this, &QScrollBar::valueChanged, this, [h = std::move(handler)](int) { h(); });
+}
+
+void TScrollBar::keyPressEvent(QKeyEvent* event)
+{
+    // A scroll bar takes Left, Up and Page Up towards its minimum, as a page
+    // scrolls; a bar that sets a value takes Right, Up and Page Up upwards, as a
+    // slider does.
+    if (orientation() == Qt::Horizontal && event->modifiers() == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Right: triggerAction(SliderSingleStepAdd); return;
+        case Qt::Key_Left: triggerAction(SliderSingleStepSub); return;
+        case Qt::Key_Up: triggerAction(SliderSingleStepAdd); return;
+        case Qt::Key_Down: triggerAction(SliderSingleStepSub); return;
+        case Qt::Key_PageUp: triggerAction(SliderPageStepAdd); return;
+        case Qt::Key_PageDown: triggerAction(SliderPageStepSub); return;
+        default: break;
+        }
+    }
+    QScrollBar::keyPressEvent(event);
+}
+
+TBarField::TBarField(const QString& name, TScrollBar* bar, QWidget* parent) : QSpinBox(parent), bar_(bar)
+{
+    setObjectName(name);
+    setButtonSymbols(QAbstractSpinBox::NoButtons);
+    setKeyboardTracking(false); // typing alone changes nothing: only a finished value counts
+    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setAccelerated(false);
+    showBar();
+    connect(bar_, &QAbstractSlider::valueChanged, this, [this] { showBar(); });
+    connect(bar_, &QAbstractSlider::rangeChanged, this, [this] { showBar(); });
+    connect(this, &QSpinBox::valueChanged, bar_, [this](int v) { bar_->setValue(v); });
+}
+
+void TBarField::showBar()
+{
+    const QSignalBlocker block(this);
+    setRange(bar_->minimum(), bar_->maximum());
+    setSingleStep(bar_->singleStep());
+    setValue(bar_->value());
+}
+
+bool TBarField::event(QEvent* event)
+{
+    // A bare Insert stays in the field, as in every text field of the window.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return QSpinBox::event(event);
+}
+
+void TBarField::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        showBar();
+        selectAll();
+        return;
+    }
+    if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+        stepBy((event->key() == Qt::Key_PageUp ? 1 : -1) * bar_->pageStep());
+        return;
+    }
+    QSpinBox::keyPressEvent(event);
 }
 
 TCheckBox::TCheckBox(const QString& name, const QString& caption, bool checked, QWidget* parent)

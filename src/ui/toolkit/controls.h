@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QWidget>
@@ -22,11 +23,14 @@
 #include <cstdint>
 #include <functional>
 
+class QKeyEvent;
 class QLineEdit;
 class QRadioButton;
 
 // A scroll bar: QAbstractSlider already clamps and signals synchronously and
-// only on change; onChange binds the handler.
+// only on change; onChange binds the handler. It takes the keyboard focus from a
+// click or Tab: Left and Right step it, as Down and Up do, Page Down and Page Up
+// move it a page, Home and End to its ends.
 class TScrollBar : public QScrollBar {
     Q_OBJECT
 public:
@@ -35,6 +39,29 @@ public:
     int position() const { return value(); }
     void setPosition(int p) { setValue(p); }
     void onChange(std::function<void()> handler);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A compact number field beside a scroll bar: it shows the bar's position and
+// takes a typed one. The bar moves, and runs its change handler, only for a
+// whole value in its range: on Enter, on leaving the field, or on a step with
+// the arrow keys or the wheel; a half-typed or out-of-range text never reaches
+// it, and Escape brings the bar's position back into the field.
+class TBarField : public QSpinBox {
+    Q_OBJECT
+public:
+    TBarField(const QString& name, TScrollBar* bar, QWidget* parent);
+    TScrollBar* bar() const { return bar_; }
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void showBar();
+    TScrollBar* bar_;
 };
 
 class TCheckBox : public QCheckBox {

@@ -72,6 +72,17 @@ TFormTools::TFormTools(QWidget* parent) : QWidget(parent, Qt::Window)
     ScrollBarSdwigs = new TScrollBar(QStringLiteral("ScrollBarSdwigs"), 1, 100, 20, 10, box);
     ScrollBarSdwigs->setGeometry(8, 118, 236, 16);
 
+    // Each step also takes a typed value, in a field at the right end of its bar.
+    for (TScrollBar* bar : {ScrollBarLevelRotate, ScrollBarSizeTool, ScrollBarSdwigs}) {
+        QString name = bar->objectName();
+        name.replace(QLatin1String("ScrollBar"), QLatin1String("SpinEdit"));
+        auto* field = new TBarField(name, bar, box);
+        const int width = field->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12;
+        const QRect place = bar->geometry();
+        bar->setGeometry(place.x(), place.y(), place.width() - width - 2, place.height());
+        field->setGeometry(place.right() + 1 - width, place.y() - 1, width, place.height() + 2);
+    }
+
     // Controls without an effect.
     CheckBox1 = new TCheckBox(QStringLiteral("CheckBox1"), tr("Стоп перед границей"), false, box);
     CheckBox1->setGeometry(8, 142, 176, 18);
@@ -86,6 +97,10 @@ TFormTools::TFormTools(QWidget* parent) : QWidget(parent, Qt::Window)
     CheckBoxLengKadr->setGeometry(76, 168, 20, 18);
     ScrollBarAllLengKadr = new TScrollBar(QStringLiteral("ScrollBarAllLengKadr"), 1, 2000, 255, 10, box);
     ScrollBarAllLengKadr->setGeometry(8, 192, 266, 16);
+    // Shown disabled, with their captions and hints, until they have an operation.
+    for (QWidget* inert : std::initializer_list<QWidget*>{CheckBox1, Label4, SpeedButtonLenGMaxAll, LabelLengKadr,
+                                                          CheckBoxLengKadr, ScrollBarAllLengKadr})
+        inert->setEnabled(false);
 
     // Behaviour switches read by other commands.
     CheckBoxInsertKadr = new TCheckBox(QStringLiteral("CheckBoxInsertKadr"), tr("+ Кадр при вставке"), false, box);

@@ -11,12 +11,11 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QSocketNotifier>
+#include <QTimer>
 
 namespace {
 
 const QString DacGroup = QStringLiteral("LaserOutput/");
-// A DAC silent this long leaves the list (it broadcasts once a second).
-constexpr auto ForgetAfter = std::chrono::seconds(5);
 
 QString LightEngineText(uint8_t s)
 {
@@ -101,7 +100,8 @@ void TLaserOutputForm::loadDacSettings()
 {
     loading_ = true;
     QSettings& st = AppSettings();
-    EditJackServer->setText(st.value(DacGroup + QStringLiteral("jackServer")).toString());
+    jackServer_ = st.value(DacGroup + QStringLiteral("jackServer")).toString().trimmed();
+    EditJackServer->setText(jackServer_);
     CheckBoxJackSwap->setChecked(st.value(DacGroup + QStringLiteral("jackSwap"), false).toBool());
     CheckBoxJackInvertX->setChecked(st.value(DacGroup + QStringLiteral("jackInvertX"), false).toBool());
     CheckBoxJackInvertY->setChecked(st.value(DacGroup + QStringLiteral("jackInvertY"), false).toBool());
@@ -124,14 +124,14 @@ void TLaserOutputForm::saveDacSettings() const
     if (loading_)
         return;
     QSettings& st = AppSettings();
-    st.setValue(DacGroup + QStringLiteral("jackServer"), EditJackServer->text().trimmed());
+    st.setValue(DacGroup + QStringLiteral("jackServer"), jackServer_);
     st.setValue(DacGroup + QStringLiteral("jackSwap"), CheckBoxJackSwap->isChecked());
     st.setValue(DacGroup + QStringLiteral("jackInvertX"), CheckBoxJackInvertX->isChecked());
     st.setValue(DacGroup + QStringLiteral("jackInvertY"), CheckBoxJackInvertY->isChecked());
     st.setValue(DacGroup + QStringLiteral("jackOnOff"), CheckBoxJackOnOff->isChecked());
     for (int i = 0; i < JackChannels; ++i) {
         const QString port = QString::fromLatin1(JackPortNames[i]);
-        st.setValue(DacGroup + QStringLiteral("jackScale_") + port, SpinEditJackScale[std::size_t(i)]->value());
+        st.setValue(DacGroup + QStringLiteral("jackScale_") + port, valueInEffect(SpinEditJackScale[std::size_t(i)]));
         st.setValue(DacGroup + QStringLiteral("jackPort_") + port,
                     ComboBoxJackPort[std::size_t(i)]->currentData().toString());
     }
@@ -141,13 +141,13 @@ void TLaserOutputForm::saveDacSettings() const
 JackOutputOptions TLaserOutputForm::jackOptions() const
 {
     JackOutputOptions o;
-    o.server = EditJackServer->text().trimmed().toStdString();
+    o.server = jackServer_.toStdString();
     o.swapAxes = CheckBoxJackSwap->isChecked();
     o.invertX = CheckBoxJackInvertX->isChecked();
     o.invertY = CheckBoxJackInvertY->isChecked();
     o.colourOnOff = CheckBoxJackOnOff->isChecked();
     for (int i = 0; i < JackChannels; ++i) {
-        o.scalePercent[std::size_t(i)] = SpinEditJackScale[std::size_t(i)]->value();
+        o.scalePercent[std::size_t(i)] = valueInEffect(SpinEditJackScale[std::size_t(i)]);
         o.connectTo[std::size_t(i)] = ComboBoxJackPort[std::size_t(i)]->currentData().toString().toStdString();
     }
     return o;
@@ -164,7 +164,10 @@ void TLaserOutputForm::JackOptionChange()
 
 void TLaserOutputForm::EditJackServerChange()
 {
+    jackServer_ = EditJackServer->text().trimmed();
     saveDacSettings();
+    if (chosenKind_ == LaserDeviceKind::Jack)
+        rememberChoice();
     probeJack(); // another server: its rate and its ports
     showDevices();
 }
@@ -172,7 +175,7 @@ void TLaserOutputForm::EditJackServerChange()
 void TLaserOutputForm::probeJack()
 {
 #ifdef ORV_HAVE_JACK
-    jack_ = ProbeJackServer(EditJackServer->text().trimmed().toStdString());
+    jack_ = ProbeJackServer(jackServer_.toStdString());
 #else
     jack_ = {};
 #endif
@@ -198,6 +201,12 @@ void TLaserOutputForm::fillJackPorts()
 
 bool TLaserOutputForm::ListenEtherDream(uint16_t port)
 {
+    if (!TimerEtherDream) {
+        TimerEtherDream = new QTimer(this);
+        TimerEtherDream->setObjectName(QStringLiteral("TimerEtherDream"));
+        TimerEtherDream->setInterval(250);
+        connect(TimerEtherDream, &QTimer::timeout, this, [this] { EtherDreamBroadcasts(); });
+    }
     delete etherDreamNotifier_;
     etherDreamNotifier_ = nullptr;
     etherDream_.close();
@@ -213,7 +222,11 @@ bool TLaserOutputForm::ListenEtherDream(uint16_t port)
 void TLaserOutputForm::EtherDreamBroadcasts()
 {
     const bool found = etherDream_.readPending();
-    const bool forgot = etherDream_.forget(ForgetAfter);
+    const bool forgot = etherDream_.forget(etherDreamForgetAfter);
+    if (etherDream_.dacs().empty())
+        TimerEtherDream->stop();
+    else if (!TimerEtherDream->isActive())
+        TimerEtherDream->start();
     if (found || forgot)
         showDevices();
     else if (chosenKind_ == LaserDeviceKind::EtherDream)
@@ -242,7 +255,7 @@ QString TLaserOutputForm::chosenLine() const
         return QStringLiteral("Ether Dream ") + QString::fromStdString(etherdream::MacText(chosenMac_));
     case LaserDeviceKind::Jack:
         return QStringLiteral("JACK ")
-               + (EditJackServer->text().isEmpty() ? QStringLiteral("default") : EditJackServer->text());
+               + (jackServer_.isEmpty() ? QStringLiteral("default") : jackServer_);
     }
     return tr("Устройство не выбрано");
 }

@@ -35,11 +35,6 @@ QString DeviceLine(const IdnDevice& d)
     return line;
 }
 
-int ZoneUnits(int percent)
-{
-    return std::clamp(percent, -100, 100) * 32767 / 100;
-}
-
 } // namespace
 
 QString IdnDeviceLine(const IdnDevice& d)
@@ -107,6 +102,10 @@ TLaserOutputForm::TLaserOutputForm(QWidget* parent) : QWidget(parent, Qt::Window
     SpinEditAnchors = field("SpinEditAnchors", QT_TR_NOOP("Опорные точки"), 1, 100, 8);
     SpinEditDwell = field("SpinEditDwell", QT_TR_NOOP("Задержка на развороте, мкс"), 0, 10000, 330);
     SpinEditCornerAngle = field("SpinEditCornerAngle", QT_TR_NOOP("Угол без задержки, град"), 0, 180, 30);
+    LabelFieldHint = MakeLabel(QStringLiteral("LabelFieldHint"), QString(), optimiserBox);
+    LabelFieldHint->setGeometry(294, 164, 272, 34);
+    LabelFieldHint->setWordWrap(true);
+    LabelFieldHint->setStyleSheet(QStringLiteral("QLabel { color: #d00000; }"));
 
     CheckBoxArm = new TCheckBox(QStringLiteral("CheckBoxArm"), tr("Вывод включён"), false, this);
     CheckBoxArm->setGeometry(12, 420, 200, 24);
@@ -128,6 +127,7 @@ TLaserOutputForm::TLaserOutputForm(QWidget* parent) : QWidget(parent, Qt::Window
     TimerLaserStatus->setInterval(200);
 
     buildDeviceBox();
+    watchFields();
     loadSettings();
     loadDacSettings();
 
@@ -136,17 +136,13 @@ TLaserOutputForm::TLaserOutputForm(QWidget* parent) : QWidget(parent, Qt::Window
     CheckBoxBroadcast->onClick([this] { CheckBoxBroadcastClick(); });
     CheckBoxArm->onClick([this] { CheckBoxArmClick(); });
     SpeedButtonStop->onClick([this] { SpeedButtonStopClick(); });
-    connect(ListBoxDevices, &QListWidget::currentRowChanged, this, [this] { ListBoxDevicesChange(); });
-    for (TSpinEdit* e : {SpinEditPointRate, SpinEditScanSize, SpinEditZoneLeft, SpinEditZoneRight, SpinEditZoneBottom,
-                         SpinEditZoneTop, SpinEditBrightness, SpinEditColourDelay, SpinEditLitStep, SpinEditBlankStep,
-                         SpinEditAnchors, SpinEditDwell, SpinEditCornerAngle})
-        e->onChange([this] { OptimiserChange(); });
+    // Only a selection is a pick: the current row alone (a list taking the
+    // focus makes its first row current) chooses nothing.
+    connect(ListBoxDevices, &QListWidget::itemSelectionChanged, this, [this] { ListBoxDevicesChange(); });
     connect(TimerLaserStatus, &QTimer::timeout, this, &TLaserOutputForm::TimerLaserStatusTimer);
     SpeedButtonReconnect->onClick([this] { SpeedButtonReconnectClick(); });
     for (TCheckBox* b : {CheckBoxJackSwap, CheckBoxJackInvertX, CheckBoxJackInvertY, CheckBoxJackOnOff})
         b->onClick([this] { JackOptionChange(); });
-    for (TSpinEdit* e : SpinEditJackScale)
-        e->onChange([this] { JackOptionChange(); });
     for (QComboBox* c : ComboBoxJackPort)
         connect(c, &QComboBox::currentIndexChanged, this, [this] { JackOptionChange(); });
     connect(EditJackServer, &QLineEdit::editingFinished, this, [this] { EditJackServerChange(); });
@@ -157,28 +153,11 @@ TLaserOutputForm::TLaserOutputForm(QWidget* parent) : QWidget(parent, Qt::Window
 
 TLaserOutputForm::~TLaserOutputForm()
 {
+    for (WholeValueField* f : findChildren<WholeValueField*>())
+        f->detach(); // the fields go one by one: none may judge against one already gone
     stage_.disarm(); // blanked points and the close message before the window goes
     if (LaserOutputForm == this)
         LaserOutputForm = nullptr;
-}
-
-OptimiserSettings TLaserOutputForm::optimiserSettings() const
-{
-    OptimiserSettings s;
-    s.pointRate = SpinEditPointRate->value();
-    s.scanSizePercent = SpinEditScanSize->value();
-    s.zoneLeft = ZoneUnits(SpinEditZoneLeft->value());
-    s.zoneRight = ZoneUnits(SpinEditZoneRight->value());
-    s.zoneBottom = ZoneUnits(SpinEditZoneBottom->value());
-    s.zoneTop = ZoneUnits(SpinEditZoneTop->value());
-    s.brightnessPercent = SpinEditBrightness->value();
-    s.colourDelay = SpinEditColourDelay->value();
-    s.litStep = SpinEditLitStep->value();
-    s.blankStep = SpinEditBlankStep->value();
-    s.anchorPoints = SpinEditAnchors->value();
-    s.dwellMicros180 = SpinEditDwell->value();
-    s.cornerDegrees = SpinEditCornerAngle->value();
-    return Normalised(s);
 }
 
 std::vector<std::pair<TSpinEdit*, const char*>> TLaserOutputForm::storedFields() const
@@ -202,6 +181,8 @@ void TLaserOutputForm::loadSettings()
     for (const QString& a : st.value(Group + QStringLiteral("addresses")).toStringList())
         if (UdpAddress::parse(a.toStdString(), idn::Port))
             ListBoxAddresses->addItem(a);
+    rememberedKind_ = st.value(Group + QStringLiteral("deviceKind")).toString();
+    rememberedId_ = st.value(Group + QStringLiteral("deviceId")).toString();
     // Output itself is never stored: every start is disarmed.
     loading_ = false;
 }
@@ -212,7 +193,7 @@ void TLaserOutputForm::saveSettings() const
         return;
     QSettings& st = AppSettings();
     for (const auto& [edit, key] : storedFields())
-        st.setValue(Group + QString::fromLatin1(key), edit->value());
+        st.setValue(Group + QString::fromLatin1(key), valueInEffect(edit));
     st.setValue(Group + QStringLiteral("broadcast"), CheckBoxBroadcast->isChecked());
     QStringList addresses;
     for (int i = 0; i < ListBoxAddresses->count(); ++i)
@@ -268,6 +249,7 @@ void TLaserOutputForm::SpeedButtonScanClick()
 
 void TLaserOutputForm::showDevices()
 {
+    pickRemembered();
     const QSignalBlocker block(ListBoxDevices);
     ListBoxDevices->clear();
     rows_.clear();
@@ -288,7 +270,7 @@ void TLaserOutputForm::showDevices()
             chosenKind_ == LaserDeviceKind::EtherDream && dacs[i].info.mac == chosenMac_);
     if (jack_.running || chosenKind_ == LaserDeviceKind::Jack)
         add(LaserDeviceKind::Jack, 0,
-            QStringLiteral("JACK  ") + (EditJackServer->text().isEmpty() ? QStringLiteral("default") : EditJackServer->text())
+            QStringLiteral("JACK  ") + (jackServer_.isEmpty() ? QStringLiteral("default") : jackServer_)
                 + (jack_.running ? tr("  %1 Гц").arg(jack_.sampleRate) : tr("  не запущен")),
             chosenKind_ == LaserDeviceKind::Jack);
     ListBoxDevices->setCurrentRow(current);
@@ -312,31 +294,6 @@ void TLaserOutputForm::SpeedButtonAddAddressClick()
 void TLaserOutputForm::CheckBoxBroadcastClick()
 {
     saveSettings();
-}
-
-void TLaserOutputForm::ListBoxDevicesChange()
-{
-    const int row = ListBoxDevices->currentRow();
-    auto [kind, index] =
-        row >= 0 && row < int(rows_.size()) ? rows_[std::size_t(row)] : std::pair(LaserDeviceKind::None, -1);
-    const auto& dacs = etherDream_.dacs();
-    if ((kind == LaserDeviceKind::Idn && (index < 0 || index >= int(devices_.size())))
-        || (kind == LaserDeviceKind::EtherDream && (index < 0 || index >= int(dacs.size()))))
-        kind = LaserDeviceKind::None; // a row of an older list
-    const bool same = kind == chosenKind_
-                      && (kind == LaserDeviceKind::Idn ? index == chosen_
-                          : kind == LaserDeviceKind::EtherDream ? dacs[std::size_t(index)].info.mac == chosenMac_
-                                                                : true);
-    if (same)
-        return;
-    StopOutput(); // a device change while armed first ends the old link
-    linkLost_ = false;
-    chosenKind_ = kind;
-    chosen_ = kind == LaserDeviceKind::Idn ? index : -1;
-    if (kind == LaserDeviceKind::EtherDream)
-        chosenMac_ = dacs[std::size_t(index)].info.mac;
-    showDevices();
-    showState();
 }
 
 void TLaserOutputForm::OptimiserChange()
@@ -429,6 +386,9 @@ void TLaserOutputForm::showState()
 
 void TLaserOutputForm::closeEvent(QCloseEvent* event)
 {
+    // What was typed and not taken goes: the window opens again showing the values in effect.
+    for (WholeValueField* f : findChildren<WholeValueField*>())
+        f->dropTyping();
     hide(); // output goes on; the stop key and the main window's tool still reach it
     event->accept();
 }

@@ -5,15 +5,22 @@
 // options, the arm toggle, the big stop button, the live counters and a
 // reconnect after a lost link. Non-modal, transient for the main window,
 // created once and hidden when closed. Output is disarmed at every start; the
-// settings come back from the program's own settings file.
+// settings come back from the program's own settings file. A device is used
+// only once the user picked it in the list; the one picked last time is picked
+// again (still disarmed) only when that very device answers. Every number
+// field takes effect only as a whole value (see WholeValueField); while armed,
+// a larger zone or a point rate more than twice or half the one in effect
+// asks first.
 #include "devices/ether_dream_discovery.h"
 #include "devices/idn_discovery.h"
 #include "devices/jack_driver.h"
 #include "devices/output_stage.h"
 #include "ui/toolkit/controls.h"
+#include "ui/windows/whole_value_field.h"
 
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -57,13 +64,18 @@ public:
     const std::vector<IdnDevice>& devices() const { return devices_; }
     // Scan targets: the broadcast addresses (when on) and the added addresses.
     std::vector<UdpAddress> scanTargets() const;
+    // The settings in effect: the fields' whole values, never a half-typed text.
     OptimiserSettings optimiserSettings() const;
+    // The whole value in effect of one of the window's number fields.
+    int valueInEffect(const TSpinEdit* field) const;
     JackOutputOptions jackOptions() const;
     const EtherDreamListener& etherDreamListener() const { return etherDream_; }
     const JackServerInfo& jackServer() const { return jack_; }
     LaserDeviceKind chosenKind() const { return chosenKind_; }
     const JackCounters& jackCounters() const { return *jackCounters_; }
     int scanWaitMs = 300;
+    // A DAC silent this long leaves the list (it broadcasts once a second).
+    std::chrono::milliseconds etherDreamForgetAfter{5000};
 
     QListWidget* ListBoxDevices = nullptr;
     QListWidget* ListBoxAddresses = nullptr;
@@ -71,12 +83,17 @@ public:
     TSpeedButton *SpeedButtonAddAddress = nullptr, *SpeedButtonScan = nullptr, *SpeedButtonStop = nullptr;
     TCheckBox *CheckBoxBroadcast = nullptr, *CheckBoxArm = nullptr;
     QLabel *LabelDevice = nullptr, *LabelSent = nullptr, *LabelLinkState = nullptr, *LabelScan = nullptr;
+    // Why the value typed into a field was refused (empty when none is).
+    QLabel* LabelFieldHint = nullptr;
     TSpinEdit *SpinEditPointRate = nullptr, *SpinEditScanSize = nullptr, *SpinEditZoneLeft = nullptr,
               *SpinEditZoneRight = nullptr, *SpinEditZoneBottom = nullptr, *SpinEditZoneTop = nullptr,
               *SpinEditBrightness = nullptr, *SpinEditColourDelay = nullptr, *SpinEditLitStep = nullptr,
               *SpinEditBlankStep = nullptr, *SpinEditAnchors = nullptr, *SpinEditDwell = nullptr,
               *SpinEditCornerAngle = nullptr;
     QTimer* TimerLaserStatus = nullptr;
+    // Runs while DACs are listed, so that one falling silent leaves the list
+    // though no other broadcast arrives.
+    QTimer* TimerEtherDream = nullptr;
     // The chosen device's details and the reconnect after a lost link.
     QLabel* LabelDeviceInfo = nullptr;
     TSpeedButton* SpeedButtonReconnect = nullptr;
@@ -98,6 +115,16 @@ private:
     std::vector<std::pair<TSpinEdit*, const char*>> storedFields() const;
     void showState();
     void showDevices();
+    // Makes every number field take effect only whole (laser_output_fields.cpp).
+    void watchFields();
+    // The judge of the optimiser's fields: a crossing zone is refused; while
+    // armed, a larger zone or a point rate changed more than twofold asks first.
+    WholeValueField::Verdict judgeOptimiser(const TSpinEdit* field, int value);
+    void showRefusals();
+    // The device picked last time, kept by what identifies it: its unit ID and
+    // service, its MAC, or the JACK server's name (laser_output_pick.cpp).
+    void rememberChoice() const;
+    void pickRemembered();
     // The parts for Ether Dream and JACK (laser_output_dacs.cpp).
     void buildDeviceBox();
     void loadDacSettings();
@@ -121,6 +148,9 @@ private:
     JackServerInfo jack_;
     std::shared_ptr<JackCounters> jackCounters_ = std::make_shared<JackCounters>();
     bool linkLost_ = false; // the last stream ended by a failure: reconnect offered
+    // The device picked in the last session until it answers or the user picks another.
+    QString rememberedKind_, rememberedId_;
+    QString jackServer_; // the server's name in effect (the field's text once finished)
     bool loading_ = false;
     uint64_t serial_ = 0;
 };

@@ -11,8 +11,14 @@
 #include "support/app_fixture.h"
 
 #include <QElapsedTimer>
+#include <QCoreApplication>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QScopeGuard>
+#include <QUrl>
+#include <QSettings>
+#include <QThread>
 
 #include <atomic>
 #include <cerrno>
@@ -20,8 +26,10 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -310,11 +318,12 @@ TEST_F(BadFilesTest, FileNamesThatAreNotUtf8OpenAndSave)
     ASSERT_EQ(::mkdir(PathBytes(folder).constData(), 0755), 0);
     const QString file = PathFromBytes(PathBytes(folder) + "/show\xfe.alz");
     const QByteArray savedName = PathBytes(folder) + "/saved\xff.alz";
+    const QByteArray ildaName = PathBytes(folder) + "/saved\xff.ild";
     const QByteArray iniName = PathBytes(folder) + "/OrvAniBN.ini";
     // Qt sees no such names, so QTemporaryDir cannot remove them.
     const auto removeAll = qScopeGuard([&] {
         ::chdir(PathBytes(dir.path()).constData());
-        for (const QByteArray& name : {PathBytes(file), savedName, iniName})
+        for (const QByteArray& name : {PathBytes(file), savedName, ildaName, iniName})
             ::unlink(name.constData());
         ::rmdir(PathBytes(folder).constData());
     });
@@ -336,6 +345,20 @@ TEST_F(BadFilesTest, FileNamesThatAreNotUtf8OpenAndSave)
     ::close(fd);
     EXPECT_EQ(ReadBytes(PathFromBytes(savedName)), shown);
 
+    // An ILDA show under such a name opens again.
+    dialogs.answerFile(PathFromBytes(ildaName), QStringLiteral("ILDA, 2D, цвет RGB (*.ild)"));
+    form->SpeedButtonSaveAsTapeClick();
+    ASSERT_EQ(::access(ildaName.constData(), F_OK), 0);
+    ClearFramesForNew();
+    LastKadr = 0;
+    dialogs.answerMessage(MessageButton::Discard);
+    dialogs.answerFile(PathFromBytes(ildaName));
+    form->SpeedButtonLoadTapeClick();
+    EXPECT_TRUE(dialogs.messages.isEmpty() || dialogs.messages.last().kind != MessageKind::Error)
+        << dialogs.messages.last().text.toStdString();
+    EXPECT_EQ(LastKadr, 2);
+    EXPECT_EQ(KadrLeng(1), 99);
+
     // The settings file in a working folder whose name is not UTF-8.
     ASSERT_EQ(::chdir(PathBytes(folder).constData()), 0);
     SettingsBlock[9] = 42;
@@ -345,6 +368,114 @@ TEST_F(BadFilesTest, FileNamesThatAreNotUtf8OpenAndSave)
     EXPECT_EQ(error(), nullptr) << error()->text.toStdString();
     EXPECT_EQ(SettingsBlock[9], 42);
     EXPECT_EQ(::access(iniName.constData(), F_OK), 0);
+}
+
+// A symbolic link loop named like the settings file gets the same box as any
+// other thing that is not a file, at start and from the load button.
+class LoopSettingsAtStartUpTest : public BadFilesTest {
+protected:
+    void beforeStart() override
+    {
+        const QByteArray ini = PathBytes(path(QString::fromLatin1(IniFileName)));
+        ASSERT_EQ(::symlink(IniFileName, ini.constData()), 0);
+    }
+};
+
+TEST_F(LoopSettingsAtStartUpTest, TheBoxNamesTheFile)
+{
+    const QString ini = path(QString::fromLatin1(IniFileName));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "start" : "load button");
+        if (run == 1) {
+            dialogs.messages.clear();
+            find<TSpeedButton>(QStringLiteral("SpeedButtonLoadInitFile"))->click();
+        }
+        const AskedMessage* refusal = error();
+        ASSERT_NE(refusal, nullptr);
+        EXPECT_TRUE(refusal->text.contains(ini) && refusal->text.contains(qt_error_string(ELOOP)))
+            << refusal->text.toStdString();
+    }
+}
+
+// A show dropped on the window under such a name is opened.
+TEST_F(BadFilesTest, AShowDroppedUnderANameThatIsNotUtf8Opens)
+{
+    knownShow();
+    const QByteArray file = PathBytes(dir.path()) + "/dropped\xfe.alz";
+    const auto removeFile = qScopeGuard([&] { ::unlink(file.constData()); });
+    PutBytes(PathFromBytes(file), EncodeShow(Tape, LastKadr));
+    ClearFramesForNew();
+    LastKadr = 0;
+    form->MarkShowSaved();
+
+    QMimeData data;
+    data.setUrls({QUrl::fromEncoded("file://" + file.toPercentEncoding("/"))});
+    const QPoint at(5, 5);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form, &enter);
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form, &dropped);
+    EXPECT_EQ(error(), nullptr) << error()->text.toStdString();
+    EXPECT_EQ(PathBytes(form->TitleFileName), file);
+    EXPECT_EQ(LastKadr, 2);
+}
+
+// The real executable given such a name, as an absolute path and relative to its
+// working folder, opens that very file (it then heads the recent files, with its
+// bytes).
+TEST(BadFileNamesOnTheCommandLineTest, TheEditorOpensTheFileWhoseNameItIsGiven)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray folder = PathBytes(dir.path()) + "/work\xff";
+    const QByteArray file = folder + "/show\xfe.alz";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const auto removeAll = qScopeGuard([&] {
+        ::unlink(file.constData());
+        ::rmdir(folder.constData());
+    });
+    std::vector<int32_t> tape(TapeSlotCount, 0);
+    tape[KadrBase(1) + LengSlot] = 5;
+    PutBytes(PathFromBytes(file), EncodeShow(tape.data(), 1));
+
+    for (const QByteArray& argument : {file, QByteArray("show\xfe.alz")}) {
+        SCOPED_TRACE(argument.toHex().toStdString());
+        const QString config = dir.filePath(QStringLiteral("config"));
+        QDir(config).removeRecursively();
+        QByteArrayList environment;
+        for (char** e = environ; *e; ++e) {
+            const QByteArray entry(*e);
+            if (!entry.startsWith("QT_QPA_PLATFORM=") && !entry.startsWith("XDG_CONFIG_HOME="))
+                environment << entry;
+        }
+        environment << "QT_QPA_PLATFORM=offscreen" << "XDG_CONFIG_HOME=" + QFile::encodeName(config);
+        std::vector<char*> envp;
+        for (QByteArray& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        QByteArray program(ORV_EDITOR_PATH);
+        QByteArray operand = argument;
+        char* argv[] = {program.data(), operand.data(), nullptr};
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::chdir(folder.constData()) == 0)
+                ::execve(program.constData(), argv, envp.data());
+            ::_exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        const QString settings = QDir(config).filePath(QStringLiteral("orv-animator/orv-animator.ini"));
+        QVariantList recent;
+        for (int i = 0; i < 100 && recent.isEmpty(); ++i) {
+            QThread::msleep(100);
+            recent = QSettings(settings, QSettings::IniFormat).value(QStringLiteral("RecentFiles/Shows")).toList();
+        }
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ASSERT_FALSE(recent.isEmpty()) << "the file named on the command line was not opened";
+        EXPECT_EQ(recent.first().toByteArray(), file);
+    }
 }
 
 TEST_F(BadFilesTest, AWorkingFolderDeletedBeforeCloseIsNamedWithTheSystemsReason)

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QLineEdit>
 
 namespace {
 
@@ -320,4 +322,45 @@ TEST_F(EffectsIniTest, LoadButtonTakesTheBeamSlotsFromTheFile)
     EXPECT_EQ(bar("ScrollBarBeamSizeY")->position(), 200);
 }
 
+} // namespace
+
+namespace {
+// Every bar that sets a value, on every page, takes the keyboard and has a field
+// beside it, in its own place, that moves it only for a finished value.
+TEST_F(EffectsTest, EveryParameterBarTakesTheKeyboardAndATypedValue)
+{
+    form->show();
+    const QList<TScrollBar*> bars = form->ClientArea->findChildren<TScrollBar*>();
+    ASSERT_GE(bars.size(), 38);
+    int fields = 0;
+    for (TScrollBar* b : bars) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_EQ(b->focusPolicy(), Qt::StrongFocus);
+        if (b == form->ScrollBarTape)
+            continue;
+        QString name = b->objectName();
+        name.replace(QLatin1String("ScrollBar"), QLatin1String("SpinEdit"));
+        auto* field = form->findChild<TBarField*>(name);
+        ASSERT_NE(field, nullptr);
+        ++fields;
+        EXPECT_EQ(field->bar(), b);
+        EXPECT_EQ(field->parentWidget(), b->parentWidget());
+        EXPECT_TRUE(field->parentWidget()->rect().contains(field->geometry()));
+        for (const QWidget* sibling : field->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (sibling != field && sibling->isVisibleTo(form))
+                EXPECT_FALSE(sibling->geometry().intersects(field->geometry())) << sibling->objectName().toStdString();
+
+        // One below the position (one above at the minimum): no coupling of the
+        // window moves the bar on from there.
+        const int target = b->position() > b->minimum() ? b->position() - 1 : b->position() + 1;
+        const int before = b->position();
+        field->selectAll();
+        QTest::keyClicks(field, QString::number(target));
+        EXPECT_EQ(b->position(), before); // typed, not finished
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(b->position(), target);
+        EXPECT_EQ(field->value(), target);
+    }
+    EXPECT_EQ(fields, bars.size() - 1);
+}
 } // namespace

@@ -140,12 +140,12 @@ TEST_F(FilesTest, SaveAsWritesTheShowAndShowsThePathInTheTitle)
     const QByteArray bytes = ReadFile(file);
     ASSERT_EQ(bytes.size(), 8704 + 2 * 8192);
     EXPECT_EQ(bytes, EncodeShow(Tape, 2));
-    EXPECT_EQ(title(), QStringLiteral(" ORV animator: ") + file);
+    EXPECT_EQ(title(), QStringLiteral("ORV animator: ") + file + QStringLiteral("[*]"));
     EXPECT_EQ(form->TitleFileName, file);
     EXPECT_FALSE(form->ShowModified());
 
     form->TimerStatusBarInfoTimer();
-    EXPECT_EQ(title(), QStringLiteral(" ORV animator: [") + file + QStringLiteral("]"));
+    EXPECT_EQ(title(), QStringLiteral("ORV animator: [") + file + QStringLiteral("][*]"));
 }
 
 TEST_F(FilesTest, SaveAsCancelledWritesNothing)
@@ -213,13 +213,17 @@ TEST_F(FilesTest, FailedSaveShowsTheFileAndReasonAndKeepsTheTitle)
 
 // ---------- New ----------
 
-TEST_F(FilesTest, NewClearsTheFramesAndKeepsSettingsAndTitle)
+// New forgets the name of the show before it: Save then asks for one and the
+// old file stays as it was.
+TEST_F(FilesTest, NewClearsTheFramesKeepsTheSettingsAndForgetsTheName)
 {
+    const QString old = path(QStringLiteral("old.ild"));
     threeFrameShow(2);
     SettingsBlock[9] = 77;
-    form->MarkShowSaved();
-    form->TitleFileName = QStringLiteral("kept.alz");
-    form->setWindowTitle(QStringLiteral("kept title"));
+    dialogs.answerFile(old, QStringLiteral("ILDA, 2D, цвет RGB (*.ild)"));
+    click("SpeedButtonSaveAsTape");
+    const QByteArray oldBytes = ReadFile(old);
+    ASSERT_TRUE(oldBytes.startsWith("ILDA"));
     click("SpeedButtonNewTape");
 
     EXPECT_EQ(CurrentKadr, 0);
@@ -227,9 +231,47 @@ TEST_F(FilesTest, NewClearsTheFramesAndKeepsSettingsAndTitle)
     EXPECT_TRUE(std::all_of(Tape + 256, Tape + TapeSlotCount, [](int32_t v) { return v == 0; }));
     EXPECT_EQ(SettingsBlock[9], 77);
     EXPECT_EQ(form->ScrollBarTape->position(), 0);
-    EXPECT_EQ(title(), QStringLiteral("kept title"));
-    EXPECT_EQ(form->TitleFileName, QStringLiteral("kept.alz"));
+    EXPECT_EQ(title(), QStringLiteral("ORV animator: [No Open File][*]"));
+    EXPECT_EQ(form->TitleFileName, QStringLiteral("No Open File"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    FillKadr(0, 9, 30);
+    dialogs.fileDialogs.clear();
+    form->action(QStringLiteral("itemSaveTape"))->trigger(); // Ctrl+S; the dialog is cancelled
+    ASSERT_EQ(dialogs.fileDialogs.size(), 1);
+    EXPECT_EQ(dialogs.fileDialogs[0].name, QStringLiteral("SaveDialogTape"));
+    EXPECT_EQ(dialogs.fileDialogs[0].selectedFilter, QStringLiteral("Лазерные шоу (*.alz)"));
+    EXPECT_EQ(ReadFile(old), oldBytes);
+}
+
+// Whatever the name and the filter, the bytes are of the format both say: a
+// name of the other format writes nothing.
+TEST_F(FilesTest, SaveAsRefusesANameOfTheOtherFormat)
+{
+    threeFrameShow(0);
+    const struct {
+        const char* file;
+        QString filter;
+    } cases[] = {
+        {"show.ild", QStringLiteral("Лазерные шоу (*.alz)")},
+        {"show.ILD", QStringLiteral("Лазерные шоу (*.alz)")},
+        {"show.alz", QStringLiteral("ILDA, 2D, цвет RGB (*.ild)")},
+        {"show.Alz", QStringLiteral("ILDA, 3D, палитра (*.ild)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        dialogs.messages.clear();
+        const QString file = path(QString::fromLatin1(c.file));
+        dialogs.answerFile(file, c.filter);
+        click("SpeedButtonSaveAsTape");
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
+        EXPECT_TRUE(dialogs.messages[0].text.contains(file)) << dialogs.messages[0].text.toStdString();
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_EQ(form->TitleFileName, QStringLiteral("No Open File"));
+        EXPECT_TRUE(KadrIs(0, 1, 20));
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("show.*")}).isEmpty());
 }
 
 TEST_F(FilesTest, NewAndOpenReloadTheIniFileOnlyWhenSlot200IsOne)
@@ -290,14 +332,14 @@ TEST_F(FilesTest, SaveNewOpenBringsTheShowBack)
     EXPECT_TRUE(KadrIs(3, 4, 1500));
     EXPECT_EQ(Kadr(1)[3], 999'948'288);
     EXPECT_EQ(std::memcmp(MadeBuffer, Kadr(0), sizeof(int32_t) * KadrSlotCount), 0);
-    EXPECT_EQ(title(), QStringLiteral(" ORV animator: ") + file);
+    EXPECT_EQ(title(), QStringLiteral("ORV animator: ") + file + QStringLiteral("[*]"));
     EXPECT_EQ(form->TitleFileName, file);
     EXPECT_EQ(form->SaveDialogTape.fileName, file);
     EXPECT_TRUE(form->TimerEffects->isActive());
     EXPECT_EQ(form->StatusBar1->panel(6), QStringLiteral(" Загрузка ленты..."));
 
     form->TimerStatusBarInfoTimer();
-    EXPECT_EQ(title(), QStringLiteral(" ORV animator: [") + file + QStringLiteral("]"));
+    EXPECT_EQ(title(), QStringLiteral("ORV animator: [") + file + QStringLiteral("][*]"));
 
     // The next Save as proposes the path just opened.
     click("SpeedButtonSaveAsTape");
@@ -586,7 +628,7 @@ TEST_F(FilesTest, ARefusedFigureMovesNothingAndKeepsTheWorkingFrame)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (option ? " option on" : " option off"));
             threeFrameShow(1);
-            MadeBuffer[0] = 4242; // the working frame differs from the current frame
+            MadeBuffer[0] = 4242; // a working frame that differs from the current frame
             setInsertOption(option);
             const QString file = path(QString::fromLatin1(c.name));
             if (c.size >= 0)
@@ -602,7 +644,7 @@ TEST_F(FilesTest, ARefusedFigureMovesNothingAndKeepsTheWorkingFrame)
             for (int k = 0; k < 3; ++k)
                 EXPECT_TRUE(KadrIs(k, k + 1, 20 + k)) << k;
             EXPECT_EQ(KadrLeng(3), 0);
-            EXPECT_EQ(MadeBuffer[0], 4242);
+            EXPECT_EQ(MadeBuffer[0], Kadr(1)[0]); // the working frame is the current frame again
             EXPECT_EQ(CurrentKadr, 1);
             EXPECT_EQ(form->ScrollBarTape->maximum(), 240);
             EXPECT_NE(form->SaveDialogPic.fileName, file);

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include <algorithm>
@@ -331,6 +332,9 @@ TEST_F(FramesTest, MenuItemsRunTheirCommands)
         const char* item;
         int lastAfter, currentAfter;
     };
+    // Replace and insert wait for the clipboard, as their buttons do.
+    EXPECT_FALSE(form->action(QStringLiteral("N28"))->isEnabled());
+    EXPECT_FALSE(form->action(QStringLiteral("N29"))->isEnabled());
     // A show of frames 0 .. 5 at frame 3 before each item.
     const Binding bindings[] = {
         {"N26", 4, 3}, // cut
@@ -353,9 +357,49 @@ TEST_F(FramesTest, MenuItemsRunTheirCommands)
     EXPECT_EQ(KadrClipboard[0], Tag(3));
     trigger("N30");
     EXPECT_EQ(Kadr(3)[0], 0);
-    EXPECT_FALSE(form->action(QStringLiteral("N28"))->isEnabled());
-    EXPECT_FALSE(form->action(QStringLiteral("N29"))->isEnabled());
+    EXPECT_TRUE(form->action(QStringLiteral("N28"))->isEnabled());
+    EXPECT_TRUE(form->action(QStringLiteral("N29"))->isEnabled());
+    trigger("N28"); // replace
+    EXPECT_EQ(Holds(3), 3);
+    trigger("N29"); // insert
+    EXPECT_EQ(Holds(4), 3);
+    EXPECT_EQ(LastKadr, 6);
     EXPECT_TRUE(form->action(QStringLiteral("N65"))->isEnabled());
+}
+
+// Ctrl+X, Ctrl+C and Ctrl+V cut, copy and insert frames beside the keys the
+// program already has, shown in the menu; a text field keeps them for its text.
+TEST_F(FramesTest, CtrlXCAndVCutCopyAndInsertFrames)
+{
+    const std::pair<const char*, QKeySequence> shown[] = {{"N26", QKeySequence(Qt::CTRL | Qt::Key_X)},
+                                                          {"N27", QKeySequence(Qt::CTRL | Qt::Key_C)},
+                                                          {"N29", QKeySequence(Qt::CTRL | Qt::Key_V)}};
+    for (const auto& [item, keys] : shown)
+        EXPECT_EQ(form->action(QString::fromLatin1(item))->shortcut(), keys) << item;
+    show(5, 3);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QTest::keyClick(form, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(KadrClipboard[0], Tag(3));
+    CurrentKadr = 4;
+    QTest::keyClick(form, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(KadrClipboard[0], Tag(4));
+    EXPECT_EQ(Holds(4), 5);
+    EXPECT_EQ(LastKadr, 4);
+    CurrentKadr = 1;
+    QTest::keyClick(form, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Holds(1), 4);
+    EXPECT_EQ(Holds(2), 1);
+    EXPECT_EQ(LastKadr, 5);
+
+    QLineEdit* field = form->SpinEditCrossBegin->lineEdit();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(LastKadr, 5); // no frame went in
+    EXPECT_EQ(KadrClipboard[0], Tag(4));
 }
 
 TEST_F(FramesTest, UndoAfterANewShowBringsBackTheFramesOfThePreviousShow)

@@ -78,6 +78,38 @@ TEST_F(LaunchTest, OpenTapeFileOpensAsOpenDoesAndRefusesWithItsMessage)
     EXPECT_EQ(form->TitleFileName, good);
 }
 
+// With the settings file ./run gives a first start (read again on Open), a file
+// refused on the command line leaves the new show without changes: New and
+// closing then ask nothing.
+class LaunchWithShippedIniTest : public LaunchTest {
+protected:
+    void beforeStart() override
+    {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/share/OrvAniBN.ini"),
+                                path(QStringLiteral("OrvAniBN.ini"))));
+    }
+};
+
+TEST_F(LaunchWithShippedIniTest, ARefusedFileLeavesTheNewShowWithoutChanges)
+{
+    WriteFile(path(QStringLiteral("zeros.alz")), QByteArray(100, '\0'));
+    WriteFile(path(QStringLiteral("text.ild")), QByteArray("not an ILDA file at all, only text"));
+    for (const char* name : {"missing.alz", "zeros.alz", "text.ild"}) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(form->ShowModified());
+        dialogs.messages.clear();
+        form->OpenTapeFile(path(QString::fromLatin1(name)));
+        EXPECT_EQ(dialogs.messages.size(), 1); // the refusal
+        EXPECT_FALSE(form->ShowModified());
+        form->SpeedButtonNewTapeClick();
+        EXPECT_EQ(dialogs.messages.size(), 1); // New asked nothing
+    }
+    form->OpenTapeFile(path(QStringLiteral("missing.alz")));
+    dialogs.messages.clear();
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
 TEST_F(LaunchTest, ModifiedShowAsksBeforeADroppedShowReplacesIt)
 {
     const QString file = show(QStringLiteral("dropped.alz"), 2);

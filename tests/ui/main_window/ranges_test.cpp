@@ -106,7 +106,7 @@ TEST_F(RangesTest, FieldsAndMorphButtonsSitInTheirGroupBoxesOnTheShowPage)
         EXPECT_EQ(b->parentWidget(), box2) << name;
         EXPECT_EQ(b->toolTip(), QString::fromUtf8(hint)) << name;
     }
-    EXPECT_TRUE(button("SpeedButton15")->isEnabled());
+    EXPECT_FALSE(button("SpeedButton15")->isEnabled()); // no operation yet, as 16 and 17
     EXPECT_FALSE(button("SpeedButton16")->isEnabled());
     EXPECT_FALSE(button("SpeedButton17")->isEnabled());
 }
@@ -597,7 +597,6 @@ TEST_F(RangesTest, LinearMorphFillsTheFramesBetweenTheRangeEnds)
     Kadr(4)[1] = 5;
     Kadr(0)[LengSlot] = 1;
     Kadr(4)[LengSlot] = 9;
-    const std::vector<int32_t> made = Made();
     button("SpeedButtonMorfingLinear")->click();
     EXPECT_EQ(Marks(0, 4), (std::vector<int32_t>{0, 250000, 500000, 750000, 1000000}));
     for (int k = 1; k <= 3; ++k) {
@@ -607,7 +606,7 @@ TEST_F(RangesTest, LinearMorphFillsTheFramesBetweenTheRangeEnds)
     EXPECT_EQ(KadrLeng(4), 9);
     EXPECT_EQ(CurrentKadr, 0);
     EXPECT_EQ(LastKadr, 4);
-    EXPECT_EQ(Made(), made);
+    EXPECT_EQ(Made(), Frame(0)); // the working frame is the current frame as stored
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 

@@ -91,7 +91,7 @@ TEST_F(SessionTest, StartMakeFiguresSaveReopenAndClose)
     dialogs.answerFile(show);
     click("SpeedButtonSaveAsTape");
     EXPECT_EQ(QFileInfo(show).size(), 8704 + 8192);
-    EXPECT_EQ(form->windowTitle(), QStringLiteral(" ORV animator: ") + show);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("ORV animator: ") + show + QStringLiteral("[*]"));
     EXPECT_TRUE(form->SpeedButtonSaveTape->isEnabled());
 
     // New empties the show; Open brings it back (coordinates to a multiple of 65,536).
@@ -109,7 +109,7 @@ TEST_F(SessionTest, StartMakeFiguresSaveReopenAndClose)
     }
     EXPECT_EQ(MadeBuffer[LengSlot], 359);
     form->TimerStatusBarInfoTimer();
-    EXPECT_EQ(form->windowTitle(), QStringLiteral(" ORV animator: [") + show + QLatin1Char(']'));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("ORV animator: [") + show + QStringLiteral("][*]"));
 
     // The About window opens modally and closes.
     click("SpeedButtonAbout");

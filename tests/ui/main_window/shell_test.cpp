@@ -2,6 +2,7 @@
 #include "core/ini_file.h"
 #include "core/settings_slots.h"
 #include "core/store.h"
+#include "edit/frame_ops.h"
 #include "output/simulator_cache.h"
 #include "support/app_fixture.h"
 #include "ui/windows/form_tools.h"
@@ -16,7 +17,9 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <cmath>
 #include <functional>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -32,7 +35,7 @@ using ShellTest = AppFixture;
 
 TEST_F(ShellTest, StartWithoutIniFileReportsItAndClearsThePanelAtTheTimerTick)
 {
-    EXPECT_EQ(form->windowTitle(), QStringLiteral(" ORV animator: [No Open File]"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("ORV animator: [No Open File][*]"));
     // Start-up ends with the controls set from the settings, whose handlers may
     // report too; the panel holds the last message until the timer's tick.
     EXPECT_NE(form->StatusBar1->panel(6), QStringLiteral("Help"));
@@ -42,7 +45,7 @@ TEST_F(ShellTest, StartWithoutIniFileReportsItAndClearsThePanelAtTheTimerTick)
     form->TimerStatusBarInfoTimer();
     EXPECT_EQ(form->StatusBar1->panel(6), QString());
     EXPECT_FALSE(form->TimerStatusBarInfo->isActive());
-    EXPECT_EQ(form->windowTitle(), QStringLiteral(" ORV animator: [No Open File]"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("ORV animator: [No Open File][*]"));
 
     EXPECT_EQ(SettingsBlock[Slot::BeamSizeX], 250);
     EXPECT_EQ(SettingsBlock[Slot::BeamSpeed], 230);
@@ -226,37 +229,66 @@ TEST_F(ShellTest, UnreadableIniFileShowsAnErrorNamingTheFile)
     EXPECT_EQ(dialogs.messages.size(), 2);
 }
 
-TEST_F(ShellTest, ItemsAndButtonsWithoutAnOperationChangeNothing)
+TEST_F(ShellTest, ControlsWithoutAnOperationAreShownDisabledWithTheirHints)
 {
-    form->show();
-    for (int i = 0; i < 8; ++i)
-        Kadr(0)[i] = 1000 * (i + 1);
-    Kadr(0)[LengSlot] = 3;
-    TapeToMade(0);
-    const std::vector<int32_t> settings(SettingsBlock, SettingsBlock + SettingsSlotCount);
-    const std::vector<int32_t> frame(Kadr(0), Kadr(0) + KadrSlotCount);
-    const QString title = form->windowTitle();
-
-    for (const char* name : {"itemToTape", "itemCircle", "itemRays", "N48", "itemMorphing", "itemReverseTape",
-                             "itemCopyGroup", "itemNormalizeMax"}) {
+    for (const char* name : {"itemToTape", "N48", "itemMorphing", "itemToVertical", "itemToHorizontal", "itemToPoint",
+                             "itemReverseTape", "itemCopyGroup", "itemNormalizeMin", "itemNormalizeMax",
+                             "itemBegCopy"}) {
         QAction* item = form->action(QString::fromLatin1(name));
         ASSERT_NE(item, nullptr) << name;
-        item->trigger();
+        EXPECT_FALSE(item->isEnabled()) << name;
+        EXPECT_FALSE(item->text().trimmed().isEmpty()) << name;
     }
-    for (const char* name : {"SpeedButtonMadeTapeRotate", "SpeedButtonEdit1", "SpeedButtonEdit8",
-                             "SpeedButtonKey1", "SpeedButtonKey45"})
-        find<TSpeedButton>(QString::fromLatin1(name))->click();
-
-    // The figures item only shows its check mark: choosing it keeps the mark.
     EXPECT_TRUE(form->action(QStringLiteral("itemToTape"))->isChecked());
-    EXPECT_EQ(std::vector<int32_t>(SettingsBlock, SettingsBlock + SettingsSlotCount), settings);
-    EXPECT_EQ(std::vector<int32_t>(Kadr(0), Kadr(0) + KadrSlotCount), frame);
-    EXPECT_EQ(CurrentKadr, 0);
-    EXPECT_EQ(LastKadr, 0);
-    EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_TRUE(dialogs.fileDialogs.isEmpty());
-    EXPECT_TRUE(dialogs.modals.isEmpty());
-    EXPECT_EQ(form->windowTitle(), title);
+    EXPECT_FALSE(form->menuBar()->findChild<QMenu*>(QStringLiteral("MenuBlank"))->menuAction()->isEnabled());
+    const std::pair<const char*, const char*> buttons[] = {
+        {"SpeedButtonMadeTapeRotate", "Передвинуть первую точку "},
+        {"SpeedButtonAvtoMorphing", "Сглаживание переходов между кадрами "},
+        {"SpeedButton15", ""},
+        {"SpeedButtonEdit1", ""},
+        {"SpeedButtonEdit8", ""},
+    };
+    for (const auto& [name, hint] : buttons) {
+        auto* button = find<TSpeedButton>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->isEnabled()) << name;
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(hint)) << name;
+    }
+    // The Keyboard page keeps its live buttons for now.
+    EXPECT_TRUE(find<TSpeedButton>(QStringLiteral("SpeedButtonKey1"))->isEnabled());
+}
+
+// Each figure item presses its figure button: the same figure in the current
+// frame, the same status text, and the button down as after a click on it.
+TEST_F(ShellTest, FigureItemsRunTheCommandsOfTheFigureButtons)
+{
+    const std::pair<const char*, const char*> items[] = {
+        {"itemCircle", "SpeedButtonCucle"},   {"itemSpiral", "SpeedButtonSpiral"},
+        {"itemLines", "SpeedButtonHotStat"},  {"itemGrids", "SpeedButtonSetka"},
+        {"itemPolygons", "SpeedButtonMnogoUglov"}, {"itemStars", "SpeedButtonStars"},
+        {"itemRays", "SpeedButtonPikaFig"},
+    };
+    for (const auto& [item, name] : items) {
+        SCOPED_TRACE(item);
+        auto* button = find<TSpeedButton>(QString::fromLatin1(name));
+        find<TSpeedButton>(QStringLiteral("SpeedButtonOffMade"))->click();
+        ClearKadrPoints(0);
+        button->click();
+        const std::vector<int32_t> byButton(Kadr(0), Kadr(0) + KadrSlotCount);
+        const int32_t kind = SettingsBlock[Slot::FigureKind];
+        const QString text = form->StatusBar1->panel(6);
+
+        find<TSpeedButton>(QStringLiteral("SpeedButtonOffMade"))->click();
+        ClearKadrPoints(0);
+        QAction* a = form->action(QString::fromLatin1(item));
+        ASSERT_TRUE(a->isEnabled());
+        a->trigger();
+        EXPECT_EQ(std::vector<int32_t>(Kadr(0), Kadr(0) + KadrSlotCount), byButton);
+        EXPECT_NE(KadrLeng(0), 0);
+        EXPECT_EQ(SettingsBlock[Slot::FigureKind], kind);
+        EXPECT_EQ(form->StatusBar1->panel(6), text);
+        EXPECT_TRUE(button->down());
+    }
 }
 
 TEST_F(ShellTest, NoMenuOffersToHideTheToolBars)
@@ -501,7 +533,7 @@ TEST_F(ShellWithShippedIniTest, AFirstStartShowsTheDesignValues)
         int position;
     };
     const Bar bars[] = {{"ScrollBarSpeed", 100},       {"ScrollBarGorzStat", 200},     {"ScrollBarVertStat", 200},
-                        {"ScrollBarOptionStat", 120},  {"ScrollBarCornerStat", 5},     {"ScrollBarSizeInStat", 50},
+                        {"ScrollBarOptionStat", 180},  {"ScrollBarCornerStat", 1},     {"ScrollBarSizeInStat", 50},
                         {"ScrollBarSpeedRotate", 1},   {"ScrollBarRotateKoleb", 20},   {"ScrollBarMoveSpeedX", 20},
                         {"ScrollBarMoveLevelX", 22},   {"ScrollBarMoveLevelY", 20},    {"ScrollBarSpeedEffekt", 3},
                         {"ScrollBarEffectXlevel", 30}, {"ScrollBarEffectYlevel", 30}, {"ScrollBarEffOption", 3}};
@@ -514,4 +546,22 @@ TEST_F(ShellWithShippedIniTest, AFirstStartShowsTheDesignValues)
     EXPECT_EQ(SettingsBlock[Slot::FrameRotateAngle], 127);
     EXPECT_EQ(SettingsBlock[Slot::FrameSizeStep], 10);
     EXPECT_EQ(SettingsBlock[Slot::FrameShiftStep], 20);
+}
+
+// "Круг" draws a circle at the shipped settings: its 360 points lie on the
+// circle of the outer size (200 steps of 4,000,000) and go once round it.
+TEST_F(ShellWithShippedIniTest, TheCircleIsACircle)
+{
+    form->action(QStringLiteral("itemCircle"))->trigger();
+    ASSERT_EQ(KadrLeng(0), 359);
+    constexpr double Radius = 200.0 * 4'000'000;
+    double turned = 0;
+    for (int i = 0; i <= 359; ++i) {
+        const double x = Kadr(0)[2 * i], y = Kadr(0)[2 * i + 1];
+        EXPECT_NEAR(std::hypot(x, y), Radius, 2.0) << i;
+        const int j = (i + 1) % 360;
+        turned += std::remainder(std::atan2(double(Kadr(0)[2 * j + 1]), double(Kadr(0)[2 * j])) - std::atan2(y, x),
+                                 2 * std::numbers::pi);
+    }
+    EXPECT_NEAR(std::abs(turned), 2 * std::numbers::pi, 1e-6);
 }

@@ -127,11 +127,11 @@ TEST_F(UnsavedTest, OpenNewAndSaveClearTheState)
              dialogs.answerFile(other);
              click("SpeedButtonLoadTape");
          }},
+        {"Save", [this] { click("SpeedButtonSaveTape"); }},
         {"New", [this] {
              dialogs.answerMessage(MessageButton::Discard);
              click("SpeedButtonNewTape");
          }},
-        {"Save", [this] { click("SpeedButtonSaveTape"); }},
         {"Save as", [&] {
              dialogs.answerFile(other);
              dialogs.answerMessage(MessageButton::Yes);
@@ -266,7 +266,7 @@ TEST_F(UnsavedTest, SaveWritesUnderTheKnownNameWithoutAQuestion)
         EXPECT_TRUE(dialogs.messages.isEmpty());
         EXPECT_TRUE(dialogs.fileDialogs.isEmpty());
         EXPECT_FALSE(form->ShowModified());
-        EXPECT_EQ(form->windowTitle(), QStringLiteral(" ORV animator: ") + showFile());
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("ORV animator: ") + showFile() + QStringLiteral("[*]"));
     }
 
     // The same safe write as Save as: a target that cannot be replaced keeps the show's changes.
@@ -339,4 +339,32 @@ TEST_F(UnsavedTest, StandardKeysAreShownAndTakenByNothingElse)
     ASSERT_EQ(Kadr(0)[0], 0);
     QTest::keyClick(form, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Kadr(0)[0], 123456789);
+}
+
+// The title carries Qt's mark of unsaved changes: a real click or key that
+// changes the show sets it, one that brings the show back clears it, and so
+// does a save.
+TEST_F(UnsavedTest, TheTitleMarksUnsavedChangesAfterEachInput)
+{
+    savedShow();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral("[*]")));
+    EXPECT_FALSE(form->windowTitle().startsWith(QLatin1Char(' ')));
+    EXPECT_FALSE(form->isWindowModified());
+
+    QTest::mouseClick(form->SpeedButtonMirrorVert, Qt::LeftButton);
+    QTest::qWait(1);
+    EXPECT_TRUE(form->isWindowModified());
+    QTest::mouseClick(form->SpeedButtonMirrorVert, Qt::LeftButton); // mirrored back: the saved show
+    QTest::qWait(1);
+    EXPECT_FALSE(form->isWindowModified());
+    QTest::keyClick(form, Qt::Key_Delete); // clears the current frame
+    QTest::qWait(1);
+    ASSERT_TRUE(form->ShowModified());
+    EXPECT_TRUE(form->isWindowModified());
+    QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(form->isWindowModified());
+    EXPECT_EQ(ReadAll(showFile()), EncodeShow(Tape, LastKadr));
 }

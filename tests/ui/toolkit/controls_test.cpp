@@ -40,6 +40,79 @@ TEST(ControlLayer, ScrollBarHandlersNestInsideTheSetter)
     EXPECT_EQ(order, QStringList({"a5", "b5", "a-done"}));
 }
 
+// A bar takes the keyboard from a click: arrows step it, Page Up and Page Down
+// move it a page (up is towards the maximum), Home and End to its ends.
+TEST(ControlLayer, ScrollBarTakesTheKeyboard)
+{
+    QWidget window;
+    auto* bar = new TScrollBar(QStringLiteral("Bar"), 1, 250, 100, 10, &window);
+    bar->setGeometry(0, 0, 200, 16);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(100, 8));
+    EXPECT_TRUE(bar->hasFocus());
+    bar->setPosition(100);
+    const struct {
+        Qt::Key key;
+        int position;
+    } keys[] = {{Qt::Key_Right, 101}, {Qt::Key_Left, 100}, {Qt::Key_Up, 101},   {Qt::Key_Down, 100},
+                {Qt::Key_PageUp, 110}, {Qt::Key_PageDown, 100}, {Qt::Key_End, 250}, {Qt::Key_Home, 1}};
+    for (const auto& k : keys) {
+        QTest::keyClick(bar, k.key);
+        EXPECT_EQ(bar->position(), k.position) << k.key;
+    }
+}
+
+// The field moves its bar only for a whole value in range; the bar's changes show in it.
+TEST(ControlLayer, BarFieldTakesOnlyWholeValues)
+{
+    QWidget window;
+    auto* bar = new TScrollBar(QStringLiteral("ScrollBarSize"), 10, 250, 55, 10, &window);
+    auto* field = new TBarField(QStringLiteral("SpinEditSize"), bar, &window);
+    auto* other = new QLineEdit(&window);
+    field->move(0, 20);
+    other->move(0, 50);
+    QList<int> seen;
+    bar->onChange([&] { seen << bar->position(); });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(field->value(), 55);
+    EXPECT_EQ(field->minimum(), 10);
+    EXPECT_EQ(field->maximum(), 250);
+
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("12"));
+    EXPECT_TRUE(seen.isEmpty()); // half-typed: "1" was below the range, "12" is not finished
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(seen, QList<int>({12}));
+
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("2999")); // the last digit would pass the range
+    EXPECT_EQ(field->text(), QStringLiteral("299").left(field->text().size()));
+    QTest::keyClick(field, Qt::Key_Escape); // back to the bar's position
+    EXPECT_EQ(field->value(), 12);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("5")); // below the minimum: refused on leaving
+    other->setFocus();
+    EXPECT_EQ(bar->position(), 12);
+    EXPECT_EQ(field->value(), 12);
+
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Up);
+    QTest::keyClick(field, Qt::Key_PageUp);
+    EXPECT_EQ(seen, QList<int>({12, 13, 23}));
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("200"));
+    other->setFocus(); // leaving the field takes a whole value
+    EXPECT_EQ(bar->position(), 200);
+
+    bar->setPosition(77);
+    EXPECT_EQ(field->value(), 77);
+    bar->setRange(10, 80);
+    EXPECT_EQ(field->maximum(), 80);
+}
+
 TEST(ControlLayer, CheckBoxRunsItsHandlerWheneverTheStateChanges)
 {
     TCheckBox box(QStringLiteral("Box"), QStringLiteral("Вместе"), true);

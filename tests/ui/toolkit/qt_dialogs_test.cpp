@@ -110,7 +110,8 @@ TEST_F(QtDialogsTest, EveryFileDialogOffersAllFilesAndProposesItsName)
         const char* accept;
     } cases[] = {
         {"Open", [](TBaseForm* f) { f->SpeedButtonLoadTapeClick(); },
-         {QStringLiteral("Лазерные шоу (*.alz)"), QStringLiteral("Файлы ILDA (*.ild)")}, "", "Открыть"},
+         {QStringLiteral("Все шоу (*.alz *.ild)"), QStringLiteral("Лазерные шоу (*.alz)"), QStringLiteral("Файлы ILDA (*.ild)")},
+         "", "Открыть"},
         {"Save as", [](TBaseForm* f) { f->SpeedButtonSaveAsTapeClick(); },
          {QStringLiteral("Лазерные шоу (*.alz)"), QStringLiteral("ILDA, 2D, цвет RGB (*.ild)"),
           QStringLiteral("ILDA, 3D, цвет RGB (*.ild)"), QStringLiteral("ILDA, 2D, палитра (*.ild)"),

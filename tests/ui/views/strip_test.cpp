@@ -429,21 +429,22 @@ TEST_F(StripTest, PopupMenuHoldsEveryItemInOrder)
                                      QStringLiteral("popurLastKadr|Установить последний кадр ")}));
 }
 
-TEST_F(StripTest, FirstAndLastFrameItemsMoveTheStripButNotTheWorkingFrame)
+// The working frame, and so the output, follows; the frame bar stays where it was.
+TEST_F(StripTest, FirstAndLastFrameItemsMoveTheStripAndTheWorkingFrame)
 {
     tagFrames(12);
     goTo(5);
     LastKadr = 9;
     form->action(QStringLiteral("itemFinishKadr"))->trigger();
     EXPECT_EQ(CurrentKadr, 9);
-    EXPECT_EQ(MadeBuffer[0], 5005);
+    EXPECT_EQ(MadeBuffer[0], 5009);
     EXPECT_EQ(form->ScrollBarTape->position(), 5);
     EXPECT_EQ(panel(1), QStringLiteral("Kaдр: 10"));
     EXPECT_EQ(find<QLabel>(QStringLiteral("Labeltape05"))->text(), QStringLiteral("10"));
 
     form->action(QStringLiteral("ItemTostart"))->trigger();
     EXPECT_EQ(CurrentKadr, 0);
-    EXPECT_EQ(MadeBuffer[0], 5005);
+    EXPECT_EQ(MadeBuffer[0], 5000);
     EXPECT_EQ(panel(1), QStringLiteral("Kaдр: 1"));
 }
 

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 
 #include <cstdlib>
 #include <random>
@@ -223,6 +224,98 @@ TEST_F(LaserOutputDacsTest, ChangingTheDeviceWhileArmedStopsTheFirstDac)
     EXPECT_FALSE(control<TCheckBox>("CheckBoxArm")->isChecked());
     EXPECT_EQ(a.commands().back(), 's');
     EXPECT_TRUE(b.commands().empty()) << "nothing goes to the new device until armed";
+}
+
+// The window opened from its button makes the list's first row current as the
+// list takes the focus: that picks nothing, and arming then refuses.
+TEST_F(LaserOutputDacsTest, OnlyTheUsersPickChoosesADac)
+{
+    EtherDreamEmulator dac(dacOptions());
+    const QString mac = QString::fromStdString(etherdream::MacText(dac.mac()));
+    ASSERT_TRUE(dac.waitFor([&] {
+        win()->EtherDreamBroadcasts();
+        return rowWith(mac) >= 0;
+    }));
+    find<TSpeedButton>(QStringLiteral("SpeedButtonNeoUSB"))->click();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win()));
+    list()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(list()->currentRow(), 0) << "the list has made its row current";
+    EXPECT_EQ(win()->chosenKind(), LaserDeviceKind::None);
+    control<TCheckBox>("CheckBoxArm")->click();
+    EXPECT_FALSE(win()->stage().armed());
+    EXPECT_EQ(control<QLabel>("LabelLinkState")->text(), QStringLiteral("Сначала выберите устройство"));
+    // Broadcasts go on arriving and a scan lists the devices again; still
+    // nothing is picked and nothing reaches the DAC.
+    for (int i = 0; i < 30; ++i) {
+        QTest::qWait(10);
+        win()->EtherDreamBroadcasts();
+    }
+    control<TCheckBox>("CheckBoxBroadcast")->setChecked(false);
+    control<TSpeedButton>("SpeedButtonScan")->click();
+    ASSERT_GE(rowWith(mac), 0);
+    EXPECT_EQ(win()->chosenKind(), LaserDeviceKind::None);
+    EXPECT_TRUE(dac.commands().empty());
+}
+
+// The DAC picked last time is picked again, disarmed, only when its MAC is heard.
+TEST_F(LaserOutputDacsTest, TheLastSessionsDacIsPickedAgainOnlyWhenItAnswers)
+{
+    auto picked = std::make_unique<EtherDreamEmulator>(dacOptions());
+    EtherDreamEmulator other(dacOptions());
+    choose(other);
+    choose(*picked);
+    const QString mac = QString::fromStdString(etherdream::MacText(picked->mac()));
+    const QString otherMac = QString::fromStdString(etherdream::MacText(other.mac()));
+    const uint16_t port = win()->etherDreamListener().port();
+    const auto restart = [&] {
+        DestroyAppWindows();
+        CreateAppWindows();
+        form = BaseForm;
+        ASSERT_TRUE(win()->ListenEtherDream(port)); // where the DACs of this test broadcast
+    };
+
+    restart();
+    ASSERT_TRUE(picked->waitFor([&] {
+        win()->EtherDreamBroadcasts();
+        return win()->chosenKind() != LaserDeviceKind::None;
+    })) << "the DAC picked last time was not picked again";
+    EXPECT_EQ(win()->chosenKind(), LaserDeviceKind::EtherDream);
+    ASSERT_EQ(list()->selectedItems().size(), 1);
+    EXPECT_TRUE(list()->selectedItems()[0]->text().contains(mac));
+    EXPECT_FALSE(win()->stage().armed());
+    EXPECT_FALSE(control<TCheckBox>("CheckBoxArm")->isChecked());
+    QTest::qWait(100);
+    EXPECT_TRUE(picked->commands().empty()) << "picked again, but nothing is sent until the user arms";
+
+    restart();
+    picked.reset();
+    ASSERT_TRUE(other.waitFor([&] {
+        win()->EtherDreamBroadcasts();
+        return rowWith(otherMac) >= 0;
+    }));
+    QTest::qWait(50);
+    win()->EtherDreamBroadcasts();
+    EXPECT_EQ(win()->chosenKind(), LaserDeviceKind::None) << "another DAC is not the one picked";
+    EXPECT_TRUE(list()->selectedItems().isEmpty());
+    EXPECT_TRUE(other.commands().empty());
+}
+
+// A DAC that falls silent leaves the list though no other DAC broadcasts.
+TEST_F(LaserOutputDacsTest, ASilentDacLeavesTheListByItself)
+{
+    win()->etherDreamForgetAfter = std::chrono::milliseconds(300);
+    auto dac = std::make_unique<EtherDreamEmulator>(dacOptions());
+    const QString mac = QString::fromStdString(etherdream::MacText(dac->mac()));
+    ASSERT_TRUE(dac->waitFor([&] {
+        QCoreApplication::processEvents(); // the window reads the broadcasts by itself
+        return rowWith(mac) >= 0;
+    }));
+    dac.reset();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (rowWith(mac) >= 0 && std::chrono::steady_clock::now() < end)
+        QTest::qWait(20);
+    EXPECT_EQ(rowWith(mac), -1) << "the silent DAC stayed listed";
+    EXPECT_FALSE(win()->TimerEtherDream->isActive()) << "no timer runs without a DAC";
 }
 
 // A lost connection or an under-run ends in a clear state; the user starts the reconnect.

@@ -209,6 +209,39 @@ TEST_F(LaserOutputTest, ChangingTheDeviceWhileArmedDisarmsFirst)
     EXPECT_TRUE(first.waitFor([&] { return first.closeReceived(); }));
 }
 
+// The unit picked last time is known again by its unit ID and service, at
+// whatever address it answers, and only then picked again, disarmed.
+TEST_F(LaserOutputTest, TheLastSessionsUnitIsPickedAgainOnlyWhenItsUnitIdAnswers)
+{
+    auto picked = std::make_unique<IdnResponder>("Picked", 3, 0x01);
+    findAndChoose(*picked);
+    DestroyAppWindows();
+    picked.reset();
+    CreateAppWindows();
+    form = BaseForm;
+    IdnResponder other("Other", 3, 0x02);
+    control<QLineEdit>("EditAddress")->setText(QString::fromStdString(other.addressText()));
+    control<TSpeedButton>("SpeedButtonAddAddress")->click();
+    win()->scanWaitMs = 150;
+    control<TSpeedButton>("SpeedButtonScan")->click();
+    EXPECT_EQ(control<QListWidget>("ListBoxDevices")->count(), 1);
+    EXPECT_EQ(win()->chosenKind(), LaserDeviceKind::None) << "another unit is not the one picked";
+
+    IdnResponder back("Back", 3, 0x01); // the same unit ID at a new port
+    control<QLineEdit>("EditAddress")->setText(QString::fromStdString(back.addressText()));
+    control<TSpeedButton>("SpeedButtonAddAddress")->click();
+    control<TSpeedButton>("SpeedButtonScan")->click();
+    ASSERT_EQ(win()->chosenKind(), LaserDeviceKind::Idn);
+    EXPECT_TRUE(control<QLabel>("LabelDevice")->text().contains(QStringLiteral("Back")));
+    ASSERT_EQ(control<QListWidget>("ListBoxDevices")->selectedItems().size(), 1);
+    EXPECT_TRUE(control<QListWidget>("ListBoxDevices")->selectedItems()[0]->text().contains(QStringLiteral("Back")));
+    EXPECT_FALSE(win()->stage().armed());
+    EXPECT_FALSE(control<TCheckBox>("CheckBoxArm")->isChecked());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(back.streamCount(), 0u);
+    EXPECT_EQ(other.streamCount(), 0u);
+}
+
 TEST_F(LaserOutputTest, LosingTheDeviceDisarmsAndSaysSo)
 {
     auto unit = std::make_unique<IdnResponder>();

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QTest>
 
 #include <vector>
 
@@ -274,6 +275,9 @@ TEST_F(OptionsTest, BehaviourSwitchesStartFromTheirDefaultsAndTheInertControlsCh
     EXPECT_EQ(labelText("LabelLengKadr"), QStringLiteral("Leng"));
     EXPECT_EQ(tool<QLabel>("LabelLengKadr")->toolTip(), QStringLiteral("Установить длинну текущего кадра"));
 
+    for (const char* inert : {"CheckBox1", "CheckBoxLengKadr", "ScrollBarAllLengKadr", "SpeedButtonLenGMaxAll"})
+        EXPECT_FALSE(tool<QWidget>(inert)->isEnabled()) << inert; // shown, but not as live controls
+
     const std::vector<int32_t> before(SettingsBlock, SettingsBlock + SettingsSlotCount);
     const std::vector<int32_t> frame(Kadr(0), Kadr(0) + KadrSlotCount);
     tool<TCheckBox>("CheckBox1")->click();
@@ -282,6 +286,28 @@ TEST_F(OptionsTest, BehaviourSwitchesStartFromTheirDefaultsAndTheInertControlsCh
     tool<TSpeedButton>("SpeedButtonLenGMaxAll")->click();
     EXPECT_EQ(std::vector<int32_t>(SettingsBlock, SettingsBlock + SettingsSlotCount), before);
     EXPECT_EQ(std::vector<int32_t>(Kadr(0), Kadr(0) + KadrSlotCount), frame);
+}
+
+// The three editing steps take a typed value too, each in a field beside its bar.
+TEST_F(OptionsTest, TheEditingStepsTakeATypedValue)
+{
+    const std::pair<const char*, const char*> steps[] = {{"ScrollBarLevelRotate", "SpinEditLevelRotate"},
+                                                         {"ScrollBarSizeTool", "SpinEditSizeTool"},
+                                                         {"ScrollBarSdwigs", "SpinEditSdwigs"}};
+    for (const auto& [barName, fieldName] : steps) {
+        SCOPED_TRACE(fieldName);
+        auto* bar = tool<TScrollBar>(barName);
+        auto* field = tool<TBarField>(fieldName);
+        ASSERT_TRUE(bar && field);
+        EXPECT_EQ(field->bar(), bar);
+        EXPECT_FALSE(field->geometry().intersects(bar->geometry()));
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("42"));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(bar->position(), 42);
+    }
+    EXPECT_EQ(SettingsBlock[Slot::FrameSizeStep], 42);
+    EXPECT_EQ(labelText("LabelUgolPov"), QStringLiteral("Угол поворота -85 град."));
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 // Where the secondary windows open and how the main window fits a small
-// screen: the Options, simulator and guide windows against the screen's
+// screen: the Options, simulator, guide and laser output windows against the screen's
 // available area, their remembered places, and the scrolling client area.
 #include "core/app_settings.h"
 #include "support/app_fixture.h"
 #include "ui/toolkit/window_place.h"
 #include "ui/windows/form_tools.h"
 #include "ui/windows/guide_form.h"
+#include "ui/windows/laser_output_form.h"
 #include "ui/windows/window_gl_form.h"
 
 #include <QCoreApplication>
@@ -164,6 +165,54 @@ TEST_F(PlacedWindowsTest, TheSimulatorLeavesMenusToolBarsAndStripFree)
     for (const QWidget* w : std::initializer_list<const QWidget*>{form->menuBar(), form->ToolBarFile, form->ToolBarEdit,
                                                                   form->ShapeCinema, form->ScrollBarTape})
         EXPECT_FALSE(sim.intersects(Global(w))) << w->objectName().toStdString();
+}
+
+// The laser output window's first place follows the simulator's rule; it
+// comes back where the user left it.
+TEST_F(PlacedWindowsTest, TheLaserOutputOpensBesideThePreviewAndComesBackWhereLeft)
+{
+    form->setGeometry(0, 0, 1140, 640);
+    form->show();
+    QCoreApplication::processEvents();
+    const auto open = [this] {
+        find<TSpeedButton>(QStringLiteral("SpeedButtonNeoUSB"))->click();
+        QCoreApplication::processEvents();
+    };
+    open();
+    ASSERT_TRUE(LaserOutputForm->isVisible());
+    ASSERT_NE(LaserOutputForm->windowHandle(), nullptr);
+    EXPECT_EQ(LaserOutputForm->windowHandle()->transientParent(), form->windowHandle());
+    const QRect frame = LaserOutputForm->frameGeometry();
+    EXPECT_EQ(frame.topLeft(), KeptInside(form->simulatorPlace(frame.size()), screenArea()).topLeft());
+    EXPECT_NE(frame.topLeft(), form->frameGeometry().topLeft()) << "not over the main window's corner";
+
+    // Where the user leaves it (kept inside a test screen narrower than the window).
+    const QPoint left = KeptInside(QRect(QPoint(30, 40), frame.size()), screenArea()).topLeft();
+    LaserOutputForm->move(left);
+    LaserOutputForm->close();
+    restart();
+    open();
+    EXPECT_EQ(LaserOutputForm->pos(), left);
+    LaserOutputForm->close();
+}
+
+// The rule's place for the laser output window's size (900 x 500 and a frame)
+// on the screens people use leaves the menus, tool bars and strip free.
+TEST(WindowPlaces, TheLaserOutputsSizeFitsClearOfTheStripOnCommonScreens)
+{
+    constexpr int Top = 84;
+    const QRect preview(904, Top + 6, 100, 100);
+    const QRect column = preview | QRect(904, Top + 136, 220, 375);
+    const QSize frame(904, 530);
+    for (const QRect screen : {QRect(0, 0, 1920, 1080), QRect(0, 0, 1600, 900), QRect(0, 0, 1366, 768),
+                               QRect(0, 0, 1280, 800)}) {
+        const QList<QRect> keepClear = {QRect(0, 0, screen.right() + 1, 25), QRect(0, 25, screen.right() + 1, 59),
+                                        QRect(8, Top + 6, 768, 107)};
+        const QRect placed = PlacedBeside(frame, preview, column, keepClear, screen);
+        EXPECT_TRUE(screen.contains(placed)) << screen.width();
+        for (const QRect& clear : keepClear)
+            EXPECT_FALSE(placed.intersects(clear)) << screen.width();
+    }
 }
 
 TEST_F(PlacedWindowsTest, ASmallMainWindowScrollsItsControlsInsteadOfCuttingThemOff)
