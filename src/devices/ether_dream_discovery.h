@@ -3,10 +3,8 @@
 // revisions, buffer capacity, maximum point rate and status to UDP port 7654
 // about once a second. The listener keeps one entry per MAC address with the
 // address it came from and when it was last heard; other datagrams are
-// counted and dropped. It never waits: the window reads it when its
-// descriptor is readable, which it is when a datagram waits and when a DAC's
-// time to be forgotten has come (a timer inside), so that a DAC that falls
-// silent leaves the list without another broadcast.
+// counted and dropped. It never waits: the window reads it when its socket
+// has data.
 #include "devices/ether_dream_protocol.h"
 #include "devices/udp_socket.h"
 
@@ -24,23 +22,19 @@ class EtherDreamListener {
 public:
     // Listens on every interface (another program may listen on the same port).
     bool open(uint16_t port = etherdream::BroadcastPort);
-    ~EtherDreamListener();
-    void close();
+    void close() { socket_.close(); }
     bool isOpen() const { return socket_.isOpen(); }
-    // For an event loop's notifier: readable for a datagram or a DAC to forget.
-    int fd() const { return wake_; }
+    int fd() const { return socket_.fd(); }
     uint16_t port() const { return socket_.localPort(); }
     // Reads every datagram waiting; true when the list of DACs changed.
     bool readPending();
-    // Drops the DACs not heard from for maxAge; true when any went. The
-    // descriptor then wakes when the next one reaches that age.
+    // Drops the DACs not heard from for maxAge; true when any went.
     bool forget(std::chrono::steady_clock::duration maxAge);
     const std::vector<EtherDreamDac>& dacs() const { return dacs_; }
     int badDatagrams() const { return bad_; }
 
 private:
     UdpSocket socket_;
-    int timer_ = -1, wake_ = -1; // the forget timer, and an epoll set of it and the socket
     std::vector<EtherDreamDac> dacs_;
     std::vector<uint8_t> datagram_;
     int bad_ = 0;

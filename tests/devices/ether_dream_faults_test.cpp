@@ -1,15 +1,12 @@
 // The Ether Dream driver where a stream goes wrong or changes, decoded from
 // what the DAC emulator drew: a rate change never lets the buffer run dry, a
-// reply too many stops the stream before any lit jump is drawn, the end draws
-// blanked points before the stop, and a DAC that falls silent leaves the list
-// of its own accord.
+// reply too many stops the stream before any lit jump is drawn, and the end
+// draws blanked points before the stop.
 #include "devices/ether_dream_driver.h"
 #include "devices/output_stage.h"
 #include "support/ether_dream_emulator.h"
 
 #include <gtest/gtest.h>
-
-#include <poll.h>
 
 #include <algorithm>
 #include <thread>
@@ -204,40 +201,6 @@ TEST(EtherDreamEnd, TheDacDrawsBlankedPointsBeforeTheStop)
         EXPECT_EQ(dac.underruns(), 0);
         EXPECT_LE(LongestLitJump(drawn), LitJump);
     }
-}
-
-TEST(EtherDreamSilence, ADacThatFallsSilentLeavesTheListWithoutAnotherBroadcast)
-{
-    EtherDreamListener listener;
-    ASSERT_TRUE(listener.open(0));
-    EtherDreamEmulator::Options o;
-    o.broadcastPort = listener.port();
-    EtherDreamEmulator dac(o);
-    ASSERT_TRUE(dac.ok());
-    ASSERT_TRUE(dac.waitFor([&] {
-        listener.readPending();
-        return listener.dacs().size() == 1;
-    }));
-    const auto maxAge = std::chrono::milliseconds(300);
-    listener.forget(maxAge);
-    dac.fallSilent();
-    const auto silentFrom = Clock::now();
-    // As a window does: wait on the listener's descriptor, then read and forget.
-    bool gone = false;
-    while (!gone && Clock::now() - silentFrom < std::chrono::seconds(3)) {
-        pollfd p{listener.fd(), POLLIN, 0};
-        ASSERT_GE(::poll(&p, 1, 3000), 0);
-        listener.readPending();
-        gone = listener.forget(maxAge);
-    }
-    ASSERT_TRUE(gone);
-    EXPECT_TRUE(listener.dacs().empty());
-    const auto after = Clock::now() - silentFrom;
-    EXPECT_GE(after, maxAge - std::chrono::milliseconds(110)); // its last broadcast may be up to 100 ms old
-    EXPECT_LT(after, maxAge + std::chrono::milliseconds(200));
-    // With nothing left to forget the descriptor stays quiet.
-    pollfd p{listener.fd(), POLLIN, 0};
-    EXPECT_EQ(::poll(&p, 1, 400), 0);
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 // its status, and drains its buffer at the point rate: an empty buffer while
 // playing is an under-run (playback idle, the under-run flag set). On demand
 // it answers the next data command with a NAK, enters an emergency stop,
-// drops the connection, stops answering, sends a reply nobody asked for,
-// answers a command twice, or falls silent (no more broadcasts). It records the commands, the
+// drops the connection, stops answering, sends a reply nobody asked for, or
+// answers a command twice. It records the commands, the
 // points it took, the points it played (with the rate each played at, and
 // where each stop came) and the fill.
 #include "devices/ether_dream_discovery.h"
@@ -105,8 +105,6 @@ public:
     void unsolicitedReply(uint8_t command) { unsolicited_ = command; }
     // The next data command is answered twice.
     void doubleNextDataReply() { doubleData_ = true; }
-    // No more broadcasts; the stream goes on.
-    void fallSilent() { silent_ = true; }
     // Takes the commands but answers none of them (a DAC that hung).
     void stopAnswering() { mute_ = true; }
     // The buffer runs dry at once, as behind a host that stalled.
@@ -403,7 +401,7 @@ private:
             std::lock_guard lock(m_);
             const auto now = Clock::now();
             drain(now);
-            if (o_.broadcastPort != 0 && !silent_ && now >= nextBroadcast) {
+            if (o_.broadcastPort != 0 && now >= nextBroadcast) {
                 broadcaster_.sendTo(UdpAddress{0x7FFFFFFF, o_.broadcastPort}, etherdream::WriteBroadcast(broadcastLocked()));
                 nextBroadcast = now + std::chrono::milliseconds(o_.broadcastMs);
             }
@@ -454,8 +452,7 @@ private:
     uint8_t nakCode_ = 0;
     bool nakDropToIdle_ = false;
     bool everPlayed_ = false;
-    std::atomic<bool> dropClient_{false}, connected_{false}, garble_{false}, doubleData_{false}, silent_{false},
-        mute_{false};
+    std::atomic<bool> dropClient_{false}, connected_{false}, garble_{false}, doubleData_{false}, mute_{false};
     std::atomic<uint8_t> unsolicited_{0};
     std::vector<Played> drawn_;
     std::vector<std::size_t> stops_;
