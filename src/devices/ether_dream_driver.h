@@ -4,13 +4,14 @@
 // from what it knows the buffer holds (the fullness each reply reports, and
 // the point rate each point plays at, so that a rate change never leaves the
 // buffer short), at most a tenth of a second ahead, begins playback once the
-// buffer is half full, queues a rate change with the next data, recovers from
-// a NAK by the state the status shows, and ends with blanked points and, once
-// the DAC plays them, the stop command. Each reply must answer the command
-// just sent: one that names another command, one whose points played and
-// held do not add up to the points the DAC took, or one nobody asked for
-// sends the emergency stop and ends the stream, as do an under-run, an
-// emergency stop and a lost connection, each with a text for the user.
+// buffer is half full (or holds that tenth), queues a rate change with the
+// next data, recovers from a NAK by the state the status shows, and ends with
+// blanked points and, once the DAC plays them, the stop command. Each reply
+// must answer the command just sent: after one that names another command,
+// one whose points played and held do not add up to the points the DAC took,
+// or one nobody asked for, the emergency stop goes out and the stream ends.
+// An under-run, an emergency stop and a lost connection end it too; each ends
+// with a text for the user.
 #include "devices/ether_dream_buffer.h"
 #include "devices/ether_dream_discovery.h"
 #include "devices/laser_driver.h"
