@@ -23,16 +23,18 @@
 #include <cstdlib>
 
 TBaseForm* BaseForm = nullptr;
+LaserOutputs* ProgramOutputs = nullptr;
 
 void CreateAppWindows()
 {
     QCoreApplication::setApplicationName(QStringLiteral("ORV cartoon tolmaris"));
+    ProgramOutputs = new LaserOutputs(EtherDreamListenPort); // disarmed
     BaseForm = new TBaseForm;
     AboutForm = new TAboutForm(BaseForm);
     WindowGLForm = new TWindowGLForm(BaseForm);
     FormTools = new TFormTools(BaseForm);
-    LaserOutputForm = new TLaserOutputForm(BaseForm);
-    InstallLaserStopKey();
+    LaserOutputForm = new TLaserOutputForm(*ProgramOutputs, BaseForm);
+    InstallLaserStopKey(*ProgramOutputs);
     if (CurrentLanguage() != QLatin1String("ru"))
         FitCaptionsToTexts(BaseForm); // longer English captions get their room; Russian keeps its layout
     // The show as the windows leave it at start has no changes to lose.
@@ -42,13 +44,15 @@ void CreateAppWindows()
 void DestroyAppWindows()
 {
     RemoveLaserStopKey();
-    delete BaseForm; // owns the other windows; the laser output window's end disarms
+    delete BaseForm; // owns the other windows
     BaseForm = nullptr;
     AboutForm = nullptr;
     GuideForm = nullptr;
     WindowGLForm = nullptr;
     FormTools = nullptr;
     LaserOutputForm = nullptr;
+    delete ProgramOutputs; // blanked points and the close before the program ends
+    ProgramOutputs = nullptr;
 }
 
 QTranslator* InstallQtTranslations()
