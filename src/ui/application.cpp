@@ -2,6 +2,7 @@
 
 #include "core/language.h"
 #include "core/safe_file.h"
+#include "devices/laser_outputs.h"
 
 #include "ui/windows/about_form.h"
 #include "ui/main_window/base_form.h"
@@ -157,7 +158,10 @@ int RunOrvAnimator(int argc, char** argv)
     QApplication app(argc, argv);
     InstallLanguage(line.language);
     CreateAppWindows();
-    InstallQuitSignals(BaseForm, [] { BaseForm->CloseBySignal(); }); // the laser output stops first
+    InstallQuitSignals(BaseForm, [] {
+        ProgramOutputs->stop(); // blanked points and the close before any window is asked
+        BaseForm->CloseBySignal();
+    });
     BaseForm->showMaximized();
     QTimer::singleShot(0, BaseForm, [file] {
         BaseForm->OfferRecoveryCopy(); // over the window just shown
