@@ -148,6 +148,41 @@ TEST_F(LaserOutputTest, ArmStreamsAndStopEndsWithTheCloseWhileOptionsShowTheDevi
     EXPECT_EQ(label("LabTipFtdi"), DeviceTypeText);
 }
 
+// A pick, an arm and a stop that come to the outputs from elsewhere (a key,
+// a signal, later a cue grid) show in the window as the user's own do.
+TEST_F(LaserOutputTest, TheWindowShowsWhatOthersDoToTheOutputs)
+{
+    IdnResponder unit("Cue projector");
+    control<TCheckBox>("CheckBoxBroadcast")->setChecked(false);
+    control<QLineEdit>("EditAddress")->setText(QString::fromStdString(unit.addressText()));
+    control<TSpeedButton>("SpeedButtonAddAddress")->click();
+    outputs().scanWaitMs = 150;
+    control<TSpeedButton>("SpeedButtonScan")->click();
+    auto* list = control<QListWidget>("ListBoxDevices");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+
+    ASSERT_TRUE(outputs().pick(LaserDeviceKind::Idn, 0));
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_TRUE(control<QLabel>("LabelDevice")->text().contains(QStringLiteral("Cue projector")));
+    DrawLine();
+    form->TimerEffectsTimer();
+    ASSERT_EQ(outputs().arm(), ArmRefusal::None);
+    EXPECT_TRUE(control<TCheckBox>("CheckBoxArm")->isChecked());
+    EXPECT_TRUE(control<QLabel>("LabelLinkState")->text().startsWith(QStringLiteral("Вывод идёт: Cue projector")));
+    EXPECT_EQ(FormTools->findChild<QLabel*>(QStringLiteral("LabTipFtdi"))->text(), QStringLiteral("IDN"));
+    EXPECT_TRUE(unit.waitFor([&] { return unit.streamCount() > 2; }));
+
+    outputs().stop();
+    EXPECT_FALSE(control<TCheckBox>("CheckBoxArm")->isChecked());
+    EXPECT_EQ(control<QLabel>("LabelLinkState")->text(), QStringLiteral("Вывод выключен"));
+    EXPECT_EQ(FormTools->findChild<QLabel*>(QStringLiteral("LabTipFtdi"))->text(), DeviceTypeText);
+    EXPECT_TRUE(unit.waitFor([&] { return unit.closeReceived(); }));
+    outputs().forget();
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_EQ(control<QLabel>("LabelDevice")->text(), QStringLiteral("Устройство не выбрано"));
+}
+
 TEST_F(LaserOutputTest, TheStopKeyDisarmsFromEveryWindow)
 {
     IdnResponder unit;
