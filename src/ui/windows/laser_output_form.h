@@ -1,15 +1,15 @@
 #pragma once
-// The laser output window "Лазерный выход": it shows the program's laser
-// outputs (LaserOutputs: the devices found, the one picked, the stage, the
-// lost link) and forwards the user's choices to them. It shows the devices
-// found (IDN units by scan, Ether Dream DACs by their broadcasts, a running
-// JACK server), the chosen one with what is known about it, the optimiser's
-// settings, the JACK options, the arm toggle, the big stop button, the live
-// counters and a reconnect after a lost link. Non-modal, transient for the
-// main window, created once and hidden when closed. The settings come back
-// from the program's own settings file. Every number field takes effect only
-// as a whole value (see WholeValueField); while armed, a larger zone or a
-// point rate more than twice or half the one in effect asks first.
+// The laser output window "Лазерный выход": a view of the program's laser
+// outputs (LaserOutputs, which keep the devices, the pick, arm and stop) that
+// forwards the user's choices to them. It shows the devices found (IDN units
+// by scan, Ether Dream DACs by their broadcasts, a running JACK server), the
+// chosen one with what is known about it, the optimiser's settings, the JACK
+// options, the arm toggle, the big stop button, the live counters and a
+// reconnect after a lost link. Non-modal, transient for the main window,
+// created once and hidden when closed. Its settings come back from the
+// program's own settings file. Every number field takes effect only as a whole
+// value (see WholeValueField); while armed, a larger zone or a point rate more
+// than twice or half the one in effect asks first.
 #include "devices/laser_outputs.h"
 #include "ui/toolkit/controls.h"
 #include "ui/windows/whole_value_field.h"
@@ -119,8 +119,8 @@ private:
 extern TLaserOutputForm* LaserOutputForm;
 
 // The UDP port the program's outputs hear Ether Dream broadcasts on: 7654,
-// where the DACs send them. The tests set 0 (a free port nobody broadcasts to), so that
-// no test ever lists, or arms, a DAC of the network it runs on.
+// where the DACs send them. The tests set 0 (a free port nobody broadcasts
+// to), so that no test ever lists, or arms, a DAC of the network it runs on.
 extern uint16_t EtherDreamListenPort;
 
 // An IDN device as the list shows it: name, address, service.
