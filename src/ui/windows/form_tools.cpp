@@ -6,7 +6,8 @@
 #include "core/language.h"
 #include "core/settings_slots.h"
 #include "core/store.h"
-#include "ui/windows/laser_output_form.h"
+#include "devices/laser_outputs.h"
+#include "ui/application.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -204,7 +205,7 @@ void TFormTools::ReturnTools()
 
 void TFormTools::ShowDeviceLabels()
 {
-    const std::optional<DeviceInfo> device = LaserOutputForm ? LaserOutputForm->stage().device() : std::nullopt;
+    const std::optional<DeviceInfo> device = ProgramOutputs ? ProgramOutputs->stage().device() : std::nullopt;
     LabAllDevise->setText(device ? device->name : DeviceText);
     LabSerialNomber->setText(device ? device->address : SerialNumberText);
     LabTipFtdi->setText(device ? device->type : DeviceTypeText);
