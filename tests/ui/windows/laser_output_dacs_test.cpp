@@ -47,10 +47,7 @@ protected:
     LaserOutputs& outputs() const { return *ProgramOutputs; }
     template <class T = QWidget> T* control(const char* name) const
     {
-        T* w = LaserOutputForm->findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            ADD_FAILURE() << "no control named " << name << " in the laser output window";
-        return w;
+        return FindControl<T>(LaserOutputForm, QString::fromLatin1(name));
     }
     QListWidget* list() const { return control<QListWidget>("ListBoxDevices"); }
     int rowWith(const QString& text) const

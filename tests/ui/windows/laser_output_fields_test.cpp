@@ -68,10 +68,7 @@ protected:
     LaserOutputs& outputs() const { return *ProgramOutputs; }
     template <class T = QWidget> T* control(const char* name) const
     {
-        T* w = LaserOutputForm->findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            ADD_FAILURE() << "no control named " << name << " in the laser output window";
-        return w;
+        return FindControl<T>(LaserOutputForm, QString::fromLatin1(name));
     }
     QLineEdit* edit(const char* field) const { return control<TSpinEdit>(field)->lineEdit(); }
     void findAndChoose(const IdnResponder& unit)

@@ -32,10 +32,7 @@ protected:
     LaserOutputs& outputs() const { return *ProgramOutputs; }
     template <class T = QWidget> T* control(const char* name) const
     {
-        T* w = LaserOutputForm->findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            ADD_FAILURE() << "no control named " << name << " in the laser output window";
-        return w;
+        return FindControl<T>(LaserOutputForm, QString::fromLatin1(name));
     }
     // Adds the unit's address (no broadcast in tests), scans and picks the first device.
     void findAndChoose(const IdnResponder& unit)
