@@ -102,6 +102,7 @@ ShowOpenResult OpenFigure(const QString& path, ShowOpener opener)
     if (!DecodeFigure(input.bytes(), Kadr(0)))
         return WrongFormat(path, opener);
     LastKadr = 0;
+    ClearBeyondLastKadr();
     ShowIldaNames().clear();
     ShowOpenResult result;
     result.loaded = true;
