@@ -138,8 +138,9 @@ TEST_P(ShowOpenTest, ReadsTheFileIntoTheStoreOrRefusesItLeavingTheStore)
     EXPECT_EQ(result.hasSettings, c.kind == ShowKind::Show);
     EXPECT_EQ(ShowIldaNames().size(), c.kind == ShowKind::Ilda ? size_t(c.frames) : size_t(0));
     // Nothing of the old show is left past the new one's last frame.
-    if (c.frames < 8)
+    if (c.frames < 8) {
         EXPECT_EQ(Kadr(7)[LengSlot], 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ShowOpenTest, ::testing::ValuesIn(Cases()));
