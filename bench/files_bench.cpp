@@ -5,6 +5,7 @@
 #include "core/safe_file.h"
 #include "core/show_file.h"
 #include "core/store.h"
+#include "document/show_open.h"
 
 #include "bench_common.h"
 
@@ -148,13 +149,9 @@ void BM_OpenShow(benchmark::State& state)
 {
     const int frames = int(state.range(0));
     const QString path = ShowFileOf(frames);
-    QString error;
     for (auto _ : state) {
-        QByteArray bytes;
-        if (!ReadWholeFile(path, &bytes, &error, ShowMaxBytes + 2))
-            state.SkipWithError(qPrintable(error));
-        DecodeShow(bytes, Tape, &LastKadr);
-        LightTapeInDrawingColour(LastKadr);
+        if (const ShowOpenResult opened = OpenShow(path, ShowOpener::Editor); !opened.loaded)
+            state.SkipWithError(qPrintable(opened.reason));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * ShowFileSize(frames - 1));

@@ -4,6 +4,7 @@
 // plain encoding loop and the safe write of the same bytes.
 #include "core/safe_file.h"
 #include "core/store.h"
+#include "document/show_open.h"
 #include "interchange/ilda_reader.h"
 #include "interchange/ilda_reduce.h"
 #include "interchange/ilda_store.h"
@@ -74,22 +75,15 @@ QString ExportFile()
     return dir.filePath(QStringLiteral("export.ild"));
 }
 
-// Open: the whole-file read, and the reader handing each frame to the store.
+// Open as the editor does it: the whole-file read, and the reader handing each frame to the store.
 void BM_OpenIlda1000(benchmark::State& state)
 {
-    std::vector<int32_t> tape(TapeSlotCount);
-    std::vector<PointAttr> attrs(TapeAttrCount);
-    QString error;
     BenchFile(); // made before the clock runs
     for (auto _ : state) {
-        QByteArray bytes;
-        if (!ReadWholeFile(BenchFile(), &bytes, &error))
-            state.SkipWithError(qPrintable(error));
-        IldaFile file;
-        IldaStoreLoad load;
-        if (ReadIldaIntoStore(bytes, tape.data(), attrs.data(), &file, &load) != IldaRead::Loaded)
-            state.SkipWithError("not read");
-        benchmark::DoNotOptimize(load);
+        const ShowOpenResult opened = OpenShow(BenchFile(), ShowOpener::Editor);
+        if (!opened.loaded)
+            state.SkipWithError(qPrintable(opened.reason));
+        benchmark::DoNotOptimize(opened);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * FileBytes);

@@ -94,7 +94,7 @@ int RunConvert(const QStringList& args)
         return ToolRefused;
     }
     // Every loss is said; --strict makes any of them a refusal with nothing written.
-    QStringList losses = load.losses;
+    QStringList losses = load.lossLines();
     QByteArray bytes;
     switch (outFormat) {
     case ToolFormat::Show:
@@ -114,7 +114,7 @@ int RunConvert(const QStringList& args)
         break;
     case ToolFormat::Ilda:
         if (ildaFormat < 0)
-            ildaFormat = load.format == ToolFormat::Ilda ? load.ildaFormat : 5;
+            ildaFormat = load.kind == ToolFormat::Ilda ? load.ildaFormat : 5;
         if (!EncodeStoreAsIlda(ildaFormat, out, &bytes, &error, &losses)) {
             PrintError(error);
             return ToolRefused;

@@ -31,8 +31,8 @@ QJsonObject FactsJson(const QString& path, const ToolLoad& load, const ShowFacts
 {
     QJsonObject o;
     o[QStringLiteral("file")] = path;
-    o[QStringLiteral("format")] = FormatKey(load.format);
-    if (load.format == ToolFormat::Ilda) {
+    o[QStringLiteral("format")] = FormatKey(load.kind);
+    if (load.kind == ToolFormat::Ilda) {
         o[QStringLiteral("ildaFormat")] = load.ildaFirstFormat;
         o[QStringLiteral("ildaMixedFormats")] = load.ildaMixedFormats;
     }

@@ -1,18 +1,10 @@
 #include "tool/tool_load.h"
 
-#include "core/figure_file.h"
 #include "core/ini_file.h"
-#include "core/safe_file.h"
-#include "core/show_file.h"
 #include "core/store.h"
 #include "state/lasting_state.h"
-#include "tool/tool_ilda.h"
-#include "tool/tool_input.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -23,26 +15,7 @@ void ApplyDesignSettings()
         ApplyIniBytes(file.readAll(), SettingsBlock);
 }
 
-QString Refused(const QString& path)
-{
-    return QCoreApplication::translate("OrvTool", "Файл %1 имеет другой формат!").arg(QDir::toNativeSeparators(path));
-}
-
 } // namespace
-
-bool ToolFormatOfName(const QString& path, ToolFormat* format)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("alz"))
-        *format = ToolFormat::Show;
-    else if (suffix == QLatin1String("ilz"))
-        *format = ToolFormat::Figure;
-    else if (suffix == QLatin1String("ild"))
-        *format = ToolFormat::Ilda;
-    else
-        return false;
-    return true;
-}
 
 bool LoadIntoStore(const QString& path, ToolLoad* load, QString* error)
 {
@@ -52,54 +25,12 @@ bool LoadIntoStore(const QString& path, ToolLoad* load, QString* error)
     if (storeUsed)
         ResetLastingState();
     storeUsed = true;
-    *load = ToolLoad{};
-    if (!ToolFormatOfName(path, &load->format)) {
-        *error = QCoreApplication::translate("OrvTool", "Файл %1: неизвестный вид файла (ожидается .alz, .ilz или .ild)")
-                     .arg(QDir::toNativeSeparators(path));
+    *load = OpenShow(path, ShowOpener::Tool);
+    if (!load->loaded) {
+        *error = load->reason;
         return false;
     }
-    if (load->format == ToolFormat::Ilda && !IldaFileMayLoad(path, error))
-        return false;
-    // A show is read only up to 1000 frames and one more word, as the editor does.
-    const qint64 limit = load->format == ToolFormat::Show ? ShowMaxBytes + 2 : -1;
-    ToolInput input;
-    if (!input.read(path, limit, error))
-        return false;
-    const QByteArray& bytes = input.bytes();
-    switch (load->format) {
-    case ToolFormat::Show: {
-        const ShowDecode result = DecodeShow(bytes, Tape, &LastKadr);
-        if (result == ShowDecode::TooShort) {
-            *error = Refused(path);
-            return false;
-        }
-        if (result == ShowDecode::Truncated) {
-            load->quirks.push_back({QStringLiteral("frames-past-1000"),
-                                    QCoreApplication::translate("OrvTool", "файл длиннее 1000 кадров: прочитаны первые 1000")});
-            load->losses << QCoreApplication::translate("OrvTool", "потеря: в файле больше 1000 кадров, кадры после 1000-го не прочитаны");
-        }
-        // The frame after the last one may hold the words of an incomplete frame.
-        ClearBeyondLastKadr();
-        load->formatName = QStringLiteral("alz");
-        load->hasSettings = true;
-        return true;
-    }
-    case ToolFormat::Figure:
-        if (!DecodeFigure(bytes, Kadr(0))) {
-            *error = Refused(path);
-            return false;
-        }
+    if (!load->hasSettings)
         ApplyDesignSettings();
-        load->formatName = QStringLiteral("ilz");
-        LastKadr = 0;
-        return true;
-    case ToolFormat::Ilda:
-        ApplyDesignSettings();
-        if (!LoadIldaIntoStore(bytes, path, load, error)) {
-            ResetLastingState();
-            return false;
-        }
-        return true;
-    }
-    return false;
+    return true;
 }

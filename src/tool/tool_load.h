@@ -1,35 +1,17 @@
 #pragma once
-// The batch tool reads every file kind into the store exactly as the editor's
-// Open does (Tape, TapeAttr, LastKadr), so every later step reads the frames
-// where the editor keeps them.
+// The batch tool reads every file kind into the store through the editor's own
+// road (document/show_open), so every later step reads the frames where the
+// editor keeps them.
+#include "document/show_open.h"
+
 #include <QString>
-#include <QStringList>
 
-#include <vector>
-
-enum class ToolFormat { Show, Figure, Ilda };
-
-// One thing the reader tolerated or cut.
-struct ToolQuirk {
-    QString key;             // the same in every language: "no-end-header", "frames-past-1000", ...
-    QString text;            // for people, translated
-    int count = 1;
-    qint64 firstOffset = -1; // the byte where it was first met; -1 when it has none
-};
-
-struct ToolLoad {
-    ToolFormat format = ToolFormat::Show;
-    QString formatName;   // for people, translated: "alz", "ilz", "ILDA, формат 5", ...
-    int ildaFormat = 5;   // the ILDA format to write back when none is asked for
-    int ildaFirstFormat = -1;     // an ILDA file's format number (of its first frame)
-    bool ildaMixedFormats = false; // its frames came in more than one format
-    bool hasSettings = false; // the file carried a settings block (.alz)
-    std::vector<ToolQuirk> quirks; // what the reader tolerated or cut
-    QStringList losses;   // what the store lost of the file, one line each (convert says them)
-};
+using ToolFormat = ShowKind;
+using ToolQuirk = ShowQuirk;
+using ToolLoad = ShowOpenResult;
 
 // The file kind of a name by its suffix (case-insensitive); false for another suffix.
-bool ToolFormatOfName(const QString& path, ToolFormat* format);
+inline bool ToolFormatOfName(const QString& path, ToolFormat* format) { return ShowKindOfName(path, format); }
 
 // Clears the store, then reads the file into it: a show into frames 0 .. LastKadr,
 // a figure into frame 0. Without a settings block in the file the settings are

@@ -145,7 +145,6 @@ public:
     // The format Save writes the show in: empty for .alz, else the ILDA format
     // it was opened in or last saved as.
     std::optional<IldaFormat> TapeIldaFormat;
-    bool LoadIldaTape(const QString& path);
     bool SaveIldaTape(const QString& path, IldaFormat format);
 
     // ===== Film strip (base_form_strip.cpp, ui/film_strip.*) =====

@@ -5,6 +5,7 @@
 #include "core/settings_slots.h"
 #include "core/show_file.h"
 #include "core/store.h"
+#include "document/show_open.h"
 #include "edit/frame_ops.h"
 #include "interchange/ilda_names.h"
 #include "ui/main_window/base_form.h"
@@ -161,38 +162,28 @@ bool TBaseForm::SaveShowTo(const QString& path)
 }
 
 // Replaces the tape and LastKadr from the path of OpenDialogTape (an .ild file
-// through LoadIldaTape). The file is read
-// and checked first: an unreadable or too short file leaves the show as it was,
-// shows an error box and returns false.
+// as ILDA, its settings block staying). The file is read and checked first: an
+// unreadable file, or one of another format, leaves the show as it was, shows
+// an error box and returns false.
 bool TBaseForm::LoadFileTape()
 {
     const QString path = OpenDialogTape.fileName;
-    if (IsIldaPath(path))
-        return LoadIldaTape(path);
     info(tr(" Загрузка ленты..."));
-    QByteArray bytes;
-    QString error;
-    // One word more than 1000 frames is enough to know that the file is longer.
-    if (!ReadWholeFile(path, &bytes, &error, ShowMaxBytes + 2)) {
-        showFileError(error);
+    const ShowOpenResult opened = OpenShow(path, ShowOpener::Editor);
+    if (!opened.loaded) {
+        if (opened.refusal == ShowRefusal::Unreadable)
+            showFileError(opened.reason);
+        else
+            ShowMessage(this, MessageKind::Error, opened.reason);
         return false;
     }
-    switch (DecodeShow(bytes, Tape, &LastKadr)) {
-    case ShowDecode::TooShort:
-        ShowMessage(this, MessageKind::Error, WrongFormatText());
-        return false;
-    case ShowDecode::Truncated:
-        // What the show lost of the file stays on screen until the user has read it.
-        ShowMessage(this, MessageKind::Warning,
-                    tr("Файл %1 длиннее 1000 кадров: загружены первые 1000, остальные пропущены.")
-                        .arg(ShownPath(path)));
-        break;
-    case ShowDecode::Loaded:
-        break;
-    }
-    LightTapeInDrawingColour(LastKadr); // the file keeps no colours
-    TapeIldaFormat.reset();
-    ShowIldaNames().clear();
+    // What the show lost of the file stays on screen until the user has read it.
+    if (const QString notice = opened.lossNotice(path); !notice.isEmpty())
+        ShowMessage(this, MessageKind::Warning, notice);
+    if (opened.kind == ShowKind::Ilda)
+        TapeIldaFormat = IldaFormat(opened.ildaFormat);
+    else
+        TapeIldaFormat.reset();
     return true;
 }
 

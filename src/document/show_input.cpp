@@ -1,4 +1,4 @@
-#include "tool/tool_input.h"
+#include "document/show_input.h"
 
 #include "core/safe_file.h"
 
@@ -24,13 +24,13 @@ QString BecameShorter(const QString& path)
 
 } // namespace
 
-ToolInput::~ToolInput()
+ShowInput::~ShowInput()
 {
     if (pages_)
         ::munmap(pages_, pagesSize_);
 }
 
-bool ToolInput::read(const QString& path, qint64 maxBytes, QString* error)
+bool ShowInput::read(const QString& path, qint64 maxBytes, QString* error)
 {
     const QByteArray native = PathBytes(path);
     struct stat st {};

@@ -1,17 +1,17 @@
 #pragma once
-// The bytes of one input file of the tool, read rather than mapped: another
-// program may shorten the file while the tool decodes it, and a mapped page past
+// The bytes of one show file, read rather than mapped: another
+// program may shorten the file while it is decoded, and a mapped page past
 // the new end would kill the process (SIGBUS). A file that became shorter while
 // it was read is refused.
 #include <QByteArray>
 #include <QString>
 
-class ToolInput {
+class ShowInput {
 public:
-    ToolInput() = default;
-    ~ToolInput();
-    ToolInput(const ToolInput&) = delete;
-    ToolInput& operator=(const ToolInput&) = delete;
+    ShowInput() = default;
+    ~ShowInput();
+    ShowInput(const ShowInput&) = delete;
+    ShowInput& operator=(const ShowInput&) = delete;
 
     // Reads at most maxBytes (all when negative). False with a reason that names
     // the file: not a regular file, unreadable, or shorter at the end of the read
