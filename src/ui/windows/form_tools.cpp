@@ -6,6 +6,8 @@
 #include "core/language.h"
 #include "core/settings_slots.h"
 #include "core/store.h"
+#include "edit/undo_history.h"
+#include "ui/main_window/undo_merge.h"
 #include "ui/windows/laser_output_form.h"
 
 #include <QCloseEvent>
@@ -163,29 +165,39 @@ void TFormTools::showStepLabels()
 
 void TFormTools::ScrollBarLevelRotateChange()
 {
+    UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Окно опций"), UndoMerge::Settings + Slot::FrameRotateAngle);
+    step.settings();
     SettingsBlock[Slot::FrameRotateAngle] = ScrollBarLevelRotate->position();
     LabelUgolPov->setText(RotateText(ScrollBarLevelRotate->position()));
 }
 
 void TFormTools::ScrollBarSizeToolChange()
 {
+    UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Окно опций"), UndoMerge::Settings + Slot::FrameSizeStep);
+    step.settings();
     SettingsBlock[Slot::FrameSizeStep] = ScrollBarSizeTool->position();
     LabelSizeTL->setText(SizeText(ScrollBarSizeTool->position()));
 }
 
 void TFormTools::ScrollBarSdwigsChange()
 {
+    UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Окно опций"), UndoMerge::Settings + Slot::FrameShiftStep);
+    step.settings();
     SettingsBlock[Slot::FrameShiftStep] = ScrollBarSdwigs->position();
     LabelSdvigTool->setText(ShiftText(ScrollBarSdwigs->position()));
 }
 
 void TFormTools::CheckBoxLoadINIClick()
 {
+    UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Окно опций"), UndoMerge::Settings + Slot::LoadIniOnOpen);
+    step.settings();
     SettingsBlock[Slot::LoadIniOnOpen] = CheckBoxLoadINI->isChecked() ? 1 : 0;
 }
 
 void TFormTools::CheckBoxSaveINIClick()
 {
+    UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Окно опций"), UndoMerge::Settings + Slot::SaveIniOnClose);
+    step.settings();
     SettingsBlock[Slot::SaveIniOnClose] = CheckBoxSaveINI->isChecked() ? 1 : 0;
 }
 
