@@ -73,8 +73,8 @@ void TBaseForm::SpeedButtonPasteKadrInsertClick()
         return;
     UndoStep step(QT_TR_NOOP("Вставить"));
     RaiseLastToCurrent();
-    step.kadrs(CurrentKadr, int64_t(LastKadr) + 1);
     ++LastKadr;
+    step.kadrs(CurrentKadr, int64_t(LastKadr) + 1); // frames C .. L move up by one
     MoveKadrsUp(CurrentKadr, LastKadr);
     ClipboardToKadr(CurrentKadr);
     FullCinema();
@@ -86,8 +86,8 @@ void TBaseForm::SpeedButtonDoubleKadrClick()
     if (CurrentKadr < 0 || LastKadr >= MaxKadrIndex || CurrentKadr >= MaxKadrIndex)
         return;
     UndoStep step(QT_TR_NOOP("Дублировать кадр"));
-    step.kadrs(CurrentKadr, int64_t(LastKadr) + 1);
     ++LastKadr;
+    step.kadrs(CurrentKadr, int64_t(LastKadr) + 1); // frames C .. L move up by one
     MoveKadrsUp(CurrentKadr, LastKadr);
     ++CurrentKadr;
     ScrollBarTape->setPosition(CurrentKadr);
