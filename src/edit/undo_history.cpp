@@ -33,6 +33,19 @@ bool CopyNonZero(uint32_t* to, const uint32_t* from, size_t n)
 
 bool AllZero(const uint32_t* p, size_t n) { return !AnyNonZero(p, n); }
 
+// Exchanges n words of a and b through a small buffer, as block copies.
+void SwapWords(uint32_t* a, uint32_t* b, size_t n)
+{
+    constexpr size_t Chunk = 1024;
+    uint32_t held[Chunk];
+    for (size_t i = 0; i < n; i += Chunk) {
+        const size_t bytes = std::min(Chunk, n - i) * sizeof(uint32_t);
+        std::memcpy(held, a + i, bytes);
+        std::memcpy(a + i, b + i, bytes);
+        std::memcpy(b + i, held, bytes);
+    }
+}
+
 uint32_t* SlotsOf(int k) { return reinterpret_cast<uint32_t*>(Kadr(k)); }
 } // namespace
 
@@ -278,8 +291,8 @@ void UndoHistory::apply(Step& s)
     for (Kept& kept : s.kadrs) {
         const int k = kept.k;
         if (kept.block) {
-            std::swap_ranges(kept.block.slots, kept.block.slots + KadrSlotCount, SlotsOf(k));
-            std::swap_ranges(kept.block.attrs, kept.block.attrs + KadrAttrCount, KadrAttr(k));
+            SwapWords(kept.block.slots, SlotsOf(k), KadrSlotCount);
+            SwapWords(kept.block.attrs, KadrAttr(k), KadrAttrCount);
         } else {
             capture(k, kept.block); // the newer bytes, unless they are zeros too
             std::fill_n(Kadr(k), KadrSlotCount, 0);
