@@ -5,6 +5,7 @@
 #include "core/store.h"
 #include "edit/undo_history.h"
 #include "ui/main_window/base_form.h"
+#include "ui/windows/form_tools.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -59,6 +60,8 @@ void TBaseForm::reloadAfterUndo()
         std::array<int32_t, SettingsSlotCount> restored;
         std::copy_n(SettingsBlock, SettingsSlotCount, restored.begin());
         ReturnAllScroll();
+        if (FormTools)
+            FormTools->ReturnTools();
         std::copy(restored.begin(), restored.end(), SettingsBlock);
         const int32_t kind = SettingsBlock[Slot::FigureKind];
         (kind >= 1 && kind <= 8 ? FigureKindButtons[size_t(kind)] : SpeedButtonOffMade)->setDown(true);

@@ -57,9 +57,11 @@ protected:
 TEST_F(FramesTest, UndoTakesBackTheLastStepAndRedoDoesItAgain)
 {
     show(5, 2);
+    form->MarkShowSaved();
     EXPECT_FALSE(button("SpeedButtonUndo")->isEnabled());
     EXPECT_FALSE(form->action(QStringLiteral("itemRedo"))->isEnabled());
     button("SpeedButtonClearKadr")->click();
+    EXPECT_TRUE(form->ShowModified());
     EXPECT_TRUE(button("SpeedButtonUndo")->isEnabled());
     EXPECT_EQ(form->action(QStringLiteral("N65"))->toolTip(), QStringLiteral("Вернуть: Очистить (шагов: 1)"));
     EXPECT_EQ(Kadr(2)[0], 0);
@@ -71,6 +73,8 @@ TEST_F(FramesTest, UndoTakesBackTheLastStepAndRedoDoesItAgain)
     EXPECT_EQ(CurrentKadr, 2);
     EXPECT_EQ(LastKadr, 5);
     EXPECT_EQ(MadeBuffer[0], Tag(2)); // the working frame is the current frame
+    EXPECT_FALSE(form->ShowModified()); // back at the saved bytes
+    EXPECT_FALSE(form->isWindowModified());
     QAction* redo = form->action(QStringLiteral("itemRedo"));
     EXPECT_TRUE(redo->isEnabled());
     EXPECT_EQ(redo->toolTip(), QStringLiteral("Повторить: Очистить (шагов: 1)"));
