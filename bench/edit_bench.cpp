@@ -44,6 +44,11 @@ void BM_Morfing998Frames(benchmark::State& state)
     FillFrame(0);
     for (int s = 0; s < 2 * TransformPointCount; ++s)
         Kadr(999)[s] = -Kadr(0)[s];
+    // Both ends in one colour, whatever an earlier benchmark left in the store
+    // (the digest's fill gives every point a colour of its own, which made this
+    // the coloured morph when the two ran in one process).
+    std::fill_n(KadrAttr(0), KadrAttrCount, 0);
+    std::fill_n(KadrAttr(999), KadrAttrCount, 0);
     for (auto _ : state) {
         benchmark::DoNotOptimize(Morfing(0, 999)); // 998 frames in between
         benchmark::ClobberMemory();

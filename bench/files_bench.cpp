@@ -1,6 +1,7 @@
 // Saving and loading a 1000-frame show (8 MB) through the program's own routines
 // (EncodeShow and the safe whole-file write, the whole-file read and DecodeShow)
 // beside a plain write and read of the same bytes, and the encode and decode alone.
+#include "core/drawing_colour.h"
 #include "core/safe_file.h"
 #include "core/show_file.h"
 #include "core/store.h"
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -127,5 +129,64 @@ void BM_PlainRead8MB(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * ShowMaxBytes);
 }
 BENCHMARK(BM_PlainRead8MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Open of a show of n frames as the editor opens it, into the store itself: the
+// whole-file read, the decode, the clear of every slot past the file's words and
+// the attributes lit in the drawing colour. Each run opens the same show again.
+QString ShowFileOf(int frames)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("show%1.alz").arg(frames));
+    if (!QFile::exists(path)) {
+        QString error;
+        WriteWholeFile(path, ShowBytes().left(ShowFileSize(frames - 1)), &error);
+    }
+    return path;
+}
+
+void BM_OpenShow(benchmark::State& state)
+{
+    const int frames = int(state.range(0));
+    const QString path = ShowFileOf(frames);
+    QString error;
+    for (auto _ : state) {
+        QByteArray bytes;
+        if (!ReadWholeFile(path, &bytes, &error, ShowMaxBytes + 2))
+            state.SkipWithError(qPrintable(error));
+        DecodeShow(bytes, Tape, &LastKadr);
+        LightTapeInDrawingColour(LastKadr);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * ShowFileSize(frames - 1));
+    Against(state, ("BM_PlainReadDecode/frames:" + std::to_string(frames)).c_str());
+}
+BENCHMARK(BM_OpenShow)->Arg(10)->Arg(100)->Arg(1000)->ArgName("frames")->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same file read with QFile and every word decoded by one plain loop into a
+// buffer of the tape's size (a little-endian machine's words).
+void BM_PlainReadDecode(benchmark::State& state)
+{
+    const int frames = int(state.range(0));
+    const QString path = ShowFileOf(frames);
+    static std::vector<int32_t> slots(TapeSlotCount);
+    for (auto _ : state) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            state.SkipWithError(qPrintable(file.errorString()));
+        const QByteArray bytes = file.readAll();
+        const char* in = bytes.constData();
+        const qsizetype words = bytes.size() / 2;
+        int32_t* __restrict out = slots.data();
+        for (qsizetype i = 0; i < words; ++i) {
+            uint16_t word; // as a little-endian machine holds it
+            std::memcpy(&word, in + 2 * i, 2);
+            out[i] = int32_t(uint32_t(int32_t(word) - 32768) << 16);
+        }
+        benchmark::DoNotOptimize(slots.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * ShowFileSize(frames - 1));
+}
+BENCHMARK(BM_PlainReadDecode)->Arg(10)->Arg(100)->Arg(1000)->ArgName("frames")->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "support/idn_responder.h"
 #include "ui/application.h"
 #include "ui/main_window/base_form.h"
+#include "devices/laser_outputs.h"
 #include "ui/windows/laser_output_form.h"
 
 #include "bench_common.h"
@@ -43,7 +44,7 @@ void ArmTo(const IdnResponder& unit)
     out->CheckBoxBroadcast->setChecked(false);
     out->EditAddress->setText(QString::fromStdString(unit.addressText()));
     out->SpeedButtonAddAddress->click();
-    out->scanWaitMs = 100;
+    ProgramOutputs->scanWaitMs = 100;
     out->SpeedButtonScan->click();
     out->ListBoxDevices->setCurrentRow(0);
     out->CheckBoxArm->click();
@@ -54,7 +55,7 @@ void BM_EffectsTickArmed(benchmark::State& state)
     TBaseForm* form = StartWithFullFrame();
     IdnResponder unit;
     ArmTo(unit);
-    if (!LaserOutputForm->stage().armed())
+    if (!ProgramOutputs->stage().armed())
         state.SkipWithError("output did not arm");
     for (auto _ : state) {
         form->TimerEffectsTimer();

@@ -73,6 +73,27 @@ void BM_StripRedrawColoured(benchmark::State& state)
 }
 BENCHMARK(BM_StripRedrawColoured)->Unit(benchmark::kMillisecond);
 
+// The smooth frames with every point in a colour of its own (a rainbow along the
+// circle, as frames read from ILDA files often are): no two segments in a row share
+// a pen, the worst case for drawing runs of one colour as one polyline.
+void BM_StripRedrawEveryPointItsColour(benchmark::State& state)
+{
+    FillFrames(false);
+    for (int k = 0; k <= 10; ++k)
+        for (int j = 0; j < FramePointCount; ++j)
+            KadrAttr(k)[j] = EncodeAttr({uint8_t(j), uint8_t(255 - j / 8), uint8_t(j * 7), false});
+    QImage image(Cinema::Width, Cinema::Height, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        PaintCinema(painter, image.width(), image.height(), 4);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    std::fill_n(TapeAttr, 11 * KadrAttrCount, 0);
+    Against(state, "BM_BarePolylines/random:0");
+}
+BENCHMARK(BM_StripRedrawEveryPointItsColour)->Unit(benchmark::kMillisecond);
+
 void BM_BarePolylines(benchmark::State& state)
 {
     FillFrames(state.range(0) != 0);

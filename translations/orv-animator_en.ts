@@ -466,6 +466,65 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
     </message>
 </context>
 <context>
+    <name>SocketError</name>
+    <message>
+        <source>соединение отвергнуто</source>
+        <translation>connection refused</translation>
+    </message>
+    <message>
+        <source>время ожидания истекло</source>
+        <translation>timed out</translation>
+    </message>
+    <message>
+        <source>узел недоступен</source>
+        <translation>host unreachable</translation>
+    </message>
+    <message>
+        <source>сеть недоступна</source>
+        <translation>network unreachable</translation>
+    </message>
+    <message>
+        <source>соединение сброшено</source>
+        <translation>connection reset</translation>
+    </message>
+    <message>
+        <source>соединение разорвано</source>
+        <translation>connection broken</translation>
+    </message>
+    <message>
+        <source>сеть не работает</source>
+        <translation>network down</translation>
+    </message>
+    <message>
+        <source>адрес недоступен</source>
+        <translation>address not available</translation>
+    </message>
+    <message>
+        <source>не отвечает на соединение</source>
+        <translation>no answer to the connection</translation>
+    </message>
+    <message>
+        <source>нет ответа</source>
+        <translation>no reply</translation>
+    </message>
+    <message>
+        <source>данные не уходят</source>
+        <translation>the data does not go out</translation>
+    </message>
+    <message>
+        <source>соединение закрыто устройством</source>
+        <translation>closed by the device</translation>
+    </message>
+    <message>
+        <source>нет соединения</source>
+        <translation>not connected</translation>
+    </message>
+    <message>
+        <source>датаграмма ушла не целиком</source>
+        <translation>the datagram went out in part</translation>
+    </message>
+</context>
+<context>
     <name>TBaseForm</name>
     <message>
         <source>Последние файлы</source>

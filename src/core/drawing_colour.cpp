@@ -62,6 +62,13 @@ void LightInDrawingColour(PointAttr* attrs, size_t count)
     std::fill_n(attrs, count, DrawingAttr);
 }
 
+void LightTapeInDrawingColour(int lastKadr)
+{
+    const int last = ClampKadr(lastKadr);
+    LightInDrawingColour(TapeAttr, size_t(last + 1) * KadrAttrCount);
+    SetTapeAttrsFrom(last + 1, DrawingAttr);
+}
+
 bool FramesHoldOtherColours(int lastKadr)
 {
     const int last = ClampKadr(lastKadr);

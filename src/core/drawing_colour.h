@@ -21,6 +21,11 @@ void ResetDrawingColour();
 // attrs[0 .. count - 1] := the drawing colour.
 void LightInDrawingColour(PointAttr* attrs, size_t count);
 
+// Every attribute of the tape := the drawing colour, as LightInDrawingColour over
+// TapeAttr gives, writing frames 0 .. lastKadr and, past them, only what does
+// not already read so (nothing at all in the start colour after a clear).
+void LightTapeInDrawingColour(int lastKadr);
+
 // Whether saving frames 0 .. lastKadr to a file without colours loses anything:
 // a point 0 .. Leng of one of them is blanked or lit in another colour than the
 // drawing colour. A frame of a single point (Leng below 1) draws nothing and is

@@ -56,8 +56,12 @@ ShowDecode DecodeShow(const QByteArray& bytes, int32_t* tape, int32_t* lastKadr)
     const ShowLayout layout = CheckShow(bytes.size());
     if (layout.result == ShowDecode::TooShort)
         return ShowDecode::TooShort;
-    // Every slot the file does not hold is cleared; the others are decoded.
-    std::fill(tape + layout.words, tape + TapeSlotCount, 0);
+    // Every slot the file does not hold is cleared; the others are decoded. In
+    // the store the clear writes only what a show before left there.
+    if (tape == Tape)
+        ClearTapeFrom(layout.words);
+    else
+        std::fill(tape + layout.words, tape + TapeSlotCount, 0);
     DecodeShowWords(bytes.constData(), layout, tape);
     *lastKadr = layout.lastKadr;
     return layout.result;

@@ -83,20 +83,35 @@ void ClearStoreAtStartUp()
     std::fill(MadeAttr, MadeAttr + KadrAttrCount, 0);
 }
 
+void ClearTapeFrom(int64_t slot)
+{
+    const int64_t first = std::clamp<int64_t>(slot, 0, TapeSlotCount);
+    ZeroGlobal(Tape + first, sizeof(int32_t) * size_t(TapeSlotCount - first));
+}
+
+void SetTapeAttrsFrom(int64_t k, PointAttr attr)
+{
+    PointAttr* const first = TapeAttr + KadrAttrCount * std::clamp<int64_t>(k, 0, KadrCount);
+    if (attr == 0)
+        ZeroGlobal(first, sizeof(PointAttr) * size_t(std::end(TapeAttr) - first));
+    else
+        std::fill(first, std::end(TapeAttr), attr);
+}
+
 void ClearFramesForNew()
 {
-    std::fill(Tape + SettingsSlotCount, std::end(Tape), 0);
-    std::fill(std::begin(TapeAttr), std::end(TapeAttr), 0);
+    ClearTapeFrom(SettingsSlotCount);
+    SetTapeAttrsFrom(0, 0);
 }
 
 void ClearBeyondLastKadr()
 {
-    const int first = KadrBase(ClampKadr(int64_t(LastKadr) + 1));
     if (LastKadr >= MaxKadrIndex) {
-        std::fill(Tape + KadrBase(KadrCount), std::end(Tape), 0);
+        ClearTapeFrom(KadrBase(KadrCount));
     } else {
-        std::fill(Tape + first, std::end(Tape), 0);
-        std::fill(KadrAttr(ClampKadr(int64_t(LastKadr) + 1)), std::end(TapeAttr), 0);
+        const int next = ClampKadr(int64_t(LastKadr) + 1);
+        ClearTapeFrom(KadrBase(next));
+        SetTapeAttrsFrom(next, 0);
     }
 }
 

@@ -58,10 +58,18 @@ void TapeToMade(int k);
 void MadeToTape();
 
 // Whole-store clears; the attributes of every cleared frame go back to lit in
-// the start colour.
-void ClearStoreAtStartUp();     // Tape 0 .. end and MadeBuffer 0 .. 4095; writes no page that holds only zeros
+// the start colour. None writes a page that holds only zeros: whole pages are
+// given back to the system and read as zeros again, so that a clear costs what
+// the frames written since the last one hold, and a small show's memory is its
+// own frames, not the whole store.
+void ClearStoreAtStartUp();     // Tape 0 .. end and MadeBuffer 0 .. 4095
 void ClearFramesForNew();       // Tape 256 .. end; the settings stay
 void ClearBeyondLastKadr();     // Tape KadrBase(LastKadr + 1) .. end
+// Tape slot .. end (slot clamped into the tape); the attributes stay.
+void ClearTapeFrom(int64_t slot);
+// Every attribute of frames k .. 999 (k clamped into 0 .. 1000) := attr; zeros
+// are given back as pages, as the clears above do.
+void SetTapeAttrsFrom(int64_t k, PointAttr attr);
 
 // Brings the store, both indices and every buffer back to their start-up zeros.
 void ResetStore();

@@ -71,9 +71,9 @@ bool IdnDriver::sendChunk(std::span<const DevicePoint> points, uint32_t duration
         lastConfigMicros_ = now;
     }
     for (const auto& d : datagrams_) {
-        std::string why;
+        SocketError why;
         if (!socket_.send(d, &why)) {
-            error = QCoreApplication::translate("IdnDriver", "Ошибка отправки: %1").arg(QString::fromStdString(why));
+            error = QCoreApplication::translate("IdnDriver", "Ошибка отправки: %1").arg(SocketErrorText(why));
             return false;
         }
     }

@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -21,11 +20,16 @@ int LeftMs(Clock::time_point end)
     return left < 0 ? 0 : int(left);
 }
 
-bool Fail(std::string* error, const char* why)
+bool Fail(SocketError* error, SocketError why)
 {
     if (error)
         *error = why;
     return false;
+}
+
+bool Fail(SocketError* error, SocketError::Kind why)
+{
+    return Fail(error, SocketError{why, 0});
 }
 
 } // namespace
@@ -42,12 +46,12 @@ void TcpSocket::close()
     fd_ = -1;
 }
 
-bool TcpSocket::connectTo(const UdpAddress& to, int timeoutMs, std::string* error)
+bool TcpSocket::connectTo(const UdpAddress& to, int timeoutMs, SocketError* error)
 {
     close();
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd_ < 0)
-        return Fail(error, std::strerror(errno));
+        return Fail(error, SocketError::FromErrno(errno));
     const int on = 1;
     ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     sockaddr_in a{};
@@ -56,30 +60,30 @@ bool TcpSocket::connectTo(const UdpAddress& to, int timeoutMs, std::string* erro
     a.sin_port = htons(to.port);
     if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
         if (errno != EINPROGRESS) {
-            const std::string why = std::strerror(errno);
+            const int why = errno;
             close();
-            return Fail(error, why.c_str());
+            return Fail(error, SocketError::FromErrno(why));
         }
         pollfd p{fd_, POLLOUT, 0};
         if (::poll(&p, 1, timeoutMs) <= 0) {
             close();
-            return Fail(error, "no answer");
+            return Fail(error, SocketError::Kind::ConnectTimedOut);
         }
         int soError = 0;
         socklen_t len = sizeof soError;
         ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &soError, &len);
         if (soError != 0) {
             close();
-            return Fail(error, std::strerror(soError));
+            return Fail(error, SocketError::FromErrno(soError));
         }
     }
     return true;
 }
 
-bool TcpSocket::sendAll(std::span<const uint8_t> bytes, int timeoutMs, std::string* error)
+bool TcpSocket::sendAll(std::span<const uint8_t> bytes, int timeoutMs, SocketError* error)
 {
     if (fd_ < 0)
-        return Fail(error, "not connected");
+        return Fail(error, SocketError::Kind::NotConnected);
     const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -89,18 +93,18 @@ bool TcpSocket::sendAll(std::span<const uint8_t> bytes, int timeoutMs, std::stri
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-            return Fail(error, std::strerror(errno));
+            return Fail(error, SocketError::FromErrno(errno));
         pollfd p{fd_, POLLOUT, 0};
         if (::poll(&p, 1, LeftMs(end)) <= 0)
-            return Fail(error, "send timed out");
+            return Fail(error, SocketError::Kind::SendTimedOut);
     }
     return true;
 }
 
-bool TcpSocket::receiveExact(std::span<uint8_t> out, int timeoutMs, std::string* error)
+bool TcpSocket::receiveExact(std::span<uint8_t> out, int timeoutMs, SocketError* error)
 {
     if (fd_ < 0)
-        return Fail(error, "not connected");
+        return Fail(error, SocketError::Kind::NotConnected);
     const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     std::size_t done = 0;
     while (done < out.size()) {
@@ -110,12 +114,20 @@ bool TcpSocket::receiveExact(std::span<uint8_t> out, int timeoutMs, std::string*
             continue;
         }
         if (n == 0)
-            return Fail(error, "closed by the device");
+            return Fail(error, SocketError::Kind::ClosedByPeer);
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-            return Fail(error, std::strerror(errno));
+            return Fail(error, SocketError::FromErrno(errno));
         pollfd p{fd_, POLLIN, 0};
         if (::poll(&p, 1, LeftMs(end)) <= 0)
-            return Fail(error, "no reply");
+            return Fail(error, SocketError::Kind::NoReply);
     }
     return true;
+}
+
+bool TcpSocket::hasPending() const
+{
+    if (fd_ < 0)
+        return false;
+    uint8_t byte = 0;
+    return ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
 }

@@ -82,7 +82,7 @@ uint16_t UdpSocket::localPort() const
     return ntohs(a.sin_port);
 }
 
-bool UdpSocket::sendTo(const UdpAddress& to, std::span<const uint8_t> bytes, std::string* error)
+bool UdpSocket::sendTo(const UdpAddress& to, std::span<const uint8_t> bytes, SocketError* error)
 {
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -92,7 +92,7 @@ bool UdpSocket::sendTo(const UdpAddress& to, std::span<const uint8_t> bytes, std
     if (n == ssize_t(bytes.size()))
         return true;
     if (error)
-        *error = n < 0 ? std::strerror(errno) : "short send";
+        *error = n < 0 ? SocketError::FromErrno(errno) : SocketError{SocketError::Kind::ShortSend, 0};
     return false;
 }
 
@@ -105,13 +105,13 @@ bool UdpSocket::connectTo(const UdpAddress& to)
     return ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
 }
 
-bool UdpSocket::send(std::span<const uint8_t> bytes, std::string* error)
+bool UdpSocket::send(std::span<const uint8_t> bytes, SocketError* error)
 {
     const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), 0);
     if (n == ssize_t(bytes.size()))
         return true;
     if (error)
-        *error = n < 0 ? std::strerror(errno) : "short send";
+        *error = n < 0 ? SocketError::FromErrno(errno) : SocketError{SocketError::Kind::ShortSend, 0};
     return false;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // A small IPv4 UDP socket (POSIX): the output thread sends from it without any
 // event loop, and the scan waits on it with a timeout.
+#include "devices/socket_error.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -32,11 +34,11 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     int fd() const { return fd_; } // for an event loop's notifier
     uint16_t localPort() const;
-    bool sendTo(const UdpAddress& to, std::span<const uint8_t> bytes, std::string* error = nullptr);
+    bool sendTo(const UdpAddress& to, std::span<const uint8_t> bytes, SocketError* error = nullptr);
     // Fixes the peer: send() goes there, and a peer that went away shows as a
     // send error (the port-unreachable answer of its host).
     bool connectTo(const UdpAddress& to);
-    bool send(std::span<const uint8_t> bytes, std::string* error = nullptr);
+    bool send(std::span<const uint8_t> bytes, SocketError* error = nullptr);
     // Waits up to timeoutMs for one datagram (at most 65535 bytes).
     bool receive(std::vector<uint8_t>& bytes, UdpAddress& from, int timeoutMs);
 

@@ -2,11 +2,64 @@
 
 #include "core/store.h"
 
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 constexpr int MorphSlotCount = 2 * TransformPointCount; // slots 0 .. 4081
 constexpr PointAttr ColourBits = 0xFFFFFF;             // the colour of an attribute word, without its blanking
+
+// Slots 0 .. 4081 of the next frame in between: each running sum (start + n *
+// perFrame, wrapping) steps on by perFrame and is written out. Additions only,
+// which vectorise on every x86-64 (a 32-bit vector multiply needs SSE4.1).
+// The frames go out with streaming stores where the processor has them: the
+// 16 KB of each frame is not read again soon, and a plain store would first
+// fetch every line it writes (twice the memory traffic of a copy).
+void FillMorphFrame(int32_t* __restrict frame, uint32_t* __restrict sums, const uint32_t* __restrict perFrame)
+{
+    int s = 0;
+#if defined(__SSE2__)
+    if (reinterpret_cast<uintptr_t>(frame) % 16 == 0) {
+        for (; s + 4 <= MorphSlotCount; s += 4) {
+            auto* sum = reinterpret_cast<__m128i*>(sums + s);
+            const __m128i next = _mm_add_epi32(_mm_loadu_si128(sum),
+                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(perFrame + s)));
+            _mm_storeu_si128(sum, next);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(frame + s), next);
+        }
+    }
+#endif
+    for (; s < MorphSlotCount; ++s) {
+        sums[s] += perFrame[s];
+        frame[s] = static_cast<int32_t>(sums[s]);
+    }
+}
+
+// dst[0 .. count - 1] := src[0 .. count - 1], streamed as FillMorphFrame streams.
+void StreamCopy(PointAttr* __restrict dst, const PointAttr* __restrict src, int count)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    if (reinterpret_cast<uintptr_t>(dst) % 16 == 0)
+        for (; i + 4 <= count; i += 4)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+#endif
+    for (; i < count; ++i)
+        dst[i] = src[i];
+}
+
+// Makes the streamed stores visible before anything else reads the frames.
+void EndStreaming()
+{
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
 
 // The attributes of points 0 .. 2040 of the frames between a and b: each colour
 // channel a + n * (b - a) / span rounded to the nearest, the blanking of frame a.
@@ -34,6 +87,10 @@ void MorphAttrs(int a, int b, int64_t span)
     }
     for (int64_t n = 1; n < span; ++n) {
         PointAttr* attrs = KadrAttr(int(a + n));
+        if (count == 0) {
+            StreamCopy(attrs, from, TransformPointCount);
+            continue;
+        }
         std::memcpy(attrs, from, TransformPointCount * sizeof(PointAttr));
         const float t = float(double(n) / double(span));
         for (int i = 0; i < count; ++i) {
@@ -73,14 +130,17 @@ bool Morfing(int a, int b)
         const uint32_t u = static_cast<uint32_t>(step);
         perFrame[s] = c < d ? u : 0u - u;
     }
+    // The running sums start at frame a, outside the tape, so that the compiler
+    // knows the frames written never overlap what is read.
+    uint32_t sums[MorphSlotCount];
+    for (int s = 0; s < MorphSlotCount; ++s)
+        sums[s] = static_cast<uint32_t>(from[s]);
     for (int64_t n = 1; n < span; ++n) {
-        int32_t* frame = Kadr(int(a + n));
-        const uint32_t un = static_cast<uint32_t>(n);
-        for (int s = 0; s < MorphSlotCount; ++s)
-            frame[s] = static_cast<int32_t>(static_cast<uint32_t>(from[s]) + un * perFrame[s]);
-        frame[LengSlot] = len;
+        FillMorphFrame(Kadr(int(a + n)), sums, perFrame);
+        Kadr(int(a + n))[LengSlot] = len;
     }
     MorphAttrs(a, b, span);
+    EndStreaming();
     return true;
 }
 

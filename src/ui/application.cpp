@@ -4,6 +4,7 @@
 
 #include "core/language.h"
 #include "core/safe_file.h"
+#include "devices/laser_outputs.h"
 
 #include "ui/windows/about_form.h"
 #include "ui/main_window/base_form.h"
@@ -25,16 +26,18 @@
 #include <cstdlib>
 
 TBaseForm* BaseForm = nullptr;
+LaserOutputs* ProgramOutputs = nullptr;
 
 void CreateAppWindows()
 {
     QCoreApplication::setApplicationName(QStringLiteral("ORV cartoon tolmaris"));
+    ProgramOutputs = new LaserOutputs(EtherDreamListenPort); // disarmed
     BaseForm = new TBaseForm;
     AboutForm = new TAboutForm(BaseForm);
     WindowGLForm = new TWindowGLForm(BaseForm);
     FormTools = new TFormTools(BaseForm);
-    LaserOutputForm = new TLaserOutputForm(BaseForm);
-    InstallLaserStopKey();
+    LaserOutputForm = new TLaserOutputForm(*ProgramOutputs, BaseForm);
+    InstallLaserStopKey(*ProgramOutputs);
     if (CurrentLanguage() != QLatin1String("ru"))
         FitCaptionsToTexts(BaseForm); // longer English captions get their room; Russian keeps its layout
     // The show as the windows leave it at start has no changes to lose, and
@@ -46,13 +49,15 @@ void CreateAppWindows()
 void DestroyAppWindows()
 {
     RemoveLaserStopKey();
-    delete BaseForm; // owns the other windows; the laser output window's end disarms
+    delete BaseForm; // owns the other windows
     BaseForm = nullptr;
     AboutForm = nullptr;
     GuideForm = nullptr;
     WindowGLForm = nullptr;
     FormTools = nullptr;
     LaserOutputForm = nullptr;
+    delete ProgramOutputs; // blanked points and the close before the program ends
+    ProgramOutputs = nullptr;
 }
 
 QTranslator* InstallQtTranslations()
@@ -157,7 +162,10 @@ int RunOrvAnimator(int argc, char** argv)
     QApplication app(argc, argv);
     InstallLanguage(line.language);
     CreateAppWindows();
-    InstallQuitSignals(BaseForm, [] { BaseForm->CloseBySignal(); }); // the laser output stops first
+    InstallQuitSignals(BaseForm, [] {
+        ProgramOutputs->stop(); // blanked points and the close before any window is asked
+        BaseForm->CloseBySignal();
+    });
     BaseForm->showMaximized();
     QTimer::singleShot(0, BaseForm, [file] {
         BaseForm->OfferRecoveryCopy(); // over the window just shown

@@ -1,13 +1,17 @@
 #pragma once
 // The life of the process: the application title, Qt's translations and the windows.
+class LaserOutputs;
 class QTranslator;
 class TBaseForm;
 extern TBaseForm* BaseForm;
+// The program's laser outputs: made before the windows, gone after them.
+extern LaserOutputs* ProgramOutputs;
 
-// Creates the main, About, simulator, Options and laser output windows in this
-// order (only the main window is shown by the program itself), and the stop key.
+// Creates the laser outputs, then the main, About, simulator, Options and
+// laser output windows in this order (only the main window is shown by the
+// program itself), and the stop key.
 void CreateAppWindows();
-// Destroys the windows (tests; the program ends with them).
+// Destroys the windows, then the outputs (tests; the program ends with them).
 void DestroyAppWindows();
 // Qt's own texts (file dialogs, message-box buttons) in Russian, as the rest of
 // the interface: qtbase_ru from Qt's translations folder. Returns the installed

@@ -190,7 +190,8 @@ TEST_F(EtherDreamStream, PreparesFillsBeginsStreamsTheFrameAndStops)
     stage.disarm();
     ASSERT_TRUE(dac.waitFor([&] { return dac.status().playback == uint8_t(Playback::Idle); }));
 
-    // p, data until the buffer is half full, b, data ..., s.
+    // p, data until the buffer is half full, b, data ..., pings while the
+    // blanked end plays, s.
     const std::vector<uint8_t> c = dac.commands();
     ASSERT_GE(c.size(), 5u);
     EXPECT_EQ(c.front(), 'p');
@@ -200,7 +201,9 @@ TEST_F(EtherDreamStream, PreparesFillsBeginsStreamsTheFrameAndStops)
     EXPECT_EQ(count(c, 'b'), 1u);
     EXPECT_EQ(count(c, 'p'), 1u);
     EXPECT_TRUE(std::all_of(c.begin() + 1, begin, [](uint8_t x) { return x == 'd'; }));
-    EXPECT_TRUE(std::all_of(begin + 1, c.end() - 1, [](uint8_t x) { return x == 'd'; }));
+    const auto pings = std::find(begin, c.end(), uint8_t('?'));
+    EXPECT_TRUE(std::all_of(begin + 1, pings, [](uint8_t x) { return x == 'd'; }));
+    EXPECT_TRUE(std::all_of(pings, c.end() - 1, [](uint8_t x) { return x == '?'; }));
     EXPECT_EQ(dac.currentRate(), 0u + 30000);
 
     // The buffer was never asked to hold more than it can, and never ran dry while it played.
@@ -220,9 +223,12 @@ TEST_F(EtherDreamStream, PreparesFillsBeginsStreamsTheFrameAndStops)
     const std::vector<WirePoint> got = dac.points();
     while (expected.size() < got.size())
         expected.insert(expected.end(), next.points.begin(), next.points.end());
-    // The end: the blanked anchors where the buffer had room for them, then the
-    // stop, which ends the output at once however full the buffer is.
-    const std::size_t blankTail = got.size() > 100 ? 100 : 0;
+    // The end: blanked points where the beam stands, then the stop.
+    std::size_t blankTail = 0;
+    while (blankTail < got.size() && got[got.size() - 1 - blankTail].r == 0 && got[got.size() - 1 - blankTail].g == 0
+           && got[got.size() - 1 - blankTail].b == 0)
+        ++blankTail;
+    EXPECT_GE(blankTail, 16u);
     for (std::size_t j = 0; j + blankTail < got.size(); ++j) {
         ASSERT_EQ(got[j].x, expected[j].x) << j;
         ASSERT_EQ(got[j].y, expected[j].y) << j;
@@ -324,14 +330,34 @@ TEST_F(EtherDreamStream, AnUnderrunEndsTheStreamWithAText)
     EXPECT_EQ(dac.status().playback, uint8_t(Playback::Idle));
 }
 
-TEST_F(EtherDreamStream, ALostConnectionEndsTheStreamWithAText)
+// The text says why in the interface's language, the system's reasons too.
+TEST(EtherDreamLink, ALostLinkEndsTheStreamWithARussianText)
 {
-    arm();
-    dac.dropClient();
-    waitFailed();
-    EXPECT_TRUE(stage.failure().startsWith(QStringLiteral("Связь с ЦАП потеряна"))) << stage.failure().toStdString();
-    stage.disarm();
-    EXPECT_FALSE(stage.armed());
+    struct Case {
+        const char* what;
+        void (EtherDreamEmulator::*fault)();
+        std::vector<QString> whys; // the socket may see any of them first
+    };
+    const Case cases[] = {
+        {"closed by the DAC", &EtherDreamEmulator::dropClient,
+         {QStringLiteral("соединение закрыто устройством"), QStringLiteral("соединение сброшено"),
+          QStringLiteral("соединение разорвано")}},
+        {"no reply", &EtherDreamEmulator::stopAnswering, {QStringLiteral("нет ответа")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EtherDreamEmulator dac;
+        OutputStage stage;
+        ArmOn(dac, stage, OptimiserSettings{});
+        (dac.*c.fault)();
+        ASSERT_TRUE(dac.waitFor([&] { return stage.state() == LinkState::Failed; }, 3000));
+        const QString text = stage.failure();
+        EXPECT_TRUE(std::any_of(c.whys.begin(), c.whys.end(), [&](const QString& why) {
+            return text == QStringLiteral("Связь с ЦАП потеряна: ") + why;
+        })) << text.toStdString();
+        stage.disarm();
+        EXPECT_FALSE(stage.armed());
+    }
 }
 
 TEST_F(EtherDreamStream, AReplyOutOfStepSendsTheEmergencyStopAndEndsTheStream)
@@ -368,7 +394,7 @@ TEST(EtherDreamOpen, NoDacAtTheAddressIsATextNotAHang)
     EtherDreamDriver driver(nobody);
     QString error;
     EXPECT_FALSE(driver.open(error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Нет связи с ЦАП"))) << error.toStdString();
+    EXPECT_EQ(error, QStringLiteral("Нет связи с ЦАП 127.0.0.254:7765: соединение отвергнуто"));
 }
 
 } // namespace

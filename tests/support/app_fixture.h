@@ -36,11 +36,13 @@ protected:
         QDir::setCurrent(previousDir);
     }
 
-    template <class T = QWidget> T* find(const QString& name) const
+    template <class T = QWidget> T* find(const QString& name) const { return FindControl<T>(form, name); }
+    // The control of that objectName in window, a test failure when there is none.
+    template <class T = QWidget> static T* FindControl(const QWidget* window, const QString& name)
     {
-        T* w = form->findChild<T*>(name);
+        T* w = window->findChild<T*>(name);
         if (!w)
-            ADD_FAILURE() << "no control named " << name.toStdString();
+            ADD_FAILURE() << "no control named " << name.toStdString() << " in " << window->objectName().toStdString();
         return w;
     }
     QString path(const QString& file) const { return dir.filePath(file); }

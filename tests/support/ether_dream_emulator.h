@@ -5,8 +5,11 @@
 // TCP client at a time (another is turned away), answers every command with
 // its status, and drains its buffer at the point rate: an empty buffer while
 // playing is an under-run (playback idle, the under-run flag set). On demand
-// it answers the next data command with a NAK, enters an emergency stop, or
-// drops the connection. It records the commands, the points and the fill.
+// it answers the next data command with a NAK, enters an emergency stop,
+// drops the connection, stops answering, sends a reply nobody asked for, or
+// answers a command twice. It records the commands, the
+// points it took, the points it played (with the rate each played at, and
+// where each stop came) and the fill.
 #include "devices/ether_dream_discovery.h"
 #include "devices/ether_dream_protocol.h"
 #include "devices/udp_socket.h"
@@ -98,6 +101,12 @@ public:
     void dropClient() { dropClient_ = true; }
     // The next reply names another command than the one it answers (a DAC out of step).
     void garbleNextReply() { garble_ = true; }
+    // One reply, naming `command`, that answers nothing the host sent.
+    void unsolicitedReply(uint8_t command) { unsolicited_ = command; }
+    // The next data command is answered twice.
+    void doubleNextDataReply() { doubleData_ = true; }
+    // Takes the commands but answers none of them (a DAC that hung).
+    void stopAnswering() { mute_ = true; }
     // The buffer runs dry at once, as behind a host that stalled.
     void forceUnderrun()
     {
@@ -120,6 +129,24 @@ public:
         std::lock_guard lock(m_);
         return points_;
     }
+    struct Played {
+        etherdream::WirePoint point;
+        uint32_t rate = 0;
+    };
+    // What the DAC drew, in order; and, for each stop and emergency stop that
+    // ended a stream, how many points it had drawn by then.
+    std::vector<Played> played() const
+    {
+        std::lock_guard lock(m_);
+        return drawn_;
+    }
+    std::vector<std::size_t> stops() const
+    {
+        std::lock_guard lock(m_);
+        return stops_;
+    }
+    // The least fill from now on is what minFullnessPlaying() reports next.
+    void resetMinFullness() { minFullness_ = SIZE_MAX; }
     etherdream::Status status() const
     {
         std::lock_guard lock(m_);
@@ -184,6 +211,8 @@ private:
 
     void enterEmergencyStop(uint16_t why)
     {
+        if (status_.playback == uint8_t(P::Playing))
+            stops_.push_back(drawn_.size());
         status_.lightEngine = uint8_t(etherdream::LightEngine::EmergencyStop);
         status_.lightEngineFlags |= why;
         if (status_.playback != uint8_t(P::Idle))
@@ -209,9 +238,12 @@ private:
         lastDrain_ = now;
         while (owed_ >= 1 && !buffer_.empty()) {
             if ((buffer_.front().control & etherdream::PointRateChange) && !queued_.empty()) {
+                // The time still owed plays at the new rate.
+                owed_ = owed_ * queued_.front() / std::max<uint32_t>(rate_, 1);
                 rate_ = queued_.front();
                 queued_.pop_front();
             }
+            drawn_.push_back({buffer_.front(), rate_});
             buffer_.pop_front();
             owed_ -= 1;
             ++played_;
@@ -309,11 +341,15 @@ private:
                 }
                 maxFullness_ = std::max<std::size_t>(maxFullness_, buffer_.size());
                 reply(Ack, c);
+                if (doubleData_.exchange(false))
+                    reply(Ack, c);
             }
             break;
         }
         case Stop:
             if (streaming) {
+                if (status_.playback == uint8_t(P::Playing))
+                    stops_.push_back(drawn_.size());
                 toIdle();
                 reply(Ack, c);
             } else
@@ -371,6 +407,8 @@ private:
             }
             if (dropClient_.exchange(false) && client_ >= 0)
                 closeClient();
+            if (const uint8_t c = unsolicited_.exchange(0); c != 0 && client_ >= 0)
+                reply(etherdream::Ack, c);
             if (fds[0].revents & POLLIN) {
                 const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
                 if (fd >= 0 && client_ >= 0) {
@@ -388,7 +426,7 @@ private:
                     closeClient();
                     continue;
                 }
-                if (n > 0)
+                if (n > 0 && !mute_)
                     in_.insert(in_.end(), chunk.begin(), chunk.begin() + n);
                 while (handleOne()) {
                 }
@@ -414,7 +452,10 @@ private:
     uint8_t nakCode_ = 0;
     bool nakDropToIdle_ = false;
     bool everPlayed_ = false;
-    std::atomic<bool> dropClient_{false}, connected_{false}, garble_{false};
+    std::atomic<bool> dropClient_{false}, connected_{false}, garble_{false}, doubleData_{false}, mute_{false};
+    std::atomic<uint8_t> unsolicited_{0};
+    std::vector<Played> drawn_;
+    std::vector<std::size_t> stops_;
     std::vector<uint8_t> commands_;
     std::vector<etherdream::WirePoint> points_;
     std::atomic<int> underruns_{0}, overflowsRefused_{0}, turnedAway_{0};

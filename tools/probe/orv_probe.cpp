@@ -82,6 +82,18 @@ void PlaceSimulator()
     WindowGLForm->move(screen.right() - frame.width() + 1, screen.bottom() - frame.height() - 30);
 }
 
+// A show of 100 frames for PLAY: the circle, each frame shifted a little.
+void MakePlaybackShow()
+{
+    Click("SpeedButtonCucle");
+    MadeToTape();
+    for (int k = 1; k < 100; ++k)
+        for (int s = 0; s < KadrSlotCount; ++s)
+            Kadr(k)[s] = s < 2 * FramePointCount && s % 2 == 0 ? Kadr(0)[s] / 100 * (100 - k / 2) : Kadr(0)[s];
+    LastKadr = 99;
+    BaseForm->FullCinema();
+}
+
 double Measure(int seconds)
 {
     const double before = CpuSeconds();
@@ -217,10 +229,19 @@ int main(int argc, char** argv)
     if (mode == QLatin1String("idle")) {
         const int seconds = argc > 2 ? std::max(1, atoi(argv[2])) : 10;
         const double idle = Measure(seconds);
+        MakePlaybackShow();
+        Click("SpeedButtonPlay");
+        const double play = Measure(seconds);
+        Click("SpeedButtonPlay");
+        if (auto* r = Find<TRadioGroup>("RadioGroupRotate"))
+            r->setItemIndex(1);
+        const double rotation = Measure(seconds);
         SwitchEverythingOn();
         const double busy = Measure(seconds);
         std::printf("platform %s, %d s each\n", qPrintable(QGuiApplication::platformName()), seconds);
         std::printf("idle, simulator open, every effect off: %.2f %% of one core\n", idle);
+        std::printf("PLAY over 100 frames of 360 points, effects off: %.2f %% of one core\n", play);
+        std::printf("live rotation of the current frame: %.2f %% of one core\n", rotation);
         std::printf("every effect and the animated figure on: %.2f %% of one core\n", busy);
     } else if (mode == QLatin1String("windows")) {
         // Every window alone, as the screen shows it, into DIR/<window>.png.

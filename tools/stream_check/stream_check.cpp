@@ -9,6 +9,7 @@
 #include "ui/application.h"
 #include "ui/main_window/base_form.h"
 #include "ui/views/film_strip.h"
+#include "devices/laser_outputs.h"
 #include "ui/windows/laser_output_form.h"
 
 #include <QApplication>
@@ -136,11 +137,11 @@ int main(int argc, char** argv)
     loop.exec();
     busy.stop();
 
-    const double cpu = out->stage().threadCpuSeconds();
+    const double cpu = ProgramOutputs->stage().threadCpuSeconds();
     out->CheckBoxArm->click(); // disarm: blanked points, the close
     const auto arrivals = unit.chunkArrivals();
     const auto durations = unit.chunkDurations();
-    const auto& lateness = out->stage().sendLateness();
+    const auto& lateness = ProgramOutputs->stage().sendLateness();
 
     double longestGap = 0, longestChunk = 0;
     int overlong = 0;

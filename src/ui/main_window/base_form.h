@@ -277,6 +277,7 @@ public:
 
     // ===== Playback (base_form_playback.cpp) =====
     void TimerTapeTimer();
+    void ShowPlayingPosition();
     void ScrollBarSpeedChange();
     void SpeedButtonPlayClick();
     // Releases PLAY as a user release does: playback stops, both tool bars are enabled.

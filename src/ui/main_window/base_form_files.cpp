@@ -198,7 +198,7 @@ bool TBaseForm::LoadFileTape()
     case ShowDecode::Loaded:
         break;
     }
-    LightInDrawingColour(TapeAttr, TapeAttrCount); // the file keeps no colours
+    LightTapeInDrawingColour(LastKadr); // the file keeps no colours
     TapeIldaFormat.reset();
     ShowIldaNames().clear();
     return true;

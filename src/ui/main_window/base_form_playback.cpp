@@ -7,6 +7,7 @@
 #include "ui/windows/form_tools.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QLabel>
 #include <QPalette>
@@ -21,6 +22,13 @@ int PlaybackInterval(int32_t slot)
 {
     return int(std::clamp<int64_t>(int64_t(slot) * 10, 10, INT_MAX));
 }
+
+// While a show plays faster than this, the tape bar's handle is drawn at most this
+// often, five times a second (its position is set on every tick): a redraw of the
+// bar costs about a millisecond and a half of the window thread under the software
+// renderer, far more than the tick itself, and no one follows a handle that moves
+// a hundred times a second.
+constexpr qint64 PlayingBarPeriodMs = 200;
 
 QString SpeedText(int32_t slot)
 {
@@ -76,9 +84,22 @@ void TBaseForm::TimerTapeTimer()
             SetPlaybackToolBars(true);
         }
     }
-    ScrollBarTape->setPosition(CurrentKadr);
+    ShowPlayingPosition();
     TapeToMade(ClampKadr(CurrentKadr));
     FullCinema();
+}
+
+void TBaseForm::ShowPlayingPosition()
+{
+    static QElapsedTimer sinceBarDrawn;
+    const bool draw = !SpeedButtonPlay->down() || !sinceBarDrawn.isValid()
+                      || sinceBarDrawn.elapsed() >= PlayingBarPeriodMs;
+    ScrollBarTape->setUpdatesEnabled(draw);
+    ScrollBarTape->setPosition(CurrentKadr);
+    if (draw) {
+        sinceBarDrawn.start();
+        ScrollBarTape->update();
+    }
 }
 
 void TBaseForm::ScrollBarSpeedChange()
@@ -92,6 +113,8 @@ void TBaseForm::ScrollBarSpeedChange()
 
 void TBaseForm::SpeedButtonPlayClick()
 {
+    if (!SpeedButtonPlay->down())
+        ShowPlayingPosition(); // the bar shows where playback stopped
     SetPlaybackToolBars(!SpeedButtonPlay->down());
     FullCinema();
 }

@@ -183,6 +183,11 @@ void TSpeedButtonGroup::add(TSpeedButton* button)
     group_.addButton(button);
 }
 
+TSpinEdit::~TSpinEdit()
+{
+    Q_EMIT destroying();
+}
+
 TSpinEdit::TSpinEdit(const QString& name, int min, int max, int value, const QString& hint, QWidget* parent)
     : QWidget(parent), min_(min), max_(max)
 {

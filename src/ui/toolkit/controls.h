@@ -123,6 +123,7 @@ class TSpinEdit : public QWidget {
     Q_OBJECT
 public:
     TSpinEdit(const QString& name, int min, int max, int value, const QString& hint, QWidget* parent = nullptr);
+    ~TSpinEdit() override;
     int value() const;
     void setValue(int v);
     int minValue() const { return min_; }
@@ -137,6 +138,11 @@ public:
     void stepDown() { setValue(int(std::clamp<int64_t>(int64_t(value()) - 1, min_, max_))); }
     void onChange(std::function<void()> handler) { handler_ = std::move(handler); }
     QLineEdit* lineEdit() const { return edit_; }
+
+Q_SIGNALS:
+    // While the field is still whole, before its text field goes: what watches
+    // that text field's events lets go of the field here.
+    void destroying();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

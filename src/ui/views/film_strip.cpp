@@ -45,20 +45,50 @@ QColor ColourOf(PointAttr a)
 constexpr PointAttr BlankedKey = 0xFFFFFFFFu;
 inline PointAttr SegmentKey(PointAttr a) { return AttrBlanked(a) ? BlankedKey : a; }
 
+// The points actually drawn, each with the attribute of the segment leading to
+// it; reused by every paint.
+std::array<PointAttr, FramePointCount> PolylineKeys;
+
 // Points 0 .. last of the polyline, each segment in the pen of the point it leads
 // to; consecutive segments of one pen go out as one polyline (a frame of one
-// colour, as every frame was before colours, is one polyline in lime).
+// colour, as every frame was before colours, is one polyline in lime). A segment
+// of a pen of its own whose two ends land on one pixel is left out when a solid
+// segment follows: that segment starts on the pixel and paints it over, so the
+// picture is the same, and a frame of many points in colours of their own (most
+// of them a pixel apart or less in a cell) costs one pen and one call per visible
+// segment.
 void DrawColouredPolyline(QPainter& painter, const PointAttr* attrs, int last)
 {
+    int count = 1;
+    PointAttr before = ~SegmentKey(attrs[1]); // the pen of the last segment kept
+    for (int j = 1; j <= last; ++j) {
+        const PointAttr key = SegmentKey(attrs[j]);
+        // Only a segment that is a run of its own goes, only before a solid segment
+        // and never joining two runs into one: within a run of one pen a point
+        // repeated changes how Qt joins and dots the polyline.
+        const PointAttr after = j < last ? SegmentKey(attrs[j + 1]) : key;
+        if (after != key && after != BlankedKey && key != before && before != after && Polyline[j] == Polyline[count - 1])
+            continue;
+        Polyline[count] = Polyline[j];
+        PolylineKeys[count] = key;
+        before = key;
+        ++count;
+    }
+    QPen pen = Pen(Lime);
     int runStart = 0; // the run's first point; its segments lead to runStart + 1 ..
-    PointAttr key = SegmentKey(attrs[1]);
+    PointAttr key = PolylineKeys[1];
     PointAttr penKey = 0; // the painter starts with the start colour's pen
-    for (int j = 2; j <= last + 1; ++j) {
-        const PointAttr next = j <= last ? SegmentKey(attrs[j]) : ~key;
+    for (int j = 2; j <= count; ++j) {
+        const PointAttr next = j < count ? PolylineKeys[j] : ~key;
         if (next == key)
             continue;
         if (key != penKey) {
-            painter.setPen(key == BlankedKey ? BlankedPen() : Pen(ColourOf(key)));
+            if (key == BlankedKey) {
+                painter.setPen(BlankedPen());
+            } else {
+                pen.setColor(ColourOf(key));
+                painter.setPen(pen);
+            }
             penKey = key;
         }
         painter.drawPolyline(Polyline.data() + runStart, j - runStart);

@@ -6,9 +6,10 @@
 #include "core/language.h"
 #include "core/settings_slots.h"
 #include "core/store.h"
+#include "devices/laser_outputs.h"
 #include "edit/undo_history.h"
+#include "ui/application.h"
 #include "ui/main_window/undo_merge.h"
-#include "ui/windows/laser_output_form.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -216,7 +217,7 @@ void TFormTools::ReturnTools()
 
 void TFormTools::ShowDeviceLabels()
 {
-    const std::optional<DeviceInfo> device = LaserOutputForm ? LaserOutputForm->stage().device() : std::nullopt;
+    const std::optional<DeviceInfo> device = ProgramOutputs ? ProgramOutputs->stage().device() : std::nullopt;
     LabAllDevise->setText(device ? device->name : DeviceText);
     LabSerialNomber->setText(device ? device->address : SerialNumberText);
     LabTipFtdi->setText(device ? device->type : DeviceTypeText);

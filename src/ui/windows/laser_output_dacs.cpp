@@ -1,17 +1,13 @@
 // The laser output window's parts for Ether Dream DACs and JACK: the device
 // box with the chosen device's details and the reconnect, the JACK options,
-// the Ether Dream broadcasts, and the driver for the chosen device.
+// and what the outputs know of the chosen device.
 #include "core/app_settings.h"
-#include "devices/ether_dream_driver.h"
-#include "devices/idn_driver.h"
 #include "ui/windows/laser_output_form.h"
 
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QSocketNotifier>
-#include <QTimer>
 
 namespace {
 
@@ -100,8 +96,7 @@ void TLaserOutputForm::loadDacSettings()
 {
     loading_ = true;
     QSettings& st = AppSettings();
-    jackServer_ = st.value(DacGroup + QStringLiteral("jackServer")).toString().trimmed();
-    EditJackServer->setText(jackServer_);
+    EditJackServer->setText(outputs_.jackServer()); // the outputs keep the server's name
     CheckBoxJackSwap->setChecked(st.value(DacGroup + QStringLiteral("jackSwap"), false).toBool());
     CheckBoxJackInvertX->setChecked(st.value(DacGroup + QStringLiteral("jackInvertX"), false).toBool());
     CheckBoxJackInvertY->setChecked(st.value(DacGroup + QStringLiteral("jackInvertY"), false).toBool());
@@ -124,7 +119,6 @@ void TLaserOutputForm::saveDacSettings() const
     if (loading_)
         return;
     QSettings& st = AppSettings();
-    st.setValue(DacGroup + QStringLiteral("jackServer"), jackServer_);
     st.setValue(DacGroup + QStringLiteral("jackSwap"), CheckBoxJackSwap->isChecked());
     st.setValue(DacGroup + QStringLiteral("jackInvertX"), CheckBoxJackInvertX->isChecked());
     st.setValue(DacGroup + QStringLiteral("jackInvertY"), CheckBoxJackInvertY->isChecked());
@@ -141,7 +135,7 @@ void TLaserOutputForm::saveDacSettings() const
 JackOutputOptions TLaserOutputForm::jackOptions() const
 {
     JackOutputOptions o;
-    o.server = jackServer_.toStdString();
+    o.server = outputs_.jackServer().toStdString();
     o.swapAxes = CheckBoxJackSwap->isChecked();
     o.invertX = CheckBoxJackInvertX->isChecked();
     o.invertY = CheckBoxJackInvertY->isChecked();
@@ -158,28 +152,14 @@ void TLaserOutputForm::JackOptionChange()
     if (loading_)
         return;
     saveDacSettings();
-    if (chosenKind_ == LaserDeviceKind::Jack)
+    outputs_.setJackOptions(jackOptions());
+    if (outputs_.chosenKind() == LaserDeviceKind::Jack)
         LabelDeviceInfo->setText(chosenDetails());
 }
 
 void TLaserOutputForm::EditJackServerChange()
 {
-    jackServer_ = EditJackServer->text().trimmed();
-    saveDacSettings();
-    if (chosenKind_ == LaserDeviceKind::Jack)
-        rememberChoice();
-    probeJack(); // another server: its rate and its ports
-    showDevices();
-}
-
-void TLaserOutputForm::probeJack()
-{
-#ifdef ORV_HAVE_JACK
-    jack_ = ProbeJackServer(jackServer_.toStdString());
-#else
-    jack_ = {};
-#endif
-    fillJackPorts();
+    outputs_.setJackServer(EditJackServer->text()); // asks the server: its rate and its ports
 }
 
 void TLaserOutputForm::fillJackPorts()
@@ -190,7 +170,7 @@ void TLaserOutputForm::fillJackPorts()
         const QString chosen = c->currentData().toString();
         c->clear();
         c->addItem(QStringLiteral("—"), QString());
-        for (const std::string& p : jack_.playbackPorts)
+        for (const std::string& p : outputs_.jackServerInfo().playbackPorts)
             c->addItem(QString::fromStdString(p), QString::fromStdString(p));
         if (!chosen.isEmpty() && c->findData(chosen) < 0)
             c->addItem(chosen, chosen);
@@ -201,72 +181,41 @@ void TLaserOutputForm::fillJackPorts()
 
 bool TLaserOutputForm::ListenEtherDream(uint16_t port)
 {
-    if (!TimerEtherDream) {
-        TimerEtherDream = new QTimer(this);
-        TimerEtherDream->setObjectName(QStringLiteral("TimerEtherDream"));
-        TimerEtherDream->setInterval(250);
-        connect(TimerEtherDream, &QTimer::timeout, this, [this] { EtherDreamBroadcasts(); });
-    }
-    delete etherDreamNotifier_;
-    etherDreamNotifier_ = nullptr;
-    etherDream_.close();
-    if (!etherDream_.open(port)) {
-        LabelScan->setText(tr("Порт %1 занят: ЦАП Ether Dream не слышны").arg(port));
-        return false;
-    }
-    etherDreamNotifier_ = new QSocketNotifier(etherDream_.fd(), QSocketNotifier::Read, this);
-    connect(etherDreamNotifier_, &QSocketNotifier::activated, this, [this] { EtherDreamBroadcasts(); });
-    return true;
+    if (outputs_.listenEtherDream(port))
+        return true;
+    LabelScan->setText(tr("Порт %1 занят: ЦАП Ether Dream не слышны").arg(port));
+    return false;
 }
 
 void TLaserOutputForm::EtherDreamBroadcasts()
 {
-    const bool found = etherDream_.readPending();
-    const bool forgot = etherDream_.forget(etherDreamForgetAfter);
-    if (etherDream_.dacs().empty())
-        TimerEtherDream->stop();
-    else if (!TimerEtherDream->isActive())
-        TimerEtherDream->start();
-    if (found || forgot)
-        showDevices();
-    else if (chosenKind_ == LaserDeviceKind::EtherDream)
-        LabelDeviceInfo->setText(chosenDetails());
-}
-
-const EtherDreamDac* TLaserOutputForm::chosenDac() const
-{
-    if (chosenKind_ != LaserDeviceKind::EtherDream)
-        return nullptr;
-    for (const EtherDreamDac& d : etherDream_.dacs())
-        if (d.info.mac == chosenMac_)
-            return &d;
-    return nullptr;
+    outputs_.readBroadcasts(); // the list and the details follow the outputs' signals
 }
 
 QString TLaserOutputForm::chosenLine() const
 {
-    switch (chosenKind_) {
+    switch (outputs_.chosenKind()) {
     case LaserDeviceKind::None: break;
     case LaserDeviceKind::Idn:
-        if (chosen_ >= 0)
-            return IdnDeviceLine(devices_[std::size_t(chosen_)]);
+        if (const int i = outputs_.chosenIdn(); i >= 0)
+            return IdnDeviceLine(outputs_.idnDevices()[std::size_t(i)]);
         break;
     case LaserDeviceKind::EtherDream:
-        return QStringLiteral("Ether Dream ") + QString::fromStdString(etherdream::MacText(chosenMac_));
+        return QStringLiteral("Ether Dream ") + QString::fromStdString(etherdream::MacText(outputs_.chosenMac()));
     case LaserDeviceKind::Jack:
         return QStringLiteral("JACK ")
-               + (jackServer_.isEmpty() ? QStringLiteral("default") : jackServer_);
+               + (outputs_.jackServer().isEmpty() ? QStringLiteral("default") : outputs_.jackServer());
     }
     return tr("Устройство не выбрано");
 }
 
 QString TLaserOutputForm::chosenDetails() const
 {
-    switch (chosenKind_) {
+    switch (outputs_.chosenKind()) {
     case LaserDeviceKind::None: return QString();
     case LaserDeviceKind::Idn: return QStringLiteral("IDN: ") + chosenLine();
     case LaserDeviceKind::EtherDream: {
-        const EtherDreamDac* d = chosenDac();
+        const EtherDreamDac* d = outputs_.chosenDac();
         if (!d)
             return tr("%1: не слышен").arg(chosenLine());
         const etherdream::Status& s = d->info.status;
@@ -282,13 +231,14 @@ QString TLaserOutputForm::chosenDetails() const
     }
     case LaserDeviceKind::Jack: {
         QString text = chosenLine();
-        if (!jack_.running)
+        const JackServerInfo& jack = outputs_.jackServerInfo();
+        if (!jack.running)
             return tr("%1: сервер не запущен").arg(text);
         text += tr(": %1 точек в секунду (частота сервера), выходов звуковой карты: %2")
-                    .arg(jack_.sampleRate)
-                    .arg(jack_.playbackPorts.size());
-        text += tr("\nпропуски (пустое кольцо): %1 точек").arg(jackCounters_->drySamples.load());
-        if (stage_.armed())
+                    .arg(jack.sampleRate)
+                    .arg(jack.playbackPorts.size());
+        text += tr("\nпропуски (пустое кольцо): %1 точек").arg(outputs_.jackCounters().drySamples.load());
+        if (outputs_.armed())
             text += tr("\nнастройки JACK действуют со следующего включения");
         return text;
     }
@@ -296,34 +246,9 @@ QString TLaserOutputForm::chosenDetails() const
     return QString();
 }
 
-std::unique_ptr<LaserDriver> TLaserOutputForm::makeDriver(QString& why)
-{
-    switch (chosenKind_) {
-    case LaserDeviceKind::None: break;
-    case LaserDeviceKind::Idn:
-        if (chosen_ >= 0)
-            return std::make_unique<IdnDriver>(devices_[std::size_t(chosen_)]);
-        break;
-    case LaserDeviceKind::EtherDream:
-        if (const EtherDreamDac* d = chosenDac())
-            return std::make_unique<EtherDreamDriver>(*d);
-        why = tr("ЦАП Ether Dream не слышен");
-        return nullptr;
-    case LaserDeviceKind::Jack:
-#ifdef ORV_HAVE_JACK
-        jackCounters_ = std::make_shared<JackCounters>();
-        return std::make_unique<JackDriver>(jackOptions(), jackCounters_);
-#else
-        why = tr("Программа собрана без JACK");
-        return nullptr;
-#endif
-    }
-    return nullptr;
-}
-
 void TLaserOutputForm::SpeedButtonReconnectClick()
 {
-    if (stage_.armed() || chosenKind_ == LaserDeviceKind::None)
+    if (outputs_.armed() || outputs_.chosenKind() == LaserDeviceKind::None)
         return;
     CheckBoxArm->setChecked(true); // its handler arms the same device again
 }

@@ -59,7 +59,7 @@ WholeValueField::Verdict TLaserOutputForm::judgeOptimiser(const TSpinEdit* field
         return {false, tr("Левый край зоны должен быть левее правого")};
     if (edge(SpinEditZoneBottom) >= edge(SpinEditZoneTop))
         return {false, tr("Нижний край зоны должен быть ниже верхнего")};
-    if (!stage_.armed() || loading_)
+    if (!outputs_.armed() || loading_)
         return {};
     const int old = valueInEffect(field);
     QString question;

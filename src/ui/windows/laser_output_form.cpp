@@ -2,7 +2,7 @@
 
 #include "core/app_settings.h"
 #include "core/store.h"
-#include "devices/idn_driver.h"
+#include "devices/idn_protocol.h"
 #include "ui/windows/form_tools.h"
 
 #include <QApplication>
@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -42,7 +43,8 @@ QString IdnDeviceLine(const IdnDevice& d)
     return DeviceLine(d);
 }
 
-TLaserOutputForm::TLaserOutputForm(QWidget* parent) : QWidget(parent, Qt::Window)
+TLaserOutputForm::TLaserOutputForm(LaserOutputs& outputs, QWidget* parent)
+    : QWidget(parent, Qt::Window), outputs_(outputs)
 {
     setObjectName(QStringLiteral("LaserOutputForm"));
     setWindowTitle(tr("Лазерный выход"));
@@ -146,8 +148,18 @@ TLaserOutputForm::TLaserOutputForm(QWidget* parent) : QWidget(parent, Qt::Window
     for (QComboBox* c : ComboBoxJackPort)
         connect(c, &QComboBox::currentIndexChanged, this, [this] { JackOptionChange(); });
     connect(EditJackServer, &QLineEdit::editingFinished, this, [this] { EditJackServerChange(); });
-    ListenEtherDream(EtherDreamListenPort);
-    stage_.setSettings(optimiserSettings());
+    connect(&outputs_, &LaserOutputs::devicesChanged, this, [this] {
+        showDevices();
+        showState();
+    });
+    connect(&outputs_, &LaserOutputs::chosenStatusChanged, this, [this] { LabelDeviceInfo->setText(chosenDetails()); });
+    connect(&outputs_, &LaserOutputs::armedChanged, this, [this](bool armed) { showArmed(armed); });
+    connect(&outputs_, &LaserOutputs::linkStateChanged, this, [this] { showState(); });
+    if (!outputs_.etherDreamListener().isOpen())
+        LabelScan->setText(tr("Порт %1 занят: ЦАП Ether Dream не слышны").arg(EtherDreamListenPort));
+    outputs_.setSettings(optimiserSettings());
+    outputs_.setJackOptions(jackOptions());
+    showDevices();
     showState();
 }
 
@@ -155,7 +167,6 @@ TLaserOutputForm::~TLaserOutputForm()
 {
     for (WholeValueField* f : findChildren<WholeValueField*>())
         f->detach(); // the fields go one by one: none may judge against one already gone
-    stage_.disarm(); // blanked points and the close message before the window goes
     if (LaserOutputForm == this)
         LaserOutputForm = nullptr;
 }
@@ -181,9 +192,6 @@ void TLaserOutputForm::loadSettings()
     for (const QString& a : st.value(Group + QStringLiteral("addresses")).toStringList())
         if (UdpAddress::parse(a.toStdString(), idn::Port))
             ListBoxAddresses->addItem(a);
-    rememberedKind_ = st.value(Group + QStringLiteral("deviceKind")).toString();
-    rememberedId_ = st.value(Group + QStringLiteral("deviceId")).toString();
-    // Output itself is never stored: every start is disarmed.
     loading_ = false;
 }
 
@@ -217,39 +225,19 @@ std::vector<UdpAddress> TLaserOutputForm::scanTargets() const
 void TLaserOutputForm::SpeedButtonScanClick()
 {
     const std::vector<UdpAddress> targets = scanTargets();
-    if (targets.empty()) {
+    const IdnScanResult result = outputs_.scan(targets);
+    if (targets.empty())
         LabelScan->setText(tr("Некого спрашивать: добавьте адрес"));
-        probeJack(); // JACK and the Ether Dream broadcasts need no address
-        showDevices();
-        return;
-    }
-    const IdnScanResult result = ScanIdn(targets, scanWaitMs);
-    // The device in use stays chosen when the scan finds it again.
-    const std::optional<IdnDevice> previous = chosenKind_ == LaserDeviceKind::Idn && chosen_ >= 0
-                                                  ? std::optional<IdnDevice>(devices_[std::size_t(chosen_)])
-                                                  : std::nullopt;
-    devices_ = result.devices;
-    chosen_ = -1;
-    if (previous)
-        for (std::size_t i = 0; i < devices_.size(); ++i)
-            if (devices_[i] == *previous)
-                chosen_ = int(i);
-    if (previous && chosen_ < 0) {
-        StopOutput();
-        chosenKind_ = LaserDeviceKind::None;
-    }
-    probeJack();
-    etherDream_.readPending();
-    showDevices();
-    LabelScan->setText(result.socketFailed ? tr("Нет сокета UDP")
-                                           : tr("Найдено: %1, отброшено пакетов: %2")
-                                                 .arg(devices_.size())
-                                                 .arg(result.badDatagrams));
+    else
+        LabelScan->setText(result.socketFailed ? tr("Нет сокета UDP")
+                                               : tr("Найдено: %1, отброшено пакетов: %2")
+                                                     .arg(outputs_.idnDevices().size())
+                                                     .arg(result.badDatagrams));
 }
 
 void TLaserOutputForm::showDevices()
 {
-    pickRemembered();
+    fillJackPorts();
     const QSignalBlocker block(ListBoxDevices);
     ListBoxDevices->clear();
     rows_.clear();
@@ -260,19 +248,23 @@ void TLaserOutputForm::showDevices()
         rows_.emplace_back(kind, index);
         ListBoxDevices->addItem(line);
     };
-    for (std::size_t i = 0; i < devices_.size(); ++i)
-        add(LaserDeviceKind::Idn, int(i), DeviceLine(devices_[i]), chosenKind_ == LaserDeviceKind::Idn && chosen_ == int(i));
-    const auto& dacs = etherDream_.dacs();
+    const std::vector<IdnDevice>& devices = outputs_.idnDevices();
+    const LaserDeviceKind chosenKind = outputs_.chosenKind();
+    for (std::size_t i = 0; i < devices.size(); ++i)
+        add(LaserDeviceKind::Idn, int(i), DeviceLine(devices[i]), outputs_.chosenIdn() == int(i));
+    const auto& dacs = outputs_.etherDreamListener().dacs();
     for (std::size_t i = 0; i < dacs.size(); ++i)
         add(LaserDeviceKind::EtherDream, int(i),
             QStringLiteral("Ether Dream  ") + QString::fromStdString(etherdream::MacText(dacs[i].info.mac))
                 + QStringLiteral("  ") + QString::fromStdString(UdpAddress{dacs[i].ip, 0}.text()).section(QLatin1Char(':'), 0, 0),
-            chosenKind_ == LaserDeviceKind::EtherDream && dacs[i].info.mac == chosenMac_);
-    if (jack_.running || chosenKind_ == LaserDeviceKind::Jack)
+            chosenKind == LaserDeviceKind::EtherDream && dacs[i].info.mac == outputs_.chosenMac());
+    const JackServerInfo& jack = outputs_.jackServerInfo();
+    const QString& jackServer = outputs_.jackServer();
+    if (jack.running || chosenKind == LaserDeviceKind::Jack)
         add(LaserDeviceKind::Jack, 0,
-            QStringLiteral("JACK  ") + (jackServer_.isEmpty() ? QStringLiteral("default") : jackServer_)
-                + (jack_.running ? tr("  %1 Гц").arg(jack_.sampleRate) : tr("  не запущен")),
-            chosenKind_ == LaserDeviceKind::Jack);
+            QStringLiteral("JACK  ") + (jackServer.isEmpty() ? QStringLiteral("default") : jackServer)
+                + (jack.running ? tr("  %1 Гц").arg(jack.sampleRate) : tr("  не запущен")),
+            chosenKind == LaserDeviceKind::Jack);
     ListBoxDevices->setCurrentRow(current);
     LabelDevice->setText(chosenLine());
     LabelDeviceInfo->setText(chosenDetails());
@@ -298,42 +290,56 @@ void TLaserOutputForm::CheckBoxBroadcastClick()
 
 void TLaserOutputForm::OptimiserChange()
 {
-    stage_.setSettings(optimiserSettings());
+    outputs_.setSettings(optimiserSettings());
     saveSettings();
 }
 
 void TLaserOutputForm::CheckBoxArmClick()
 {
     if (!CheckBoxArm->isChecked()) {
-        stage_.disarm();
-        TimerLaserStatus->stop();
-        showState();
+        outputs_.stop();
         return;
     }
-    if (stage_.armed())
+    if (outputs_.armed())
         return;
-    QString why = tr("Сначала выберите устройство");
-    std::unique_ptr<LaserDriver> driver = makeDriver(why);
-    if (!driver) {
+    outputs_.setSettings(optimiserSettings());
+    outputs_.setJackOptions(jackOptions());
+    if (const ArmRefusal why = outputs_.arm(); why != ArmRefusal::None) {
         CheckBoxArm->setChecked(false);
-        LabelLinkState->setText(why);
-        return;
+        LabelLinkState->setText(refusalText(why));
     }
-    linkLost_ = false;
-    stage_.setSettings(optimiserSettings());
-    stage_.arm(std::move(driver));
-    HandOverFrame(UsbBuffer, UsbAttr); // the frame of the moment, before the next tick
-    TimerLaserStatus->start();
+}
+
+QString TLaserOutputForm::refusalText(ArmRefusal why) const
+{
+    switch (why) {
+    case ArmRefusal::None: break;
+    case ArmRefusal::NoDevice: return tr("Сначала выберите устройство");
+    case ArmRefusal::DacSilent: return tr("ЦАП Ether Dream не слышен");
+    case ArmRefusal::NoJack: return tr("Программа собрана без JACK");
+    }
+    return QString();
+}
+
+// The outputs armed or stopped, from this window or from anywhere else.
+void TLaserOutputForm::showArmed(bool armed)
+{
+    {
+        const QSignalBlocker block(CheckBoxArm);
+        CheckBoxArm->setChecked(armed);
+    }
+    if (armed) {
+        HandOverFrame(UsbBuffer, UsbAttr); // the frame of the moment, before the next tick
+        TimerLaserStatus->start();
+    } else
+        TimerLaserStatus->stop();
     showState();
 }
 
 void TLaserOutputForm::StopOutput()
 {
     CheckBoxArm->setChecked(false); // its handler disarms
-    if (stage_.armed()) {
-        stage_.disarm();
-        showState();
-    }
+    outputs_.stop();
 }
 
 void TLaserOutputForm::SpeedButtonStopClick()
@@ -343,42 +349,32 @@ void TLaserOutputForm::SpeedButtonStopClick()
 
 void TLaserOutputForm::HandOverFrame(const int32_t* usbBuffer, const PointAttr* usbAttr)
 {
-    if (!stage_.armed())
-        return;
-    OutputFrame& f = stage_.frameToFill();
     const int32_t leng = usbBuffer[LengSlot];
-    f.count = leng < 0 ? 0 : BoundedLeng(leng) + 1;
-    std::copy(usbBuffer, usbBuffer + 2 * f.count, f.xy.begin());
-    std::copy(usbAttr, usbAttr + f.count, f.attr.begin());
-    f.serial = ++serial_;
-    stage_.publishFrame();
+    outputs_.handOver(leng < 0 ? 0 : BoundedLeng(leng) + 1, usbBuffer, usbAttr);
 }
 
 void TLaserOutputForm::TimerLaserStatusTimer()
 {
-    if (stage_.state() == LinkState::Failed && stage_.armed()) {
-        const QString why = stage_.failure();
-        StopOutput();
-        linkLost_ = true;
-        SpeedButtonReconnect->setEnabled(chosenKind_ != LaserDeviceKind::None);
-        LabelLinkState->setText(tr("Связь потеряна: %1").arg(why));
-        return;
-    }
-    showState();
+    if (!outputs_.checkLink()) // a lost link shows itself through the outputs' signal
+        showState();
 }
 
 void TLaserOutputForm::showState()
 {
-    LabelSent->setText(tr("Отправлено: %1 точек, %2 кадров").arg(stage_.pointsSent()).arg(stage_.framesSent()));
-    if (const auto d = stage_.device()) {
+    const OutputStage& stage = outputs_.stage();
+    const LaserDeviceKind chosenKind = outputs_.chosenKind();
+    LabelSent->setText(tr("Отправлено: %1 точек, %2 кадров").arg(stage.pointsSent()).arg(stage.framesSent()));
+    if (const auto d = stage.device()) {
         QString text = tr("Вывод идёт: %1 %2").arg(d->name, d->address);
-        if (const QString details = stage_.linkDetails(); !details.isEmpty())
+        if (const QString details = stage.linkDetails(); !details.isEmpty())
             text += QStringLiteral("; ") + details;
         LabelLinkState->setText(text);
-    } else if (stage_.state() != LinkState::Failed && !linkLost_)
+    } else if (outputs_.linkLost())
+        LabelLinkState->setText(tr("Связь потеряна: %1").arg(outputs_.lostBecause()));
+    else if (stage.state() != LinkState::Failed)
         LabelLinkState->setText(tr("Вывод выключен"));
-    SpeedButtonReconnect->setEnabled(linkLost_ && chosenKind_ != LaserDeviceKind::None && !stage_.armed());
-    if (chosenKind_ == LaserDeviceKind::EtherDream || chosenKind_ == LaserDeviceKind::Jack)
+    SpeedButtonReconnect->setEnabled(outputs_.linkLost() && chosenKind != LaserDeviceKind::None && !outputs_.armed());
+    if (chosenKind == LaserDeviceKind::EtherDream || chosenKind == LaserDeviceKind::Jack)
         LabelDeviceInfo->setText(chosenDetails());
     if (FormTools)
         FormTools->ShowDeviceLabels();
@@ -399,29 +395,32 @@ namespace {
 
 class StopKeyFilter : public QObject {
 public:
-    using QObject::QObject;
+    StopKeyFilter(LaserOutputs& outputs, QObject* parent) : QObject(parent), outputs_(&outputs) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
             && static_cast<QKeyEvent*>(event)->key() == LaserStopKey) {
             if (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->isAutoRepeat()
-                && LaserOutputForm)
-                LaserOutputForm->StopOutput();
+                && outputs_)
+                outputs_->stop();
             event->accept();
             return true;
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    QPointer<LaserOutputs> outputs_;
 };
 
 StopKeyFilter* TheStopKeyFilter = nullptr;
 
 } // namespace
 
-void InstallLaserStopKey()
+void InstallLaserStopKey(LaserOutputs& outputs)
 {
     if (!TheStopKeyFilter && qApp) {
-        TheStopKeyFilter = new StopKeyFilter(qApp);
+        TheStopKeyFilter = new StopKeyFilter(outputs, qApp);
         qApp->installEventFilter(TheStopKeyFilter);
     }
 }

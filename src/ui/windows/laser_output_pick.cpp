@@ -1,7 +1,5 @@
-// The device the laser output window uses: the one the user picked in the
-// list, and the one of the last session, kept by what identifies it and picked
-// again (disarmed) only when that very device answers.
-#include "core/app_settings.h"
+// The user's pick in the laser output window's list, forwarded to the outputs
+// (which keep it and the device of the last session).
 #include "ui/windows/laser_output_form.h"
 
 #include <QListWidget>
@@ -10,86 +8,7 @@ void TLaserOutputForm::ListBoxDevicesChange()
 {
     const QList<QListWidgetItem*> selected = ListBoxDevices->selectedItems();
     const int row = selected.isEmpty() ? -1 : ListBoxDevices->row(selected.front());
-    auto [kind, index] =
+    const auto [kind, index] =
         row >= 0 && row < int(rows_.size()) ? rows_[std::size_t(row)] : std::pair(LaserDeviceKind::None, -1);
-    const auto& dacs = etherDream_.dacs();
-    if ((kind == LaserDeviceKind::Idn && (index < 0 || index >= int(devices_.size())))
-        || (kind == LaserDeviceKind::EtherDream && (index < 0 || index >= int(dacs.size()))))
-        kind = LaserDeviceKind::None; // a row of an older list
-    const bool same = kind == chosenKind_
-                      && (kind == LaserDeviceKind::Idn ? index == chosen_
-                          : kind == LaserDeviceKind::EtherDream ? dacs[std::size_t(index)].info.mac == chosenMac_
-                                                                : true);
-    if (same)
-        return;
-    StopOutput(); // a device change while armed first ends the old link
-    linkLost_ = false;
-    chosenKind_ = kind;
-    chosen_ = kind == LaserDeviceKind::Idn ? index : -1;
-    if (kind == LaserDeviceKind::EtherDream)
-        chosenMac_ = dacs[std::size_t(index)].info.mac;
-    rememberedKind_.clear(); // the user's pick replaces the one of the last session
-    rememberChoice();
-    showDevices();
-    showState();
-}
-
-namespace {
-const QString Group = QStringLiteral("LaserOutput/");
-const QString KindIdn = QStringLiteral("idn"), KindEtherDream = QStringLiteral("etherdream"),
-              KindJack = QStringLiteral("jack");
-
-QString IdnIdentity(const IdnDevice& d)
-{
-    return d.unitId.empty() ? QString()
-                            : QString::fromStdString(d.unitId) + QLatin1Char('#') + QString::number(d.serviceId);
-}
-} // namespace
-
-void TLaserOutputForm::rememberChoice() const
-{
-    QString kind, id;
-    switch (chosenKind_) {
-    case LaserDeviceKind::None: break;
-    case LaserDeviceKind::Idn:
-        id = chosen_ >= 0 ? IdnIdentity(devices_[std::size_t(chosen_)]) : QString();
-        kind = id.isEmpty() ? QString() : KindIdn; // a unit without an ID is not known again
-        break;
-    case LaserDeviceKind::EtherDream:
-        kind = KindEtherDream;
-        id = QString::fromStdString(etherdream::MacText(chosenMac_));
-        break;
-    case LaserDeviceKind::Jack:
-        kind = KindJack;
-        id = jackServer_;
-        break;
-    }
-    QSettings& st = AppSettings();
-    st.setValue(Group + QStringLiteral("deviceKind"), kind);
-    st.setValue(Group + QStringLiteral("deviceId"), id);
-    st.sync();
-}
-
-void TLaserOutputForm::pickRemembered()
-{
-    if (rememberedKind_.isEmpty() || chosenKind_ != LaserDeviceKind::None || stage_.armed())
-        return;
-    if (rememberedKind_ == KindIdn) {
-        for (std::size_t i = 0; i < devices_.size(); ++i)
-            if (IdnIdentity(devices_[i]) == rememberedId_) {
-                chosenKind_ = LaserDeviceKind::Idn;
-                chosen_ = int(i);
-                break;
-            }
-    } else if (rememberedKind_ == KindEtherDream) {
-        for (const EtherDreamDac& d : etherDream_.dacs())
-            if (QString::fromStdString(etherdream::MacText(d.info.mac)) == rememberedId_) {
-                chosenKind_ = LaserDeviceKind::EtherDream;
-                chosenMac_ = d.info.mac;
-                break;
-            }
-    } else if (rememberedKind_ == KindJack && jack_.running && jackServer_ == rememberedId_)
-        chosenKind_ = LaserDeviceKind::Jack;
-    if (chosenKind_ != LaserDeviceKind::None)
-        rememberedKind_.clear(); // picked again, disarmed: the output is the user's to start
+    outputs_.pick(kind, index);
 }

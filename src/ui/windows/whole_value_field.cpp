@@ -12,6 +12,9 @@ WholeValueField::WholeValueField(TSpinEdit* field, Judge judge, std::function<vo
     : QObject(field), field_(field), judge_(std::move(judge)), taken_(std::move(taken)), marked_(std::move(marked)),
       value_(field->value()), hint_(field->lineEdit()->toolTip())
 {
+    // The text field's last events come while the field itself is being
+    // destroyed: from then on nothing here asks the field anything.
+    connect(field_, &TSpinEdit::destroying, this, [this] { detach(); });
     field_->onChange([this] { textChanged(); });
     field_->lineEdit()->installEventFilter(this); // after the field's own filter: this one runs first
     // A step starts from the value in effect when the text is no whole value or was refused.
@@ -101,7 +104,7 @@ void WholeValueField::showValueInEffect()
 
 bool WholeValueField::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != field_->lineEdit() || detached_)
+    if (detached_ || watched != field_->lineEdit())
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

@@ -6,6 +6,7 @@
 #include "support/app_fixture.h"
 #include "ui/windows/form_tools.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QToolBar>
 
@@ -247,3 +248,36 @@ TEST_F(PlaybackTest, FastPlaybackKeepsTheEffectsTimerRunning)
     EXPECT_TRUE(form->TimerEffects->isActive());
 }
 } // namespace
+
+// A fast playback sets the tape bar on every tick but draws it at most five times
+// a second; every way out of PLAY leaves the bar drawing again at the frame reached.
+TEST_F(PlaybackTest, FastPlaybackDrawsTheTapeBarSeldomButAlwaysShowsWhereItStopped)
+{
+    makeShow(50);
+    SettingsBlock[Slot::PlaybackPeriod] = 0; // 10 ms a frame
+    TScrollBar* bar = form->ScrollBarTape;
+    for (const bool byRepeatOff : {false, true}) {
+        SCOPED_TRACE(byRepeatOff);
+        CurrentKadr = 0;
+        setRepeat(!byRepeatOff);
+        play->click();
+        int drawn = 0;
+        QElapsedTimer clock;
+        clock.start();
+        for (int tick = 0; tick < 20; ++tick) {
+            form->TimerTapeTimer();
+            EXPECT_EQ(bar->position(), CurrentKadr);
+            drawn += bar->updatesEnabled() ? 1 : 0;
+        }
+        EXPECT_LE(drawn, 2 + clock.elapsed() / 200); // the first tick, and one each 200 ms
+        if (byRepeatOff) {
+            CurrentKadr = LastKadr; // the last frame: the next tick ends the playback
+            form->TimerTapeTimer();
+        } else {
+            play->click();
+        }
+        EXPECT_FALSE(play->down());
+        EXPECT_TRUE(bar->updatesEnabled());
+        EXPECT_EQ(bar->position(), CurrentKadr);
+    }
+}

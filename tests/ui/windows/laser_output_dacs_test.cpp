@@ -34,22 +34,20 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        ASSERT_TRUE(win()->etherDreamListener().isOpen());
-        ASSERT_NE(win()->etherDreamListener().port(), etherdream::BroadcastPort);
+        ASSERT_TRUE(outputs().etherDreamListener().isOpen());
+        ASSERT_NE(outputs().etherDreamListener().port(), etherdream::BroadcastPort);
     }
     EtherDreamEmulator::Options dacOptions() const
     {
         EtherDreamEmulator::Options o;
-        o.broadcastPort = win()->etherDreamListener().port();
+        o.broadcastPort = outputs().etherDreamListener().port();
         return o;
     }
     TLaserOutputForm* win() const { return LaserOutputForm; }
+    LaserOutputs& outputs() const { return *ProgramOutputs; }
     template <class T = QWidget> T* control(const char* name) const
     {
-        T* w = LaserOutputForm->findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            ADD_FAILURE() << "no control named " << name << " in the laser output window";
-        return w;
+        return FindControl<T>(LaserOutputForm, QString::fromLatin1(name));
     }
     QListWidget* list() const { return control<QListWidget>("ListBoxDevices"); }
     int rowWith(const QString& text) const
@@ -69,22 +67,22 @@ protected:
             return rowWith(mac) >= 0;
         })) << "the DAC's broadcast did not arrive";
         list()->setCurrentRow(rowWith(mac));
-        ASSERT_EQ(win()->chosenKind(), LaserDeviceKind::EtherDream);
+        ASSERT_EQ(outputs().chosenKind(), LaserDeviceKind::EtherDream);
     }
     void arm(const EtherDreamEmulator& dac)
     {
         control<TCheckBox>("CheckBoxArm")->click();
-        ASSERT_TRUE(win()->stage().armed());
+        ASSERT_TRUE(outputs().stage().armed());
         ASSERT_TRUE(dac.waitFor([&] { return dac.status().playback == uint8_t(etherdream::Playback::Playing); }))
-            << win()->stage().failure().toStdString();
+            << outputs().stage().failure().toStdString();
     }
     void waitDisarmedByTheStatusTimer()
     {
-        for (int i = 0; i < 300 && win()->stage().armed(); ++i) {
+        for (int i = 0; i < 300 && outputs().stage().armed(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             win()->TimerLaserStatusTimer();
         }
-        ASSERT_FALSE(win()->stage().armed());
+        ASSERT_FALSE(outputs().stage().armed());
     }
     // The length of the busy runs: a few seconds, or ORV_DAC_RUN_SECONDS.
     static int RunSeconds(int byDefault)
@@ -137,7 +135,7 @@ TEST_F(LaserOutputDacsTest, TheProgramListensOnTheBroadcastPort)
     CreateAppWindows();
     form = BaseForm;
     EtherDreamListenPort = forTests;
-    EXPECT_EQ(win()->etherDreamListener().port(), 7654);
+    EXPECT_EQ(outputs().etherDreamListener().port(), 7654);
     ASSERT_TRUE(win()->ListenEtherDream(0)); // and no DAC of the network for the rest of the test
 }
 
@@ -166,7 +164,7 @@ TEST_F(LaserOutputDacsTest, TheDacIsListedWithWhatItSaysAndStreamsUntilStop)
     EXPECT_EQ(FormTools->findChild<QLabel*>(QStringLiteral("LabTipFtdi"))->text(), QStringLiteral("Ether Dream"));
 
     control<TSpeedButton>("SpeedButtonStop")->click();
-    EXPECT_FALSE(win()->stage().armed());
+    EXPECT_FALSE(outputs().stage().armed());
     EXPECT_FALSE(control<TCheckBox>("CheckBoxArm")->isChecked());
     const auto c = dac.commands();
     ASSERT_FALSE(c.empty());
@@ -186,8 +184,8 @@ TEST_F(LaserOutputDacsTest, TheBufferStaysFilledWhileTheWindowThreadIsBusy)
     form->TimerEffectsTimer();
     arm(dac);
     const int ticks = keepBusy(seconds);
-    EXPECT_EQ(win()->stage().state(), LinkState::Streaming) << win()->stage().failure().toStdString();
-    const double cpu = win()->stage().threadCpuSeconds();
+    EXPECT_EQ(outputs().stage().state(), LinkState::Streaming) << outputs().stage().failure().toStdString();
+    const double cpu = outputs().stage().threadCpuSeconds();
     control<TSpeedButton>("SpeedButtonStop")->click();
     std::printf("%d s: %d ticks with a strip redraw, DAC buffer between %zu and %zu of 1799 points, "
                 "%llu points played, output thread CPU %.2f s\n",
@@ -220,7 +218,7 @@ TEST_F(LaserOutputDacsTest, ChangingTheDeviceWhileArmedStopsTheFirstDac)
     choose(a);
     arm(a);
     list()->setCurrentRow(rowWith(QString::fromStdString(etherdream::MacText(b.mac()))));
-    EXPECT_FALSE(win()->stage().armed());
+    EXPECT_FALSE(outputs().stage().armed());
     EXPECT_FALSE(control<TCheckBox>("CheckBoxArm")->isChecked());
     EXPECT_EQ(a.commands().back(), 's');
     EXPECT_TRUE(b.commands().empty()) << "nothing goes to the new device until armed";
@@ -240,9 +238,9 @@ TEST_F(LaserOutputDacsTest, OnlyTheUsersPickChoosesADac)
     ASSERT_TRUE(QTest::qWaitForWindowActive(win()));
     list()->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(list()->currentRow(), 0) << "the list has made its row current";
-    EXPECT_EQ(win()->chosenKind(), LaserDeviceKind::None);
+    EXPECT_EQ(outputs().chosenKind(), LaserDeviceKind::None);
     control<TCheckBox>("CheckBoxArm")->click();
-    EXPECT_FALSE(win()->stage().armed());
+    EXPECT_FALSE(outputs().stage().armed());
     EXPECT_EQ(control<QLabel>("LabelLinkState")->text(), QStringLiteral("Сначала выберите устройство"));
     // Broadcasts go on arriving and a scan lists the devices again; still
     // nothing is picked and nothing reaches the DAC.
@@ -253,7 +251,7 @@ TEST_F(LaserOutputDacsTest, OnlyTheUsersPickChoosesADac)
     control<TCheckBox>("CheckBoxBroadcast")->setChecked(false);
     control<TSpeedButton>("SpeedButtonScan")->click();
     ASSERT_GE(rowWith(mac), 0);
-    EXPECT_EQ(win()->chosenKind(), LaserDeviceKind::None);
+    EXPECT_EQ(outputs().chosenKind(), LaserDeviceKind::None);
     EXPECT_TRUE(dac.commands().empty());
 }
 
@@ -266,7 +264,7 @@ TEST_F(LaserOutputDacsTest, TheLastSessionsDacIsPickedAgainOnlyWhenItAnswers)
     choose(*picked);
     const QString mac = QString::fromStdString(etherdream::MacText(picked->mac()));
     const QString otherMac = QString::fromStdString(etherdream::MacText(other.mac()));
-    const uint16_t port = win()->etherDreamListener().port();
+    const uint16_t port = outputs().etherDreamListener().port();
     const auto restart = [&] {
         DestroyAppWindows();
         CreateAppWindows();
@@ -277,12 +275,12 @@ TEST_F(LaserOutputDacsTest, TheLastSessionsDacIsPickedAgainOnlyWhenItAnswers)
     restart();
     ASSERT_TRUE(picked->waitFor([&] {
         win()->EtherDreamBroadcasts();
-        return win()->chosenKind() != LaserDeviceKind::None;
+        return outputs().chosenKind() != LaserDeviceKind::None;
     })) << "the DAC picked last time was not picked again";
-    EXPECT_EQ(win()->chosenKind(), LaserDeviceKind::EtherDream);
+    EXPECT_EQ(outputs().chosenKind(), LaserDeviceKind::EtherDream);
     ASSERT_EQ(list()->selectedItems().size(), 1);
     EXPECT_TRUE(list()->selectedItems()[0]->text().contains(mac));
-    EXPECT_FALSE(win()->stage().armed());
+    EXPECT_FALSE(outputs().stage().armed());
     EXPECT_FALSE(control<TCheckBox>("CheckBoxArm")->isChecked());
     QTest::qWait(100);
     EXPECT_TRUE(picked->commands().empty()) << "picked again, but nothing is sent until the user arms";
@@ -295,7 +293,7 @@ TEST_F(LaserOutputDacsTest, TheLastSessionsDacIsPickedAgainOnlyWhenItAnswers)
     }));
     QTest::qWait(50);
     win()->EtherDreamBroadcasts();
-    EXPECT_EQ(win()->chosenKind(), LaserDeviceKind::None) << "another DAC is not the one picked";
+    EXPECT_EQ(outputs().chosenKind(), LaserDeviceKind::None) << "another DAC is not the one picked";
     EXPECT_TRUE(list()->selectedItems().isEmpty());
     EXPECT_TRUE(other.commands().empty());
 }
@@ -303,7 +301,7 @@ TEST_F(LaserOutputDacsTest, TheLastSessionsDacIsPickedAgainOnlyWhenItAnswers)
 // A DAC that falls silent leaves the list though no other DAC broadcasts.
 TEST_F(LaserOutputDacsTest, ASilentDacLeavesTheListByItself)
 {
-    win()->etherDreamForgetAfter = std::chrono::milliseconds(300);
+    outputs().etherDreamForgetAfter = std::chrono::milliseconds(300);
     auto dac = std::make_unique<EtherDreamEmulator>(dacOptions());
     const QString mac = QString::fromStdString(etherdream::MacText(dac->mac()));
     ASSERT_TRUE(dac->waitFor([&] {
@@ -315,7 +313,7 @@ TEST_F(LaserOutputDacsTest, ASilentDacLeavesTheListByItself)
     while (rowWith(mac) >= 0 && std::chrono::steady_clock::now() < end)
         QTest::qWait(20);
     EXPECT_EQ(rowWith(mac), -1) << "the silent DAC stayed listed";
-    EXPECT_FALSE(win()->TimerEtherDream->isActive()) << "no timer runs without a DAC";
+    EXPECT_FALSE(outputs().watchesForSilence()) << "no timer runs without a DAC";
 }
 
 // A lost connection or an under-run ends in a clear state; the user starts the reconnect.
@@ -364,17 +362,17 @@ TEST_F(LaserOutputDacsTest, TheJackRingStaysFilledWhileTheWindowThreadIsBusy)
     control<QLineEdit>("EditJackServer")->setText(QString::fromStdString(server.name()));
     control<QLineEdit>("EditJackServer")->editingFinished();
     list()->setCurrentRow(rowWith(QStringLiteral("JACK")));
-    ASSERT_EQ(win()->chosenKind(), LaserDeviceKind::Jack);
+    ASSERT_EQ(outputs().chosenKind(), LaserDeviceKind::Jack);
     DrawLine();
     form->TimerEffectsTimer();
     control<TCheckBox>("CheckBoxArm")->click();
-    ASSERT_TRUE(win()->stage().armed());
+    ASSERT_TRUE(outputs().stage().armed());
     const int ticks = keepBusy(seconds);
-    EXPECT_EQ(win()->stage().state(), LinkState::Streaming) << win()->stage().failure().toStdString();
-    const double cpu = win()->stage().threadCpuSeconds();
-    const uint64_t sent = win()->stage().pointsSent();
+    EXPECT_EQ(outputs().stage().state(), LinkState::Streaming) << outputs().stage().failure().toStdString();
+    const double cpu = outputs().stage().threadCpuSeconds();
+    const uint64_t sent = outputs().stage().pointsSent();
     control<TSpeedButton>("SpeedButtonStop")->click();
-    const JackCounters& c = win()->jackCounters();
+    const JackCounters& c = outputs().jackCounters();
     std::printf("%d s: %d ticks with a strip redraw, %llu samples, %llu of them dry, %llu points sent, "
                 "output thread CPU %.2f s\n",
                 seconds, ticks, static_cast<unsigned long long>(c.samples.load()),
@@ -395,7 +393,7 @@ TEST_F(LaserOutputDacsTest, JackIsListedAndItsPortsAreConnectedFromTheWindow)
     ASSERT_GE(row, 0);
     EXPECT_TRUE(list()->item(row)->text().endsWith(QStringLiteral("48000 Гц")));
     list()->setCurrentRow(row);
-    EXPECT_EQ(win()->chosenKind(), LaserDeviceKind::Jack);
+    EXPECT_EQ(outputs().chosenKind(), LaserDeviceKind::Jack);
     EXPECT_TRUE(control<QLabel>("LabelDeviceInfo")->text().contains(QStringLiteral("48000 точек в секунду")));
     const char* combos[] = {"ComboBoxJackX", "ComboBoxJackY", "ComboBoxJackR", "ComboBoxJackG", "ComboBoxJackB"};
     for (int i = 0; i < JackChannels; ++i) {
@@ -407,10 +405,10 @@ TEST_F(LaserOutputDacsTest, JackIsListedAndItsPortsAreConnectedFromTheWindow)
     DrawLine();
     form->TimerEffectsTimer();
     control<TCheckBox>("CheckBoxArm")->click();
-    ASSERT_TRUE(win()->stage().armed());
+    ASSERT_TRUE(outputs().stage().armed());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_EQ(win()->stage().state(), LinkState::Streaming) << win()->stage().failure().toStdString();
-    EXPECT_EQ(win()->stage().pointRate(), 48000);
+    ASSERT_EQ(outputs().stage().state(), LinkState::Streaming) << outputs().stage().failure().toStdString();
+    EXPECT_EQ(outputs().stage().pointRate(), 48000);
 
     // Each of our ports goes where its list says.
     jack_status_t status{};
@@ -444,7 +442,7 @@ TEST_F(LaserOutputDacsTest, JackIsListedAndItsPortsAreConnectedFromTheWindow)
     EXPECT_EQ(control<QLineEdit>("EditJackServer")->text(), QString::fromStdString(server.name()));
     EXPECT_TRUE(control<TCheckBox>("CheckBoxJackSwap")->isChecked());
     EXPECT_EQ(win()->jackOptions().connectTo[0], "system:playback_5");
-    EXPECT_FALSE(win()->stage().armed());
+    EXPECT_FALSE(outputs().stage().armed());
 }
 #endif
 

@@ -65,12 +65,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(win()));
     }
     TLaserOutputForm* win() const { return LaserOutputForm; }
+    LaserOutputs& outputs() const { return *ProgramOutputs; }
     template <class T = QWidget> T* control(const char* name) const
     {
-        T* w = LaserOutputForm->findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            ADD_FAILURE() << "no control named " << name << " in the laser output window";
-        return w;
+        return FindControl<T>(LaserOutputForm, QString::fromLatin1(name));
     }
     QLineEdit* edit(const char* field) const { return control<TSpinEdit>(field)->lineEdit(); }
     void findAndChoose(const IdnResponder& unit)
@@ -78,7 +76,7 @@ protected:
         control<TCheckBox>("CheckBoxBroadcast")->setChecked(false);
         control<QLineEdit>("EditAddress")->setText(QString::fromStdString(unit.addressText()));
         control<TSpeedButton>("SpeedButtonAddAddress")->click();
-        win()->scanWaitMs = 150;
+        outputs().scanWaitMs = 150;
         control<TSpeedButton>("SpeedButtonScan")->click();
         ASSERT_EQ(control<QListWidget>("ListBoxDevices")->count(), 1);
         control<QListWidget>("ListBoxDevices")->setCurrentRow(0);
@@ -95,7 +93,7 @@ protected:
         }
         UsbBuffer[LengSlot] = 4;
         control<TCheckBox>("CheckBoxArm")->click();
-        ASSERT_TRUE(win()->stage().armed());
+        ASSERT_TRUE(outputs().stage().armed());
         ASSERT_TRUE(unit.waitFor([&] { return DecodeChunks(unit.stream()).size() > 3; }));
     }
     // Types into a field as a user does, by default a key every 25 ms while the output runs.

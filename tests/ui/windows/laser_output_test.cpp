@@ -29,12 +29,10 @@ namespace {
 class LaserOutputTest : public AppFixture {
 protected:
     TLaserOutputForm* win() const { return LaserOutputForm; }
+    LaserOutputs& outputs() const { return *ProgramOutputs; }
     template <class T = QWidget> T* control(const char* name) const
     {
-        T* w = LaserOutputForm->findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            ADD_FAILURE() << "no control named " << name << " in the laser output window";
-        return w;
+        return FindControl<T>(LaserOutputForm, QString::fromLatin1(name));
     }
     // Adds the unit's address (no broadcast in tests), scans and picks the first device.
     void findAndChoose(const IdnResponder& unit)
@@ -42,7 +40,7 @@ protected:
         control<TCheckBox>("CheckBoxBroadcast")->setChecked(false);
         control<QLineEdit>("EditAddress")->setText(QString::fromStdString(unit.addressText()));
         control<TSpeedButton>("SpeedButtonAddAddress")->click();
-        win()->scanWaitMs = 150;
+        outputs().scanWaitMs = 150;
         control<TSpeedButton>("SpeedButtonScan")->click();
         ASSERT_GE(control<QListWidget>("ListBoxDevices")->count(), 1);
         control<QListWidget>("ListBoxDevices")->setCurrentRow(control<QListWidget>("ListBoxDevices")->count() - 1);
@@ -52,7 +50,7 @@ protected:
         const std::size_t before = unit.streamCount();
         control<TCheckBox>("CheckBoxArm")->click();
         ASSERT_TRUE(control<TCheckBox>("CheckBoxArm")->isChecked());
-        ASSERT_TRUE(win()->stage().armed());
+        ASSERT_TRUE(outputs().stage().armed());
         ASSERT_TRUE(unit.waitFor([&] { return unit.streamCount() > before + 2; }));
     }
     // A lit line of n points across the middle of the output frame.
@@ -76,7 +74,7 @@ TEST_F(LaserOutputTest, StartsHiddenDisarmedWithThePublishedStartValues)
     EXPECT_FALSE(control<TCheckBox>("CheckBoxArm")->isChecked());
     EXPECT_EQ(control<TCheckBox>("CheckBoxArm")->text(), QStringLiteral("Вывод включён"));
     EXPECT_EQ(control<TSpeedButton>("SpeedButtonStop")->text(), QStringLiteral("СТОП"));
-    EXPECT_FALSE(win()->stage().armed());
+    EXPECT_FALSE(outputs().stage().armed());
     const OptimiserSettings s = win()->optimiserSettings();
     EXPECT_EQ(s.pointRate, 30000);
     EXPECT_EQ(s.litStep, 2621);   // 1/25 of the range
@@ -87,7 +85,7 @@ TEST_F(LaserOutputTest, StartsHiddenDisarmedWithThePublishedStartValues)
     // Arming without a device does nothing but say so.
     control<TCheckBox>("CheckBoxArm")->click();
     EXPECT_FALSE(control<TCheckBox>("CheckBoxArm")->isChecked());
-    EXPECT_FALSE(win()->stage().armed());
+    EXPECT_FALSE(outputs().stage().armed());
 }
 
 TEST_F(LaserOutputTest, ScanAsksOnlyWhomItIsToldAndCountsBadReplies)
@@ -136,15 +134,50 @@ TEST_F(LaserOutputTest, ArmStreamsAndStopEndsWithTheCloseWhileOptionsShowTheDevi
     EXPECT_EQ(label("LabTipFtdi"), QStringLiteral("IDN"));
     win()->TimerLaserStatusTimer();
     EXPECT_TRUE(control<QLabel>("LabelSent")->text().contains(QStringLiteral("кадров")));
-    EXPECT_GT(win()->stage().framesSent(), 0u);
+    EXPECT_GT(outputs().stage().framesSent(), 0u);
 
     control<TSpeedButton>("SpeedButtonStop")->click();
     EXPECT_FALSE(control<TCheckBox>("CheckBoxArm")->isChecked());
-    EXPECT_FALSE(win()->stage().armed());
+    EXPECT_FALSE(outputs().stage().armed());
     EXPECT_TRUE(unit.waitFor([&] { return unit.closeReceived(); }));
     EXPECT_EQ(label("LabAllDevise"), DeviceText);
     EXPECT_EQ(label("LabSerialNomber"), SerialNumberText);
     EXPECT_EQ(label("LabTipFtdi"), DeviceTypeText);
+}
+
+// A pick, an arm and a stop that come to the outputs from elsewhere (a key,
+// a signal, later a cue grid) show in the window as the user's own do.
+TEST_F(LaserOutputTest, TheWindowShowsWhatOthersDoToTheOutputs)
+{
+    IdnResponder unit("Cue projector");
+    control<TCheckBox>("CheckBoxBroadcast")->setChecked(false);
+    control<QLineEdit>("EditAddress")->setText(QString::fromStdString(unit.addressText()));
+    control<TSpeedButton>("SpeedButtonAddAddress")->click();
+    outputs().scanWaitMs = 150;
+    control<TSpeedButton>("SpeedButtonScan")->click();
+    auto* list = control<QListWidget>("ListBoxDevices");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+
+    ASSERT_TRUE(outputs().pick(LaserDeviceKind::Idn, 0));
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_TRUE(control<QLabel>("LabelDevice")->text().contains(QStringLiteral("Cue projector")));
+    DrawLine();
+    form->TimerEffectsTimer();
+    ASSERT_EQ(outputs().arm(), ArmRefusal::None);
+    EXPECT_TRUE(control<TCheckBox>("CheckBoxArm")->isChecked());
+    EXPECT_TRUE(control<QLabel>("LabelLinkState")->text().startsWith(QStringLiteral("Вывод идёт: Cue projector")));
+    EXPECT_EQ(FormTools->findChild<QLabel*>(QStringLiteral("LabTipFtdi"))->text(), QStringLiteral("IDN"));
+    EXPECT_TRUE(unit.waitFor([&] { return unit.streamCount() > 2; }));
+
+    outputs().stop();
+    EXPECT_FALSE(control<TCheckBox>("CheckBoxArm")->isChecked());
+    EXPECT_EQ(control<QLabel>("LabelLinkState")->text(), QStringLiteral("Вывод выключен"));
+    EXPECT_EQ(FormTools->findChild<QLabel*>(QStringLiteral("LabTipFtdi"))->text(), DeviceTypeText);
+    EXPECT_TRUE(unit.waitFor([&] { return unit.closeReceived(); }));
+    outputs().forget();
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_EQ(control<QLabel>("LabelDevice")->text(), QStringLiteral("Устройство не выбрано"));
 }
 
 TEST_F(LaserOutputTest, TheStopKeyDisarmsFromEveryWindow)
@@ -170,7 +203,7 @@ TEST_F(LaserOutputTest, TheStopKeyDisarmsFromEveryWindow)
             QTest::keyClick(w, Qt::Key_Pause);
         else
             QTest::keyClick(static_cast<QWindow*>(target), Qt::Key_Pause);
-        EXPECT_FALSE(win()->stage().armed());
+        EXPECT_FALSE(outputs().stage().armed());
         EXPECT_FALSE(control<TCheckBox>("CheckBoxArm")->isChecked());
         EXPECT_TRUE(unit.waitFor([&] { return closesIn(unit.stream()) > closes; }));
     }
@@ -188,7 +221,7 @@ TEST_F(LaserOutputTest, NoOtherCommandUsesTheStopKey)
     EXPECT_GT(actions, 10);
     // Without output the key does nothing else either.
     QTest::keyClick(form, Qt::Key_Pause);
-    EXPECT_FALSE(win()->stage().armed());
+    EXPECT_FALSE(outputs().stage().armed());
 }
 
 TEST_F(LaserOutputTest, ChangingTheDeviceWhileArmedDisarmsFirst)
@@ -204,7 +237,7 @@ TEST_F(LaserOutputTest, ChangingTheDeviceWhileArmedDisarmsFirst)
     arm(list->item(0)->text().startsWith(QLatin1Char('A')) ? a : b);
     const IdnResponder& first = list->item(0)->text().startsWith(QLatin1Char('A')) ? a : b;
     list->setCurrentRow(1);
-    EXPECT_FALSE(win()->stage().armed());
+    EXPECT_FALSE(outputs().stage().armed());
     EXPECT_FALSE(control<TCheckBox>("CheckBoxArm")->isChecked());
     EXPECT_TRUE(first.waitFor([&] { return first.closeReceived(); }));
 }
@@ -222,20 +255,20 @@ TEST_F(LaserOutputTest, TheLastSessionsUnitIsPickedAgainOnlyWhenItsUnitIdAnswers
     IdnResponder other("Other", 3, 0x02);
     control<QLineEdit>("EditAddress")->setText(QString::fromStdString(other.addressText()));
     control<TSpeedButton>("SpeedButtonAddAddress")->click();
-    win()->scanWaitMs = 150;
+    outputs().scanWaitMs = 150;
     control<TSpeedButton>("SpeedButtonScan")->click();
     EXPECT_EQ(control<QListWidget>("ListBoxDevices")->count(), 1);
-    EXPECT_EQ(win()->chosenKind(), LaserDeviceKind::None) << "another unit is not the one picked";
+    EXPECT_EQ(outputs().chosenKind(), LaserDeviceKind::None) << "another unit is not the one picked";
 
     IdnResponder back("Back", 3, 0x01); // the same unit ID at a new port
     control<QLineEdit>("EditAddress")->setText(QString::fromStdString(back.addressText()));
     control<TSpeedButton>("SpeedButtonAddAddress")->click();
     control<TSpeedButton>("SpeedButtonScan")->click();
-    ASSERT_EQ(win()->chosenKind(), LaserDeviceKind::Idn);
+    ASSERT_EQ(outputs().chosenKind(), LaserDeviceKind::Idn);
     EXPECT_TRUE(control<QLabel>("LabelDevice")->text().contains(QStringLiteral("Back")));
     ASSERT_EQ(control<QListWidget>("ListBoxDevices")->selectedItems().size(), 1);
     EXPECT_TRUE(control<QListWidget>("ListBoxDevices")->selectedItems()[0]->text().contains(QStringLiteral("Back")));
-    EXPECT_FALSE(win()->stage().armed());
+    EXPECT_FALSE(outputs().stage().armed());
     EXPECT_FALSE(control<TCheckBox>("CheckBoxArm")->isChecked());
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(back.streamCount(), 0u);
@@ -248,11 +281,11 @@ TEST_F(LaserOutputTest, LosingTheDeviceDisarmsAndSaysSo)
     findAndChoose(*unit);
     arm(*unit);
     unit.reset();
-    for (int i = 0; i < 100 && win()->stage().armed(); ++i) {
+    for (int i = 0; i < 100 && outputs().stage().armed(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         win()->TimerLaserStatusTimer();
     }
-    EXPECT_FALSE(win()->stage().armed());
+    EXPECT_FALSE(outputs().stage().armed());
     EXPECT_FALSE(control<TCheckBox>("CheckBoxArm")->isChecked());
     EXPECT_TRUE(control<QLabel>("LabelLinkState")->text().startsWith(QStringLiteral("Связь потеряна")));
 }
@@ -270,7 +303,7 @@ TEST_F(LaserOutputTest, SettingsComeBackAtTheNextStartDisarmed)
     CreateAppWindows();
     form = BaseForm;
     EXPECT_FALSE(control<TCheckBox>("CheckBoxArm")->isChecked());
-    EXPECT_FALSE(win()->stage().armed());
+    EXPECT_FALSE(outputs().stage().armed());
     EXPECT_EQ(control<TSpinEdit>("SpinEditPointRate")->value(), 45000);
     EXPECT_EQ(control<TSpinEdit>("SpinEditZoneTop")->value(), 40);
     EXPECT_EQ(control<TSpinEdit>("SpinEditColourDelay")->value(), 3);
@@ -334,9 +367,9 @@ TEST_F(LaserOutputTest, SigtermSigintAndSighupStopTheOutputWithTheClose)
         arm(unit);
         const auto before = closes();
         ::raise(signal);
-        for (int i = 0; i < 100 && win()->stage().armed(); ++i)
+        for (int i = 0; i < 100 && outputs().stage().armed(); ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        EXPECT_FALSE(win()->stage().armed());
+        EXPECT_FALSE(outputs().stage().armed());
         EXPECT_TRUE(unit.waitFor([&] { return closes() > before; }));
         // The next start, as after a restart of the program.
         DestroyAppWindows();
@@ -349,7 +382,7 @@ TEST_F(LaserOutputTest, DisarmedTickHandsNothingOver)
 {
     DrawLine();
     form->TimerEffectsTimer();
-    EXPECT_EQ(win()->stage().frameToFill().count, 0); // the slot was never written
+    EXPECT_EQ(outputs().stage().frameToFill().count, 0); // the slot was never written
 }
 
 } // namespace

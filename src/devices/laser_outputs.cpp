@@ -1,0 +1,225 @@
+#include "devices/laser_outputs.h"
+
+#include "core/app_settings.h"
+#include "devices/ether_dream_driver.h"
+#include "devices/idn_driver.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+const QString JackServerKey = QStringLiteral("LaserOutput/jackServer");
+} // namespace
+
+LaserOutputs::LaserOutputs(uint16_t etherDreamPort, QObject* parent) : QObject(parent)
+{
+    forgetTimer_ = new QTimer(this);
+    forgetTimer_->setObjectName(QStringLiteral("TimerEtherDream"));
+    forgetTimer_->setInterval(250);
+    connect(forgetTimer_, &QTimer::timeout, this, &LaserOutputs::readBroadcasts);
+    linkTimer_ = new QTimer(this);
+    linkTimer_->setObjectName(QStringLiteral("TimerLinkWatch"));
+    linkTimer_->setInterval(200);
+    connect(linkTimer_, &QTimer::timeout, this, [this] {
+        if (!checkLink())
+            Q_EMIT linkStateChanged(); // the counters moved
+    });
+    QSettings& st = AppSettings();
+    jackServer_ = st.value(JackServerKey).toString().trimmed();
+    rememberedKind_ = st.value(QStringLiteral("LaserOutput/deviceKind")).toString();
+    rememberedId_ = st.value(QStringLiteral("LaserOutput/deviceId")).toString();
+    listenEtherDream(etherDreamPort);
+}
+
+LaserOutputs::~LaserOutputs()
+{
+    stage_.disarm(); // blanked points and the close before the object goes
+}
+
+// ----- Discovery -----
+
+IdnScanResult LaserOutputs::scan(const std::vector<UdpAddress>& targets)
+{
+    IdnScanResult result;
+    if (!targets.empty()) {
+        result = ScanIdn(targets, scanWaitMs);
+        const std::optional<IdnDevice> previous =
+            chosenIdn() >= 0 ? std::optional<IdnDevice>(devices_[std::size_t(chosen_)]) : std::nullopt;
+        devices_ = result.devices;
+        chosen_ = -1;
+        if (previous)
+            for (std::size_t i = 0; i < devices_.size(); ++i)
+                if (devices_[i] == *previous)
+                    chosen_ = int(i);
+        if (previous && chosen_ < 0) {
+            stop();
+            chosenKind_ = LaserDeviceKind::None;
+        }
+    }
+    probeJack(); // JACK and the Ether Dream broadcasts need no address
+    etherDream_.readPending();
+    listsChanged();
+    return result;
+}
+
+bool LaserOutputs::listenEtherDream(uint16_t port)
+{
+    delete etherDreamNotifier_;
+    etherDreamNotifier_ = nullptr;
+    etherDream_.close();
+    if (!etherDream_.open(port))
+        return false;
+    etherDreamNotifier_ = new QSocketNotifier(etherDream_.fd(), QSocketNotifier::Read, this);
+    connect(etherDreamNotifier_, &QSocketNotifier::activated, this, &LaserOutputs::readBroadcasts);
+    return true;
+}
+
+void LaserOutputs::readBroadcasts()
+{
+    const bool found = etherDream_.readPending();
+    const bool forgot = etherDream_.forget(etherDreamForgetAfter);
+    if (etherDream_.dacs().empty())
+        forgetTimer_->stop();
+    else if (!forgetTimer_->isActive())
+        forgetTimer_->start();
+    if (found || forgot)
+        listsChanged();
+    else if (chosenKind_ == LaserDeviceKind::EtherDream)
+        Q_EMIT chosenStatusChanged();
+}
+
+bool LaserOutputs::watchesForSilence() const
+{
+    return forgetTimer_->isActive();
+}
+
+void LaserOutputs::setJackServer(const QString& name)
+{
+    jackServer_ = name.trimmed();
+    QSettings& st = AppSettings();
+    st.setValue(JackServerKey, jackServer_);
+    st.sync();
+    if (chosenKind_ == LaserDeviceKind::Jack)
+        rememberChoice();
+    probeJack(); // another server: its rate and its ports
+    listsChanged();
+}
+
+void LaserOutputs::probeJack()
+{
+#ifdef ORV_HAVE_JACK
+    jack_ = ProbeJackServer(jackServer_.toStdString());
+#else
+    jack_ = {};
+#endif
+}
+
+void LaserOutputs::listsChanged()
+{
+    pickRemembered();
+    Q_EMIT devicesChanged();
+}
+
+const EtherDreamDac* LaserOutputs::chosenDac() const
+{
+    if (chosenKind_ != LaserDeviceKind::EtherDream)
+        return nullptr;
+    for (const EtherDreamDac& d : etherDream_.dacs())
+        if (d.info.mac == chosenMac_)
+            return &d;
+    return nullptr;
+}
+
+// ----- The output -----
+
+void LaserOutputs::setSettings(const OptimiserSettings& s)
+{
+    settings_ = s;
+    stage_.setSettings(s);
+}
+
+ArmRefusal LaserOutputs::arm()
+{
+    if (stage_.armed())
+        return ArmRefusal::None;
+    ArmRefusal why = ArmRefusal::NoDevice;
+    std::unique_ptr<LaserDriver> driver = makeDriver(why);
+    if (!driver)
+        return why;
+    linkLost_ = false;
+    lostBecause_.clear();
+    stage_.setSettings(settings_);
+    stage_.arm(std::move(driver));
+    linkTimer_->start();
+    Q_EMIT armedChanged(true);
+    return ArmRefusal::None;
+}
+
+void LaserOutputs::stop()
+{
+    linkTimer_->stop();
+    if (!stage_.armed())
+        return;
+    stage_.disarm();
+    Q_EMIT armedChanged(false);
+}
+
+ArmRefusal LaserOutputs::reconnect()
+{
+    return chosenKind_ == LaserDeviceKind::None ? ArmRefusal::NoDevice : arm();
+}
+
+bool LaserOutputs::checkLink()
+{
+    if (stage_.state() != LinkState::Failed || !stage_.armed())
+        return false;
+    lostBecause_ = stage_.failure();
+    linkLost_ = true;
+    stop();
+    Q_EMIT linkStateChanged();
+    return true;
+}
+
+void LaserOutputs::handOver(int count, const int32_t* xy, const PointAttr* attr)
+{
+    if (!stage_.armed())
+        return;
+    OutputFrame& f = stage_.frameToFill();
+    f.count = std::clamp(count, 0, OutputFramePoints);
+    std::copy(xy, xy + 2 * f.count, f.xy.begin());
+    std::copy(attr, attr + f.count, f.attr.begin());
+    f.serial = ++serial_;
+    stage_.publishFrame();
+}
+
+std::unique_ptr<LaserDriver> LaserOutputs::makeDriver(ArmRefusal& why)
+{
+    switch (chosenKind_) {
+    case LaserDeviceKind::None: break;
+    case LaserDeviceKind::Idn:
+        if (chosen_ >= 0)
+            return std::make_unique<IdnDriver>(devices_[std::size_t(chosen_)]);
+        break;
+    case LaserDeviceKind::EtherDream:
+        if (const EtherDreamDac* d = chosenDac())
+            return std::make_unique<EtherDreamDriver>(*d);
+        why = ArmRefusal::DacSilent;
+        return nullptr;
+    case LaserDeviceKind::Jack:
+#ifdef ORV_HAVE_JACK
+    {
+        JackOutputOptions o = jackOptions_;
+        o.server = jackServer_.toStdString();
+        jackCounters_ = std::make_shared<JackCounters>();
+        return std::make_unique<JackDriver>(o, jackCounters_);
+    }
+#else
+        why = ArmRefusal::NoJack;
+        return nullptr;
+#endif
+    }
+    why = ArmRefusal::NoDevice;
+    return nullptr;
+}

@@ -1,0 +1,138 @@
+#pragma once
+// The program's laser output without a window: the devices found (IDN units by
+// scan, Ether Dream DACs by their broadcasts, a running JACK server), the one
+// the user picked, the output stage with its arm and stop, and the lost link.
+// One object per program; the laser output window shows it and forwards the
+// user's choices, and anything else that may arm, stop or choose (a key, a
+// signal, later a cue grid) goes to it directly.
+//
+// Output starts disarmed. A device is used only once it was picked; the one
+// picked in the last session (kept in the program's settings by its unit ID
+// and service, its MAC, or the JACK server's name) is picked again, still
+// disarmed, only when that very device answers. Arming needs a pick; every
+// stop, a device change and a lost link end with blanked points and the
+// driver's close. The frame comes as plain points the window's thread hands
+// over: nothing here reads the store.
+#include "devices/ether_dream_discovery.h"
+#include "devices/idn_discovery.h"
+#include "devices/jack_driver.h"
+#include "devices/output_stage.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+class QSocketNotifier;
+class QTimer;
+
+// The kinds of device the list shows.
+enum class LaserDeviceKind { None, Idn, EtherDream, Jack };
+
+// Why arming was refused.
+enum class ArmRefusal { None, NoDevice, DacSilent, NoJack };
+
+class LaserOutputs : public QObject {
+    Q_OBJECT
+public:
+    // Listens for Ether Dream broadcasts on this port (0: a free port nobody broadcasts to).
+    explicit LaserOutputs(uint16_t etherDreamPort, QObject* parent = nullptr);
+    ~LaserOutputs() override;
+
+    // ----- Discovery -----
+    // Asks each target for IDN units (waits up to scanWaitMs), asks the JACK
+    // server and reads the broadcasts waiting. The IDN device in use stays
+    // picked when found again; when it is gone the output stops.
+    IdnScanResult scan(const std::vector<UdpAddress>& targets);
+    // Listens for Ether Dream broadcasts on another port; false when it is taken.
+    bool listenEtherDream(uint16_t port);
+    // Reads the Ether Dream broadcasts waiting and forgets the DACs silent
+    // for etherDreamForgetAfter (the socket and a timer call it).
+    void readBroadcasts();
+    // The JACK server's name (empty: the default); asks the server at once.
+    void setJackServer(const QString& name);
+    int scanWaitMs = 300;
+    // A DAC silent this long leaves the list (it broadcasts once a second).
+    std::chrono::milliseconds etherDreamForgetAfter{5000};
+
+    const std::vector<IdnDevice>& idnDevices() const { return devices_; }
+    const EtherDreamListener& etherDreamListener() const { return etherDream_; }
+    const QString& jackServer() const { return jackServer_; }
+    const JackServerInfo& jackServerInfo() const { return jack_; }
+    // True while DACs are listed: a timer forgets the one that falls silent.
+    bool watchesForSilence() const;
+
+    // ----- The pick -----
+    // Picks the device at this index of its kind's list, or none (a forget);
+    // an index not in the list picks none. A change first stops the output.
+    // False when nothing changed.
+    bool pick(LaserDeviceKind kind, int index);
+    void forget() { pick(LaserDeviceKind::None, -1); }
+    LaserDeviceKind chosenKind() const { return chosenKind_; }
+    // The IDN device picked (-1 otherwise).
+    int chosenIdn() const { return chosenKind_ == LaserDeviceKind::Idn ? chosen_ : -1; }
+    const std::array<uint8_t, 6>& chosenMac() const { return chosenMac_; }
+    // The DAC picked, while it is heard; null otherwise.
+    const EtherDreamDac* chosenDac() const;
+
+    // ----- The output -----
+    // Both take effect at once, also while armed (JACK's from the next arm).
+    void setSettings(const OptimiserSettings& s);
+    void setJackOptions(const JackOutputOptions& o) { jackOptions_ = o; }
+    // Arms the picked device; ArmRefusal::None when it runs.
+    ArmRefusal arm();
+    // Disarms at once: blanked points, the close.
+    void stop();
+    // Arms the same device again after a lost link.
+    ArmRefusal reconnect();
+    bool armed() const { return stage_.armed(); }
+    // Turns a failed stream into a stop with the link lost (a timer calls it
+    // while armed); true when it did.
+    bool checkLink();
+    bool linkLost() const { return linkLost_; }
+    const QString& lostBecause() const { return lostBecause_; }
+    // The window's thread hands over the points of the moment (nothing while disarmed).
+    void handOver(int count, const int32_t* xy, const PointAttr* attr);
+    const OutputStage& stage() const { return stage_; }
+    OutputStage& stage() { return stage_; }
+    const JackCounters& jackCounters() const { return *jackCounters_; }
+
+Q_SIGNALS:
+    // The lists or the pick changed.
+    void devicesChanged();
+    // The picked DAC told its status again (the lists are as they were).
+    void chosenStatusChanged();
+    void armedChanged(bool armed);
+    // The link failed (linkLost()) or its counters moved.
+    void linkStateChanged();
+
+private:
+    void listsChanged();
+    void rememberChoice() const;
+    void pickRemembered();
+    std::unique_ptr<LaserDriver> makeDriver(ArmRefusal& why);
+    void probeJack();
+
+    OutputStage stage_;
+    OptimiserSettings settings_;
+    JackOutputOptions jackOptions_;
+    std::vector<IdnDevice> devices_;
+    int chosen_ = -1; // the IDN device, when chosenKind_ is Idn
+    LaserDeviceKind chosenKind_ = LaserDeviceKind::None;
+    std::array<uint8_t, 6> chosenMac_{}; // the Ether Dream DAC, when chosenKind_ is EtherDream
+    EtherDreamListener etherDream_;
+    QSocketNotifier* etherDreamNotifier_ = nullptr;
+    QTimer* forgetTimer_ = nullptr;
+    QTimer* linkTimer_ = nullptr;
+    JackServerInfo jack_;
+    QString jackServer_;
+    std::shared_ptr<JackCounters> jackCounters_ = std::make_shared<JackCounters>();
+    bool linkLost_ = false;
+    QString lostBecause_;
+    // The device picked in the last session until it answers or the user picks another.
+    QString rememberedKind_, rememberedId_;
+    uint64_t serial_ = 0;
+};
