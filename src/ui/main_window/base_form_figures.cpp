@@ -307,8 +307,8 @@ void TBaseForm::FigureStepCovers(UndoStep& step)
 void TBaseForm::FigureGreate()
 {
     UndoStep step(QT_TR_NOOP("Фигуры"));
+    ReleasePlay(); // the end of a playback may move the current frame
     FigureStepCovers(step);
-    ReleasePlay();
     SettingsBlock[Slot::FigureMark] = 0;
     const int32_t kind = SettingsBlock[Slot::FigureKind];
     const bool made = GreateFigureOfKind(kind, ScrollBarPoints->position());
