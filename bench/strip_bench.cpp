@@ -1,9 +1,8 @@
 // The film strip's redraw into an image against drawing the same polylines with a
 // bare QPainter (the same eleven polylines of 2045 points, already converted to
-// pixels), and the undo snapshot of the points and their attributes against a
-// plain memcpy of the same 24 MB.
+// pixels), and a plain memcpy of the frames' points and attributes (24 MB), the
+// limit of the undo history's whole-tape step (undo_bench.cpp).
 #include "core/store.h"
-#include "edit/frame_ops.h"
 #include "ui/views/film_strip.h"
 
 #include "bench_common.h"
@@ -115,18 +114,7 @@ void BM_BarePolylines(benchmark::State& state)
 }
 BENCHMARK(BM_BarePolylines)->Arg(0)->Arg(1)->ArgName("random")->Unit(benchmark::kMillisecond);
 
-void BM_UndoSnapshot(benchmark::State& state)
-{
-    for (auto _ : state) {
-        SnapshotFramesToUndo();
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(sizeof UndoTape + sizeof UndoAttr));
-    Against(state, "BM_Memcpy24MB");
-}
-BENCHMARK(BM_UndoSnapshot)->Unit(benchmark::kMillisecond);
-
-// The bytes of the undo copy, points and attributes: 16 MB + 8 MB.
+// The bytes of all frames, points and attributes: 16 MB + 8 MB.
 void BM_Memcpy24MB(benchmark::State& state)
 {
     static std::vector<char> from(sizeof UndoTape + sizeof UndoAttr, 1), to(from.size());

@@ -1432,6 +1432,22 @@ Open it? Cancel keeps the copy for the next start.</translation>
         <source>Файл %1 длиннее 1000 кадров: загружены первые 1000, остальные пропущены.</source>
         <translation>%1 holds more than 1000 frames: the first 1000 were loaded, the rest skipped.</translation>
     </message>
+    <message>
+        <source>Повторить</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Морфинг</source>
+        <translation>Morph</translation>
+    </message>
+    <message>
+        <source>Вернуть: %1 (шагов: %2)</source>
+        <translation>Undo: %1 (steps: %2)</translation>
+    </message>
+    <message>
+        <source>Повторить: %1 (шагов: %2)</source>
+        <translation>Redo: %1 (steps: %2)</translation>
+    </message>
 </context>
 <context>
     <name>TFormTools</name>

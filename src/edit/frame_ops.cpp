@@ -6,32 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
-static_assert(sizeof UndoTape == sizeof(int32_t) * (TapeSlotCount - SettingsSlotCount));
-static_assert(sizeof UndoAttr == sizeof TapeAttr);
 static_assert(KadrAttrCount <= BufferAttrCount, "a frame's attributes fit the clipboard");
 
 namespace {
-bool SnapshotTaken = false;
-
 constexpr bool InStore(int k) { return k >= 0 && k <= MaxKadrIndex; }
 } // namespace
-
-void SnapshotFramesToUndo()
-{
-    std::memcpy(UndoTape, Tape + SettingsSlotCount, sizeof UndoTape);
-    std::memcpy(UndoAttr, TapeAttr, sizeof UndoAttr);
-    SnapshotTaken = true;
-}
-
-void RestoreFramesFromUndo()
-{
-    std::memcpy(Tape + SettingsSlotCount, UndoTape, sizeof UndoTape);
-    std::memcpy(TapeAttr, UndoAttr, sizeof TapeAttr);
-}
-
-bool UndoSnapshotTaken() { return SnapshotTaken; }
-
-void ResetFrameOps() { SnapshotTaken = false; }
 
 bool KadrToClipboard(int k)
 {

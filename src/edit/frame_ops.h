@@ -1,19 +1,9 @@
 #pragma once
-// Whole-frame block copies between the tape, the one-frame clipboard and the
-// one-level undo copy of the frames area. Plain copies on the store: no widgets.
+// Whole-frame block copies between the tape and the one-frame clipboard. Plain
+// copies on the store: no widgets.
 // Every frame index is bounded to the store's frames 0 .. MaxKadrIndex; a request
 // for a frame outside them does nothing and reports false. Each copy carries the
 // points' colour and blanking (their attributes) with the points.
-
-// Tape slots 256 .. end into UndoTape and TapeAttr into UndoAttr, as two block
-// copies; remembers that a snapshot exists.
-void SnapshotFramesToUndo();
-// UndoTape back over Tape slots 256 .. end and UndoAttr over TapeAttr.
-void RestoreFramesFromUndo();
-// True once a snapshot has been taken since start (or since ResetFrameOps).
-bool UndoSnapshotTaken();
-// Lasting state of this file back to its start-up value.
-void ResetFrameOps();
 
 // Number of frame slots the clipboard commands carry: 0 .. 4094 (Leng included,
 // the last slot of a frame is not).

@@ -6,7 +6,7 @@
 #include "figures/figures.h"
 #include "interchange/ilda_names.h"
 #include "output/effects_engine.h"
-#include "edit/frame_ops.h"
+#include "edit/undo_history.h"
 #include "output/simulator_cache.h"
 
 void ResetLastingState()
@@ -17,6 +17,6 @@ void ResetLastingState()
     ResetRotateScales();
     ResetFigureState();
     ResetEffectsState();
-    ResetFrameOps();
+    ResetUndoHistory();
     ResetSimulatorCache();
 }

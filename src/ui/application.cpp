@@ -1,5 +1,7 @@
 #include "ui/application.h"
 
+#include "edit/undo_history.h"
+
 #include "core/language.h"
 #include "core/safe_file.h"
 #include "devices/laser_outputs.h"
@@ -38,7 +40,9 @@ void CreateAppWindows()
     InstallLaserStopKey(*ProgramOutputs);
     if (CurrentLanguage() != QLatin1String("ru"))
         FitCaptionsToTexts(BaseForm); // longer English captions get their room; Russian keeps its layout
-    // The show as the windows leave it at start has no changes to lose.
+    // The show as the windows leave it at start has no changes to lose, and
+    // nothing to undo.
+    ShowHistory().clear();
     BaseForm->MarkShowSaved();
 }
 

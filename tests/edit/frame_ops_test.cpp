@@ -1,4 +1,4 @@
-// Whole-frame block copies: moves, the clipboard, clearing and the undo copy.
+// Whole-frame block copies: moves, the clipboard and clearing.
 #include "state/lasting_state.h"
 #include "core/store.h"
 #include "edit/frame_ops.h"
@@ -132,24 +132,4 @@ TEST_F(FrameOpsTest, ClearingAFrameKeepsItsLengAndTheSlotsAfterThePoints)
         EXPECT_EQ(f[s], s + 1) << "slot " << s;
     EXPECT_EQ(Holds(7), 7);
     EXPECT_EQ(Holds(9), 9);
-}
-
-TEST_F(FrameOpsTest, SnapshotAndRestoreCoverEveryFrameAndTheSpareSlotsButNotTheSettings)
-{
-    EXPECT_FALSE(UndoSnapshotTaken());
-    SettingsBlock[132] = 9;
-    SnapshotFramesToUndo();
-    EXPECT_TRUE(UndoSnapshotTaken());
-
-    std::fill(Tape, Tape + TapeSlotCount, 0);
-    SettingsBlock[132] = 4;
-    RestoreFramesFromUndo();
-    for (int k : {0, 1, 500, MaxKadrIndex})
-        EXPECT_EQ(Holds(k), k);
-    EXPECT_EQ(Kadr(MaxKadrIndex)[KadrSlotCount - 1], 7 * Tag(MaxKadrIndex));
-    EXPECT_TRUE(SpareSlotsIntact());
-    EXPECT_EQ(SettingsBlock[132], 4);
-
-    ResetLastingState();
-    EXPECT_FALSE(UndoSnapshotTaken());
 }

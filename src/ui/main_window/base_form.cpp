@@ -4,6 +4,7 @@
 #include "core/drawing_colour.h"
 #include "core/settings_slots.h"
 #include "core/store.h"
+#include "edit/undo_history.h"
 #include "ui/windows/about_form.h"
 #include "ui/windows/form_tools.h"
 #include "ui/windows/guide_form.h"
@@ -32,6 +33,7 @@ TBaseForm::TBaseForm(QWidget* parent) : QMainWindow(parent)
     buildSettings();
     buildMenus();
     buildRecentFiles();
+    buildUndo();
     bindToolBars();
     attachBarFields();
     fitClientArea();
@@ -67,7 +69,10 @@ void TBaseForm::attachBarFields()
     }
 }
 
-TBaseForm::~TBaseForm() = default;
+TBaseForm::~TBaseForm()
+{
+    ShowHistory().changed = nullptr;
+}
 
 TSpeedButton* TBaseForm::addToolButton(QToolBar* bar, const char* name, const char* hint)
 {
@@ -252,7 +257,7 @@ void TBaseForm::buildMenus()
              {"itemSaveAsTape", QT_TR_NOOP("Сохранить фильм как...")}, {"itemOpenKadrFile", QT_TR_NOOP("Открыть файл кадра")},
              {"itemSaveKadrFile", QT_TR_NOOP("Сохранить кадр")}, {"itemExit", QT_TR_NOOP("Выход")}});
     addMenu("MenuKadrEditor", QT_TR_NOOP("Редактор кадра"),
-            {{"N65", QT_TR_NOOP("Вернуть")}, {"N26", QT_TR_NOOP("Вырезать")}, {"N27", QT_TR_NOOP("Копировать")}, {"N28", QT_TR_NOOP("Заменить")},
+            {{"N65", QT_TR_NOOP("Вернуть")}, {"itemRedo", QT_TR_NOOP("Повторить")}, {"N26", QT_TR_NOOP("Вырезать")}, {"N27", QT_TR_NOOP("Копировать")}, {"N28", QT_TR_NOOP("Заменить")},
              {"N29", QT_TR_NOOP("Вставить")}, {"N30", QT_TR_NOOP("Очистить")}, {"N31", QT_TR_NOOP("Удалить")}});
     addMenu("MenuFigures", QT_TR_NOOP("Фигуры"),
             {{"itemToTape", QT_TR_NOOP("Заносить в ленту")}, {"itemCircle", QT_TR_NOOP("Круг")}, {"itemSpiral", QT_TR_NOOP("Спираль")},
@@ -352,6 +357,7 @@ void TBaseForm::bindToolBars()
     bindItem("itemSaveKadrFile", &TBaseForm::SpeedButtonSavePicClick);
     connect(action(QStringLiteral("itemExit")), &QAction::triggered, this, &QWidget::close);
     bindItem("N65", &TBaseForm::SpeedButtonUndoClick);
+    bindItem("itemRedo", &TBaseForm::itemRedoClick);
     bindItem("N26", &TBaseForm::SpeedButtonCutKadrClick);
     bindItem("N27", &TBaseForm::SpeedButtonCopyKadrToBuffClick);
     bindItem("N28", &TBaseForm::SpeedButtonPasteKadrClick);
@@ -446,6 +452,7 @@ void TBaseForm::FormCreate()
     LastKadr = 0;
     ReturnAllScroll();
     FullCinema();
+    ShowHistory().clear(); // the start is the first state, not a step
     MarkShowSaved();
 }
 
@@ -468,6 +475,8 @@ void TBaseForm::closeEvent(QCloseEvent* event)
 
 void TBaseForm::SpeedButtonRefreshClick()
 {
+    UndoStep step(QT_TR_NOOP("Обновить экран "));
+    step.settings(); // the controls write back what they can show
     if (CurrentKadr > LastKadr)
         LastKadr = CurrentKadr;
     NormalizaciaSpinEditCross();

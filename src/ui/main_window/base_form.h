@@ -170,9 +170,16 @@ public:
     TScrollBar* ScrollBarTape = nullptr;
     QMenu* PopupMenuTape = nullptr;
 
-    // ===== Frame clipboard, undo and frame commands (base_form_frames.cpp) =====
-    void ToUndo();
+    // ===== The undo history (base_form_undo.cpp, edit/undo_history.*) =====
+    // Undo and redo of the last step; the working frame, the controls and the
+    // views then show the store as the step left it.
     void SpeedButtonUndoClick();
+    void itemRedoClick();
+    // The undo button, "Вернуть" and "Повторить" follow the history: enabled
+    // state and the hint that names the step.
+    void ShowUndoState();
+
+    // ===== Frame clipboard and frame commands (base_form_frames.cpp) =====
     void EnablePasting(); // the replace and insert buttons and menu items, once the clipboard is filled
     void CopyKadr(int k);
     void SpeedButtonCopyKadrToBuffClick();
@@ -219,6 +226,7 @@ public:
 
     // ===== Figures and the animated figure (base_form_figures.cpp) =====
     void FigureGreate();
+    void FigureStepCovers(class UndoStep& step); // the settings, and the current frame when a figure kind is on
     void GreateDinamicFigura();
     void SaveDinamicFigura();
     void LoadDinamicFigura();
@@ -342,6 +350,8 @@ protected:
 private:
     void buildShell();     // tool bars, menus, status bar, pages (base_form.cpp)
     void buildMenus();
+    void buildUndo(); // base_form_undo.cpp: "Повторить" and the history's hints
+    void reloadAfterUndo();
     void buildRecentFiles(); // base_form_launch.cpp
     void fillRecentFiles();
     void buildStrip();     // base_form_strip.cpp

@@ -1,6 +1,8 @@
 // The live effects engine's timer, its tabs, the beam settings and the preview.
 #include "core/settings_slots.h"
 #include "core/store.h"
+#include "edit/undo_history.h"
+#include "ui/main_window/undo_merge.h"
 #include "output/effects_engine.h"
 #include "ui/main_window/base_form.h"
 #include "ui/toolkit/window_place.h"
@@ -240,17 +242,23 @@ void TBaseForm::SpeedButtonNeoUSBClick()
 
 void TBaseForm::RadioGroupRotateClick()
 {
+    UndoStep step(QT_TR_NOOP("Вращение"), UndoMerge::Settings + Slot::RotateMode);
+    step.settings();
     SettingsBlock[Slot::RotateMode] = RadioGroupRotate->itemIndex();
 }
 
 void TBaseForm::ScrollBarSpeedRotateChange()
 {
+    UndoStep step(QT_TR_NOOP("Вращение"), UndoMerge::Settings + Slot::RotateSpeed);
+    step.settings();
     SettingsBlock[Slot::RotateSpeed] = ScrollBarSpeedRotate->position();
     LabelSpeedRotate->setText(Num(ScrollBarSpeedRotate->position()));
 }
 
 void TBaseForm::ScrollBarRotateKolebChange()
 {
+    UndoStep step(QT_TR_NOOP("Вращение"), UndoMerge::Settings + Slot::RotateSwing);
+    step.settings();
     SettingsBlock[Slot::RotateSwing] = ScrollBarRotateKoleb->position();
     LabelRotateKoleb->setText(Num(ScrollBarRotateKoleb->position()));
 }
@@ -259,11 +267,15 @@ void TBaseForm::ScrollBarRotateKolebChange()
 
 void TBaseForm::CheckBoxSdwigClick()
 {
+    UndoStep step(QT_TR_NOOP("Движение"), UndoMerge::Settings + Slot::MoveOn);
+    step.settings();
     SettingsBlock[Slot::MoveOn] = Slot01(CheckBoxSdwig->isChecked());
 }
 
 void TBaseForm::ScrollBarMoveLevelXChange()
 {
+    UndoStep step(QT_TR_NOOP("Движение"), UndoMerge::Settings + Slot::MoveLevelX);
+    step.settings();
     const int level = ScrollBarMoveLevelX->position();
     if (level < ScrollBarMoveSpeedX->position())
         ScrollBarMoveSpeedX->setPosition(level);
@@ -275,6 +287,8 @@ void TBaseForm::ScrollBarMoveLevelXChange()
 
 void TBaseForm::ScrollBarMoveLevelYChange()
 {
+    UndoStep step(QT_TR_NOOP("Движение"), UndoMerge::Settings + Slot::MoveLevelY);
+    step.settings();
     const int level = ScrollBarMoveLevelY->position();
     if (level < ScrollBarMoveSpeedY->position())
         ScrollBarMoveSpeedY->setPosition(level);
@@ -286,11 +300,15 @@ void TBaseForm::ScrollBarMoveLevelYChange()
 
 void TBaseForm::CheckBoxMoveTogezClick()
 {
+    UndoStep step(QT_TR_NOOP("Движение"), UndoMerge::Settings + Slot::MoveLevelsLinked);
+    step.settings();
     SettingsBlock[Slot::MoveLevelsLinked] = Slot01(CheckBoxMoveTogez->isChecked());
 }
 
 void TBaseForm::ScrollBarMoveSpeedXChange()
 {
+    UndoStep step(QT_TR_NOOP("Движение"), UndoMerge::Settings + Slot::MoveSpeedX);
+    step.settings();
     if (ScrollBarMoveLevelX->position() < ScrollBarMoveSpeedX->position())
         ScrollBarMoveSpeedX->setPosition(ScrollBarMoveLevelX->position());
     SettingsBlock[Slot::MoveSpeedX] = ScrollBarMoveSpeedX->position();
@@ -299,6 +317,8 @@ void TBaseForm::ScrollBarMoveSpeedXChange()
 
 void TBaseForm::ScrollBarMoveSpeedYChange()
 {
+    UndoStep step(QT_TR_NOOP("Движение"), UndoMerge::Settings + Slot::MoveSpeedY);
+    step.settings();
     if (ScrollBarMoveLevelY->position() < ScrollBarMoveSpeedY->position())
         ScrollBarMoveSpeedY->setPosition(ScrollBarMoveLevelY->position());
     SettingsBlock[Slot::MoveSpeedY] = ScrollBarMoveSpeedY->position();
@@ -309,11 +329,15 @@ void TBaseForm::ScrollBarMoveSpeedYChange()
 
 void TBaseForm::RadioGroupEffektClick()
 {
+    UndoStep step(QT_TR_NOOP("Размеры"), UndoMerge::Settings + Slot::SizeMode);
+    step.settings();
     SettingsBlock[Slot::SizeMode] = RadioGroupEffekt->itemIndex();
 }
 
 void TBaseForm::ScrollBarEffectXlevelChange()
 {
+    UndoStep step(QT_TR_NOOP("Размеры"), UndoMerge::Settings + Slot::SizeLevelX);
+    step.settings();
     SettingsBlock[Slot::SizeLevelX] = ScrollBarEffectXlevel->position();
     if (SettingsBlock[Slot::SizeLevelsLinked] == 1)
         ScrollBarEffectYlevel->setPosition(ScrollBarEffectXlevel->position());
@@ -322,6 +346,8 @@ void TBaseForm::ScrollBarEffectXlevelChange()
 
 void TBaseForm::ScrollBarEffectYlevelChange()
 {
+    UndoStep step(QT_TR_NOOP("Размеры"), UndoMerge::Settings + Slot::SizeLevelY);
+    step.settings();
     SettingsBlock[Slot::SizeLevelY] = ScrollBarEffectYlevel->position();
     if (SettingsBlock[Slot::SizeLevelsLinked] == 1)
         ScrollBarEffectXlevel->setPosition(ScrollBarEffectYlevel->position());
@@ -330,12 +356,16 @@ void TBaseForm::ScrollBarEffectYlevelChange()
 
 void TBaseForm::ScrollBarSpeedEffektChange()
 {
+    UndoStep step(QT_TR_NOOP("Размеры"), UndoMerge::Settings + Slot::SizeSpeedX);
+    step.settings();
     SettingsBlock[Slot::SizeSpeedX] = ScrollBarSpeedEffekt->position();
     LabelSpeedEffekt->setText(Num(ScrollBarSpeedEffekt->position()));
 }
 
 void TBaseForm::ScrollBarEffOptionChange()
 {
+    UndoStep step(QT_TR_NOOP("Размеры"), UndoMerge::Settings + Slot::SizeSpeedY);
+    step.settings();
     SettingsBlock[Slot::SizeSpeedY] = ScrollBarEffOption->position();
     LabelEffOption->setText(Num(ScrollBarEffOption->position()));
 }
@@ -344,47 +374,65 @@ void TBaseForm::ScrollBarEffOptionChange()
 
 void TBaseForm::CheckBoxX_YchengClick()
 {
+    UndoStep step(QT_TR_NOOP("Установки луча "), UndoMerge::Settings + Slot::ExchangeXY);
+    step.settings();
     SettingsBlock[Slot::ExchangeXY] = Slot01(CheckBoxX_Ycheng->isChecked());
 }
 
 void TBaseForm::CheckBoxInvXClick()
 {
+    UndoStep step(QT_TR_NOOP("Установки луча "), UndoMerge::Settings + Slot::InvertX);
+    step.settings();
     SettingsBlock[Slot::InvertX] = Slot01(CheckBoxInvX->isChecked());
 }
 
 void TBaseForm::CheckBoxInvYClick()
 {
+    UndoStep step(QT_TR_NOOP("Установки луча "), UndoMerge::Settings + Slot::InvertY);
+    step.settings();
     SettingsBlock[Slot::InvertY] = Slot01(CheckBoxInvY->isChecked());
 }
 
 void TBaseForm::ScrollBarBeemPosXChange()
 {
+    UndoStep step(QT_TR_NOOP("Установки луча "), UndoMerge::Settings + Slot::BeamPosX);
+    step.settings();
     SettingsBlock[Slot::BeamPosX] = ScrollBarBeemPosX->position();
 }
 
 void TBaseForm::ScrollBarBeemPosYChange()
 {
+    UndoStep step(QT_TR_NOOP("Установки луча "), UndoMerge::Settings + Slot::BeamPosY);
+    step.settings();
     SettingsBlock[Slot::BeamPosY] = ScrollBarBeemPosY->position();
 }
 
 void TBaseForm::ScrollBarBeamRotateChange()
 {
+    UndoStep step(QT_TR_NOOP("Установки луча "), UndoMerge::Settings + Slot::BeamRotate);
+    step.settings();
     SettingsBlock[Slot::BeamRotate] = ScrollBarBeamRotate->position();
     LabelRotatBeam->setText(RotateText(ScrollBarBeamRotate->position()));
 }
 
 void TBaseForm::ScrollBarBeamSizeXChange()
 {
+    UndoStep step(QT_TR_NOOP("Установки луча "), UndoMerge::Settings + Slot::BeamSizeX);
+    step.settings();
     SettingsBlock[Slot::BeamSizeX] = ScrollBarBeamSizeX->position();
 }
 
 void TBaseForm::ScrollBarBeamSizeYChange()
 {
+    UndoStep step(QT_TR_NOOP("Установки луча "), UndoMerge::Settings + Slot::BeamSizeY);
+    step.settings();
     SettingsBlock[Slot::BeamSizeY] = ScrollBarBeamSizeY->position();
 }
 
 void TBaseForm::ScrollBarBeamSpeedChange()
 {
+    UndoStep step(QT_TR_NOOP("Установки луча "), UndoMerge::Settings + Slot::BeamSpeed);
+    step.settings();
     SettingsBlock[Slot::BeamSpeed] = 255 - ScrollBarBeamSpeed->position();
     LabelBeamSpeed->setText(BeamSpeedText(ScrollBarBeamSpeed->position()));
 }

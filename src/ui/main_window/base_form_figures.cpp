@@ -3,6 +3,8 @@
 #include "core/safe_file.h"
 #include "core/settings_slots.h"
 #include "core/store.h"
+#include "edit/undo_history.h"
+#include "ui/main_window/undo_merge.h"
 #include "figures/dinamic_figura.h"
 #include "figures/figures.h"
 #include "ui/main_window/base_form.h"
@@ -295,9 +297,18 @@ void TBaseForm::ShowDrawingColour()
     SpeedButtonFigureColour->setIcon(QIcon(swatch));
 }
 
+void TBaseForm::FigureStepCovers(UndoStep& step)
+{
+    step.settings();
+    if (SettingsBlock[Slot::FigureKind] != 0) // a figure is drawn into the current frame
+        step.kadr(ClampKadr(CurrentKadr));
+}
+
 void TBaseForm::FigureGreate()
 {
-    ReleasePlay();
+    UndoStep step(QT_TR_NOOP("Фигуры"));
+    ReleasePlay(); // the end of a playback may move the current frame
+    FigureStepCovers(step);
     SettingsBlock[Slot::FigureMark] = 0;
     const int32_t kind = SettingsBlock[Slot::FigureKind];
     const bool made = GreateFigureOfKind(kind, ScrollBarPoints->position());
@@ -306,12 +317,16 @@ void TBaseForm::FigureGreate()
 
 void TBaseForm::SpeedButtonOffMadeClick()
 {
+    UndoStep step(QT_TR_NOOP("Фигуры"));
+    step.settings();
     SettingsBlock[Slot::FigureKind] = 0;
 }
 
 #define ORV_KIND_CLICK(Handler, kind)            \
     void TBaseForm::Handler()                    \
     {                                            \
+        UndoStep step(QT_TR_NOOP("Фигуры"));     \
+        step.settings();                         \
         SettingsBlock[Slot::FigureKind] = kind;  \
         FigureGreate();                          \
     }
@@ -327,6 +342,8 @@ ORV_KIND_CLICK(SpeedButtonMadeSinusClick, 8)
 
 void TBaseForm::ScrollBarGorzStatChange()
 {
+    UndoStep step(QT_TR_NOOP("Фигуры"), UndoMerge::Figure + Slot::FigureSizeX);
+    FigureStepCovers(step);
     const int p = ScrollBarGorzStat->position();
     SettingsBlock[Slot::FigureSizeX] = p;
     LabelSizeXStat->setText(QString::number(p));
@@ -337,6 +354,8 @@ void TBaseForm::ScrollBarGorzStatChange()
 
 void TBaseForm::ScrollBarVertStatChange()
 {
+    UndoStep step(QT_TR_NOOP("Фигуры"), UndoMerge::Figure + Slot::FigureSizeY);
+    FigureStepCovers(step);
     const int p = ScrollBarVertStat->position();
     SettingsBlock[Slot::FigureSizeY] = p;
     LabelSizeYStat->setText(QString::number(p));
@@ -347,11 +366,15 @@ void TBaseForm::ScrollBarVertStatChange()
 
 void TBaseForm::CheckBoxSizeTogezeClick()
 {
+    UndoStep step(QT_TR_NOOP("Фигуры"), UndoMerge::Figure + Slot::FigureSizesLinked);
+    FigureStepCovers(step);
     SettingsBlock[Slot::FigureSizesLinked] = CheckBoxSizeTogeze->isChecked() ? 1 : 0;
 }
 
 void TBaseForm::ScrollBarSizeInStatChange()
 {
+    UndoStep step(QT_TR_NOOP("Фигуры"), UndoMerge::Figure + Slot::FigureInner);
+    FigureStepCovers(step);
     const int p = ScrollBarSizeInStat->position();
     SettingsBlock[Slot::FigureInner] = p;
     LabelSizeInStat->setText(QString::number(p));
@@ -360,6 +383,8 @@ void TBaseForm::ScrollBarSizeInStatChange()
 
 void TBaseForm::ScrollBarOptionStatChange()
 {
+    UndoStep step(QT_TR_NOOP("Фигуры"), UndoMerge::Figure + Slot::FigureOption);
+    FigureStepCovers(step);
     const int p = ScrollBarOptionStat->position();
     SettingsBlock[Slot::FigureOption] = p;
     LabelOptionStat->setText(QString::number(p));
@@ -368,6 +393,8 @@ void TBaseForm::ScrollBarOptionStatChange()
 
 void TBaseForm::ScrollBarCornerStatChange()
 {
+    UndoStep step(QT_TR_NOOP("Фигуры"), UndoMerge::Figure + Slot::FigureCorners);
+    FigureStepCovers(step);
     const int p = ScrollBarCornerStat->position();
     SettingsBlock[Slot::FigureCorners] = p;
     LabelCornerStat->setText(QString::number(p));
@@ -376,6 +403,8 @@ void TBaseForm::ScrollBarCornerStatChange()
 
 void TBaseForm::ScrollBarPointsChange()
 {
+    UndoStep step(QT_TR_NOOP("Фигуры"), UndoMerge::Figure + SettingsSlotCount);
+    FigureStepCovers(step);
     FigureGreate();
 }
 
@@ -383,6 +412,9 @@ void TBaseForm::GreateDinamicFigura()
 {
     if (SpeedButtonOffMade->down())
         return;
+    // An animation is one step while it runs and nothing else comes between.
+    UndoStep step(QT_TR_NOOP("Фигуры"), UndoMerge::DinamicFigura);
+    FigureStepCovers(step);
     TSpeedButton* const on[DinamicChannelCount] = {SpeedButtonSpeedX, SpeedButtonSpeedY, SpeedButtonSpeedin,
                                                    SpeedButtonSpeedkolvo, SpeedButtonSpeedCorner};
     TScrollBar* const speed[DinamicChannelCount] = {ScrollBarDinamSpeedX, ScrollBarDinamSpeedY, ScrollBarDinamSpeedIn,
@@ -464,6 +496,8 @@ void TBaseForm::LoadDinamicFigura()
 {
     if (!ExecuteOpen(this, OpenDialogStatFigura))
         return;
+    UndoStep step(QT_TR_NOOP("Загрузить эффект"));
+    step.settings().kadr(ClampKadr(CurrentKadr)); // the bars redraw a chosen figure
     const QString path = OpenDialogStatFigura.fileName;
     QByteArray bytes;
     QString error;

@@ -8,6 +8,7 @@
 #include "document/show_open.h"
 #include "edit/frame_ops.h"
 #include "interchange/ilda_names.h"
+#include "edit/undo_history.h"
 #include "ui/main_window/base_form.h"
 #include "ui/main_window/tape_formats.h"
 #include "ui/windows/form_tools.h"
@@ -40,6 +41,8 @@ void TBaseForm::SpeedButtonNewTapeClick()
 {
     if (!AskToSaveChanges())
         return;
+    UndoStep step(QT_TR_NOOP("Новый фильм"));
+    step.kadrs(0, MaxKadrIndex).spare().settings();
     ClearFramesForNew();
     ShowIldaNames().clear();
     CurrentKadr = 0;
@@ -66,17 +69,22 @@ void TBaseForm::SpeedButtonLoadTapeClick()
     // without changes, although the reload of the settings file and of the
     // frame bar ran.
     const bool unchanged = !ShowModified();
+    UndoStep step(QT_TR_NOOP("Открыть фильм"));
+    step.settings();
     TimerEffects->stop();
     bool loaded = false;
     if (ExecuteOpen(this, OpenDialogTape)) {
         const QString path = OpenDialogTape.fileName;
         if (PathExists(path)) {
+            step.kadrs(0, MaxKadrIndex).spare();
             if (LoadFileTape()) {
                 loaded = true;
                 TitleFileName = path;
                 SaveDialogTape.fileName = path;
                 SaveDialogTape.selectedFilter = SaveFilterOf(TapeIldaFormat);
                 TapeToMade(CurrentKadr);
+            } else {
+                step.compared(); // a refused file changed nothing
             }
         } else {
             ShowMessage(this, MessageKind::Error, tr("Файл не существует !"));
@@ -224,8 +232,9 @@ void TBaseForm::SpeedButtonOpenInsertKadrClick()
         }
 
         CurrentKadr = ClampKadr(CurrentKadr);
-        ToUndo();
+        UndoStep step(QT_TR_NOOP("Фигура из файла"));
         LastKadr = std::max(LastKadr, CurrentKadr);
+        step.kadrs(CurrentKadr, insert ? int64_t(LastKadr) + 1 : CurrentKadr);
         if (insert) {
             const int oldLast = LastKadr;
             LastKadr = oldLast + 1;

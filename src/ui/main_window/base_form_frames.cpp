@@ -1,4 +1,5 @@
-// Frame clipboard, undo and the whole-frame commands.
+// Frame clipboard and the whole-frame commands; each one that changes the show
+// is one step of the undo history.
 //
 // Frames stay inside the store (0 .. 999): insertion and duplication are refused
 // when the show already reaches the last frame of the store (nothing changes), a
@@ -7,6 +8,7 @@
 // that frame lies outside the store.
 #include "core/store.h"
 #include "edit/frame_ops.h"
+#include "edit/undo_history.h"
 #include "ui/main_window/base_form.h"
 
 #include <QAction>
@@ -23,22 +25,6 @@ void RaiseLastToCurrent()
         LastKadr = ClampKadr(CurrentKadr);
 }
 } // namespace
-
-void TBaseForm::ToUndo()
-{
-    RaiseLastToCurrent();
-    SpeedButtonUndo->setEnabled(true);
-    SnapshotFramesToUndo();
-}
-
-void TBaseForm::SpeedButtonUndoClick()
-{
-    if (!UndoSnapshotTaken())
-        return; // nothing to go back to yet: the undo copy is not a state of the show
-    SpeedButtonUndo->setEnabled(false);
-    RestoreFramesFromUndo();
-    FullCinema(); // the strip, its labels and the panels show the restored frames at once
-}
 
 void TBaseForm::EnablePasting()
 {
@@ -68,7 +54,9 @@ void TBaseForm::PasteKadr(int k)
 {
     if (!InStore(k))
         return;
-    ToUndo();
+    UndoStep step(QT_TR_NOOP("Заменить"));
+    step.kadr(k);
+    RaiseLastToCurrent();
     ClipboardToKadr(k);
     FullCinema();
 }
@@ -83,8 +71,10 @@ void TBaseForm::SpeedButtonPasteKadrInsertClick()
     // The show, raised to the current frame, must have room for one more frame.
     if (CurrentKadr < 0 || std::max(LastKadr, CurrentKadr) >= MaxKadrIndex)
         return;
-    ToUndo();
+    UndoStep step(QT_TR_NOOP("Вставить"));
+    RaiseLastToCurrent();
     ++LastKadr;
+    step.kadrs(CurrentKadr, int64_t(LastKadr) + 1); // frames C .. L move up by one
     MoveKadrsUp(CurrentKadr, LastKadr);
     ClipboardToKadr(CurrentKadr);
     FullCinema();
@@ -95,7 +85,9 @@ void TBaseForm::SpeedButtonDoubleKadrClick()
     // Both the show and the copy of the current frame must stay inside the store.
     if (CurrentKadr < 0 || LastKadr >= MaxKadrIndex || CurrentKadr >= MaxKadrIndex)
         return;
+    UndoStep step(QT_TR_NOOP("Дублировать кадр"));
     ++LastKadr;
+    step.kadrs(CurrentKadr, int64_t(LastKadr) + 1); // frames C .. L move up by one
     MoveKadrsUp(CurrentKadr, LastKadr);
     ++CurrentKadr;
     ScrollBarTape->setPosition(CurrentKadr);
@@ -106,11 +98,13 @@ void TBaseForm::SpeedButtonCutKadrClick()
 {
     if (!InStore(CurrentKadr))
         return;
-    ToUndo();
+    UndoStep step(QT_TR_NOOP("Вырезать"));
+    RaiseLastToCurrent();
     EnablePasting();
     KadrToClipboard(CurrentKadr);
     if (CurrentKadr <= 1)
         return; // the first two frames are copied but never removed
+    step.kadrs(CurrentKadr, LastKadr);
     MoveKadrsDown(CurrentKadr, LastKadr);
     --LastKadr;
     if (CurrentKadr > LastKadr)
@@ -122,7 +116,9 @@ void TBaseForm::SpeedButtonClearKadrClick()
 {
     if (!InStore(CurrentKadr))
         return;
-    ToUndo();
+    UndoStep step(QT_TR_NOOP("Очистить"));
+    step.kadr(CurrentKadr);
+    RaiseLastToCurrent();
     ClearKadrPoints(CurrentKadr);
     FullCinema();
 }
@@ -131,7 +127,9 @@ void TBaseForm::SpeedButtonDelkadrClick()
 {
     if (LastKadr < 1 || CurrentKadr < 0 || CurrentKadr > MaxKadrIndex)
         return; // a show of one frame keeps it
-    ToUndo();
+    UndoStep step(QT_TR_NOOP("Удалить"));
+    RaiseLastToCurrent();
+    step.kadrs(CurrentKadr, LastKadr);
     MoveKadrsDown(CurrentKadr, LastKadr);
     --LastKadr;
     if (CurrentKadr > LastKadr)
@@ -142,7 +140,9 @@ void TBaseForm::SpeedButtonDelkadrClick()
 
 void TBaseForm::SpeedButtonDelUpMaxClick()
 {
-    ToUndo();
+    UndoStep step(QT_TR_NOOP("Очистить всю ленту дальше последнего кадра "));
+    RaiseLastToCurrent();
+    step.kadrs(int64_t(LastKadr) + 1, MaxKadrIndex).spare();
     ClearBeyondLastKadr();
     FullCinema();
 }

@@ -1,6 +1,8 @@
 // Playback: the PLAY button, the speed bar and the playback timer.
 #include "core/settings_slots.h"
 #include "core/store.h"
+#include "edit/undo_history.h"
+#include "ui/main_window/undo_merge.h"
 #include "ui/main_window/base_form.h"
 #include "ui/windows/form_tools.h"
 
@@ -102,6 +104,8 @@ void TBaseForm::ShowPlayingPosition()
 
 void TBaseForm::ScrollBarSpeedChange()
 {
+    UndoStep step(QT_TR_NOOP("Скорость смены кадров мультика"), UndoMerge::Settings + Slot::PlaybackPeriod);
+    step.settings();
     SettingsBlock[Slot::PlaybackPeriod] = ScrollBarSpeed->position();
     LabelSpeedShow->setText(SpeedText(ScrollBarSpeed->position()));
     TimerTape->setInterval(PlaybackInterval(SettingsBlock[Slot::PlaybackPeriod]));

@@ -5,6 +5,8 @@
 #include "edit/rotate_xy.h"
 #include "edit/tape_ranges.h"
 #include "edit/transforms.h"
+#include "edit/undo_history.h"
+#include "ui/main_window/undo_merge.h"
 #include "ui/main_window/base_form.h"
 #include "ui/windows/form_tools.h"
 
@@ -81,6 +83,7 @@ void TBaseForm::SpinEditCrossFinishChange()
     if (Read(SpinEditCrossBegin) >= Read(SpinEditCrossFinish) - 1)
         Set(SpinEditCrossBegin, Read(SpinEditCrossFinish) - 2);
     // A typed end can be any number: the show still ends inside the tape.
+    UndoStep step(QT_TR_NOOP("Установить последний кадр "), UndoMerge::FinishField);
     LastKadr = ClampKadr(Read(SpinEditCrossFinish) - 1);
     StatusBar1->setPanel(2, tr("Финиш: %1").arg(LastKadr + 1));
     if (Read(SpinEditCrossFinish) >= Read(SpinEditBegKardCopy))
@@ -111,17 +114,21 @@ void TBaseForm::NormalizaciaSpinEditCross()
 
 void TBaseForm::SpeedButtonSwapBegEndClick()
 {
+    UndoStep step(QT_TR_NOOP("Перевернуть пленку "));
     NormalizaciaSpinEditCross();
+    step.kadrs(SpinEditCrossBegin->value() - 1, SpinEditCrossFinish->value() - 1);
     ReverseKadrRange(SpinEditCrossBegin->value() - 1, SpinEditCrossFinish->value() - 1);
     FullCinema();
 }
 
 void TBaseForm::SpeedButtonCopyGroupClick()
 {
+    UndoStep step(QT_TR_NOOP("Копировать группу кадров"));
     NormalizaciaSpinEditCross();
     const int b = SpinEditCrossBegin->value() - 1;
     const int f = SpinEditCrossFinish->value() - 1;
     const int t = SpinEditBegKardCopy->value() - 1;
+    step.kadrs(t, int64_t(t) + (int64_t(f) - b));
     LastKadr = CopyKadrRange(b, f, t);
     if (FormTools && FormTools->CheckBoxSpringCopyGroup->isChecked())
         CurrentKadr = ClampKadr(int64_t(SpinEditBegKardCopy->value()) - 1);
@@ -159,6 +166,7 @@ void TBaseForm::PopurMarkFinishClick()
 
 void TBaseForm::popurLastKadrClick()
 {
+    UndoStep step(QT_TR_NOOP("Установить последний кадр "));
     LastKadr = ClampKadr(PointedKadr);
     FullCinema();
 }
@@ -171,6 +179,8 @@ void TBaseForm::itemRepaintKadrClick()
     int64_t f = std::min<int64_t>(Read(SpinEditCrossFinish) - 1, LastKadr);
     if (b > f)
         b = f = CurrentKadr;
+    UndoStep step(QT_TR_NOOP("Перекрасить"));
+    step.kadrs(b, f);
     RepaintKadrRange(b, f);
     if (CurrentKadr >= b && CurrentKadr <= f)
         TapeToMade(CurrentKadr); // the working frame shows the new colour
@@ -184,10 +194,18 @@ int32_t SettingSlot(int slot)
 {
     return SettingsBlock[slot];
 }
+
+void RaiseLastToCurrent()
+{
+    if (CurrentKadr > LastKadr)
+        LastKadr = ClampKadr(CurrentKadr);
+}
 } // namespace
 
 void TBaseForm::SpeedButtonMirrorGorClick()
 {
+    UndoStep step(QT_TR_NOOP("Горизонтальное зеркало "));
+    step.kadr(ClampKadr(CurrentKadr));
     MirrorKadrX(CurrentKadr);
     TapeToMade(CurrentKadr);
     FullCinema();
@@ -195,6 +213,8 @@ void TBaseForm::SpeedButtonMirrorGorClick()
 
 void TBaseForm::SpeedButtonMirrorVertClick()
 {
+    UndoStep step(QT_TR_NOOP("Вертикальное зеркало "));
+    step.kadr(ClampKadr(CurrentKadr));
     MirrorKadrY(CurrentKadr);
     TapeToMade(CurrentKadr);
     FullCinema();
@@ -202,6 +222,8 @@ void TBaseForm::SpeedButtonMirrorVertClick()
 
 void TBaseForm::SpeedButtonRotateTapeClick()
 {
+    UndoStep step(QT_TR_NOOP("Поворот кадра"));
+    step.kadr(ClampKadr(CurrentKadr));
     SetRotateScales(1.0L, 1.0L);
     RotateAreaTape(RotationAngle(SettingSlot(Slot::FrameRotateAngle)));
     TapeToMade(CurrentKadr);
@@ -210,6 +232,8 @@ void TBaseForm::SpeedButtonRotateTapeClick()
 
 void TBaseForm::SpeedButtonKadrBolseClick()
 {
+    UndoStep step(QT_TR_NOOP("Увеличить"));
+    step.kadr(ClampKadr(CurrentKadr));
     const long double factor = EnlargeFactor(SettingSlot(Slot::FrameSizeStep));
     SetRotateScales(factor, factor);
     RotateAreaTape(0);
@@ -219,6 +243,8 @@ void TBaseForm::SpeedButtonKadrBolseClick()
 
 void TBaseForm::SpeedButtonKadrMeneeClick()
 {
+    UndoStep step(QT_TR_NOOP("Уменьшить "));
+    step.kadr(ClampKadr(CurrentKadr));
     const long double factor = ShrinkFactor(SettingSlot(Slot::FrameSizeStep));
     SetRotateScales(factor, factor);
     RotateAreaTape(0);
@@ -228,7 +254,9 @@ void TBaseForm::SpeedButtonKadrMeneeClick()
 
 void TBaseForm::SpeedButtonSdvigLeftClick()
 {
-    ToUndo();
+    UndoStep step(QT_TR_NOOP("Сдвинуть влево"));
+    step.kadr(ClampKadr(CurrentKadr));
+    RaiseLastToCurrent();
     ShiftKadr(CurrentKadr, -ShiftDistance(SettingSlot(Slot::FrameShiftStep)), 0);
     TapeToMade(CurrentKadr);
     FullCinema();
@@ -236,7 +264,9 @@ void TBaseForm::SpeedButtonSdvigLeftClick()
 
 void TBaseForm::SpeedButtonSdvigRgtClick()
 {
-    ToUndo();
+    UndoStep step(QT_TR_NOOP("Сдвинуть вправо"));
+    step.kadr(ClampKadr(CurrentKadr));
+    RaiseLastToCurrent();
     ShiftKadr(CurrentKadr, ShiftDistance(SettingSlot(Slot::FrameShiftStep)), 0);
     TapeToMade(CurrentKadr);
     FullCinema();
@@ -244,7 +274,9 @@ void TBaseForm::SpeedButtonSdvigRgtClick()
 
 void TBaseForm::SpeedButtonSdvigUpClick()
 {
-    ToUndo();
+    UndoStep step(QT_TR_NOOP("Сдвинуть вверх"));
+    step.kadr(ClampKadr(CurrentKadr));
+    RaiseLastToCurrent();
     ShiftKadr(CurrentKadr, 0, -ShiftDistance(SettingSlot(Slot::FrameShiftStep)));
     TapeToMade(CurrentKadr);
     FullCinema();
@@ -252,7 +284,9 @@ void TBaseForm::SpeedButtonSdvigUpClick()
 
 void TBaseForm::SpeedButtonSdvigDownClick()
 {
-    ToUndo();
+    UndoStep step(QT_TR_NOOP("Сдвинуть вниз "));
+    step.kadr(ClampKadr(CurrentKadr));
+    RaiseLastToCurrent();
     ShiftKadr(CurrentKadr, 0, ShiftDistance(SettingSlot(Slot::FrameShiftStep)));
     TapeToMade(CurrentKadr);
     FullCinema();
@@ -272,13 +306,6 @@ bool RunMorfing(QWidget* parent, int a, int b)
 }
 } // namespace
 
-void TBaseForm::SpeedButtonMorfingLinearClick()
-{
-    NormalizaciaSpinEditCross();
-    RunMorfing(this, SpinEditCrossBegin->value() - 1, SpinEditCrossFinish->value() - 1);
-    FullCinema();
-}
-
 namespace {
 // A range with no frame in between leaves even the end frame as it was.
 bool HasFrameBetween(int a, int b)
@@ -287,13 +314,28 @@ bool HasFrameBetween(int a, int b)
 }
 } // namespace
 
+void TBaseForm::SpeedButtonMorfingLinearClick()
+{
+    UndoStep step(QT_TR_NOOP("Морфинг"));
+    NormalizaciaSpinEditCross();
+    const int a = SpinEditCrossBegin->value() - 1;
+    const int b = SpinEditCrossFinish->value() - 1;
+    if (HasFrameBetween(a, b))
+        step.kadrs(ClampKadr(a) + 1, ClampKadr(b) - 1);
+    RunMorfing(this, a, b);
+    FullCinema();
+}
+
 static void FlattenAndMorph(TBaseForm* form, TSpinEdit* begin, TSpinEdit* finish, FlattenKind kind)
 {
+    UndoStep step(QT_TR_NOOP("Морфинг"));
     form->NormalizaciaSpinEditCross();
     const int a = begin->value() - 1;
     const int b = finish->value() - 1;
-    if (HasFrameBetween(a, b))
+    if (HasFrameBetween(a, b)) {
+        step.kadrs(ClampKadr(a) + 1, ClampKadr(b));
         FlattenKadr(a, b, kind);
+    }
     RunMorfing(form, a, b);
     form->FullCinema();
 }

@@ -2,6 +2,7 @@
 #include "core/ini_file.h"
 #include "core/safe_file.h"
 #include "core/store.h"
+#include "edit/undo_history.h"
 #include "ui/main_window/base_form.h"
 
 namespace {
@@ -57,6 +58,8 @@ void TBaseForm::ReturnAllScroll()
 
 void TBaseForm::SpeedButtonLoadInitFileClick()
 {
+    UndoStep step(QT_TR_NOOP("Считать файл инициализации"));
+    step.settings();
     LoadIniBlock();
     ReturnAllScroll();
 }

@@ -1,5 +1,6 @@
 // The film strip: drawing, presses, the frame scroll bar and its popup menu.
 #include "core/store.h"
+#include "edit/undo_history.h"
 #include "ui/main_window/base_form.h"
 #include "ui/views/film_strip.h"
 
@@ -171,15 +172,19 @@ void TBaseForm::PaintBoxCinemaMouseDown(Qt::MouseButton button, int x, int y)
             CopyKadr(k);
         else if (third == 1)
             PasteKadr(k);
-        else
+        else {
+            UndoStep step(QT_TR_NOOP("Установить последний кадр "));
             LastKadr = k;
+        }
     } else if (y > Cinema::BottomBandStart) {
         TSpinEdit* field = third == 0 ? SpinEditCrossBegin : third == 1 ? SpinEditCrossFinish : SpinEditBegKardCopy;
         if (field)
             field->setValue(k + 1);
     }
-    if (CurrentKadr > LastKadr)
+    if (CurrentKadr > LastKadr) {
+        UndoStep step(QT_TR_NOOP("Установить последний кадр "));
         LastKadr = CurrentKadr;
+    }
     TapeToMade(CurrentKadr);
     ScrollBarTape->setPosition(CurrentKadr);
     FullCinema();

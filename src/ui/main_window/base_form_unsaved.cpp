@@ -4,6 +4,7 @@
 #include "core/safe_file.h"
 #include "core/show_digest.h"
 #include "core/store.h"
+#include "edit/undo_history.h"
 #include "ui/main_window/base_form.h"
 #include "ui/main_window/recovery_copy.h"
 #include "ui/main_window/tape_formats.h"
@@ -183,6 +184,8 @@ void TBaseForm::OfferRecoveryCopy()
 
 void TBaseForm::OpenRecoveryCopy(HeldRecoveryCopy& copy)
 {
+    UndoStep step(QT_TR_NOOP("Открыть фильм"));
+    step.kadrs(0, MaxKadrIndex).spare().settings();
     copy.load();
     copy.remove();
     // Save writes the recovered show where it came from, in the format it had there.

@@ -7,7 +7,9 @@
 #include "core/settings_slots.h"
 #include "core/store.h"
 #include "devices/laser_outputs.h"
+#include "edit/undo_history.h"
 #include "ui/application.h"
+#include "ui/main_window/undo_merge.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -164,29 +166,39 @@ void TFormTools::showStepLabels()
 
 void TFormTools::ScrollBarLevelRotateChange()
 {
+    UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Окно опций"), UndoMerge::Settings + Slot::FrameRotateAngle);
+    step.settings();
     SettingsBlock[Slot::FrameRotateAngle] = ScrollBarLevelRotate->position();
     LabelUgolPov->setText(RotateText(ScrollBarLevelRotate->position()));
 }
 
 void TFormTools::ScrollBarSizeToolChange()
 {
+    UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Окно опций"), UndoMerge::Settings + Slot::FrameSizeStep);
+    step.settings();
     SettingsBlock[Slot::FrameSizeStep] = ScrollBarSizeTool->position();
     LabelSizeTL->setText(SizeText(ScrollBarSizeTool->position()));
 }
 
 void TFormTools::ScrollBarSdwigsChange()
 {
+    UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Окно опций"), UndoMerge::Settings + Slot::FrameShiftStep);
+    step.settings();
     SettingsBlock[Slot::FrameShiftStep] = ScrollBarSdwigs->position();
     LabelSdvigTool->setText(ShiftText(ScrollBarSdwigs->position()));
 }
 
 void TFormTools::CheckBoxLoadINIClick()
 {
+    UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Окно опций"), UndoMerge::Settings + Slot::LoadIniOnOpen);
+    step.settings();
     SettingsBlock[Slot::LoadIniOnOpen] = CheckBoxLoadINI->isChecked() ? 1 : 0;
 }
 
 void TFormTools::CheckBoxSaveINIClick()
 {
+    UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Окно опций"), UndoMerge::Settings + Slot::SaveIniOnClose);
+    step.settings();
     SettingsBlock[Slot::SaveIniOnClose] = CheckBoxSaveINI->isChecked() ? 1 : 0;
 }
 

@@ -705,7 +705,7 @@ TEST_F(FilesTest, UndoAfterAnInsertionBringsBackTheFramesBeforeTheMove)
         EXPECT_TRUE(KadrIs(k, k + 1, 20 + k)) << k;
     EXPECT_EQ(KadrLeng(3), 0);
     EXPECT_EQ(Kadr(3)[0], 0);
-    EXPECT_EQ(LastKadr, 3); // the undo copy holds frames, not the show's length
+    EXPECT_EQ(LastKadr, 2); // and the show's length
 }
 
 TEST_F(FilesTest, TheScrollBarNeverReachesPastTheLastFrameOfTheStore)

@@ -1,5 +1,6 @@
 // The frame clipboard, undo and the whole-frame commands, through the real window.
 #include "core/store.h"
+#include "edit/undo_history.h"
 #include "support/app_fixture.h"
 #include "ui/views/film_strip.h"
 
@@ -53,26 +54,68 @@ protected:
 };
 } // namespace
 
-TEST_F(FramesTest, UndoRestoresTheFramesOfTheLastSnapshotAndDisablesItsButton)
+TEST_F(FramesTest, UndoTakesBackTheLastStepAndRedoDoesItAgain)
 {
     show(5, 2);
+    form->MarkShowSaved();
     EXPECT_FALSE(button("SpeedButtonUndo")->isEnabled());
-    button("SpeedButtonClearKadr")->click(); // takes a snapshot
+    EXPECT_FALSE(form->action(QStringLiteral("itemRedo"))->isEnabled());
+    button("SpeedButtonClearKadr")->click();
+    EXPECT_TRUE(form->ShowModified());
     EXPECT_TRUE(button("SpeedButtonUndo")->isEnabled());
+    EXPECT_EQ(form->action(QStringLiteral("N65"))->toolTip(), QStringLiteral("Вернуть: Очистить (шагов: 1)"));
     EXPECT_EQ(Kadr(2)[0], 0);
 
-    Kadr(4)[0] = 1; // a later change without a snapshot is undone too
+    CurrentKadr = 4; // undo goes back to the frame of the step
     button("SpeedButtonUndo")->click();
     EXPECT_FALSE(button("SpeedButtonUndo")->isEnabled());
     EXPECT_EQ(Holds(2), 2);
-    EXPECT_EQ(Holds(4), 4);
     EXPECT_EQ(CurrentKadr, 2);
     EXPECT_EQ(LastKadr, 5);
+    EXPECT_EQ(MadeBuffer[0], Tag(2)); // the working frame is the current frame
+    EXPECT_FALSE(form->ShowModified()); // back at the saved bytes
+    EXPECT_FALSE(form->isWindowModified());
+    QAction* redo = form->action(QStringLiteral("itemRedo"));
+    EXPECT_TRUE(redo->isEnabled());
+    EXPECT_EQ(redo->toolTip(), QStringLiteral("Повторить: Очистить (шагов: 1)"));
 
-    // The menu item does not follow the button: it restores the same snapshot again.
-    Kadr(2)[0] = 0;
-    trigger("N65");
+    trigger("N65"); // nothing left to undo
     EXPECT_EQ(Holds(2), 2);
+    trigger("itemRedo");
+    EXPECT_EQ(Kadr(2)[0], 0);
+    EXPECT_FALSE(redo->isEnabled());
+}
+
+// Both keys of "Повторить" redo; Ctrl+Z undoes.
+TEST_F(FramesTest, CtrlShiftZAndCtrlYRedo)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    show(5, 2);
+    for (const QKeyCombination redo : {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y}) {
+        button("SpeedButtonClearKadr")->click();
+        QTest::keyClick(form, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(Holds(2), 2);
+        QTest::keyClick(form, redo.key(), redo.keyboardModifiers());
+        EXPECT_EQ(Kadr(2)[0], 0) << QKeySequence(redo).toString().toStdString();
+        trigger("N65");
+    }
+}
+
+// 101 steps: the oldest falls off, the last 100 stay.
+TEST_F(FramesTest, TheHistoryKeepsTheLast100Steps)
+{
+    show(0, 0);
+    for (int i = 1; i <= 101; ++i) {
+        Kadr(0)[0] = i; // each shift starts from its own frame
+        button("SpeedButtonSdvigRgt")->click();
+    }
+    EXPECT_EQ(ShowHistory().undoCount(), 100);
+    for (int i = 0; i < 100; ++i)
+        trigger("N65");
+    EXPECT_EQ(Kadr(0)[0], 2); // as before the second shift
+    EXPECT_FALSE(button("SpeedButtonUndo")->isEnabled());
 }
 
 TEST_F(FramesTest, UndoFromTheMenuBeforeAnySnapshotLeavesTheShowAlone)
@@ -119,10 +162,10 @@ TEST_F(FramesTest, CutOfTheFirstTwoFramesCopiesButRemovesNothing)
         SCOPED_TRACE(c);
         show(4, c);
         std::fill(KadrClipboard, KadrClipboard + KadrSlotCount, 0);
-        button("SpeedButtonUndo")->setEnabled(false);
+        ShowHistory().clear();
         button("SpeedButtonCutKadr")->click();
         EXPECT_EQ(KadrClipboard[0], Tag(c));
-        EXPECT_TRUE(button("SpeedButtonUndo")->isEnabled());
+        EXPECT_FALSE(button("SpeedButtonUndo")->isEnabled()); // nothing changed: no step
         EXPECT_TRUE(button("SpeedButtonPasteKadr")->isEnabled());
         EXPECT_EQ(LastKadr, 4);
         EXPECT_EQ(CurrentKadr, c);
@@ -256,7 +299,7 @@ TEST_F(FramesTest, DuplicateCopiesTheCurrentFrameAndMovesToTheCopy)
     EXPECT_EQ(Holds(6), 5);
     EXPECT_EQ(form->ScrollBarTape->position(), 3);
     EXPECT_EQ(MadeBuffer[0], Tag(2)); // the scroll bar's change loaded the copy
-    EXPECT_FALSE(button("SpeedButtonUndo")->isEnabled());
+    EXPECT_TRUE(button("SpeedButtonUndo")->isEnabled());
 
     trigger("N38");
     EXPECT_EQ(CurrentKadr, 4);
@@ -402,19 +445,26 @@ TEST_F(FramesTest, CtrlXCAndVCutCopyAndInsertFrames)
     EXPECT_EQ(KadrClipboard[0], Tag(4));
 }
 
-TEST_F(FramesTest, UndoAfterANewShowBringsBackTheFramesOfThePreviousShow)
+TEST_F(FramesTest, UndoAfterANewShowBringsBackThePreviousShow)
 {
     show(4, 2);
-    button("SpeedButtonClearKadr")->click(); // the snapshot holds frames 0 .. 4 with frame 2 intact
+    button("SpeedButtonClearKadr")->click();
     dialogs.answerMessage(MessageButton::Discard);
     button("SpeedButtonNewTape")->click();
     EXPECT_EQ(Holds(0), -1);
-    EXPECT_TRUE(button("SpeedButtonUndo")->isEnabled()); // a new show leaves the undo state alone
-    trigger("N65");
+    EXPECT_FALSE(form->ShowModified());
+    trigger("N65"); // New
+    EXPECT_EQ(LastKadr, 4);
+    EXPECT_EQ(Kadr(2)[0], 0); // cleared
+    EXPECT_EQ(Holds(3), 3);
+    EXPECT_TRUE(form->ShowModified());
+    trigger("N65"); // the clear
     for (int k = 0; k <= 4; ++k)
         EXPECT_EQ(Holds(k), k);
-    EXPECT_EQ(LastKadr, 0); // the frame indices are not part of the snapshot
-    EXPECT_FALSE(button("SpeedButtonUndo")->isEnabled());
+    trigger("itemRedo");
+    trigger("itemRedo");
+    EXPECT_EQ(Holds(0), -1);
+    EXPECT_FALSE(form->ShowModified()); // back at the bytes New left
 }
 
 // The strip, its labels and the panels show the restored frames at once, from

@@ -104,10 +104,11 @@ TEST_F(OpenStoreTest, CommandsThatReachPastTheShowFindClearedFrames)
     ASSERT_EQ(CurrentKadr, 90);
     EXPECT_TRUE(std::all_of(MadeBuffer, MadeBuffer + KadrSlotCount, [](int32_t v) { return v == 0; }));
     EXPECT_TRUE(std::all_of(MadeAttr, MadeAttr + KadrAttrCount, [](PointAttr a) { return a == DrawingAttr; }));
-    // "Delete past the last frame" and the undo copy it takes see the same zeros.
+    // "Delete past the last frame" and the undo of it see the same zeros.
     click("SpeedButtonDelUpMax");
-    EXPECT_TRUE(std::all_of(UndoTape + KadrBase(3) - SettingsSlotCount, std::end(UndoTape),
-                            [](int32_t v) { return v == 0; }));
+    EXPECT_TRUE(ClearedFrom(3));
+    click("SpeedButtonUndo");
+    EXPECT_EQ(LastKadr, 2);
     EXPECT_TRUE(ClearedFrom(3));
     EXPECT_EQ(Kadr(2)[0], 3 * 65536);
 }

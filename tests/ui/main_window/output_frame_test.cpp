@@ -7,6 +7,7 @@
 #include "core/settings_slots.h"
 #include "core/show_file.h"
 #include "core/store.h"
+#include "edit/undo_history.h"
 #include "support/app_fixture.h"
 #include "ui/views/film_strip.h"
 
@@ -95,7 +96,7 @@ public:
     }
 
 protected:
-    // A show of frames 0 .. 7, each of its own shape, at frame 3; the undo copy
+    // A show of frames 0 .. 7, each of its own shape, at frame 3; the undo step
     // and the clipboard hold other frames than those now at 3.
     void SetUp() override
     {
@@ -112,9 +113,12 @@ protected:
             f[LengSlot] = 9;
         }
         LastKadr = 7;
-        form->ToUndo();
-        for (int k = 0; k <= 7; ++k)
-            Kadr(k)[0] += 40'000'000;
+        {
+            UndoStep step("test");
+            step.kadrs(0, 7);
+            for (int k = 0; k <= 7; ++k)
+                Kadr(k)[0] += 40'000'000;
+        }
         form->CopyKadr(6);
         form->ScrollBarTape->setPosition(3);
         CurrentKadr = 3;

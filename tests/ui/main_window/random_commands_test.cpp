@@ -10,6 +10,7 @@
 #include "core/settings_slots.h"
 #include "core/show_file.h"
 #include "core/store.h"
+#include "edit/undo_history.h"
 #include "support/app_fixture.h"
 #include "ui/windows/about_form.h"
 #include "ui/views/film_strip.h"
@@ -349,6 +350,8 @@ protected:
                      const int slot = pick(Slot::FrameRotateAngle, Slot::FrameShiftStep);
                      const int v = pick(0, 255);
                      note("SettingsBlock[" + std::to_string(slot) + "] = " + std::to_string(v));
+                     UndoStep step("test"); // as a command would
+                     step.settings();
                      SettingsBlock[slot] = v;
                  }
              }},
@@ -369,6 +372,8 @@ protected:
                  const int slot = slots[pick(0, int(std::size(slots)) - 1)];
                  const int v = chance(50) ? pick(-32768, 32767) : pick(-2, 260);
                  note("SettingsBlock[" + std::to_string(slot) + "] = " + std::to_string(v));
+                 UndoStep step("test"); // as Open would
+                 step.settings();
                  SettingsBlock[slot] = v;
              }},
             {"options switch", 2, [=, this] {
@@ -521,26 +526,51 @@ protected:
         }
     }
 
-    // A command that takes an undo snapshot, then Undo: the frames come back
-    // exactly as they were before the command.
+    // What an undo step brings back: the settings, the frames, their
+    // attributes and the show's last frame.
+    struct ShowBytes {
+        std::vector<int32_t> tape;
+        std::vector<PointAttr> attrs;
+        int32_t last;
+        bool operator==(const ShowBytes&) const = default;
+    };
+    // Where two show states first differ, for the failure message.
+    static std::string firstDifference(const ShowBytes& a, const ShowBytes& b)
+    {
+        if (a.last != b.last)
+            return "LastKadr " + std::to_string(a.last) + " / " + std::to_string(b.last);
+        for (size_t i = 0; i < a.tape.size(); ++i)
+            if (a.tape[i] != b.tape[i])
+                return "Tape slot " + std::to_string(i);
+        for (size_t i = 0; i < a.attrs.size(); ++i)
+            if (a.attrs[i] != b.attrs[i])
+                return "attribute " + std::to_string(i);
+        return "nothing";
+    }
+    static ShowBytes showBytes() { return {{Tape, Tape + TapeSlotCount}, {TapeAttr, TapeAttr + TapeAttrCount}, LastKadr}; }
+
+    // A command, then Undo: the show comes back exactly as it was before the
+    // command; then "Повторить": exactly as the command left it.
     void undoRoundTrip(const auto& c)
     {
-        note("undo round trip: Undo, then " + std::string(c.button) + ", then Undo");
-        menu("N65"); // the undo button is off now
-        if (form->SpeedButtonUndo->isEnabled()) {
-            fail("Undo left its button enabled");
-            return;
-        }
-        std::memcpy(frameCopy.data(), Kadr(0), FrameSlots * sizeof(int32_t));
+        note("undo round trip: " + std::string(c.button) + ", Undo, Redo");
+        const ShowBytes before = showBytes();
+        const int steps = ShowHistory().undoCount();
         if (c.item && chance(50))
             menu(c.item);
         else
             press(c.button);
-        if (!form->SpeedButtonUndo->isEnabled())
-            return; // the command took no snapshot
+        if (ShowHistory().undoCount() == steps && ShowHistory().redoCount() == 0)
+            return; // the command changed nothing (or was Undo itself at the history's end)
+        const ShowBytes after = showBytes();
         menu("N65");
-        check(std::memcmp(frameCopy.data(), Kadr(0), FrameSlots * sizeof(int32_t)) == 0,
-              std::string("Undo after ") + c.button + " did not bring the frames back");
+        if (ShowHistory().redoCount() == 0)
+            return; // an undo with nothing left to undo
+        if (std::string(c.button) == "SpeedButtonUndo")
+            return; // undone twice: checked by the sequences of UndoTest
+        check(showBytes() == before, std::string("Undo after ") + c.button + " did not bring the show back");
+        menu("itemRedo");
+        check(showBytes() == after, std::string("Redo after ") + c.button + " did not do it again");
     }
 
     void rangeField(const char* name)
@@ -866,7 +896,7 @@ protected:
         steps = EnvInt("ORV_RANDOM_STEPS", steps);
         rng.seed(seed);
         std::vector<int> runs(commands.size(), 0);
-        for (step = 0; step < steps && !failed; ++step) {
+        for (step = 0; step < steps && !failed && !(stopWhen && stopWhen()); ++step) {
             int r = pick(0, totalWeight - 1);
             size_t i = 0;
             while (r >= commands[i].weight)
@@ -882,7 +912,7 @@ protected:
             fullShow += LastKadr == MaxKadrIndex ? 1 : 0;
         }
         renderViews();
-        for (size_t i = 0; i < commands.size(); ++i)
+        for (size_t i = 0; i < commands.size() && !stopWhen; ++i)
             check(runs[i] > 0, std::string("the sequence never ran ") + commands[i].name);
         RecordProperty("checksum", std::to_string(checksum));
         int errors = 0;
@@ -894,6 +924,7 @@ protected:
                     int(dialogs.fileDialogs.size()));
     }
 
+    std::function<bool()> stopWhen; // a shorter sequence, which need not run every command
     uint32_t seed = 20261222; // each test's own; see runSequence for ORV_RANDOM_SEED
     std::optional<int> environmentSeed;
     std::mt19937 rng;
@@ -935,4 +966,37 @@ TEST_F(RandomCommandsTest, FromAFullShow)
     form->ReturnAllScroll();
     form->FullCinema();
     runSequence(5000);
+}
+
+// Random sequences, each as long as the history holds all its steps, then
+// "Вернуть" until nothing is left: the show is back to its first bytes; then
+// "Повторить" until nothing is left: the show is as the sequence left it.
+TEST_F(RandomCommandsTest, UndoAllThenRedoAllRoundTrips)
+{
+    const UndoHistory& h = ShowHistory();
+    // Stops before the oldest step could fall off: before the step limit, and
+    // three whole-tape steps before the byte budget.
+    stopWhen = [&h] {
+        return h.undoCount() >= UndoHistory::MaxSteps - 1
+               || h.bytes() + 3 * KadrCount * UndoHistory::KadrBytes > UndoHistory::ByteBudget;
+    };
+    for (const uint32_t s : {11u, 22u, 33u, 44u}) {
+        seed = s;
+        std::printf("seed %u\n", s);
+        ShowHistory().clear();
+        const ShowBytes start = showBytes();
+        runSequence(400);
+        const ShowBytes end = showBytes();
+        const int steps = h.undoCount();
+        for (int i = 0; i < steps; ++i)
+            menu("N65");
+        check(h.undoCount() == 0, "undo all left steps");
+        check(showBytes() == start, "undo all did not bring back the first bytes: " + firstDifference(showBytes(), start));
+        for (int i = 0; i < steps; ++i)
+            menu("itemRedo");
+        check(h.redoCount() == 0, "redo all left steps");
+        check(showBytes() == end, "redo all did not bring back the last bytes: " + firstDifference(showBytes(), end));
+        std::printf("  %d commands, %d steps\n", step, steps);
+        ASSERT_FALSE(failed) << "seed " << s;
+    }
 }

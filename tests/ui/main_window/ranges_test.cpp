@@ -2,6 +2,7 @@
 // morph buttons, driven through the main window.
 #include "core/settings_slots.h"
 #include "core/store.h"
+#include "edit/undo_history.h"
 #include "edit/rotate_xy.h"
 #include "support/app_fixture.h"
 #include "ui/views/film_strip.h"
@@ -485,7 +486,7 @@ TEST_F(RangesTest, MirrorTwiceRestoresTheFrame)
     EXPECT_EQ(Kadr(1)[2], before[2]);
     button("SpeedButtonMirrorVert")->click();
     EXPECT_EQ(Frame(1), before);
-    EXPECT_FALSE(button("SpeedButtonUndo")->isEnabled()); // no snapshot
+    EXPECT_EQ(ShowHistory().undoCount(), 4); // each mirror is a step
 }
 
 struct ShiftCase {
@@ -553,11 +554,10 @@ TEST_F(RangesTest, ShiftWrapsAroundTheCoordinateRange)
     EXPECT_EQ(Kadr(0)[1], int32_t(uint32_t(-2100000000) - 100000000u));
 }
 
-TEST_F(RangesTest, OnlyTheShiftsTakeASnapshot)
+TEST_F(RangesTest, EveryTransformAndRangeCommandIsOneStepThatUndoTakesBack)
 {
-    // After a shift the undo copy holds the show as it was before the shift; a
-    // command that took a snapshot of its own would make undo bring back the
-    // shifted show instead.
+    // Each command right after a shift: undo takes back the command alone, a
+    // second undo the shift.
     const char* commands[] = {"SpeedButtonMirrorGor",     "SpeedButtonMirrorVert",      "SpeedButtonRotateTape",
                               "SpeedButtonKadrBolse",     "SpeedButtonKadrMenee",       "SpeedButtonSwapBegEnd",
                               "SpeedButtonCopyGroup",     "SpeedButtonMorfingLinear",   "SpeedButtonMorfingGor",
@@ -569,18 +569,26 @@ TEST_F(RangesTest, OnlyTheShiftsTakeASnapshot)
     SettingsBlock[Slot::FrameRotateAngle] = 217;
     SettingsBlock[Slot::FrameSizeStep] = 10;
     SettingsBlock[Slot::FrameShiftStep] = 3;
+    const auto frames = [] {
+        std::vector<std::vector<int32_t>> all;
+        for (int k = 0; k < 20; ++k)
+            all.push_back(Frame(k));
+        return all;
+    };
     for (const char* name : commands) {
         CurrentKadr = 2;
         LastKadr = 11;
-        std::vector<std::vector<int32_t>> before;
-        for (int k = 0; k < 20; ++k)
-            before.push_back(Frame(k));
+        const auto before = frames();
         button("SpeedButtonSdvigRgt")->click();
+        const auto shifted = frames();
+        const int steps = ShowHistory().undoCount();
         button(name)->click();
-        ASSERT_TRUE(button("SpeedButtonUndo")->isEnabled()) << name;
+        ASSERT_EQ(ShowHistory().undoCount(), steps + 1) << name;
         button("SpeedButtonUndo")->click();
-        for (int k = 0; k < 20; ++k)
-            ASSERT_EQ(Frame(k), before[k]) << name << " frame " << k;
+        ASSERT_EQ(frames(), shifted) << name;
+        button("SpeedButtonUndo")->click();
+        ASSERT_EQ(frames(), before) << name;
+        EXPECT_EQ(LastKadr, 11) << name;
     }
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }

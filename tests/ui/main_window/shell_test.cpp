@@ -2,6 +2,7 @@
 #include "core/ini_file.h"
 #include "core/settings_slots.h"
 #include "core/store.h"
+#include "edit/undo_history.h"
 #include "edit/frame_ops.h"
 #include "output/simulator_cache.h"
 #include "support/app_fixture.h"
@@ -351,8 +352,9 @@ using Operation = void (TBaseForm::*)();
 class BindingTest : public AppFixture {
 protected:
     struct Outcome {
-        std::vector<int32_t> tape, undo, clip, made;
+        std::vector<int32_t> tape, clip, made;
         int32_t current, last;
+        int undoSteps, redoSteps;
         QStringList asked;
         bool operator==(const Outcome&) const = default;
     };
@@ -361,7 +363,7 @@ protected:
     {
         AppFixture::SetUp();
         // Three frames that no mirror, rotation or scaling leaves as they are; a
-        // clipboard that differs from the current frame; an undo copy that differs too.
+        // clipboard that differs from the current frame; an undo step that differs too.
         const int32_t points[] = {100000000, 200000000, 300000000, -100000000, -200000000, 50000000};
         for (int k = 0; k < 3; ++k) {
             for (int i = 0; i < 6; ++i)
@@ -377,10 +379,9 @@ protected:
             WindowGLForm->show();
             WindowGLForm->hide();
         }
-        form->ToUndo(); // an undo copy exists, and it differs from the show
-        UndoTape[5] = 123456789;
         tape.assign(Tape, Tape + TapeSlotCount);
-        undo.assign(UndoTape, UndoTape + UndoSlotCount);
+        undo = tape;
+        undo[size_t(KadrBase(0)) + 5] = 123456789;
         clip.assign(KadrClipboard, KadrClipboard + BufferSlotCount);
     }
 
@@ -391,8 +392,14 @@ protected:
         form->SpinEditCrossFinish->setValue(3);
         form->SpinEditCrossBegin->setValue(1);
         form->SpinEditBegKardCopy->setValue(4);
-        std::copy(tape.begin(), tape.end(), Tape);
-        std::copy(undo.begin(), undo.end(), UndoTape);
+        // One step to undo, which brings back frames that differ from the show.
+        ShowHistory().clear();
+        std::copy(undo.begin(), undo.end(), Tape);
+        {
+            UndoStep step("test");
+            step.kadrs(0, 5);
+            std::copy(tape.begin(), tape.end(), Tape);
+        }
         std::copy(clip.begin(), clip.end(), KadrClipboard);
         CurrentKadr = 1;
         LastKadr = 2;
@@ -408,9 +415,14 @@ protected:
             WindowGLForm->hide();
         command();
         constexpr int shown = KadrBase(6); // the settings and the frames the commands can reach here
-        Outcome o{{Tape, Tape + shown}, {UndoTape, UndoTape + shown - SettingsSlotCount},
-                  {KadrClipboard, KadrClipboard + BufferSlotCount}, {MadeBuffer, MadeBuffer + KadrSlotCount},
-                  CurrentKadr, LastKadr, {}};
+        Outcome o{{Tape, Tape + shown},
+                  {KadrClipboard, KadrClipboard + BufferSlotCount},
+                  {MadeBuffer, MadeBuffer + KadrSlotCount},
+                  CurrentKadr,
+                  LastKadr,
+                  ShowHistory().undoCount(),
+                  ShowHistory().redoCount(),
+                  {}};
         for (const AskedMessage& m : dialogs.messages)
             o.asked << QStringLiteral("message ") + m.text;
         for (const FileDialog& d : dialogs.fileDialogs)

@@ -4,6 +4,7 @@
 // window with scripted dialogs.
 #include "core/show_file.h"
 #include "core/store.h"
+#include "edit/undo_history.h"
 #include "support/app_fixture.h"
 #include "ui/windows/form_tools.h"
 
@@ -95,17 +96,22 @@ TEST_F(UnsavedTest, CommandsThatChangeTheShowSetTheStateAndOthersDoNot)
          false},
         {"effects ticks", [this] { for (int i = 0; i < 5; ++i) form->TimerEffectsTimer(); }, false},
     };
-    // The undo copy holds frame 3 as saved, the show holds it cleared; frame 2 is current.
+    // The undo step holds the frames as saved, the show holds the current one cleared.
     savedShow();
+    const std::vector<int32_t> saved(Tape, Tape + TapeSlotCount);
     click("SpeedButtonClearKadr");
     form->ScrollBarTape->setPosition(1);
     const std::vector<int32_t> tape(Tape, Tape + TapeSlotCount);
     const int32_t last = LastKadr, current = CurrentKadr;
-    const std::vector<int32_t> undo(UndoTape, UndoTape + UndoSlotCount);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::copy(tape.begin(), tape.end(), Tape);
-        std::copy(undo.begin(), undo.end(), UndoTape);
+        ShowHistory().clear();
+        std::copy(saved.begin(), saved.end(), Tape);
+        {
+            UndoStep step("test");
+            step.kadrs(0, 9);
+            std::copy(tape.begin(), tape.end(), Tape);
+        }
         LastKadr = last;
         CurrentKadr = current;
         form->MarkShowSaved();
