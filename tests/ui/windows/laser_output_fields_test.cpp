@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -336,3 +337,74 @@ TEST_F(LaserOutputFieldsTest, OnlyValuesInEffectAreKept)
 }
 
 } // namespace
+
+namespace {
+
+// A lit sample as the unit received it, ordered for a set.
+bool LitBefore(const DevicePoint& a, const DevicePoint& b)
+{
+    return std::tie(a.x, a.y, a.r, a.g, a.b) < std::tie(b.x, b.y, b.r, b.g, b.b);
+}
+
+std::vector<DevicePoint> LitSamples(const std::vector<ReceivedChunk>& chunks)
+{
+    std::vector<DevicePoint> lit;
+    for (const ReceivedChunk& c : chunks)
+        for (const DevicePoint& p : c.samples)
+            if (p.lit())
+                lit.push_back(p);
+    std::sort(lit.begin(), lit.end(), LitBefore);
+    lit.erase(std::unique(lit.begin(), lit.end()), lit.end());
+    return lit;
+}
+
+} // namespace
+
+// Every number field of the window, typed into one key at a time while armed
+// and left with a value no field takes: the unit keeps drawing exactly the
+// lit samples it drew before, at the same rate, and the disarm after it ends
+// the stream with no lit sample.
+TEST_F(LaserOutputFieldsTest, EveryFieldTypedKeyByKeyWhileArmedChangesNothingThatGoesOut)
+{
+    IdnResponder unit;
+    findAndChoose(unit);
+    // The zone keeps the square's top edge dark: a zone that grew would light it.
+    control<TSpinEdit>("SpinEditZoneLeft")->setValue(-95);
+    control<TSpinEdit>("SpinEditZoneRight")->setValue(95);
+    control<TSpinEdit>("SpinEditZoneBottom")->setValue(-95);
+    control<TSpinEdit>("SpinEditZoneTop")->setValue(60);
+    armWithSquare(unit);
+    std::size_t mark = unit.stream().size();
+    WaitChunks(unit, mark, 4);
+    const std::vector<ReceivedChunk> before = DecodeChunks(unit.stream(), mark);
+    const std::vector<DevicePoint> drawn = LitSamples(before);
+    ASSERT_FALSE(drawn.empty());
+    const double rate = before.back().rate();
+
+    const char* fields[] = {"SpinEditPointRate", "SpinEditScanSize",    "SpinEditZoneLeft",   "SpinEditZoneRight",
+                            "SpinEditZoneBottom", "SpinEditZoneTop",    "SpinEditBrightness", "SpinEditColourDelay",
+                            "SpinEditLitStep",    "SpinEditBlankStep",  "SpinEditAnchors",    "SpinEditDwell",
+                            "SpinEditCornerAngle"};
+    for (const char* field : fields) {
+        SCOPED_TRACE(field);
+        mark = unit.stream().size();
+        // "-", "-9", ... "-99999": each a half-typed text, the last out of every field's range.
+        Type(edit(field), QStringLiteral("-99999"), 30);
+        control<QLineEdit>("EditAddress")->setFocus(Qt::TabFocusReason); // the leave refuses it
+        WaitChunks(unit, mark, 3);
+        EXPECT_FALSE(edit(field)->styleSheet().isEmpty()) << "the refused field is framed";
+        const std::vector<ReceivedChunk> during = DecodeChunks(unit.stream(), mark);
+        for (const ReceivedChunk& c : during)
+            EXPECT_NEAR(c.rate(), rate, rate * 0.01);
+        for (const DevicePoint& p : LitSamples(during))
+            EXPECT_TRUE(std::binary_search(drawn.begin(), drawn.end(), p, LitBefore))
+                << "a lit sample the frame did not draw before: " << p.x << ", " << p.y;
+    }
+
+    // The stop: blanked samples, then nothing lit.
+    control<TCheckBox>("CheckBoxArm")->click();
+    ASSERT_FALSE(outputs().stage().armed());
+    mark = unit.stream().size();
+    QTest::qWait(150);
+    EXPECT_TRUE(LitSamples(DecodeChunks(unit.stream(), mark)).empty()) << "a lit sample after the stop";
+}
