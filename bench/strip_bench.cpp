@@ -49,6 +49,21 @@ void BM_StripRedraw(benchmark::State& state)
 }
 BENCHMARK(BM_StripRedraw)->Arg(0)->Arg(1)->ArgName("random")->Unit(benchmark::kMillisecond);
 
+// Redraws the strip of the smooth frames in the colours given them, then
+// gives the frames their start colour back.
+void RedrawColouredStrip(benchmark::State& state)
+{
+    QImage image(Cinema::Width, Cinema::Height, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        PaintCinema(painter, image.width(), image.height(), 4);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    std::fill_n(TapeAttr, 11 * KadrAttrCount, 0);
+    Against(state, "BM_BarePolylines/random:0");
+}
+
 // The smooth frames in colour: runs of 64 points in turn red, blue and white, and
 // every eighth run a blanked jump (a dotted line), 32 runs a frame.
 void BM_StripRedrawColoured(benchmark::State& state)
@@ -61,15 +76,7 @@ void BM_StripRedrawColoured(benchmark::State& state)
             const int run = j / 64;
             KadrAttr(k)[j] = run % 8 == 7 ? EncodeAttr({0, 0, 0, true}) : colours[run % 3];
         }
-    QImage image(Cinema::Width, Cinema::Height, QImage::Format_RGB32);
-    for (auto _ : state) {
-        QPainter painter(&image);
-        PaintCinema(painter, image.width(), image.height(), 4);
-        painter.end();
-        benchmark::DoNotOptimize(image.constBits());
-    }
-    std::fill_n(TapeAttr, 11 * KadrAttrCount, 0);
-    Against(state, "BM_BarePolylines/random:0");
+    RedrawColouredStrip(state);
 }
 BENCHMARK(BM_StripRedrawColoured)->Unit(benchmark::kMillisecond);
 
@@ -82,15 +89,7 @@ void BM_StripRedrawEveryPointItsColour(benchmark::State& state)
     for (int k = 0; k <= 10; ++k)
         for (int j = 0; j < FramePointCount; ++j)
             KadrAttr(k)[j] = EncodeAttr({uint8_t(j), uint8_t(255 - j / 8), uint8_t(j * 7), false});
-    QImage image(Cinema::Width, Cinema::Height, QImage::Format_RGB32);
-    for (auto _ : state) {
-        QPainter painter(&image);
-        PaintCinema(painter, image.width(), image.height(), 4);
-        painter.end();
-        benchmark::DoNotOptimize(image.constBits());
-    }
-    std::fill_n(TapeAttr, 11 * KadrAttrCount, 0);
-    Against(state, "BM_BarePolylines/random:0");
+    RedrawColouredStrip(state);
 }
 BENCHMARK(BM_StripRedrawEveryPointItsColour)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 // neighbours keep their values, and the tape's pages cost no memory afterwards.
 #include "core/store.h"
 #include "state/lasting_state.h"
+#include "support/resident_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Resident pages among the whole pages inside [first, first + bytes).
-size_t ResidentPages(const void* first, size_t bytes)
-{
-    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(first) + page - 1) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(first) + bytes) & ~(page - 1);
-    std::vector<unsigned char> resident((end - begin) / page);
-    if (mincore(reinterpret_cast<void*>(begin), end - begin, resident.data()) != 0)
-        return SIZE_MAX;
-    return size_t(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
-}
 
 class StoreStartUpTest : public ::testing::Test {
 protected:

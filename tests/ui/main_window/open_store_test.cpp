@@ -6,6 +6,7 @@
 #include "core/show_file.h"
 #include "core/store.h"
 #include "support/app_fixture.h"
+#include "support/resident_pages.h"
 
 #include <QFile>
 
@@ -18,17 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-size_t ResidentPages(const void* first, size_t bytes)
-{
-    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(first) + page - 1) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(first) + bytes) & ~(page - 1);
-    std::vector<unsigned char> resident((end - begin) / page);
-    if (mincore(reinterpret_cast<void*>(begin), end - begin, resident.data()) != 0)
-        return SIZE_MAX;
-    return size_t(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
-}
 
 class OpenStoreTest : public AppFixture {
 protected:
