@@ -2,6 +2,7 @@
 
 #include "core/drawing_colour.h"
 #include "core/store.h"
+#include "document/show_document.h"
 #include "edit/rotate_xy.h"
 #include "figures/figures.h"
 #include "interchange/ilda_names.h"
@@ -19,4 +20,5 @@ void ResetLastingState()
     ResetEffectsState();
     ResetUndoHistory();
     ResetSimulatorCache();
+    Document().reset(); // after the history: it listens to it again
 }

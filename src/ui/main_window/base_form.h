@@ -2,6 +2,7 @@
 // The main window: the whole editor. One class; its implementation lives in
 // several files by area (base_form_<area>.cpp). Handlers are named after the
 // control and the event they serve.
+#include "document/show_changes.h"
 #include "interchange/ilda_model.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/dialogs.h"
@@ -85,6 +86,15 @@ public:
         *SpeedButtonSdvigDown, *SpeedButtonKadrMenee, *SpeedButtonKadrBolse, *SpeedButtonSwapBegEnd,
         *SpeedButtonCopyGroup, *SpeedButtonAvtoMorphing;
     std::array<TSpeedButton*, 8> SpeedButtonEdit{};
+
+    // ===== Following the show document (base_form_document.cpp) =====
+    // What a command changed, redrawn: the one road from the document to the views.
+    void ShowDocumentChange(const ShowChanges& what);
+    void ReturnChangedControls(const ShowChanges& what); // the controls of the changed settings slots
+    void ShowRangeFields();    // the range fields B .. F and the copy target
+    void ShowClipboardState(); // paste buttons, items and their hints
+    void ShowChoices();        // the options window's check boxes of the document's choices
+    void ShowFileState();      // the title: file name and the modified mark
 
     // ===== Settings file and control synchronisation (base_form_settings.cpp) =====
     void LoadIniBlock();
@@ -348,6 +358,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void followDocument(); // base_form_document.cpp
     void buildShell();     // tool bars, menus, status bar, pages (base_form.cpp)
     void buildMenus();
     void buildUndo(); // base_form_undo.cpp: "Повторить" and the history's hints

@@ -1,0 +1,111 @@
+#include "document/show_document.h"
+
+#include "core/drawing_colour.h"
+#include "core/show_digest.h"
+#include "edit/undo_history.h"
+
+namespace {
+constexpr std::array<bool, ShowChoiceCount> DefaultChoices = {false, true, true};
+} // namespace
+
+ShowDocument::ShowDocument() : choices_(DefaultChoices)
+{
+    qRegisterMetaType<ShowChanges>();
+    history().changed = [this] { note(ShowPart::History); };
+}
+
+ShowDocument::~ShowDocument() = default;
+
+void ShowDocument::setFileName(const QString& path)
+{
+    if (path == fileName_)
+        return;
+    fileName_ = path;
+    note(ShowPart::FileName);
+}
+
+void ShowDocument::setIldaFormat(std::optional<IldaFormat> format)
+{
+    if (format == ildaFormat_)
+        return;
+    ildaFormat_ = format;
+    note(ShowPart::FileName);
+}
+
+bool ShowDocument::modified() const
+{
+    return !savedDigest_ || *savedDigest_ != ShowDigest();
+}
+
+void ShowDocument::markSaved()
+{
+    savedDigest_ = ShowDigest();
+    note(ShowPart::Modified);
+}
+
+void ShowDocument::markUnsaved()
+{
+    savedDigest_.reset();
+    note(ShowPart::Modified);
+}
+
+PointColour ShowDocument::drawingColour() const
+{
+    return DrawingColour();
+}
+
+void ShowDocument::setDrawingColour(PointColour colour)
+{
+    SetDrawingColour(colour);
+    note(ShowPart::Colour);
+}
+
+void ShowDocument::setChoice(ShowChoice c, bool on)
+{
+    if (choices_[size_t(c)] == on)
+        return;
+    choices_[size_t(c)] = on;
+    note(ShowPart::Choices);
+}
+
+UndoHistory& ShowDocument::history()
+{
+    return ShowHistory();
+}
+
+void ShowDocument::note(const ShowChanges& what)
+{
+    if (what.empty())
+        return;
+    if (batchDepth_ > 0) {
+        pending_.merge(what);
+        return;
+    }
+    Q_EMIT changed(what);
+}
+
+void ShowDocument::endBatch()
+{
+    if (--batchDepth_ > 0 || pending_.empty())
+        return;
+    const ShowChanges what = pending_;
+    pending_ = {};
+    Q_EMIT changed(what);
+}
+
+void ShowDocument::reset()
+{
+    fileName_.clear();
+    ildaFormat_.reset();
+    savedDigest_.reset();
+    choices_ = DefaultChoices;
+    pending_ = {};
+    history().changed = [this] { note(ShowPart::History); };
+    note(ShowChanges::everything());
+}
+
+ShowDocument& Document()
+{
+    static ShowDocument document;
+    return document;
+}
