@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QFrame;
 class QMenu;
@@ -373,6 +375,9 @@ private:
     void disableControlsWithoutOperation();
     void attachBarFields(); // base_form.cpp: a typed-value field beside every bar that sets a value
     void fitClientArea();  // base_form.cpp: ClientArea's least size holds every control
+    void followClientAreaSize(); // base_form_layout.cpp: the room of a larger window
+    void layOutClientArea();
+    std::vector<std::pair<QWidget*, QRect>> designPlaces_; // every control of ClientArea at the design size
     TSpeedButton* addToolButton(QToolBar* bar, const char* name, const char* hint);
     void OpenRecoveryCopy(HeldRecoveryCopy& copy);
     void buildHost(); // base_form_host.cpp: the dialogs that answer the commands' questions
