@@ -107,6 +107,7 @@ Q_SIGNALS:
     // Settings note); the window shows it.
     void valueChanged(int binding);
 
+public:
     // Keeps a value; only the value commands call it (SetBoundValue).
     void keep(int binding, int value);
 
