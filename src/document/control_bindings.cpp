@@ -100,7 +100,7 @@ std::vector<ControlBinding> MakeTable()
                             100, Speed));
 
     // The effect tabs.
-    t.push_back(SlotControl("RadioGroupRotate", "effects.rotate.mode", K::Radio, G::Effects, Slot::RotateMode, 0, 3, 0,
+    t.push_back(SlotControl("RadioGroupRotate", "effects.rotate.mode", K::Radio, G::Effects, Slot::RotateMode, -1, 3, 0,
                             Rotate));
     t.push_back(SlotControl("ScrollBarSpeedRotate", "effects.rotate.speed", K::Bar, G::Effects, Slot::RotateSpeed, 1,
                             10, 1, Rotate));
@@ -116,7 +116,7 @@ std::vector<ControlBinding> MakeTable()
     t.push_back(SlotControl("ScrollBarMoveSpeedX", "effects.move.speedX", K::Bar, G::Effects, Slot::MoveSpeedX, 1, 100,
                             20, Move, L::MoveSpeed));
     t.push_back(Check("CheckBoxMoveTogez", "effects.move.levelsLinked", G::Effects, Slot::MoveLevelsLinked, 1, Move));
-    t.push_back(SlotControl("RadioGroupEffekt", "effects.size.mode", K::Radio, G::Effects, Slot::SizeMode, 0, 2, 0,
+    t.push_back(SlotControl("RadioGroupEffekt", "effects.size.mode", K::Radio, G::Effects, Slot::SizeMode, -1, 2, 0,
                             Size));
     t.push_back(SlotControl("ScrollBarEffectXlevel", "effects.size.levelX", K::Bar, G::Effects, Slot::SizeLevelX, 1,
                             100, 30, Size, L::SizeLevel));
@@ -223,8 +223,7 @@ void SetSlot(const ControlBinding& b, int value)
     Document().note(ShowChanges().addSlots(b.slot, b.slot));
 }
 
-// The body of a value command for a whole value the control can show (a radio
-// group also -1, no item: only the synchronisation asks for that).
+// The body of a value command for a whole value the control can show.
 void Apply(int i, int v)
 {
     const ControlBinding& b = ControlBindings()[size_t(i)];
@@ -411,8 +410,7 @@ void SyncBoundControl(int binding)
     const ControlBinding& b = ControlBindings()[size_t(binding)];
     if (!b.hasSlot())
         return;
-    const int low = b.kind == BoundKind::Radio ? -1 : b.min; // a radio group may show no item
-    const int v = int(std::clamp<int64_t>(b.valueOfSlot(SettingsBlock[b.slot]), low, b.max));
+    const int v = int(std::clamp<int64_t>(b.valueOfSlot(SettingsBlock[b.slot]), b.min, b.max));
     if (v != Bound().value(binding))
         Apply(binding, v);
 }

@@ -30,7 +30,7 @@ struct EffectsInput;
 enum class BoundKind : uint8_t {
     Bar,   // a scroll bar: its position
     Check, // a check box: 1 ticked, 0 not; the slot is 1 or 0
-    Radio, // a radio group: the item index
+    Radio, // a radio group: the item index, -1 for none
 };
 
 // Which page of the editor a control is on (the order of the table inside a

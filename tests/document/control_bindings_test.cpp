@@ -57,7 +57,7 @@ TEST_F(ControlBindingsTest, TheTableNamesEachControlAndCommandOnce)
         EXPECT_EQ(Bound().value(i), b.form) << b.control;
         if (b.hasSlot()) {
             EXPECT_TRUE(b.stepName) << b.control << ": a slot's change is an undo step";
-            for (int v : {b.min, b.max}) // every value a slot control shows fits a byte
+            for (int v : {std::max(b.min, 0), b.max}) // every item or position fits a byte
                 EXPECT_EQ(b.slotOf(v) & 0xFF, b.slotOf(v)) << b.control;
         }
     }
