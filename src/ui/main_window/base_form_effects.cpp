@@ -2,6 +2,7 @@
 #include "core/settings_slots.h"
 #include "core/store.h"
 #include "document/control_bindings.h"
+#include "ui/main_window/undo_merge.h"
 #include "output/effects_engine.h"
 #include "ui/main_window/base_form.h"
 #include "ui/toolkit/bound_controls.h"
@@ -204,6 +205,9 @@ void TBaseForm::SpeedButtonNeoUSBClick()
 }
 
 // ----- The bound controls: each change runs its value command -----
+
+static_assert(BoundMerge::Settings == UndoMerge::Settings && BoundMerge::Figure == UndoMerge::Figure,
+              "a bound control's drag merges as its handler's did");
 
 void TBaseForm::bindControls()
 {
