@@ -355,9 +355,14 @@ void BoundValues::keep(int binding, int value)
 void BoundValues::reset()
 {
     const auto& t = ControlBindings();
-    values_.resize(t.size());
+    if (values_.size() != t.size()) {
+        values_.resize(t.size());
+        for (size_t i = 0; i < t.size(); ++i)
+            values_[i] = t[i].form;
+        return;
+    }
     for (size_t i = 0; i < t.size(); ++i)
-        values_[i] = t[i].form;
+        keep(int(i), t[i].form); // a window shows the values without a slot again
 }
 
 BoundValues& Bound()

@@ -470,4 +470,33 @@ TEST_F(EffectsTest, TheClickPathAndTheIdPathGiveTheSameBytes)
         ShowHistory().clear();
     }
 }
+
+// A value command run without the control: the control and the labels beside
+// it follow, the coupled ones too, and the engine's next tick reads the value.
+TEST_F(EffectsTest, ACommandByIdShowsOnTheBarsAndTheirLabels)
+{
+    ASSERT_TRUE(Commands().run(QStringLiteral("beam.rotate"), {217}));
+    EXPECT_EQ(bar("ScrollBarBeamRotate")->position(), 217);
+    EXPECT_EQ(label("LabelRotatBeam"), QStringLiteral("Поворот на 90 гр"));
+    box("CheckBoxMoveTogez")->setChecked(true);
+    ASSERT_TRUE(Commands().run(QStringLiteral("effects.move.levelX"), {50}));
+    ASSERT_TRUE(Commands().run(QStringLiteral("effects.move.speedX"), {20}));
+    ASSERT_TRUE(Commands().run(QStringLiteral("effects.move.speedY"), {30}));
+    EXPECT_EQ(label("LabelMoveSpeedY"), QStringLiteral("30 ms"));
+    ASSERT_TRUE(Commands().run(QStringLiteral("effects.move.levelX"), {5}));
+    EXPECT_EQ(bar("ScrollBarMoveLevelX")->position(), 5);
+    EXPECT_EQ(bar("ScrollBarMoveLevelY")->position(), 5);
+    EXPECT_EQ(bar("ScrollBarMoveSpeedX")->position(), 5);
+    EXPECT_EQ(label("LabelMoveSpeedX"), QStringLiteral("5 ms"));
+    EXPECT_EQ(label("LabelMovelevelY"), QStringLiteral("5"));
+    EXPECT_EQ(bar("ScrollBarMoveSpeedY")->position(), 5) << "the linked level pulls its speed too";
+    ASSERT_TRUE(Commands().run(QStringLiteral("playback.speed"), {7}));
+    EXPECT_EQ(bar("ScrollBarSpeed")->position(), 7);
+    EXPECT_EQ(label("LabelSpeedShow"), QStringLiteral("Скорость смены кадров 70 mc"));
+    EXPECT_EQ(form->TimerTape->interval(), 70);
+    ASSERT_TRUE(Commands().run(QStringLiteral("figure.dinamic.x.speed"), {9}));
+    EXPECT_EQ(bar("ScrollBarDinamSpeedX")->position(), 9);
+    EXPECT_FALSE(Commands().run(QStringLiteral("beam.posY"), {0})) << "below the bar's 1";
+    EXPECT_EQ(bar("ScrollBarBeemPosY")->position(), 127);
+}
 } // namespace
