@@ -12,6 +12,8 @@ TBoundControls::TBoundControls(QWidget* root, std::initializer_list<BoundGroup> 
     const auto& table = ControlBindings();
     widgets_.assign(table.size(), nullptr);
     views_.resize(table.size());
+    for (const ControlBinding& b : table)
+        commands_.push_back(QString::fromLatin1(b.command));
     for (int i = 0; i < int(table.size()); ++i) {
         const ControlBinding& b = table[size_t(i)];
         if (std::find(groups.begin(), groups.end(), b.group) == groups.end())
@@ -97,7 +99,7 @@ void TBoundControls::run(int binding, int value)
     if (showing_)
         return;
     if (value != Bound().value(binding))
-        Commands().run(QString::fromLatin1(ControlBindings()[size_t(binding)].command), {value});
+        Commands().run(commands_[size_t(binding)], {value});
     // A value the command kept otherwise (a speed held at its level) or refused
     // goes back onto the control; the view follows the control.
     setWidget(binding, Bound().value(binding));

@@ -44,6 +44,7 @@ private:
     bool setWidget(int binding, int value); // true when the control's value changed
 
     std::vector<QWidget*> widgets_;
+    std::vector<QString> commands_; // the command id of each binding
     std::vector<std::function<void(int)>> views_;
     bool showing_ = false;
 };
