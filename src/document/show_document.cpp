@@ -2,6 +2,7 @@
 
 #include "core/drawing_colour.h"
 #include "core/show_digest.h"
+#include "document/control_bindings.h"
 #include "edit/undo_history.h"
 
 namespace {
@@ -114,6 +115,7 @@ void ShowDocument::reset()
     savedDigest_.reset();
     savedAtBatchEnd_ = false;
     choices_ = DefaultChoices;
+    Bound().reset(); // the controls show their forms again
     pending_ = {};
     history().changed = [this] { note(ShowPart::History); };
     note(ShowChanges::everything());
