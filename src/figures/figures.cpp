@@ -1,4 +1,5 @@
 #include "figures/figures.h"
+#include "figures/figure_page.h"
 
 #include "core/drawing_colour.h"
 #include "core/settings_slots.h"
@@ -478,4 +479,5 @@ void ResetFigureState()
     PointCursor = 0;
     Circle.valid = false;
     ResetDinamicFigura();
+    ResetFigurePage();
 }
