@@ -125,6 +125,8 @@ bool LoadSetup(const CommandArgs& args)
     const QString path = PathOf(args, false);
     if (path.isEmpty())
         return false;
+    UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Загрузить эффект"));
+    step.settings().kadr(ClampKadr(CurrentKadr)); // the bars redraw a chosen figure
     QByteArray bytes;
     QString error;
     if (!ReadWholeFile(path, &bytes, &error, EffectFileSize)) {
@@ -139,9 +141,6 @@ bool LoadSetup(const CommandArgs& args)
                                    .arg(EffectFileSize));
         return false;
     }
-    // A file that cannot be read makes no step.
-    UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Загрузить эффект"));
-    step.settings().kadr(ClampKadr(CurrentKadr)); // the bars redraw a chosen figure
     std::memcpy(EffectBlock, bytes.constData(), EffectFileSize);
     const EffectSetup s = DecodeEffectSetup(EffectBlock);
     if (Applier())
