@@ -135,7 +135,7 @@ bool LoadSetup(const CommandArgs& args)
     }
     if (bytes.size() < EffectFileSize) {
         Commands().host().tell(HostMessage::Error,
-                               Translated("Не удалось прочитать файл %1: в файле %2 байт, а нужно %3")
+                               QCoreApplication::translate("TBaseForm", "Не удалось прочитать файл %1: в файле %2 байт, а нужно %3")
                                    .arg(QDir::toNativeSeparators(path))
                                    .arg(bytes.size())
                                    .arg(EffectFileSize));

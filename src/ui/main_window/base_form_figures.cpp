@@ -333,6 +333,7 @@ void TBaseForm::ShowDrawingColour()
 
 bool TBaseForm::runFigureCommand(const char* id, const QVariantList& args)
 {
+    (void)TakeFigureMade(); // what a command run elsewhere made is not this one's to say
     const qsizetype told = Commands().host().messages.size();
     const bool done = Commands().run(QString::fromLatin1(id), args);
     // What the headless host was told shows here until the window answers as the host.
