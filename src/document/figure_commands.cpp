@@ -41,6 +41,9 @@ FigureSetupApplier& Applier()
 }
 
 // A figure kind: the kind slot, and the figure drawn into the current frame.
+// The figure slots these commands write are said as the figure page's change
+// (Figures), not as Settings: a Settings change makes the window's controls
+// follow the whole block, which starts again without a figure kind.
 bool ChooseKind(int32_t kind)
 {
     UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Фигуры"));
