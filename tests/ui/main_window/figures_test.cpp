@@ -14,6 +14,7 @@
 #include "support/app_fixture.h"
 #include "ui/views/film_strip.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QTest>
@@ -626,7 +627,7 @@ TEST_F(FigurePage, EachCommandByIdGivesTheSameShowAsItsButton)
 
     struct Case {
         QString id;
-        const char* button;
+        const char* button; // or the "Фигуры" menu's item
         CommandArgs args;
     };
     std::vector<Case> cases;
@@ -640,6 +641,13 @@ TEST_F(FigurePage, EachCommandByIdGivesTheSameShowAsItsButton)
                                                              "SpeedButtonSpeedCorner"};
     for (int c = 0; c < DinamicChannelCount; ++c)
         cases.push_back({QString::fromLatin1(DinamicChannelCommands[c]), channelButtons[c], {}});
+    const std::pair<const char*, const char*> items[] = {
+        {"itemCircle", "figure.circle"}, {"itemSpiral", "figure.spiral"}, {"itemLines", "figure.hotLine"},
+        {"itemGrids", "figure.grid"},    {"itemPolygons", "figure.polygon"}, {"itemStars", "figure.star"},
+        {"itemRays", "figure.rays"},
+    };
+    for (const auto& [item, id] : items)
+        cases.push_back({QString::fromLatin1(id), item, {}});
     cases.push_back({QStringLiteral("figure.offAll"), "SpeedButtonOffall", {}});
     cases.push_back({QStringLiteral("figure.loadSetup"), "SpeedButtonLoadEffect", {effectFile}});
     cases.push_back({QStringLiteral("figure.colour"), "SpeedButtonFigureColour", {QColor(200, 10, 90)}});
@@ -687,7 +695,7 @@ TEST_F(FigurePage, EachCommandByIdGivesTheSameShowAsItsButton)
         button("SpeedButtonSpeedY")->click();
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.id.toStdString());
+        SCOPED_TRACE(c.id.toStdString() + " / " + c.button);
         start();
         if (c.id == QStringLiteral("figure.loadSetup"))
             dialogs.answerFile(effectFile);
@@ -696,7 +704,10 @@ TEST_F(FigurePage, EachCommandByIdGivesTheSameShowAsItsButton)
         if (c.id == QStringLiteral("figure.colour"))
             dialogs.answerColour(c.args.first().value<QColor>());
         const int steps = Document().history().undoCount();
-        button(c.button)->click();
+        if (QAction* item = form->action(QString::fromLatin1(c.button)))
+            item->trigger();
+        else
+            button(c.button)->click();
         const Shot clicked = shot(path(QStringLiteral("byButton.fls")));
         const int clickSteps = Document().history().undoCount() - steps;
         const char* clickStep = Document().history().undoName();
