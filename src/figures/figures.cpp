@@ -1,11 +1,11 @@
 #include "figures/figures.h"
-#include "figures/figure_page.h"
 
 #include "core/drawing_colour.h"
 #include "core/settings_slots.h"
 #include "core/store.h"
 #include "edit/rotate_xy.h"
 #include "figures/dinamic_figura.h"
+#include "figures/figure_page.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -15,7 +15,6 @@
 #include "ui/toolkit/tool_glyphs.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
