@@ -1,5 +1,7 @@
 #include "edit/undo_history.h"
 
+#include "core/lasting_owners.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -370,3 +372,7 @@ void ResetUndoHistory()
     ShowHistory().changed = nullptr;
     ShowHistory().clear();
 }
+
+namespace {
+const LastingOwner registered("undo history", ResetUndoHistory);
+} // namespace

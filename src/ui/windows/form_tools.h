@@ -7,6 +7,7 @@
 // ReturnTools refills the controls from the slots (at creation, on every
 // activation and from SpeedButtonUpDate). Refilling runs the change handlers of
 // the controls whose value actually changes, which normalises those slots.
+#include "ui/program_windows.h"
 #include "ui/toolkit/controls.h"
 
 #include <QWidget>
@@ -78,5 +79,3 @@ protected:
 private:
     void showStepLabels();
 };
-
-extern TFormTools* FormTools;

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 
-TLaserOutputForm* LaserOutputForm = nullptr;
 uint16_t EtherDreamListenPort = etherdream::BroadcastPort;
 
 static_assert(OutputFramePoints == FramePointCount, "the output frame holds a store frame");

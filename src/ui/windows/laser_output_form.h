@@ -10,6 +10,7 @@
 // program's own settings file. Every number field takes effect only as a whole
 // value (see WholeValueField); while armed, a larger zone or a point rate more
 // than twice or half the one in effect asks first.
+#include "ui/program_windows.h"
 #include "devices/laser_outputs.h"
 #include "ui/toolkit/controls.h"
 #include "ui/windows/whole_value_field.h"
@@ -116,7 +117,6 @@ private:
     bool loading_ = false;
 };
 
-extern TLaserOutputForm* LaserOutputForm;
 
 // The UDP port the program's outputs hear Ether Dream broadcasts on: 7654,
 // where the DACs send them. The tests set 0 (a free port nobody broadcasts

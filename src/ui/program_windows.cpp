@@ -1,0 +1,19 @@
+#include "ui/program_windows.h"
+
+#include "devices/laser_outputs.h"
+#include "ui/main_window/base_form.h"
+#include "ui/windows/about_form.h"
+#include "ui/windows/form_tools.h"
+#include "ui/windows/guide_form.h"
+#include "ui/windows/laser_output_form.h"
+#include "ui/windows/window_gl_form.h"
+
+ProgramWindowSet ProgramWindows;
+
+std::unique_ptr<LaserOutputs>& ProgramOutputs = ProgramWindows.outputs;
+QPointer<TBaseForm>& BaseForm = ProgramWindows.base;
+QPointer<TAboutForm>& AboutForm = ProgramWindows.about;
+QPointer<TWindowGLForm>& WindowGLForm = ProgramWindows.simulator;
+QPointer<TFormTools>& FormTools = ProgramWindows.tools;
+QPointer<TLaserOutputForm>& LaserOutputForm = ProgramWindows.laserOutput;
+QPointer<TGuideForm>& GuideForm = ProgramWindows.guide;
