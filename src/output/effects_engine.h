@@ -20,6 +20,7 @@ struct EffectsEngineState {
     int32_t sizeLevelY = 0;
     uint8_t sizeFallingX = 0; // 1: the level shrinks; 0: it grows
     uint8_t sizeFallingY = 0;
+    bool operator==(const EffectsEngineState&) const = default;
 };
 extern EffectsEngineState EffectsEngine;
 
