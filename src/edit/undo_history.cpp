@@ -84,7 +84,13 @@ UndoHistory::UndoHistory()
         freeRoom_.push_back(i); // place 0 first
 }
 
-UndoHistory::~UndoHistory() { clear(); }
+UndoHistory::~UndoHistory()
+{
+    // At the process's end whoever listens may already be gone (the document
+    // is destroyed before the history it made): the last clear tells nobody.
+    changed = nullptr;
+    clear();
+}
 
 UndoHistory::Block UndoHistory::takeBlock()
 {
