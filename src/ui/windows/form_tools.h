@@ -7,8 +7,8 @@
 // ReturnTools refills the controls from the slots (at creation, on every
 // activation and from SpeedButtonUpDate). Refilling runs the change handlers of
 // the controls whose value actually changes, which normalises those slots.
-#include "ui/program_windows.h"
 #include "ui/toolkit/controls.h"
+#include "ui/program_windows.h" // FormTools
 
 #include <QWidget>
 
