@@ -8,7 +8,18 @@
 #include "ui/windows/laser_output_form.h"
 #include "ui/windows/window_gl_form.h"
 
+#include <QCoreApplication>
+
 ProgramWindowSet ProgramWindows;
+
+ProgramWindowSet::~ProgramWindowSet()
+{
+    // Outputs still held here mean the process ends without DestroyAppWindows
+    // (a benchmark, a probe): once the application object is gone their timers
+    // cannot be stopped, so they are left to the system with the process.
+    if (!QCoreApplication::instance())
+        (void)outputs.release();
+}
 
 std::unique_ptr<LaserOutputs>& ProgramOutputs = ProgramWindows.outputs;
 QPointer<TBaseForm>& BaseForm = ProgramWindows.base;

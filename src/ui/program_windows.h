@@ -18,6 +18,7 @@ class TLaserOutputForm;
 class TWindowGLForm;
 
 struct ProgramWindowSet {
+    ~ProgramWindowSet();
     std::unique_ptr<LaserOutputs> outputs; // made before the windows, gone after them
     QPointer<TBaseForm> base;
     QPointer<TAboutForm> about;
