@@ -37,6 +37,8 @@ TBaseForm::TBaseForm(QWidget* parent) : QMainWindow(parent)
     bindToolBars();
     attachBarFields();
     fitClientArea();
+    followClientAreaSize();
+    buildHost();
     followDocument();
     FormCreate();
 }

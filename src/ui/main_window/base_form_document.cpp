@@ -39,5 +39,3 @@ void TBaseForm::ShowRangeFields() {}
 void TBaseForm::ShowClipboardState() {}
 
 void TBaseForm::ShowChoices() {}
-
-void TBaseForm::ShowFileState() {}

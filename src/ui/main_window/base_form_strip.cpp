@@ -129,15 +129,17 @@ void TBaseForm::FullCinema()
 
 void TBaseForm::CurrentCellCinema()
 {
+    if (!isWindowModified())
+        requestModifiedMark(); // once: while the mark shows, later ticks need no digest
     if (SpeedButtonPlay && SpeedButtonPlay->down())
         return; // the strip stands still while a show plays, as in FullCinema
-    PaintBoxCinema->update(CinemaCellArea(Cinema::CurrentCell, PaintBoxCinema->height()));
+    PaintBoxCinema->updateDrawing(CinemaCellArea(Cinema::CurrentCell, Cinema::Height));
     StatusBar1->setPanel(3, tr("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
 }
 
 void TBaseForm::PaintBoxCinemaPaint(QPainter& painter)
 {
-    PaintCinema(painter, PaintBoxCinema->width(), PaintBoxCinema->height(), CurrentKadr);
+    PaintCinema(painter, Cinema::Width, Cinema::Height, CurrentKadr);
     NomberCinema();
 }
 
