@@ -3,6 +3,7 @@
 #include "core/drawing_colour.h"
 #include "core/lasting_owners.h"
 #include "core/show_digest.h"
+#include "document/control_bindings.h"
 #include "edit/undo_history.h"
 
 namespace {
@@ -115,6 +116,7 @@ void ShowDocument::reset()
     savedDigest_.reset();
     savedAtBatchEnd_ = false;
     choices_ = DefaultChoices;
+    Bound().reset(); // the controls show their forms again
     pending_ = {};
     history().changed = [this] { note(ShowPart::History); };
     note(ShowChanges::everything());
