@@ -5,6 +5,7 @@
 #include "core/drawing_colour.h"
 #include "core/lasting_owners.h"
 #include "core/store.h"
+#include "document/control_bindings.h"
 #include "document/show_document.h"
 #include "edit/rotate_xy.h"
 #include "edit/undo_history.h"
@@ -112,8 +113,15 @@ const OwnerCase Owners[] = {
          Document().setIldaFormat(IldaFormat::True2D);
          Document().setChoice(ShowChoice::InsertKadr, !Document().choice(ShowChoice::InsertKadr));
          Document().setChoice(ShowChoice::Repeat, !Document().choice(ShowChoice::Repeat));
+         for (int b = 0; b < int(ControlBindings().size()); ++b) // the values the document holds for its controls
+             if (!ControlBindings()[b].isChoice())
+                 Bound().keep(b, ControlBindings()[b].form == ControlBindings()[b].max ? ControlBindings()[b].min
+                                                                                        : ControlBindings()[b].max);
      },
      [] {
+         for (int b = 0; b < int(ControlBindings().size()); ++b)
+             if (!ControlBindings()[b].isChoice() && Bound().value(b) != ControlBindings()[b].form)
+                 return false;
          return Document().fileName().isEmpty() && !Document().ildaFormat()
                 && !Document().choice(ShowChoice::InsertKadr) && Document().choice(ShowChoice::Repeat)
                 && Document().choice(ShowChoice::SpringCopyGroup);

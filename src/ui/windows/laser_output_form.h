@@ -91,7 +91,8 @@ protected:
 private:
     void loadSettings();
     void saveSettings() const;
-    // The number fields kept in the program's settings, with their keys.
+    // The number fields kept in the program's settings, with their keys, in
+    // the order of their table (laser_output_bindings.h).
     std::vector<std::pair<TSpinEdit*, const char*>> storedFields() const;
     void showState();
     void showDevices();
