@@ -6,6 +6,7 @@
 #include "core/store.h"
 #include "edit/rotate_xy.h"
 #include "figures/dinamic_figura.h"
+#include "figures/figure_page.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -479,6 +480,7 @@ void ResetFigureState()
     PointCursor = 0;
     Circle.valid = false;
     ResetDinamicFigura();
+    ResetFigurePage();
 }
 
 static const LastingOwner FigureStateOwner("figures", ResetFigureState);
