@@ -1,6 +1,7 @@
 #include "document/show_document.h"
 
 #include "core/drawing_colour.h"
+#include "core/lasting_owners.h"
 #include "core/show_digest.h"
 #include "document/control_bindings.h"
 #include "edit/undo_history.h"
@@ -126,3 +127,8 @@ ShowDocument& Document()
     static ShowDocument document;
     return document;
 }
+
+// After the undo history: the document listens to it again.
+namespace {
+const LastingOwner registered("show document", [] { Document().reset(); }, ResetStage::Listener);
+} // namespace
