@@ -166,6 +166,10 @@ public:
     void PaintBoxCinemaMouseMove(int x, int y);
     void PaintBoxCinemaDblClick();
     void ScrollBarTapeChange();
+    // The tape bar shows CurrentKadr (after a command moved it); the bar's own
+    // change handler leaves the current frame alone meanwhile.
+    void FollowCurrentKadr();
+    bool followingCurrent_ = false;
     void ItemTostartClick();
     void itemFinishKadrClick();
     void PopupMenuTapePopup();
@@ -190,7 +194,7 @@ public:
     void ShowUndoState();
 
     // ===== Frame clipboard and frame commands (base_form_frames.cpp) =====
-    void EnablePasting(); // the replace and insert buttons and menu items, once the clipboard is filled
+    // Each runs its frame.* command (frame.copy / frame.paste on frame k).
     void CopyKadr(int k);
     void SpeedButtonCopyKadrToBuffClick();
     void PasteKadr(int k);
@@ -203,6 +207,7 @@ public:
     void SpeedButtonDelUpMaxClick();
 
     // ===== Frame ranges, transforms and morphing (base_form_ranges.cpp) =====
+    // The fields show the document's range; what is typed goes there by range.set.
     void SpinEditCrossBeginChange();
     void SpinEditCrossFinishChange();
     void NormalizaciaSpinEditCross();
@@ -230,6 +235,7 @@ public:
     TSpinEdit* SpinEditCrossBegin = nullptr;
     TSpinEdit* SpinEditCrossFinish = nullptr;
     TSpinEdit* SpinEditBegKardCopy = nullptr;
+    bool showingRange_ = false; // ShowRangeFields is writing the fields: their changes are its own
     TSpeedButton *SpeedButtonMorfingLinear = nullptr, *SpeedButtonMorfingGor = nullptr,
                  *SpeedButtonMorfingVertical = nullptr, *SpeedButtonMorfingToPoint = nullptr,
                  *SpeedButton15 = nullptr, *SpeedButton16 = nullptr, *SpeedButton17 = nullptr;

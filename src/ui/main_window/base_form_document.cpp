@@ -22,6 +22,8 @@ void TBaseForm::ShowDocumentChange(const ShowChanges& what)
         ShowDrawingColour();
     if (what.has(ShowPart::FileName) || what.has(ShowPart::Modified))
         ShowFileState();
+    if (what.has(ShowPart::Current))
+        FollowCurrentKadr();
     if (what.has(ShowPart::Frames) || what.has(ShowPart::Current) || what.has(ShowPart::Settings))
         FullCinema();
     if (what.has(ShowPart::History))
@@ -34,9 +36,7 @@ void TBaseForm::ReturnChangedControls(const ShowChanges&)
     ReturnAllScroll();
 }
 
-void TBaseForm::ShowRangeFields() {}
-
-void TBaseForm::ShowClipboardState() {}
+// ShowRangeFields: base_form_ranges.cpp; ShowClipboardState: base_form_frames.cpp.
 
 void TBaseForm::ShowChoices() {}
 

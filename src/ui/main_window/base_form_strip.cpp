@@ -1,6 +1,7 @@
 // The film strip: drawing, presses, the frame scroll bar and its popup menu.
 #include "core/store.h"
-#include "edit/undo_history.h"
+#include "document/command_table.h"
+#include "document/show_document.h"
 #include "ui/main_window/base_form.h"
 #include "ui/views/film_strip.h"
 
@@ -165,30 +166,21 @@ void TBaseForm::PaintBoxCinemaMouseDown(Qt::MouseButton button, int x, int y)
         return; // no frame of the store under the press
     const int k = int(k64);
     const int third = Cinema::CellThird(x);
+    ShowDocument::Batch batch(Document()); // one redraw for the press
+    int selected = CurrentKadr;
     if (y > Cinema::TopBandEnd && y < Cinema::BottomBandStart) {
-        CurrentKadr = k;
+        selected = k;
     } else if (y < Cinema::TopBandEnd) {
-        if (third == 0)
-            CopyKadr(k);
-        else if (third == 1)
-            PasteKadr(k);
-        else {
-            UndoStep step(QT_TR_NOOP("Установить последний кадр "));
-            LastKadr = k;
-        }
+        static const char* const topBand[] = {"frame.copy", "frame.paste", "strip.setLast"};
+        Commands().run(QString::fromLatin1(topBand[third == 0 ? 0 : third == 1 ? 1 : 2]), {k});
     } else if (y > Cinema::BottomBandStart) {
         TSpinEdit* field = third == 0 ? SpinEditCrossBegin : third == 1 ? SpinEditCrossFinish : SpinEditBegKardCopy;
         if (field)
             field->setValue(k + 1);
     }
-    if (CurrentKadr > LastKadr) {
-        UndoStep step(QT_TR_NOOP("Установить последний кадр "));
-        LastKadr = CurrentKadr;
-    }
-    TapeToMade(CurrentKadr);
-    ScrollBarTape->setPosition(CurrentKadr);
-    FullCinema();
-    StatusBar1->setPanel(3, tr("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
+    if (selected > LastKadr)
+        Commands().run(QStringLiteral("strip.setLast"), {selected});
+    Commands().run(QStringLiteral("frame.select"), {selected});
 }
 
 void TBaseForm::PaintBoxCinemaMouseMove(int x, int y)
@@ -213,24 +205,27 @@ void TBaseForm::ScrollBarTapeChange()
     // No effects tick can come between the lines of a handler. The effects timer
     // runs afterwards whether or not it ran before, but keeps its phase: a restart
     // on every step of a fast playback would keep it from ever ticking.
-    CurrentKadr = std::min(ScrollBarTape->position(), MaxKadrIndex);
-    TapeToMade(CurrentKadr);
-    FullCinema();
-    StatusBar1->setPanel(3, tr("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
+    if (!followingCurrent_)
+        Commands().run(QStringLiteral("frame.select"), {std::min(ScrollBarTape->position(), MaxKadrIndex)});
     if (!TimerEffects->isActive())
         TimerEffects->start();
 }
 
+void TBaseForm::FollowCurrentKadr()
+{
+    followingCurrent_ = true;
+    ScrollBarTape->setPosition(CurrentKadr);
+    followingCurrent_ = false;
+}
+
 void TBaseForm::ItemTostartClick()
 {
-    CurrentKadr = 0;
-    FullCinema();
+    Commands().run(QStringLiteral("strip.toFirst"));
 }
 
 void TBaseForm::itemFinishKadrClick()
 {
-    CurrentKadr = LastKadr;
-    FullCinema();
+    Commands().run(QStringLiteral("strip.toLast"));
 }
 
 void TBaseForm::PopupMenuTapePopup()

@@ -7,6 +7,7 @@
 #include "core/settings_slots.h"
 #include "core/store.h"
 #include "devices/laser_outputs.h"
+#include "document/show_document.h"
 #include "edit/undo_history.h"
 #include "ui/application.h"
 #include "ui/main_window/undo_merge.h"
@@ -113,6 +114,8 @@ TFormTools::TFormTools(QWidget* parent) : QWidget(parent, Qt::Window)
     CheckBoxSpringCopyGroup = new TCheckBox(QStringLiteral("CheckBoxSpringCopyGroup"),
                                             tr("К новому Кадру при копировании "), true, box);
     CheckBoxSpringCopyGroup->setGeometry(8, 260, 266, 18);
+    CheckBoxSpringCopyGroup->onClick(
+        [this] { Document().setChoice(ShowChoice::SpringCopyGroup, CheckBoxSpringCopyGroup->isChecked()); });
 
     // The settings-file switches; both start checked until the slots say otherwise.
     CheckBoxLoadINI = new TCheckBox(QStringLiteral("CheckBoxLoadINI"), tr("Установки из INI файла"), true, box);
