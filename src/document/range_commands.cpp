@@ -29,8 +29,8 @@ bool SetRange(const CommandArgs& args)
 
 bool Reverse(const CommandArgs& args)
 {
-    TakeRangeArgs(args);
     UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Перевернуть пленку "));
+    TakeRangeArgs(args); // a field's own step goes into this one
     NormalizeRange();
     const int b = Document().range().begin - 1;
     const int f = Document().range().finish - 1;
@@ -42,9 +42,9 @@ bool Reverse(const CommandArgs& args)
 
 bool CopyRange(const CommandArgs& args)
 {
-    TakeRangeArgs(args);
     const StoreEnds ends = StoreEnds::now();
     UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Копировать группу кадров"));
+    TakeRangeArgs(args); // a field's own step goes into this one
     NormalizeRange();
     const int b = Document().range().begin - 1;
     const int f = Document().range().finish - 1;
@@ -60,14 +60,14 @@ bool CopyRange(const CommandArgs& args)
 
 bool Repaint(const CommandArgs& args)
 {
-    TakeRangeArgs(args);
+    UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Перекрасить"));
+    TakeRangeArgs(args); // a field's own step goes into this one
     // The frames of the range, as the fields stand, that belong to the show; when
     // none does, the current frame.
     int64_t b = std::max<int64_t>(int64_t(Document().range().begin) - 1, 0);
     int64_t f = std::min<int64_t>(int64_t(Document().range().finish) - 1, LastKadr);
     if (b > f)
         b = f = CurrentKadr;
-    UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Перекрасить"));
     step.kadrs(b, f);
     RepaintKadrRange(b, f);
     if (CurrentKadr >= b && CurrentKadr <= f)
@@ -96,8 +96,8 @@ bool HasFrameBetween(int a, int b)
 
 bool MorphLinear(const CommandArgs& args)
 {
-    TakeRangeArgs(args);
     UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Морфинг"));
+    TakeRangeArgs(args); // a field's own step goes into this one
     NormalizeRange();
     const int a = Document().range().begin - 1;
     const int b = Document().range().finish - 1;
@@ -110,8 +110,8 @@ bool MorphLinear(const CommandArgs& args)
 
 bool FlattenAndMorph(const CommandArgs& args, FlattenKind kind)
 {
-    TakeRangeArgs(args);
     UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Морфинг"));
+    TakeRangeArgs(args); // a field's own step goes into this one
     NormalizeRange();
     const int a = Document().range().begin - 1;
     const int b = Document().range().finish - 1;

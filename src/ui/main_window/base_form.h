@@ -166,10 +166,9 @@ public:
     void PaintBoxCinemaMouseMove(int x, int y);
     void PaintBoxCinemaDblClick();
     void ScrollBarTapeChange();
-    // The tape bar shows CurrentKadr (after a command moved it); the bar's own
-    // change handler leaves the current frame alone meanwhile.
-    void FollowCurrentKadr();
-    bool followingCurrent_ = false;
+    // Runs a command that, done, moves the tape bar to the current frame; the bar's
+    // position clamps and its handler then takes that frame, in the same redraw.
+    void RunMovingTapeBar(const char* id);
     void ItemTostartClick();
     void itemFinishKadrClick();
     void PopupMenuTapePopup();

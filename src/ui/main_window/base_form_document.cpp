@@ -22,8 +22,6 @@ void TBaseForm::ShowDocumentChange(const ShowChanges& what)
         ShowDrawingColour();
     if (what.has(ShowPart::FileName) || what.has(ShowPart::Modified))
         ShowFileState();
-    if (what.has(ShowPart::Current))
-        FollowCurrentKadr();
     if (what.has(ShowPart::Frames) || what.has(ShowPart::Current) || what.has(ShowPart::Settings))
         FullCinema();
     if (what.has(ShowPart::History))

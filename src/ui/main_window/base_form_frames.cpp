@@ -23,6 +23,19 @@ void TBaseForm::ShowClipboardState()
     }
 }
 
+namespace {
+// Replace and insert by the strip (its menu, its keys, its top band) paste
+// even before the first copy, as they always have: the empty clipboard. Their
+// ids, and the tool-bar buttons and menu items that follow them, wait for a
+// copy or a cut.
+void Paste(const char* id, const CommandArgs& args = {})
+{
+    const Command* command = Commands().find(QString::fromLatin1(id));
+    ShowDocument::Batch batch(Document());
+    command->run(args);
+}
+} // namespace
+
 void TBaseForm::CopyKadr(int k)
 {
     Commands().run(QStringLiteral("frame.copy"), {k});
@@ -35,22 +48,22 @@ void TBaseForm::SpeedButtonCopyKadrToBuffClick()
 
 void TBaseForm::PasteKadr(int k)
 {
-    Commands().run(QStringLiteral("frame.paste"), {k});
+    Paste("frame.paste", {k});
 }
 
 void TBaseForm::SpeedButtonPasteKadrClick()
 {
-    Commands().run(QStringLiteral("frame.paste"));
+    Paste("frame.paste");
 }
 
 void TBaseForm::SpeedButtonPasteKadrInsertClick()
 {
-    Commands().run(QStringLiteral("frame.pasteInsert"));
+    Paste("frame.pasteInsert");
 }
 
 void TBaseForm::SpeedButtonDoubleKadrClick()
 {
-    Commands().run(QStringLiteral("frame.duplicate"));
+    RunMovingTapeBar("frame.duplicate");
 }
 
 void TBaseForm::SpeedButtonCutKadrClick()

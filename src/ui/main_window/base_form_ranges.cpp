@@ -112,7 +112,7 @@ void TBaseForm::SpeedButtonSwapBegEndClick()
 
 void TBaseForm::SpeedButtonCopyGroupClick()
 {
-    Commands().run(QStringLiteral("range.copy"));
+    RunMovingTapeBar("range.copy");
 }
 
 void TBaseForm::PopurMarkStartClick()

@@ -171,8 +171,12 @@ void TBaseForm::PaintBoxCinemaMouseDown(Qt::MouseButton button, int x, int y)
     if (y > Cinema::TopBandEnd && y < Cinema::BottomBandStart) {
         selected = k;
     } else if (y < Cinema::TopBandEnd) {
-        static const char* const topBand[] = {"frame.copy", "frame.paste", "strip.setLast"};
-        Commands().run(QString::fromLatin1(topBand[third == 0 ? 0 : third == 1 ? 1 : 2]), {k});
+        if (third == 0)
+            CopyKadr(k);
+        else if (third == 1)
+            PasteKadr(k);
+        else
+            Commands().run(QStringLiteral("strip.setLast"), {k});
     } else if (y > Cinema::BottomBandStart) {
         TSpinEdit* field = third == 0 ? SpinEditCrossBegin : third == 1 ? SpinEditCrossFinish : SpinEditBegKardCopy;
         if (field)
@@ -181,6 +185,8 @@ void TBaseForm::PaintBoxCinemaMouseDown(Qt::MouseButton button, int x, int y)
     if (selected > LastKadr)
         Commands().run(QStringLiteral("strip.setLast"), {selected});
     Commands().run(QStringLiteral("frame.select"), {selected});
+    ScrollBarTape->setPosition(CurrentKadr);
+    StatusBar1->setPanel(3, tr("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
 }
 
 void TBaseForm::PaintBoxCinemaMouseMove(int x, int y)
@@ -205,17 +211,17 @@ void TBaseForm::ScrollBarTapeChange()
     // No effects tick can come between the lines of a handler. The effects timer
     // runs afterwards whether or not it ran before, but keeps its phase: a restart
     // on every step of a fast playback would keep it from ever ticking.
-    if (!followingCurrent_)
-        Commands().run(QStringLiteral("frame.select"), {std::min(ScrollBarTape->position(), MaxKadrIndex)});
+    Commands().run(QStringLiteral("frame.select"), {std::min(ScrollBarTape->position(), MaxKadrIndex)});
+    StatusBar1->setPanel(3, tr("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
     if (!TimerEffects->isActive())
         TimerEffects->start();
 }
 
-void TBaseForm::FollowCurrentKadr()
+void TBaseForm::RunMovingTapeBar(const char* id)
 {
-    followingCurrent_ = true;
-    ScrollBarTape->setPosition(CurrentKadr);
-    followingCurrent_ = false;
+    ShowDocument::Batch batch(Document());
+    if (Commands().run(QString::fromLatin1(id)))
+        ScrollBarTape->setPosition(CurrentKadr);
 }
 
 void TBaseForm::ItemTostartClick()
