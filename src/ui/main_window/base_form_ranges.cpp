@@ -7,6 +7,9 @@
 #include "document/range_fields.h"
 #include "document/show_document.h"
 #include "ui/main_window/base_form.h"
+#include "ui/main_window/undo_merge.h"
+
+static_assert(FinishFieldMergeKey == UndoMerge::FinishField, "the finish field's steps keep their merge key");
 
 void TBaseForm::buildRanges()
 {
