@@ -265,6 +265,15 @@ int main(int argc, char** argv)
             if (w != BaseForm)
                 w->hide();
         }
+        // The main window once more at its design size (as built, before the
+        // screen's size), where its controls stand pixel for pixel as designed.
+        BaseForm->setGeometry(QRect(QPoint(0, 0), QSize(1140, 640)));
+        RunFor(400);
+        const QRect frame = BaseForm->frameGeometry();
+        if (!QGuiApplication::primaryScreen()
+                 ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                 .save(dir + QStringLiteral("/main_design.png")))
+            code = 1;
     } else {
         if (argc < 3) {
             std::fprintf(stderr, "orv-probe screenshot needs a file name\n");

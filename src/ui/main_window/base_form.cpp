@@ -37,6 +37,7 @@ TBaseForm::TBaseForm(QWidget* parent) : QMainWindow(parent)
     bindToolBars();
     attachBarFields();
     fitClientArea();
+    followClientAreaSize();
     followDocument();
     FormCreate();
 }

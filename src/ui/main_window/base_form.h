@@ -13,6 +13,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QFrame;
 class QMenu;
@@ -380,6 +382,9 @@ private:
     void disableControlsWithoutOperation();
     void attachBarFields(); // base_form.cpp: a typed-value field beside every bar that sets a value
     void fitClientArea();  // base_form.cpp: ClientArea's least size holds every control
+    void followClientAreaSize(); // base_form_layout.cpp: the room of a larger window
+    void layOutClientArea();
+    std::vector<std::pair<QWidget*, QRect>> designPlaces_; // every control of ClientArea at the design size
     TSpeedButton* addToolButton(QToolBar* bar, const char* name, const char* hint);
     void OpenRecoveryCopy(HeldRecoveryCopy& copy);
     std::optional<uint64_t> savedDigest_; // none: changes whatever the show holds

@@ -132,13 +132,13 @@ void TBaseForm::CurrentCellCinema()
 {
     if (SpeedButtonPlay && SpeedButtonPlay->down())
         return; // the strip stands still while a show plays, as in FullCinema
-    PaintBoxCinema->update(CinemaCellArea(Cinema::CurrentCell, PaintBoxCinema->height()));
+    PaintBoxCinema->updateDrawing(CinemaCellArea(Cinema::CurrentCell, Cinema::Height));
     StatusBar1->setPanel(3, tr("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
 }
 
 void TBaseForm::PaintBoxCinemaPaint(QPainter& painter)
 {
-    PaintCinema(painter, PaintBoxCinema->width(), PaintBoxCinema->height(), CurrentKadr);
+    PaintCinema(painter, Cinema::Width, Cinema::Height, CurrentKadr);
     NomberCinema();
 }
 

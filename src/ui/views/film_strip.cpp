@@ -7,7 +7,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 const QColor Lime(0, 255, 0);
@@ -170,20 +172,46 @@ TFilmStrip::TFilmStrip(QWidget* parent) : QWidget(parent)
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
+void TFilmStrip::setScale(double scale)
+{
+    scale_ = std::max(scale, 1.0);
+    setFixedSize(int(std::lround(Cinema::Width * scale_)), int(std::lround(Cinema::Height * scale_)));
+    update();
+}
+
+void TFilmStrip::updateDrawing(const QRect& area)
+{
+    if (scale_ == 1.0) {
+        update(area);
+        return;
+    }
+    const QRectF scaled(area.x() * scale_, area.y() * scale_, area.width() * scale_, area.height() * scale_);
+    update(scaled.toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+QPoint TFilmStrip::toDrawing(const QPointF& at) const
+{
+    if (scale_ == 1.0)
+        return at.toPoint();
+    return QPoint(int(std::floor(at.x() / scale_)), int(std::floor(at.y() / scale_)));
+}
+
 void TFilmStrip::paintEvent(QPaintEvent* event)
 {
     ++paintCount_;
     lastPaintRect_ = event->rect();
     QPainter painter(this);
+    if (scale_ != 1.0)
+        painter.scale(width() / double(Cinema::Width), height() / double(Cinema::Height));
     if (onPaint)
         onPaint(painter);
     else
-        PaintCinema(painter, width(), height(), CurrentKadr);
+        PaintCinema(painter, Cinema::Width, Cinema::Height, CurrentKadr);
 }
 
 void TFilmStrip::mousePressEvent(QMouseEvent* event)
 {
-    const QPoint at = event->position().toPoint();
+    const QPoint at = toDrawing(event->position());
     if (onMouseDown)
         onMouseDown(event->button(), at.x(), at.y());
     if (event->button() == Qt::RightButton && popupMenu)
@@ -193,7 +221,7 @@ void TFilmStrip::mousePressEvent(QMouseEvent* event)
 
 void TFilmStrip::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint at = event->position().toPoint();
+    const QPoint at = toDrawing(event->position());
     if (onMouseMove)
         onMouseMove(at.x(), at.y());
 }

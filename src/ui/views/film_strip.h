@@ -67,6 +67,14 @@ public:
     // Opened by a right press, after the press itself was handled.
     QMenu* popupMenu = nullptr;
 
+    // The strip on the screen is the 767 x 89 drawing scaled by a factor (1 at
+    // the window's design size): onPaint draws in the drawing's pixels, the
+    // mouse reports them too.
+    void setScale(double scale);
+    double scale() const { return scale_; }
+    // Asks for a repaint of an area given in the drawing's pixels.
+    void updateDrawing(const QRect& area);
+
     // Paint events handled so far (the strip repaints once however many redraws were asked).
     int paintCount() const { return paintCount_; }
     // The area the last paint event asked for.
@@ -79,6 +87,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    QPoint toDrawing(const QPointF& at) const;
+
+    double scale_ = 1.0;
     int paintCount_ = 0;
     QRect lastPaintRect_;
 };

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
+
 namespace {
 const std::array<PointAttr, FramePointCount> StartColours{}; // every point lit in the start colour
 }
@@ -81,8 +83,16 @@ void TLaserPreview::paintTo(QPainter& p) const
     }
 }
 
+void TLaserPreview::setSide(int side)
+{
+    setFixedSize(std::max(side, int(Side)), std::max(side, int(Side)));
+}
+
 void TLaserPreview::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    // A larger preview shows the same 64 x 64 picture, scaled.
+    if (width() != Side)
+        p.scale(width() / double(Side), height() / double(Side));
     paintTo(p);
 }

@@ -29,7 +29,10 @@ public:
     // Every point lit in the start colour.
     bool present(const int32_t* frame, bool beamOn);
 
-    // Draws the current picture with p, in the surface's pixels (0, 0 top left).
+    // The preview's side on the screen (at least Side); the picture is scaled to it.
+    void setSide(int side);
+
+    // Draws the current picture with p, in the 64 x 64 picture's pixels (0, 0 top left).
     void paintTo(QPainter& p) const;
 
     int pointCount() const { return count_; }

@@ -2,6 +2,7 @@
 // screen: the Options, simulator, guide and laser output windows against the screen's
 // available area, their remembered places, and the scrolling client area.
 #include "core/app_settings.h"
+#include "core/store.h"
 #include "support/app_fixture.h"
 #include "ui/toolkit/window_place.h"
 #include "ui/windows/form_tools.h"
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolBar>
 #include <QWindow>
 
@@ -232,13 +234,75 @@ TEST_F(PlacedWindowsTest, ASmallMainWindowScrollsItsControlsInsteadOfCuttingThem
         EXPECT_TRUE(scroll->viewport()->rect().contains(inViewport)) << w->objectName().toStdString();
     }
 
-    // Large enough, nothing scrolls and the controls keep their design places.
-    form->resize(1200, 760);
+    // At its design size nothing scrolls and the controls keep their design places.
+    form->resize(1140, 640);
     QCoreApplication::processEvents();
     EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(form->GroupBoxLaser->pos(), QPoint(904, 6));
     EXPECT_EQ(form->SpeedButtonSaveIniFile->mapTo(form->ClientArea, QPoint(0, 0)), QPoint(912, 481));
+    EXPECT_EQ(find(QStringLiteral("PaintBoxCinema"))->geometry(), QRect(8, 6, 767, 89));
+}
+
+// Made larger, the room goes to the strip's cells and the preview, by one
+// factor; the pages keep their controls together under the strip and the
+// right-hand column stays beside it; nothing overlaps or leaves the area.
+TEST_F(PlacedWindowsTest, ALargerMainWindowGivesItsRoomToTheStripAndThePreview)
+{
+    form->show();
+    for (const QSize size : {QSize(1140, 640), QSize(1280, 800), QSize(1600, 1000), QSize(1900, 700), QSize(3000, 2000)}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        form->resize(size);
+        QCoreApplication::processEvents();
+        const QWidget* area = find(QStringLiteral("ClientArea"));
+        const QRect strip = find(QStringLiteral("PaintBoxCinema"))->geometry();
+        const double scale = strip.width() / 767.0;
+        EXPECT_GE(scale, 1.0);
+        EXPECT_LE(strip.width(), 1918) << "at most 2.5 times the design width";
+        EXPECT_NEAR(strip.height(), 89 * scale, 1.0) << "the cells keep their shape";
+        EXPECT_EQ(strip.topLeft(), QPoint(8, 6));
+        const QRect preview(find(QStringLiteral("PaintBoxLaser"))->mapTo(area, QPoint(0, 0)), find(QStringLiteral("PaintBoxLaser"))->size());
+        EXPECT_EQ(preview.width(), preview.height());
+        EXPECT_EQ(preview.height() - 64, strip.height() - 89) << "the preview grows with the strip";
+        const QRect tapeBar = find(QStringLiteral("ScrollBarTape"))->geometry();
+        EXPECT_EQ(tapeBar.top(), strip.bottom() + 3);
+        EXPECT_EQ(tapeBar.width(), strip.width());
+        // The frame numbers stay over their cells.
+        for (int i = 0; i < 11; ++i) {
+            const int cellLeft = strip.x() + int((10 + 69 * i) * scale);
+            EXPECT_NEAR(find(QStringLiteral("Labeltape%1").arg(i + 1, 2, 10, QLatin1Char('0')))->x(), cellLeft + 12 * scale, 2.0 + scale) << i;
+        }
+        QList<QWidget*> blocks;
+        for (const char* name : {"PageControlMade", "PageControlEffekt", "GroupBoxLaser", "GroupBoxBeam",
+                                 "SpeedButtonLaserOn", "ScrollBarTape", "PaintBoxCinema"})
+            blocks << find(QString::fromLatin1(name));
+        for (QWidget* a : blocks) {
+            EXPECT_TRUE(area->rect().contains(a->geometry())) << a->objectName().toStdString();
+            for (QWidget* b : blocks)
+                if (a != b)
+                    EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                        << a->objectName().toStdString() << " over " << b->objectName().toStdString();
+        }
+        EXPECT_EQ(find(QStringLiteral("PageControlMade"))->size(), QSize(600, 330)) << "the pages keep their controls together";
+        EXPECT_EQ(find(QStringLiteral("PageControlMade"))->y(), 118 + strip.height() - 89);
+        EXPECT_EQ(find(QStringLiteral("GroupBoxLaser"))->x(), 904 + strip.width() - 767);
+    }
+}
+
+// A press on the grown strip acts on the cell under it, as at the design size.
+TEST_F(PlacedWindowsTest, APressOnAGrownStripSelectsTheFrameUnderIt)
+{
+    form->show();
+    form->resize(1600, 1000);
+    QCoreApplication::processEvents();
+    const double scale = find(QStringLiteral("PaintBoxCinema"))->width() / 767.0;
+    ASSERT_GT(scale, 1.5);
+    LastKadr = 20;
+    CurrentKadr = 10;
+    // The middle of the seventh cell (two right of the current one), in the frame band.
+    const QPoint at(int((10 + 69 * 6 + 32) * scale), int(40 * scale));
+    QTest::mouseClick(find(QStringLiteral("PaintBoxCinema")), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(CurrentKadr, 12);
 }
 
 } // namespace
