@@ -15,10 +15,26 @@ public:
     // ("OpenDialogTape", "SaveDialogPic", ...); empty when the user cancelled.
     virtual QString askOpenPath(const QString& dialog) { (void)dialog; return {}; }
     virtual QString askSavePath(const QString& dialog) { (void)dialog; return {}; }
+    // A save dialog's file with the filter chosen in it (a show's format);
+    // the filter stays as it was where the host has none to offer.
+    virtual QString askSavePathAndFilter(const QString& dialog, QString* filter)
+    {
+        (void)filter;
+        return askSavePath(dialog);
+    }
     // Before a command would lose changes: save them, drop them or stop.
     virtual SaveAnswer askSaveChanges() { return SaveAnswer::Cancel; }
     // A yes/no question (true: yes).
     virtual bool ask(const QString& text) { (void)text; return false; }
+    // Around reading a file into the store the window holds its effects'
+    // ticks, and a new or opened show releases its playback.
+    virtual void holdTicks(bool held) { (void)held; }
+    virtual void releasePlay() {}
+    // A frame was read from path: the window's strip reaches a hundred frames
+    // past the show's end and the next frame save offers the name; then the
+    // strip's bar stands at the current frame.
+    virtual void kadrFileRead(const QString& path) { (void)path; }
+    virtual void stripFollows() {}
     // A message for the user; the status line's short texts go to status.
     virtual void tell(HostMessage kind, const QString& text) { (void)kind; messages.append(text); }
     virtual void status(const QString& text) { (void)text; }

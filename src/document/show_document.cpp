@@ -34,17 +34,26 @@ void ShowDocument::setIldaFormat(std::optional<IldaFormat> format)
 
 bool ShowDocument::modified() const
 {
+    if (savedAtBatchEnd_)
+        return false;
     return !savedDigest_ || *savedDigest_ != ShowDigest();
 }
 
 void ShowDocument::markSaved()
 {
-    savedDigest_ = ShowDigest();
+    // Inside a command the digest is taken when its batch ends, after the views
+    // followed the change (the controls may bound a value of the settings block
+    // that a file brought): the show as the command leaves it is the saved one.
+    if (batchDepth_ > 0)
+        savedAtBatchEnd_ = true;
+    else
+        savedDigest_ = ShowDigest();
     note(ShowPart::Modified);
 }
 
 void ShowDocument::markUnsaved()
 {
+    savedAtBatchEnd_ = false;
     savedDigest_.reset();
     note(ShowPart::Modified);
 }
@@ -111,11 +120,16 @@ void ShowDocument::note(const ShowChanges& what)
 
 void ShowDocument::endBatch()
 {
-    if (--batchDepth_ > 0 || pending_.empty())
+    if (--batchDepth_ > 0)
         return;
     const ShowChanges what = pending_;
     pending_ = {};
-    Q_EMIT changed(what);
+    if (!what.empty())
+        Q_EMIT changed(what);
+    if (savedAtBatchEnd_) {
+        savedAtBatchEnd_ = false;
+        savedDigest_ = ShowDigest();
+    }
 }
 
 void ShowDocument::reset()
@@ -123,6 +137,7 @@ void ShowDocument::reset()
     fileName_.clear();
     ildaFormat_.reset();
     savedDigest_.reset();
+    savedAtBatchEnd_ = false;
     choices_ = DefaultChoices;
     range_ = {};
     clipboardFilled_ = false;

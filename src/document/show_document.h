@@ -58,7 +58,8 @@ public:
 
     // ----- Changes to lose -----
     // The show differs from the one of the last Open, New or save (a digest of
-    // the store), or came from a recovery copy (markUnsaved).
+    // the store), or came from a recovery copy (markUnsaved). Inside a command,
+    // markSaved stands for the show as the command's batch leaves it.
     bool modified() const;
     void markSaved();
     void markUnsaved();
@@ -120,6 +121,7 @@ private:
     QString fileName_;
     std::optional<IldaFormat> ildaFormat_;
     std::optional<uint64_t> savedDigest_; // none: changed whatever the store holds
+    bool savedAtBatchEnd_ = false;        // markSaved inside a batch: the digest is taken at its end
     std::array<bool, ShowChoiceCount> choices_{};
     ShowRange range_;
     bool clipboardFilled_ = false;

@@ -2,6 +2,7 @@
 // tolerated, what is refused, and the box that says what a file lost; each case a
 // small file the test writes.
 #include "core/store.h"
+#include "document/show_document.h"
 #include "interchange/ilda_bytes.h"
 #include "interchange/ilda_drawing.h"
 #include "interchange/ilda_reader.h"
@@ -271,7 +272,7 @@ TEST_F(IldaOpenTest, RefusesWhatIsNoIldaOrEndsInItsFirstFrame)
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
         knownShow();
-        form->TitleFileName = QStringLiteral("before.alz");
+        Document().setFileName(QStringLiteral("before.alz"));
         dialogs.messages.clear();
         open(bytes);
         ASSERT_EQ(dialogs.messages.size(), 1);
@@ -281,7 +282,7 @@ TEST_F(IldaOpenTest, RefusesWhatIsNoIldaOrEndsInItsFirstFrame)
                                                         + QDir::toNativeSeparators(path(QStringLiteral("in.ild"))) + ": "))
             << dialogs.messages[0].text.toStdString();
         EXPECT_TRUE(showUnchanged());
-        EXPECT_EQ(form->TitleFileName, QStringLiteral("before.alz"));
+        EXPECT_EQ(Document().fileName(), QStringLiteral("before.alz"));
     }
 }
 
@@ -390,5 +391,5 @@ TEST_F(IldaOpenTest, AnAlzFileStillOpensAsAShow)
     open(show, QStringLiteral("show.alz"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_EQ(KadrLeng(0), 3);
-    EXPECT_FALSE(form->TapeIldaFormat.has_value());
+    EXPECT_FALSE(Document().ildaFormat().has_value());
 }

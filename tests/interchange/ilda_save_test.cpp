@@ -2,6 +2,7 @@
 // the real window, and the round trips .alz -> .ild -> .alz and .ild -> show -> .ild.
 #include "core/show_file.h"
 #include "core/store.h"
+#include "document/show_document.h"
 #include "interchange/ilda_bytes.h"
 #include "interchange/ilda_names.h"
 #include "interchange/ilda_reader.h"
@@ -106,7 +107,7 @@ TEST_F(IldaSaveTest, SaveAsWritesTheFormatOfTheChosenFilterWithTheShowsPointsCol
         EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.value(0).text.toStdString();
         const QString written = file + QStringLiteral(".ild");
         EXPECT_EQ(form->TitleFileName, written);
-        EXPECT_EQ(form->TapeIldaFormat, c.format);
+        EXPECT_EQ(Document().ildaFormat(), c.format);
         const IldaFile back = readBack(written);
         ASSERT_EQ(back.frames.size(), 4u);
         for (int k = 0; k < 4; ++k) {
@@ -202,7 +203,7 @@ TEST_F(IldaSaveTest, FailedSaveAsKeepsTheFormatSaveWrites)
     saveAs(path(QStringLiteral("no/such/folder/x.alz")), QStringLiteral("Лазерные шоу (*.alz)"));
     ASSERT_FALSE(dialogs.messages.isEmpty()); // the colours warning first, answered Yes
     EXPECT_EQ(dialogs.messages.back().kind, MessageKind::Error);
-    EXPECT_EQ(form->TapeIldaFormat, IldaFormat::True2D);
+    EXPECT_EQ(Document().ildaFormat(), IldaFormat::True2D);
     EXPECT_EQ(form->TitleFileName, path(QStringLiteral("first.ild")));
 }
 

@@ -38,6 +38,7 @@ TBaseForm::TBaseForm(QWidget* parent) : QMainWindow(parent)
     attachBarFields();
     fitClientArea();
     followClientAreaSize();
+    buildHost();
     followDocument();
     FormCreate();
 }

@@ -2,6 +2,7 @@
 // The main window: the whole editor. One class; its implementation lives in
 // several files by area (base_form_<area>.cpp). Handlers are named after the
 // control and the event they serve.
+#include "document/command_host.h"
 #include "document/show_changes.h"
 #include "interchange/ilda_model.h"
 #include "ui/toolkit/controls.h"
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -35,6 +37,7 @@ public:
     // ===== Shell: title, status line, windows (base_form.cpp) =====
     static inline const QString TitlePrefix = QStringLiteral("ORV animator: ");
     static inline const QString NoFileName = QStringLiteral("No Open File");
+    // The document's file name as the title shows it (NoFileName while none is known).
     QString TitleFileName = NoFileName;
     void info(const QString& message);
     void TimerStatusBarInfoTimer();
@@ -107,14 +110,12 @@ public:
     TSpeedButton* SpeedButtonLoadInitFile = nullptr;
     TSpeedButton* SpeedButtonSaveIniFile = nullptr;
 
-    // ===== Show and figure files (base_form_files.cpp) =====
+    // ===== Show and figure files (base_form_files.cpp; the commands: document/file_commands.cpp) =====
+    // The dialogs the window's command host opens (base_form_host.cpp).
     FileDialog OpenDialogTape, SaveDialogTape, OpenDialogPic, SaveDialogPic;
     void SpeedButtonNewTapeClick();
     void SpeedButtonLoadTapeClick();
     void SpeedButtonSaveAsTapeClick();
-    bool SaveFileTape();
-    bool SaveShowTo(const QString& path); // the safe write of every show save
-    bool LoadFileTape();
     void SpeedButtonSavePicClick();
     void SpeedButtonOpenInsertKadrClick();
 
@@ -128,17 +129,20 @@ public:
     QMenu* MenuRecentFiles = nullptr; // "Последние файлы"
 
     // ===== Unsaved changes, Save and the recovery copy (base_form_unsaved.cpp) =====
-    // The show has changes to lose when it differs from the one of the last
-    // successful Open, New or save (or came from a recovery copy).
+    // The document's: the show has changes to lose when it differs from the one
+    // of the last successful Open, New or save (or came from a recovery copy).
     bool ShowModified() const;
     void MarkShowSaved();
     // Before New, Open or closing: asks save, discard or cancel when the show has
     // changes; true when the caller may go on.
     bool AskToSaveChanges();
-    bool ShowFileNameKnown() const { return TitleFileName != NoFileName; }
-    // TitlePrefix and TitleFileName (in brackets or not) with Qt's mark of
-    // unsaved changes, which then follows the show after every input.
+    // TitlePrefix and the document's file name (in brackets or not) with Qt's
+    // mark of unsaved changes, which then follows the show after every command.
     void ShowTitle(bool bracketed);
+    // The mark is recomputed once the events of the moment are handled (one
+    // digest of the show, however many changes asked for it).
+    void requestModifiedMark();
+    int modifiedMarkChecks() const { return modifiedMarkChecks_; } // digests taken for the mark
     void SpeedButtonSaveTapeClick();
     bool SaveTape();   // under TitleFileName without a question; Save as while no name is known
     bool SaveTapeAs(); // true when the show was written
@@ -152,12 +156,6 @@ public:
     void itemStartClick();
     void itemStopClick();
     void itemBeamOnOffClick();
-
-    // ===== ILDA files in and out (base_form_ilda.cpp) =====
-    // The format Save writes the show in: empty for .alz, else the ILDA format
-    // it was opened in or last saved as.
-    std::optional<IldaFormat> TapeIldaFormat;
-    bool SaveIldaTape(const QString& path, IldaFormat format);
 
     // ===== Film strip (base_form_strip.cpp, ui/film_strip.*) =====
     int32_t PointedKadr = 0;
@@ -387,7 +385,9 @@ private:
     std::vector<std::pair<QWidget*, QRect>> designPlaces_; // every control of ClientArea at the design size
     TSpeedButton* addToolButton(QToolBar* bar, const char* name, const char* hint);
     void OpenRecoveryCopy(HeldRecoveryCopy& copy);
-    std::optional<uint64_t> savedDigest_; // none: changes whatever the show holds
+    void buildHost(); // base_form_host.cpp: the dialogs that answer the commands' questions
+    std::unique_ptr<CommandHost> host_;
     bool closingBySignal_ = false;
-    QTimer* modifiedCheck_ = nullptr; // the title's mark, once an input has been handled
+    QTimer* modifiedCheck_ = nullptr; // the title's mark, once an input or a change has been handled
+    int modifiedMarkChecks_ = 0;
 };

@@ -37,5 +37,3 @@ void TBaseForm::ReturnChangedControls(const ShowChanges&)
 // ShowRangeFields: base_form_ranges.cpp; ShowClipboardState: base_form_frames.cpp.
 
 void TBaseForm::ShowChoices() {}
-
-void TBaseForm::ShowFileState() {}

@@ -1,8 +1,8 @@
 // Files that reach the editor from outside its dialogs: the command line, a drop
 // on the window and the recent-files menu. Each goes through the command a user
 // would run, its dialog answered with the file.
-#include "core/app_settings.h"
 #include "core/safe_file.h"
+#include "document/recent_shows.h"
 #include "ui/main_window/base_form.h"
 #include "ui/views/film_strip.h"
 
@@ -16,9 +16,6 @@
 #include <QUrl>
 
 namespace {
-
-constexpr int RecentFileCount = 8;
-const QString RecentFilesKey = QStringLiteral("RecentFiles/Shows");
 
 enum class DroppedKind { None, Show, Frame, Effect };
 
@@ -65,43 +62,14 @@ void TBaseForm::OpenTapeFile(const QString& path)
     SpeedButtonLoadTapeClick();
 }
 
-namespace {
-
-// A name that is not valid UTF-8 is kept as its bytes: the settings file would
-// turn its stray bytes into replacement characters.
-QVariant RecentEntry(const QString& path)
-{
-    const QByteArray bytes = PathBytes(path);
-    if (QString::fromUtf8(bytes) == path)
-        return path;
-    return bytes;
-}
-
-void StoreRecentFiles(const QStringList& files)
-{
-    QVariantList entries;
-    for (const QString& file : files)
-        entries << RecentEntry(file);
-    AppSettings().setValue(RecentFilesKey, entries);
-}
-
-} // namespace
-
 QStringList TBaseForm::RecentFiles() const
 {
-    QStringList files;
-    for (const QVariant& entry : AppSettings().value(RecentFilesKey).toList())
-        files << (entry.typeId() == QMetaType::QByteArray ? PathFromBytes(entry.toByteArray()) : entry.toString());
-    return files.mid(0, RecentFileCount);
+    return RecentShows();
 }
 
 void TBaseForm::NoteRecentFile(const QString& path)
 {
-    const QString absolute = QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : WorkingFolderFile(path));
-    QStringList files = RecentFiles();
-    files.removeAll(absolute);
-    files.prepend(absolute);
-    StoreRecentFiles(files.mid(0, RecentFileCount));
+    NoteRecentShow(path);
     fillRecentFiles();
 }
 
@@ -129,7 +97,7 @@ void TBaseForm::fillRecentFiles()
             if (!PathExists(path)) {
                 QStringList left = RecentFiles();
                 left.removeAll(path);
-                StoreRecentFiles(left);
+                StoreRecentShows(left);
                 fillRecentFiles();
                 ShowMessage(this, MessageKind::Error,
                             tr("Файла %1 больше нет: он убран из последних файлов.")

@@ -1,16 +1,7 @@
 // The settings file and the synchronisation of every control from the settings.
-#include "core/ini_file.h"
-#include "core/safe_file.h"
-#include "core/store.h"
-#include "edit/undo_history.h"
+#include "document/command_table.h"
+#include "document/show_files.h"
 #include "ui/main_window/base_form.h"
-
-namespace {
-QString IniPath()
-{
-    return WorkingFolderFile(QString::fromLatin1(IniFileName));
-}
-} // namespace
 
 void TBaseForm::buildSettings()
 {
@@ -24,28 +15,16 @@ void TBaseForm::buildSettings()
     SpeedButtonSaveIniFile->onClick([this] { SpeedButtonSaveIniFileClick(); });
 }
 
+// The settings file through the document (its texts and errors go to the
+// window's host); the window's controls follow the Settings note.
 void TBaseForm::LoadIniBlock()
 {
-    info(tr("Считывание параметров инициализации"));
-    QString error;
-    switch (LoadIniFile(IniPath(), SettingsBlock, &error)) {
-    case IniLoad::Loaded:
-        break;
-    case IniLoad::Missing:
-        info(tr("ERROR: Нет файла инициализации!"));
-        break;
-    case IniLoad::ReadError:
-        showFileError(error);
-        break;
-    }
+    LoadSettingsFile();
 }
 
 void TBaseForm::SaveIniBlock()
 {
-    info(tr("Запись параметров инициализации"));
-    QString error;
-    if (!SaveIniFile(IniPath(), SettingsBlock, &error))
-        showFileError(error);
+    SaveSettingsFile();
 }
 
 void TBaseForm::ReturnAllScroll()
@@ -58,13 +37,10 @@ void TBaseForm::ReturnAllScroll()
 
 void TBaseForm::SpeedButtonLoadInitFileClick()
 {
-    UndoStep step(QT_TR_NOOP("Считать файл инициализации"));
-    step.settings();
-    LoadIniBlock();
-    ReturnAllScroll();
+    Commands().run(QStringLiteral("settings.load"));
 }
 
 void TBaseForm::SpeedButtonSaveIniFileClick()
 {
-    SaveIniBlock();
+    Commands().run(QStringLiteral("settings.save"));
 }

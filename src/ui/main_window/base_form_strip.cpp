@@ -130,6 +130,8 @@ void TBaseForm::FullCinema()
 
 void TBaseForm::CurrentCellCinema()
 {
+    if (!isWindowModified())
+        requestModifiedMark(); // once: while the mark shows, later ticks need no digest
     if (SpeedButtonPlay && SpeedButtonPlay->down())
         return; // the strip stands still while a show plays, as in FullCinema
     PaintBoxCinema->updateDrawing(CinemaCellArea(Cinema::CurrentCell, Cinema::Height));

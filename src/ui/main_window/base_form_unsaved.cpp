@@ -2,8 +2,10 @@
 // before New, Open and closing, Save under the known name, and the recovery copy
 // that a quit signal leaves for the next start.
 #include "core/safe_file.h"
-#include "core/show_digest.h"
 #include "core/store.h"
+#include "document/command_table.h"
+#include "document/show_document.h"
+#include "document/show_files.h"
 #include "edit/undo_history.h"
 #include "ui/main_window/base_form.h"
 #include "ui/main_window/recovery_copy.h"
@@ -17,21 +19,20 @@
 
 bool TBaseForm::ShowModified() const
 {
-    return !savedDigest_ || *savedDigest_ != ShowDigest();
+    return Document().modified();
 }
 
 void TBaseForm::MarkShowSaved()
 {
-    savedDigest_ = ShowDigest();
-    setWindowModified(false);
+    Document().markSaved();
 }
 
 namespace {
 
 // Every command runs on a key, a click or a wheel turn: once one has been
-// handled, the title's mark follows the show. A command that goes on after a
-// dialog of its own, and the animated figure, are caught by a check once a
-// second (a digest of a whole 1000-frame show takes about a millisecond).
+// handled, the title's mark follows the show (a digest of a whole 1000-frame
+// show takes about a millisecond). A command that goes on after a dialog of
+// its own notes what it changed, and the change asks for the mark too.
 class InputWatch final : public QObject {
 public:
     InputWatch(QObject* parent, QTimer* check) : QObject(parent), check_(check) {}
@@ -59,18 +60,32 @@ private:
 
 } // namespace
 
-void TBaseForm::ShowTitle(bool bracketed)
+void TBaseForm::requestModifiedMark()
 {
     if (!modifiedCheck_) {
         modifiedCheck_ = new QTimer(this);
         modifiedCheck_->setSingleShot(true);
         modifiedCheck_->setInterval(0);
-        connect(modifiedCheck_, &QTimer::timeout, this, [this] { setWindowModified(ShowModified()); });
+        connect(modifiedCheck_, &QTimer::timeout, this, [this] {
+            ++modifiedMarkChecks_;
+            setWindowModified(ShowModified());
+        });
         qApp->installEventFilter(new InputWatch(this, modifiedCheck_));
-        auto* everySecond = new QTimer(this);
-        connect(everySecond, &QTimer::timeout, modifiedCheck_, qOverload<>(&QTimer::start));
-        everySecond->start(1000);
+        // A change without an input (a command run by id, a file command after
+        // its dialog) asks for the mark as well.
+        connect(&Document(), &ShowDocument::changed, this, [this](const ShowChanges& what) {
+            if (what.has(ShowPart::Frames) || what.has(ShowPart::Settings))
+                requestModifiedMark();
+        });
     }
+    if (!modifiedCheck_->isActive())
+        modifiedCheck_->start();
+}
+
+void TBaseForm::ShowTitle(bool bracketed)
+{
+    if (!modifiedCheck_)
+        requestModifiedMark();
     QString name = TitleFileName;
     name.replace(QLatin1String("[*]"), QLatin1String("[*][*]")); // a name's own "[*]" is no mark
     setWindowTitle(TitlePrefix + (bracketed ? QLatin1Char('[') + name + QLatin1Char(']') : name)
@@ -80,21 +95,7 @@ void TBaseForm::ShowTitle(bool bracketed)
 
 bool TBaseForm::AskToSaveChanges()
 {
-    if (!ShowModified())
-        return true;
-    const QString text = ShowFileNameKnown()
-                             ? tr("Фильм %1 изменён. Сохранить изменения?")
-                                   .arg(QDir::toNativeSeparators(TitleFileName))
-                             : tr("Фильм изменён. Сохранить изменения?");
-    switch (ShowMessage(this, MessageKind::Confirmation, text,
-                        {MessageButton::Save, MessageButton::Discard, MessageButton::Cancel})) {
-    case MessageButton::Save:
-        return SaveTape(); // a failed or cancelled save keeps the show and the window
-    case MessageButton::Discard:
-        return true;
-    default:
-        return false;
-    }
+    return MayDropChanges(); // a failed or cancelled save keeps the show and the window
 }
 
 void TBaseForm::SpeedButtonSaveTapeClick()
@@ -104,12 +105,23 @@ void TBaseForm::SpeedButtonSaveTapeClick()
 
 bool TBaseForm::SaveTape()
 {
-    if (!ShowFileNameKnown())
-        return SaveTapeAs();
-    if (!SaveShowTo(TitleFileName))
-        return false;
-    ShowTitle(false);
-    return true;
+    return Commands().run(QStringLiteral("show.save"));
+}
+
+// The title, the save dialog's name and filter and the recent files follow the
+// document's file; the mark follows its modified state.
+// After New, Open, a save or a recovered show (the notes FileName and
+// Modified): the name stands in the title without brackets once it is known.
+void TBaseForm::ShowFileState()
+{
+    const QString& name = Document().fileName();
+    TitleFileName = name.isEmpty() ? NoFileName : name;
+    SaveDialogTape.selectedFilter = SaveFilterOf(Document().ildaFormat());
+    if (!name.isEmpty())
+        SaveDialogTape.fileName = name;
+    if (MenuRecentFiles)
+        fillRecentFiles();
+    ShowTitle(name.isEmpty());
 }
 
 QString TBaseForm::RecoveryCopyPath()
@@ -120,7 +132,7 @@ QString TBaseForm::RecoveryCopyPath()
 bool TBaseForm::WriteRecoveryCopy()
 {
     QString error;
-    if (!WriteOwnRecoveryCopy(ShowFileNameKnown() ? PathBytes(TitleFileName) : QByteArray(), TapeIldaFormat, &error)) {
+    if (!WriteOwnRecoveryCopy(PathBytes(Document().fileName()), Document().ildaFormat(), &error)) {
         qWarning("%s", qPrintable(error)); // no one is left to read a message box
         return false;
     }
@@ -189,18 +201,12 @@ void TBaseForm::OpenRecoveryCopy(HeldRecoveryCopy& copy)
     copy.load();
     copy.remove();
     // Save writes the recovered show where it came from, in the format it had there.
-    TapeIldaFormat = copy.format();
-    SaveDialogTape.selectedFilter = SaveFilterOf(TapeIldaFormat);
-    if (copy.fileName().isEmpty()) {
-        TitleFileName = NoFileName;
-    } else {
-        TitleFileName = PathFromBytes(copy.fileName());
-        SaveDialogTape.fileName = TitleFileName;
-    }
+    Document().setIldaFormat(copy.format());
+    Document().setFileName(PathFromBytes(copy.fileName()));
     CurrentKadr = 0;
     TapeToMade(CurrentKadr);
     ReturnAllScroll();
     FullCinema();
-    savedDigest_.reset(); // the show is on no disk but in the copy just removed
+    Document().markUnsaved(); // the show is on no disk but in the copy just removed
     ShowTitle(true);
 }

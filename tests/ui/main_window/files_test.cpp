@@ -6,6 +6,7 @@
 #include "core/settings_slots.h"
 #include "core/show_file.h"
 #include "core/store.h"
+#include "document/command_table.h"
 #include "support/app_fixture.h"
 #include "ui/windows/form_tools.h"
 
@@ -765,4 +766,53 @@ TEST_F(FilesTest, NewAndOpenLoadTheFirstFrameIntoTheWorkingFrame)
     EXPECT_EQ(CurrentKadr, 0);
     EXPECT_TRUE(std::equal(MadeBuffer, MadeBuffer + KadrSlotCount, Kadr(0)));
     EXPECT_EQ(MadeBuffer[LengSlot], 20);
+}
+
+// ---------- The click and the command by id ----------
+
+// Each file command writes the same bytes whether its button is clicked and the
+// dialog answers a path, or it runs by id with that path: the window's host and
+// the arguments lead to one body.
+TEST_F(FilesTest, TheClickAndTheCommandByIdWriteTheSameBytes)
+{
+    const QString ildaFilter = QStringLiteral("ILDA, 3D, палитра (*.ild)");
+    const struct {
+        const char* button;
+        const char* id;
+        const char* file; // in the working folder when empty; else in a folder of its own per path
+        QString filter;
+        CommandArgs extra;
+    } cases[] = {
+        {"SpeedButtonSaveAsTape", "show.saveAs", "show.alz", {}, {}},
+        {"SpeedButtonSaveAsTape", "show.saveAs", "show.ild", ildaFilter, {int(IldaFormat::Indexed3D)}},
+        {"SpeedButtonSaveKadr", "frame.save", "frame.ilz", {}, {}},
+        {"SpeedButtonSaveIniFile", "settings.save", "", {}, {}},
+    };
+    QDir(dir.path()).mkpath(QStringLiteral("click"));
+    QDir(dir.path()).mkpath(QStringLiteral("id"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button + std::string(" / ") + c.id);
+        const bool own = *c.file != 0;
+        const QString byClick = own ? path(QStringLiteral("click/") + QLatin1String(c.file)) : path(IniFileName);
+        const QString byId = own ? path(QStringLiteral("id/") + QLatin1String(c.file)) : byClick;
+
+        threeFrameShow(1);
+        SettingsBlock[7] = 1234;
+        if (own)
+            dialogs.answerFile(byClick, c.filter);
+        click(c.button);
+        const QByteArray clicked = ReadFile(byClick);
+        ASSERT_FALSE(clicked.isEmpty());
+        QFile::remove(byClick);
+
+        threeFrameShow(1);
+        SettingsBlock[7] = 1234;
+        CommandArgs args;
+        if (own)
+            args << byId;
+        args += c.extra;
+        ASSERT_TRUE(Commands().run(QString::fromLatin1(c.id), args));
+        EXPECT_EQ(ReadFile(byId), clicked);
+        EXPECT_TRUE(dialogs.files.empty());
+    }
 }

@@ -2,8 +2,10 @@
 // the question before New, Open and closing with each answer, Save under the
 // known name, and the captioned menu items with their keys; through the real
 // window with scripted dialogs.
+#include "core/figure_file.h"
 #include "core/show_file.h"
 #include "core/store.h"
+#include "document/command_table.h"
 #include "edit/undo_history.h"
 #include "support/app_fixture.h"
 #include "ui/windows/form_tools.h"
@@ -14,8 +16,10 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <algorithm>
 #include <functional>
 #include <set>
+#include <vector>
 
 namespace {
 QByteArray ReadAll(const QString& path)
@@ -373,4 +377,41 @@ TEST_F(UnsavedTest, TheTitleMarksUnsavedChangesAfterEachInput)
     QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(form->isWindowModified());
     EXPECT_EQ(ReadAll(showFile()), EncodeShow(Tape, LastKadr));
+}
+
+// The mark follows a command run by id, without any input, and the animated
+// figure: of a 1000-frame show, its ticks take one digest (the one that finds
+// the first change), not one each 30 ms.
+TEST_F(UnsavedTest, TheTitleMarkFollowsCommandsByIdAndTheAnimatedFigureWithOneDigest)
+{
+    savedShow();
+    for (int k = 4; k < KadrCount; ++k)
+        std::copy_n(Kadr(k % 4), KadrSlotCount, Kadr(k));
+    LastKadr = MaxKadrIndex;
+    form->MarkShowSaved();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(form->isWindowModified());
+
+    std::vector<int32_t> frame(KadrSlotCount);
+    frame[LengSlot] = 5;
+    QFile f(path(QStringLiteral("f.ilz")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(EncodeFigure(frame.data()));
+    f.close();
+    ASSERT_TRUE(Commands().run(QStringLiteral("frame.openInsert"), {path(QStringLiteral("f.ilz"))}));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->isWindowModified());
+
+    find<TSpeedButton>(QStringLiteral("SpeedButtonCucle"))->click();
+    find<TSpeedButton>(QStringLiteral("SpeedButtonSpeedX"))->click();
+    form->MarkShowSaved();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(form->isWindowModified());
+    const int before = form->modifiedMarkChecks();
+    for (int t = 0; t < 100; ++t) {
+        form->GreateDinamicFigura();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(form->isWindowModified());
+    EXPECT_EQ(form->modifiedMarkChecks() - before, 1);
 }

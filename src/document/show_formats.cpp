@@ -1,19 +1,12 @@
-// ILDA files out: Save and Save as in an ILDA format, and the dialogs' filters.
+#include "document/show_formats.h"
+
 #include "core/drawing_colour.h"
-#include "core/safe_file.h"
 #include "core/store.h"
 #include "interchange/ilda_names.h"
-#include "interchange/ilda_store.h"
-#include "interchange/ilda_writer.h"
-#include "ui/main_window/base_form.h"
-#include "ui/main_window/tape_formats.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
-
-#include <algorithm>
 
 namespace {
 
@@ -110,20 +103,4 @@ bool IsIldaPath(const QString& path)
 bool IsAlzPath(const QString& path)
 {
     return QFileInfo(path).suffix().compare(QLatin1String("alz"), Qt::CaseInsensitive) == 0;
-}
-
-// Writes frames 0 .. LastKadr to path in the format; a failure leaves any old
-// file as it was and shows an error box.
-bool TBaseForm::SaveIldaTape(const QString& path, IldaFormat format)
-{
-    const QByteArray bytes =
-        WriteIlda(StoreToIlda(Tape, TapeAttr, LastKadr, ShowIldaNames()), format, QFileInfo(path).completeBaseName());
-    QString error;
-    if (!WriteWholeFile(path, bytes, &error)) {
-        showFileError(error);
-        return false;
-    }
-    MarkShowSaved();
-    NoteRecentFile(path);
-    return true;
 }
