@@ -3,6 +3,7 @@
 // range fields, the undo step they make, and undo back to the start.
 #include "core/settings_slots.h"
 #include "core/store.h"
+#include "document/command_host.h"
 #include "document/command_table.h"
 #include "document/show_document.h"
 #include "edit/undo_history.h"
@@ -212,6 +213,26 @@ TEST_F(FrameCommandsTest, RefusalsLeaveTheStoreAsItWas)
     (void)full;
     EXPECT_EQ(ShowHistory().undoCount(), 0);
     EXPECT_EQ(spy.count(), 0);
+}
+
+// A morph without a frame between its ends is refused and tells why, for every kind.
+TEST_F(FrameCommandsTest, AMorphWithoutAFrameBetweenIsRefusedAndTold)
+{
+    ASSERT_TRUE(Commands().run(QStringLiteral("range.set"), {QVariant(), 1000})); // the show ends at frame 999
+    for (int k = 997; k <= MaxKadrIndex; ++k)
+        Kadr(k)[0] = k;
+    const std::vector<int32_t> ends(Kadr(997), Kadr(997) + 3 * KadrSlotCount);
+    CommandHost& host = Commands().host();
+    for (const char* id : {"range.morphLinear", "range.morphHorizontal", "range.morphVertical", "range.morphToPoint"}) {
+        host.messages.clear();
+        const Snapshot start = Snapshot::take();
+        EXPECT_FALSE(Commands().run(QString::fromLatin1(id), {999})) << id;
+        EXPECT_EQ(host.messages,
+                  QStringList{QStringLiteral("Невозможно выполнить морфинг,\n\rбез промежуточного кадра.")});
+        EXPECT_TRUE(Snapshot::take() == start) << id;
+        EXPECT_TRUE(std::equal(ends.begin(), ends.end(), Kadr(997))) << id;
+    }
+    host.messages.clear();
 }
 
 // Pasting waits for a copy or a cut; the paste hints name the frame last copied.

@@ -2,7 +2,6 @@
 // the document's range and type into it; the buttons run the range.* commands
 // (document/range_commands.cpp).
 #include "core/store.h"
-#include "document/command_host.h"
 #include "document/command_table.h"
 #include "document/range_fields.h"
 #include "document/show_document.h"
@@ -93,21 +92,6 @@ void TBaseForm::NormalizaciaSpinEditCross()
 
 // ----- range commands -----
 
-namespace {
-// Runs a command and shows what it told the user (while the window's own
-// host does not show it itself).
-void RunTelling(QWidget* window, const char* id)
-{
-    CommandHost& host = Commands().host();
-    const qsizetype told = host.messages.size();
-    Commands().run(QString::fromLatin1(id));
-    const QStringList messages = host.messages.mid(told);
-    host.messages.resize(told);
-    for (const QString& text : messages)
-        ShowMessage(window, MessageKind::Error, text, {MessageButton::Ok});
-}
-} // namespace
-
 void TBaseForm::SpeedButtonSwapBegEndClick()
 {
     Commands().run(QStringLiteral("range.reverse"));
@@ -185,24 +169,24 @@ void TBaseForm::SpeedButtonSdvigDownClick()
     Commands().run(QStringLiteral("range.shiftDown"));
 }
 
-// ----- morphing -----
+// ----- morphing (a refusal is told by the window's command host) -----
 
 void TBaseForm::SpeedButtonMorfingLinearClick()
 {
-    RunTelling(this, "range.morphLinear");
+    Commands().run(QStringLiteral("range.morphLinear"));
 }
 
 void TBaseForm::SpeedButtonMorfingGorClick()
 {
-    RunTelling(this, "range.morphHorizontal");
+    Commands().run(QStringLiteral("range.morphHorizontal"));
 }
 
 void TBaseForm::SpeedButtonMorfingVerticalClick()
 {
-    RunTelling(this, "range.morphVertical");
+    Commands().run(QStringLiteral("range.morphVertical"));
 }
 
 void TBaseForm::SpeedButtonMorfingToPointClick()
 {
-    RunTelling(this, "range.morphToPoint");
+    Commands().run(QStringLiteral("range.morphToPoint"));
 }
