@@ -4,8 +4,12 @@
 #include "document/command_table.h"
 #include "document/show_document.h"
 #include "support/app_fixture.h"
+#include "ui/views/film_strip.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSignalSpy>
 
 #include <functional>
 #include <vector>
@@ -59,6 +63,15 @@ protected:
     }
 };
 
+void PressStrip(TBaseForm* form, int x, int y)
+{
+    TFilmStrip* strip = form->PaintBoxCinema;
+    const QPointF at(x, y);
+    QMouseEvent event(QEvent::MouseButtonPress, at, strip->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(strip, &event);
+}
+
 struct Row {
     const char* id;
     CommandArgs args;
@@ -99,18 +112,24 @@ TEST_F(FrameIdsTest, TheControlAndTheIdGiveTheSameShow)
         {"strip.toFirst", {}, "ItemTostart", {}},
         {"strip.toLast", {}, "itemFinishKadr", {}},
         {"frame.select", {4}, nullptr, [](TBaseForm* f) { f->ScrollBarTape->setPosition(4); }},
+        // The strip's cell after the current one: its middle, the first third of its top band.
+        {"frame.select", {4}, nullptr, [](TBaseForm* f) { PressStrip(f, 10 + 69 * 5 + 32, 40); }},
+        {"frame.copy", {4}, nullptr, [](TBaseForm* f) { PressStrip(f, 10 + 69 * 5 + 5, 5); }},
         {"range.set", {QVariant(), 5}, nullptr, [](TBaseForm* f) { f->SpinEditCrossFinish->typeText("5"); }},
         {"range.set", {2}, nullptr, [](TBaseForm* f) { f->SpinEditCrossBegin->typeText("2"); }},
-        {"range.set", {QVariant(), QVariant(), 9}, nullptr, [](TBaseForm* f) { f->SpinEditBegKardCopy->typeText("9"); }},
+        {"range.set", {QVariant(), QVariant(), 9}, nullptr,
+         [](TBaseForm* f) { f->SpinEditBegKardCopy->typeText("9"); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
         start();
         const Shown before = shown();
+        QSignalSpy changes(&Document(), &ShowDocument::changed);
         if (row.control)
             click(row.control);
         else
             row.otherwise(form);
+        EXPECT_EQ(changes.count(), 1) << "one notification, so one redraw, for the click";
         const Shown byControl = shown();
         start();
         ASSERT_TRUE(shown() == before);
