@@ -2,6 +2,7 @@
 
 #include "core/drawing_colour.h"
 #include "core/show_digest.h"
+#include "document/control_bindings.h"
 #include "edit/undo_history.h"
 
 namespace {
@@ -142,6 +143,7 @@ void ShowDocument::reset()
     range_ = {};
     clipboardFilled_ = false;
     clipboardSource_.reset();
+    Bound().reset(); // the controls show their forms again
     pending_ = {};
     history().changed = [this] { note(ShowPart::History); };
     note(ShowChanges::everything());

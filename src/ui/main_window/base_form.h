@@ -26,6 +26,7 @@ class QTabWidget;
 class QToolBar;
 class TFilmStrip;
 class TLaserPreview;
+class TBoundControls;
 class HeldRecoveryCopy;
 
 class TBaseForm : public QMainWindow {
@@ -169,6 +170,7 @@ public:
     // Runs a command that, done, moves the tape bar to the current frame; the bar's
     // position clamps and its handler then takes that frame, in the same redraw.
     void RunMovingTapeBar(const char* id);
+    bool keepTapeBar_ = false; // "К первому кадру " and "К последнему кадру " leave the bar where it is
     void ItemTostartClick();
     void itemFinishKadrClick();
     void PopupMenuTapePopup();
@@ -297,6 +299,7 @@ public:
     // Releases PLAY as a user release does: playback stops, both tool bars are enabled.
     void ReleasePlay();
     void ReturnPlaybackControls(); // step 8 of ReturnAllScroll
+    void bindPlaybackView();
     TSpeedButton* SpeedButtonPlay = nullptr;
     TScrollBar* ScrollBarSpeed = nullptr;
     QLabel* LabelSpeedShow = nullptr;
@@ -308,6 +311,10 @@ public:
     void SpeedButtonLaserOnClick();
     void SpeedButtonNeoUSBClick();
     void ReturnEffectControls(); // steps 12 .. 29 of ReturnAllScroll
+    // The bound controls of the window (figure, playback, effect and beam
+    // controls): each change runs its value command, each value shows on its control.
+    void bindControls();
+    TBoundControls* Bindings = nullptr;
     TLaserPreview* PaintBoxLaser = nullptr;
     TSpeedButton* SpeedButtonLaserOn = nullptr;
     QFrame* ShapeLaser = nullptr;

@@ -2,6 +2,8 @@
 // changed, and the views redraw from that one notification.
 #include "document/show_document.h"
 #include "ui/main_window/base_form.h"
+#include "ui/toolkit/bound_controls.h"
+#include "ui/windows/form_tools.h"
 
 void TBaseForm::followDocument()
 {
@@ -22,18 +24,34 @@ void TBaseForm::ShowDocumentChange(const ShowChanges& what)
         ShowDrawingColour();
     if (what.has(ShowPart::FileName) || what.has(ShowPart::Modified))
         ShowFileState();
-    if (what.has(ShowPart::Frames) || what.has(ShowPart::Current) || what.has(ShowPart::Settings))
+    // A bound control's slot changes nothing the strip shows; a replaced block may.
+    const bool wholeBlock = what.has(ShowPart::Settings) && what.firstSlot > what.lastSlot;
+    if (what.has(ShowPart::Current))
+        ReturnStripControls(); // the frame bar and the panels, then the strip
+    else if (what.has(ShowPart::Frames) || wholeBlock)
         FullCinema();
     if (what.has(ShowPart::History))
         ShowUndoState();
 }
 
 // The views of each part; the areas refine them.
-void TBaseForm::ReturnChangedControls(const ShowChanges&)
+void TBaseForm::ReturnChangedControls(const ShowChanges& what)
 {
-    ReturnAllScroll();
+    // A replaced block (no slots said) is synchronised as after a load; the
+    // controls of changed slots only show their values: no command runs.
+    if (what.firstSlot > what.lastSlot) {
+        ReturnAllScroll();
+    } else {
+        Bindings->showSlots(what);
+    }
+    if (FormTools)
+        FormTools->ReturnChangedControls(what);
 }
 
 // ShowRangeFields: base_form_ranges.cpp; ShowClipboardState: base_form_frames.cpp.
 
-void TBaseForm::ShowChoices() {}
+void TBaseForm::ShowChoices()
+{
+    if (FormTools)
+        FormTools->ShowChoices();
+}

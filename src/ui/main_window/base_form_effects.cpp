@@ -1,10 +1,11 @@
 // The live effects engine's timer, its tabs, the beam settings and the preview.
 #include "core/settings_slots.h"
 #include "core/store.h"
-#include "edit/undo_history.h"
+#include "document/control_bindings.h"
 #include "ui/main_window/undo_merge.h"
 #include "output/effects_engine.h"
 #include "ui/main_window/base_form.h"
+#include "ui/toolkit/bound_controls.h"
 #include "ui/toolkit/window_place.h"
 #include "ui/views/laser_preview.h"
 #include "ui/windows/laser_output_form.h"
@@ -51,10 +52,6 @@ TScrollBar* Bar(QWidget* parent, const char* name, int min, int max, int positio
     return bar;
 }
 
-int32_t Slot01(bool on)
-{
-    return on ? 1 : 0;
-}
 } // namespace
 
 void TBaseForm::buildEffects()
@@ -157,29 +154,7 @@ void TBaseForm::buildEffects()
     SpeedButtonLaserOn->setDown(true);
     SpeedButtonLaserOn->setGeometry(GroupBoxLaser->x(), GroupBoxLaser->y() + GroupBoxLaser->height() + 4, 95, 22);
 
-    RadioGroupRotate->onClick([this] { RadioGroupRotateClick(); });
-    ScrollBarSpeedRotate->onChange([this] { ScrollBarSpeedRotateChange(); });
-    ScrollBarRotateKoleb->onChange([this] { ScrollBarRotateKolebChange(); });
-    CheckBoxSdwig->onClick([this] { CheckBoxSdwigClick(); });
-    ScrollBarMoveLevelX->onChange([this] { ScrollBarMoveLevelXChange(); });
-    ScrollBarMoveLevelY->onChange([this] { ScrollBarMoveLevelYChange(); });
-    CheckBoxMoveTogez->onClick([this] { CheckBoxMoveTogezClick(); });
-    ScrollBarMoveSpeedX->onChange([this] { ScrollBarMoveSpeedXChange(); });
-    ScrollBarMoveSpeedY->onChange([this] { ScrollBarMoveSpeedYChange(); });
-    RadioGroupEffekt->onClick([this] { RadioGroupEffektClick(); });
-    ScrollBarEffectXlevel->onChange([this] { ScrollBarEffectXlevelChange(); });
-    ScrollBarEffectYlevel->onChange([this] { ScrollBarEffectYlevelChange(); });
-    ScrollBarSpeedEffekt->onChange([this] { ScrollBarSpeedEffektChange(); });
-    ScrollBarEffOption->onChange([this] { ScrollBarEffOptionChange(); });
-    CheckBoxX_Ycheng->onClick([this] { CheckBoxX_YchengClick(); });
-    CheckBoxInvX->onClick([this] { CheckBoxInvXClick(); });
-    CheckBoxInvY->onClick([this] { CheckBoxInvYClick(); });
-    ScrollBarBeemPosX->onChange([this] { ScrollBarBeemPosXChange(); });
-    ScrollBarBeemPosY->onChange([this] { ScrollBarBeemPosYChange(); });
-    ScrollBarBeamRotate->onChange([this] { ScrollBarBeamRotateChange(); });
-    ScrollBarBeamSizeX->onChange([this] { ScrollBarBeamSizeXChange(); });
-    ScrollBarBeamSizeY->onChange([this] { ScrollBarBeamSizeYChange(); });
-    ScrollBarBeamSpeed->onChange([this] { ScrollBarBeamSpeedChange(); });
+    bindControls();
     SpeedButtonLaserOn->onClick([this] { SpeedButtonLaserOnClick(); });
 
     connect(TimerEffects, &QTimer::timeout, this, &TBaseForm::TimerEffectsTimer);
@@ -193,16 +168,7 @@ void TBaseForm::TimerEffectsTimer()
     GreateDinamicFigura();
     EffectsInput in;
     ReadEffectSlots(SettingsBlock, in);
-    in.moveSpeedX = ScrollBarMoveSpeedX->position();
-    in.moveLevelX = ScrollBarMoveLevelX->position();
-    in.moveSpeedY = ScrollBarMoveSpeedY->position();
-    in.moveLevelY = ScrollBarMoveLevelY->position();
-    in.rotateSpeed = ScrollBarSpeedRotate->position();
-    in.rotateSwing = ScrollBarRotateKoleb->position();
-    in.sizeSpeedX = ScrollBarSpeedEffekt->position();
-    in.sizeLevelX = ScrollBarEffectXlevel->position();
-    in.sizeSpeedY = ScrollBarEffOption->position();
-    in.sizeLevelY = ScrollBarEffectYlevel->position();
+    ReadEffectBars(in); // the values the bars show, kept below the window
     EffectsStep(in);
     if (LaserOutputForm)
         LaserOutputForm->HandOverFrame(UsbBuffer, UsbAttr); // nothing while disarmed
@@ -238,243 +204,88 @@ void TBaseForm::SpeedButtonNeoUSBClick()
     }
 }
 
-// ----- Tab "Вращение" -----
+// ----- The bound controls: each change runs its value command -----
 
-void TBaseForm::RadioGroupRotateClick()
+static_assert(BoundMerge::Settings == UndoMerge::Settings && BoundMerge::Figure == UndoMerge::Figure,
+              "a bound control's drag merges as its handler's did");
+
+void TBaseForm::bindControls()
 {
-    UndoStep step(QT_TR_NOOP("Вращение"), UndoMerge::Settings + Slot::RotateMode);
-    step.settings();
-    SettingsBlock[Slot::RotateMode] = RadioGroupRotate->itemIndex();
+    Bindings = new TBoundControls(this, {BoundGroup::Figure, BoundGroup::Dinamic, BoundGroup::Playback,
+                                         BoundGroup::Effects, BoundGroup::Beam});
+    const auto number = [](QLabel* label) { return [label](int v) { label->setText(Num(v)); }; };
+    const auto ms = [](QLabel* label) { return [label](int v) { label->setText(Num(v) + QStringLiteral(" ms")); }; };
+    Bindings->view("ScrollBarSpeedRotate", number(LabelSpeedRotate));
+    Bindings->view("ScrollBarRotateKoleb", number(LabelRotateKoleb));
+    Bindings->view("ScrollBarMoveLevelX", number(LabelMovelevelX));
+    Bindings->view("ScrollBarMoveLevelY", number(LabelMovelevelY));
+    Bindings->view("ScrollBarMoveSpeedX", ms(LabelMoveSpeedX));
+    Bindings->view("ScrollBarMoveSpeedY", ms(LabelMoveSpeedY));
+    Bindings->view("ScrollBarEffectXlevel", number(LabelXlevelEffekt));
+    Bindings->view("ScrollBarEffectYlevel", number(LabelYlevelEffekt));
+    Bindings->view("ScrollBarSpeedEffekt", number(LabelSpeedEffekt));
+    Bindings->view("ScrollBarEffOption", number(LabelEffOption));
+    Bindings->view("ScrollBarBeamRotate", [this](int v) { LabelRotatBeam->setText(RotateText(v)); });
+    Bindings->view("ScrollBarBeamSpeed", [this](int v) { LabelBeamSpeed->setText(BeamSpeedText(v)); });
+    Bindings->view("ScrollBarGorzStat", number(LabelSizeXStat));
+    Bindings->view("ScrollBarVertStat", number(LabelSizeYStat));
+    Bindings->view("ScrollBarSizeInStat", number(LabelSizeInStat));
+    Bindings->view("ScrollBarOptionStat", number(LabelOptionStat));
+    Bindings->view("ScrollBarCornerStat", number(LabelCornerStat));
+    bindPlaybackView();
+    // A figure parameter redraws the figure through the window: a playback ends first.
+    SetFigureRedraw([this] { FigureGreate(); });
+    connect(this, &QObject::destroyed, [] { SetFigureRedraw({}); });
 }
 
-void TBaseForm::ScrollBarSpeedRotateChange()
-{
-    UndoStep step(QT_TR_NOOP("Вращение"), UndoMerge::Settings + Slot::RotateSpeed);
-    step.settings();
-    SettingsBlock[Slot::RotateSpeed] = ScrollBarSpeedRotate->position();
-    LabelSpeedRotate->setText(Num(ScrollBarSpeedRotate->position()));
-}
-
-void TBaseForm::ScrollBarRotateKolebChange()
-{
-    UndoStep step(QT_TR_NOOP("Вращение"), UndoMerge::Settings + Slot::RotateSwing);
-    step.settings();
-    SettingsBlock[Slot::RotateSwing] = ScrollBarRotateKoleb->position();
-    LabelRotateKoleb->setText(Num(ScrollBarRotateKoleb->position()));
-}
-
-// ----- Tab "Движение": each speed stays at or below its level -----
-
-void TBaseForm::CheckBoxSdwigClick()
-{
-    UndoStep step(QT_TR_NOOP("Движение"), UndoMerge::Settings + Slot::MoveOn);
-    step.settings();
-    SettingsBlock[Slot::MoveOn] = Slot01(CheckBoxSdwig->isChecked());
-}
-
-void TBaseForm::ScrollBarMoveLevelXChange()
-{
-    UndoStep step(QT_TR_NOOP("Движение"), UndoMerge::Settings + Slot::MoveLevelX);
-    step.settings();
-    const int level = ScrollBarMoveLevelX->position();
-    if (level < ScrollBarMoveSpeedX->position())
-        ScrollBarMoveSpeedX->setPosition(level);
-    SettingsBlock[Slot::MoveLevelX] = level;
-    LabelMovelevelX->setText(Num(level));
-    if (SettingsBlock[Slot::MoveLevelsLinked] == 1)
-        ScrollBarMoveLevelY->setPosition(level);
-}
-
-void TBaseForm::ScrollBarMoveLevelYChange()
-{
-    UndoStep step(QT_TR_NOOP("Движение"), UndoMerge::Settings + Slot::MoveLevelY);
-    step.settings();
-    const int level = ScrollBarMoveLevelY->position();
-    if (level < ScrollBarMoveSpeedY->position())
-        ScrollBarMoveSpeedY->setPosition(level);
-    SettingsBlock[Slot::MoveLevelY] = level;
-    LabelMovelevelY->setText(Num(level));
-    if (SettingsBlock[Slot::MoveLevelsLinked] == 1)
-        ScrollBarMoveLevelX->setPosition(level);
-}
-
-void TBaseForm::CheckBoxMoveTogezClick()
-{
-    UndoStep step(QT_TR_NOOP("Движение"), UndoMerge::Settings + Slot::MoveLevelsLinked);
-    step.settings();
-    SettingsBlock[Slot::MoveLevelsLinked] = Slot01(CheckBoxMoveTogez->isChecked());
-}
-
-void TBaseForm::ScrollBarMoveSpeedXChange()
-{
-    UndoStep step(QT_TR_NOOP("Движение"), UndoMerge::Settings + Slot::MoveSpeedX);
-    step.settings();
-    if (ScrollBarMoveLevelX->position() < ScrollBarMoveSpeedX->position())
-        ScrollBarMoveSpeedX->setPosition(ScrollBarMoveLevelX->position());
-    SettingsBlock[Slot::MoveSpeedX] = ScrollBarMoveSpeedX->position();
-    LabelMoveSpeedX->setText(Num(ScrollBarMoveSpeedX->position()) + QStringLiteral(" ms"));
-}
-
-void TBaseForm::ScrollBarMoveSpeedYChange()
-{
-    UndoStep step(QT_TR_NOOP("Движение"), UndoMerge::Settings + Slot::MoveSpeedY);
-    step.settings();
-    if (ScrollBarMoveLevelY->position() < ScrollBarMoveSpeedY->position())
-        ScrollBarMoveSpeedY->setPosition(ScrollBarMoveLevelY->position());
-    SettingsBlock[Slot::MoveSpeedY] = ScrollBarMoveSpeedY->position();
-    LabelMoveSpeedY->setText(Num(ScrollBarMoveSpeedY->position()) + QStringLiteral(" ms"));
-}
-
-// ----- Tab "Размеры" -----
-
-void TBaseForm::RadioGroupEffektClick()
-{
-    UndoStep step(QT_TR_NOOP("Размеры"), UndoMerge::Settings + Slot::SizeMode);
-    step.settings();
-    SettingsBlock[Slot::SizeMode] = RadioGroupEffekt->itemIndex();
-}
-
-void TBaseForm::ScrollBarEffectXlevelChange()
-{
-    UndoStep step(QT_TR_NOOP("Размеры"), UndoMerge::Settings + Slot::SizeLevelX);
-    step.settings();
-    SettingsBlock[Slot::SizeLevelX] = ScrollBarEffectXlevel->position();
-    if (SettingsBlock[Slot::SizeLevelsLinked] == 1)
-        ScrollBarEffectYlevel->setPosition(ScrollBarEffectXlevel->position());
-    LabelXlevelEffekt->setText(Num(ScrollBarEffectXlevel->position()));
-}
-
-void TBaseForm::ScrollBarEffectYlevelChange()
-{
-    UndoStep step(QT_TR_NOOP("Размеры"), UndoMerge::Settings + Slot::SizeLevelY);
-    step.settings();
-    SettingsBlock[Slot::SizeLevelY] = ScrollBarEffectYlevel->position();
-    if (SettingsBlock[Slot::SizeLevelsLinked] == 1)
-        ScrollBarEffectXlevel->setPosition(ScrollBarEffectYlevel->position());
-    LabelYlevelEffekt->setText(Num(ScrollBarEffectYlevel->position()));
-}
-
-void TBaseForm::ScrollBarSpeedEffektChange()
-{
-    UndoStep step(QT_TR_NOOP("Размеры"), UndoMerge::Settings + Slot::SizeSpeedX);
-    step.settings();
-    SettingsBlock[Slot::SizeSpeedX] = ScrollBarSpeedEffekt->position();
-    LabelSpeedEffekt->setText(Num(ScrollBarSpeedEffekt->position()));
-}
-
-void TBaseForm::ScrollBarEffOptionChange()
-{
-    UndoStep step(QT_TR_NOOP("Размеры"), UndoMerge::Settings + Slot::SizeSpeedY);
-    step.settings();
-    SettingsBlock[Slot::SizeSpeedY] = ScrollBarEffOption->position();
-    LabelEffOption->setText(Num(ScrollBarEffOption->position()));
-}
-
-// ----- Group "Установки луча " -----
-
-void TBaseForm::CheckBoxX_YchengClick()
-{
-    UndoStep step(QT_TR_NOOP("Установки луча "), UndoMerge::Settings + Slot::ExchangeXY);
-    step.settings();
-    SettingsBlock[Slot::ExchangeXY] = Slot01(CheckBoxX_Ycheng->isChecked());
-}
-
-void TBaseForm::CheckBoxInvXClick()
-{
-    UndoStep step(QT_TR_NOOP("Установки луча "), UndoMerge::Settings + Slot::InvertX);
-    step.settings();
-    SettingsBlock[Slot::InvertX] = Slot01(CheckBoxInvX->isChecked());
-}
-
-void TBaseForm::CheckBoxInvYClick()
-{
-    UndoStep step(QT_TR_NOOP("Установки луча "), UndoMerge::Settings + Slot::InvertY);
-    step.settings();
-    SettingsBlock[Slot::InvertY] = Slot01(CheckBoxInvY->isChecked());
-}
-
-void TBaseForm::ScrollBarBeemPosXChange()
-{
-    UndoStep step(QT_TR_NOOP("Установки луча "), UndoMerge::Settings + Slot::BeamPosX);
-    step.settings();
-    SettingsBlock[Slot::BeamPosX] = ScrollBarBeemPosX->position();
-}
-
-void TBaseForm::ScrollBarBeemPosYChange()
-{
-    UndoStep step(QT_TR_NOOP("Установки луча "), UndoMerge::Settings + Slot::BeamPosY);
-    step.settings();
-    SettingsBlock[Slot::BeamPosY] = ScrollBarBeemPosY->position();
-}
-
-void TBaseForm::ScrollBarBeamRotateChange()
-{
-    UndoStep step(QT_TR_NOOP("Установки луча "), UndoMerge::Settings + Slot::BeamRotate);
-    step.settings();
-    SettingsBlock[Slot::BeamRotate] = ScrollBarBeamRotate->position();
-    LabelRotatBeam->setText(RotateText(ScrollBarBeamRotate->position()));
-}
-
-void TBaseForm::ScrollBarBeamSizeXChange()
-{
-    UndoStep step(QT_TR_NOOP("Установки луча "), UndoMerge::Settings + Slot::BeamSizeX);
-    step.settings();
-    SettingsBlock[Slot::BeamSizeX] = ScrollBarBeamSizeX->position();
-}
-
-void TBaseForm::ScrollBarBeamSizeYChange()
-{
-    UndoStep step(QT_TR_NOOP("Установки луча "), UndoMerge::Settings + Slot::BeamSizeY);
-    step.settings();
-    SettingsBlock[Slot::BeamSizeY] = ScrollBarBeamSizeY->position();
-}
-
-void TBaseForm::ScrollBarBeamSpeedChange()
-{
-    UndoStep step(QT_TR_NOOP("Установки луча "), UndoMerge::Settings + Slot::BeamSpeed);
-    step.settings();
-    SettingsBlock[Slot::BeamSpeed] = 255 - ScrollBarBeamSpeed->position();
-    LabelBeamSpeed->setText(BeamSpeedText(ScrollBarBeamSpeed->position()));
-}
+#define ORV_BOUND_HANDLER(Handler, control) \
+    void TBaseForm::Handler() { Bindings->changed(control); }
+ORV_BOUND_HANDLER(RadioGroupRotateClick, "RadioGroupRotate")
+ORV_BOUND_HANDLER(ScrollBarSpeedRotateChange, "ScrollBarSpeedRotate")
+ORV_BOUND_HANDLER(ScrollBarRotateKolebChange, "ScrollBarRotateKoleb")
+ORV_BOUND_HANDLER(CheckBoxSdwigClick, "CheckBoxSdwig")
+ORV_BOUND_HANDLER(ScrollBarMoveLevelXChange, "ScrollBarMoveLevelX")
+ORV_BOUND_HANDLER(ScrollBarMoveLevelYChange, "ScrollBarMoveLevelY")
+ORV_BOUND_HANDLER(CheckBoxMoveTogezClick, "CheckBoxMoveTogez")
+ORV_BOUND_HANDLER(ScrollBarMoveSpeedXChange, "ScrollBarMoveSpeedX")
+ORV_BOUND_HANDLER(ScrollBarMoveSpeedYChange, "ScrollBarMoveSpeedY")
+ORV_BOUND_HANDLER(RadioGroupEffektClick, "RadioGroupEffekt")
+ORV_BOUND_HANDLER(ScrollBarEffectXlevelChange, "ScrollBarEffectXlevel")
+ORV_BOUND_HANDLER(ScrollBarEffectYlevelChange, "ScrollBarEffectYlevel")
+ORV_BOUND_HANDLER(ScrollBarSpeedEffektChange, "ScrollBarSpeedEffekt")
+ORV_BOUND_HANDLER(ScrollBarEffOptionChange, "ScrollBarEffOption")
+ORV_BOUND_HANDLER(CheckBoxX_YchengClick, "CheckBoxX_Ycheng")
+ORV_BOUND_HANDLER(CheckBoxInvXClick, "CheckBoxInvX")
+ORV_BOUND_HANDLER(CheckBoxInvYClick, "CheckBoxInvY")
+ORV_BOUND_HANDLER(ScrollBarBeemPosXChange, "ScrollBarBeemPosX")
+ORV_BOUND_HANDLER(ScrollBarBeemPosYChange, "ScrollBarBeemPosY")
+ORV_BOUND_HANDLER(ScrollBarBeamRotateChange, "ScrollBarBeamRotate")
+ORV_BOUND_HANDLER(ScrollBarBeamSizeXChange, "ScrollBarBeamSizeX")
+ORV_BOUND_HANDLER(ScrollBarBeamSizeYChange, "ScrollBarBeamSizeY")
+ORV_BOUND_HANDLER(ScrollBarBeamSpeedChange, "ScrollBarBeamSpeed")
+#undef ORV_BOUND_HANDLER
 
 // ----- Steps 12 .. 29 of ReturnAllScroll -----
 
 void TBaseForm::ReturnEffectControls()
 {
-    int32_t* s = SettingsBlock;
-    RadioGroupRotate->setItemIndex(s[Slot::RotateMode]);
-    ScrollBarSpeedRotate->setPosition(s[Slot::RotateSpeed]);
+    // Each control takes its slot by the controls' rule (its command runs only
+    // when that moves it); the labels then show the slots.
+    SyncBoundGroup(BoundGroup::Effects);
+    SyncBoundGroup(BoundGroup::Beam);
+    Bindings->showGroup(BoundGroup::Effects);
+    Bindings->showGroup(BoundGroup::Beam);
+    const int32_t* s = SettingsBlock;
     LabelSpeedRotate->setText(Num(s[Slot::RotateSpeed]));
-    ScrollBarRotateKoleb->setPosition(s[Slot::RotateSwing]);
     LabelRotateKoleb->setText(Num(s[Slot::RotateSwing]));
-    CheckBoxSdwig->setChecked(s[Slot::MoveOn] == 1);
-    ScrollBarMoveLevelX->setPosition(s[Slot::MoveLevelX]);
     LabelMovelevelX->setText(Num(s[Slot::MoveLevelX]));
-    ScrollBarMoveLevelY->setPosition(s[Slot::MoveLevelY]);
     LabelMovelevelY->setText(Num(s[Slot::MoveLevelY]));
-    ScrollBarMoveSpeedY->setPosition(s[Slot::MoveSpeedY]);
     LabelMoveSpeedY->setText(Num(s[Slot::MoveSpeedY]));
-    ScrollBarMoveSpeedX->setPosition(s[Slot::MoveSpeedX]);
     LabelMoveSpeedX->setText(Num(s[Slot::MoveSpeedX]));
-    CheckBoxMoveTogez->setChecked(s[Slot::MoveLevelsLinked] == 1);
-    RadioGroupEffekt->setItemIndex(s[Slot::SizeMode]);
-    ScrollBarEffectXlevel->setPosition(s[Slot::SizeLevelX]);
     LabelXlevelEffekt->setText(Num(s[Slot::SizeLevelX]));
-    ScrollBarEffectYlevel->setPosition(s[Slot::SizeLevelY]);
     LabelYlevelEffekt->setText(Num(s[Slot::SizeLevelY]));
-    ScrollBarEffOption->setPosition(s[Slot::SizeSpeedY]);
     LabelEffOption->setText(Num(s[Slot::SizeSpeedY]));
-    ScrollBarSpeedEffekt->setPosition(s[Slot::SizeSpeedX]);
     LabelSpeedEffekt->setText(Num(s[Slot::SizeSpeedX]));
-    ScrollBarBeemPosX->setPosition(s[Slot::BeamPosX]);
-    ScrollBarBeemPosY->setPosition(s[Slot::BeamPosY]);
-    ScrollBarBeamSizeX->setPosition(s[Slot::BeamSizeX]);
-    ScrollBarBeamSizeY->setPosition(s[Slot::BeamSizeY]);
-    ScrollBarBeamSpeed->setPosition(255 - (s[Slot::BeamSpeed] & 0xFF));
     LabelBeamSpeed->setText(BeamSpeedText(ScrollBarBeamSpeed->position()));
-    ScrollBarBeamRotate->setPosition(s[Slot::BeamRotate]);
     LabelRotatBeam->setText(RotateText(ScrollBarBeamRotate->position()));
-    CheckBoxX_Ycheng->setChecked(s[Slot::ExchangeXY] == 1);
-    CheckBoxInvY->setChecked(s[Slot::InvertY] == 1);
-    CheckBoxInvX->setChecked(s[Slot::InvertX] == 1);
 }

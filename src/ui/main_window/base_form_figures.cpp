@@ -7,7 +7,9 @@
 #include "ui/main_window/undo_merge.h"
 #include "figures/dinamic_figura.h"
 #include "figures/figures.h"
+#include "document/control_bindings.h"
 #include "ui/main_window/base_form.h"
+#include "ui/toolkit/bound_controls.h"
 #include "ui/toolkit/tool_glyphs.h"
 
 #include <QCoreApplication>
@@ -267,13 +269,6 @@ void TBaseForm::buildFigures()
     SpeedButtonPikaFig->onClick([this] { SpeedButtonPikaFigClick(); });
     SpeedButtonHotStat->onClick([this] { SpeedButtonHotStatClick(); });
     SpeedButtonMadeSinus->onClick([this] { SpeedButtonMadeSinusClick(); });
-    ScrollBarGorzStat->onChange([this] { ScrollBarGorzStatChange(); });
-    ScrollBarVertStat->onChange([this] { ScrollBarVertStatChange(); });
-    CheckBoxSizeTogeze->onClick([this] { CheckBoxSizeTogezeClick(); });
-    ScrollBarSizeInStat->onChange([this] { ScrollBarSizeInStatChange(); });
-    ScrollBarOptionStat->onChange([this] { ScrollBarOptionStatChange(); });
-    ScrollBarCornerStat->onChange([this] { ScrollBarCornerStatChange(); });
-    ScrollBarPoints->onChange([this] { ScrollBarPointsChange(); });
     SpeedButtonOffall->onClick([this] { SpeedButtonOffallClick(); });
     SpeedButtonSaveeffect->onClick([this] { SpeedButtonSaveeffectClick(); });
     SpeedButtonLoadEffect->onClick([this] { SpeedButtonLoadEffectClick(); });
@@ -340,73 +335,14 @@ ORV_KIND_CLICK(SpeedButtonHotStatClick, 7)
 ORV_KIND_CLICK(SpeedButtonMadeSinusClick, 8)
 #undef ORV_KIND_CLICK
 
-void TBaseForm::ScrollBarGorzStatChange()
-{
-    UndoStep step(QT_TR_NOOP("Фигуры"), UndoMerge::Figure + Slot::FigureSizeX);
-    FigureStepCovers(step);
-    const int p = ScrollBarGorzStat->position();
-    SettingsBlock[Slot::FigureSizeX] = p;
-    LabelSizeXStat->setText(QString::number(p));
-    if (SettingsBlock[Slot::FigureSizesLinked] == 1)
-        ScrollBarVertStat->setPosition(p);
-    FigureGreate();
-}
-
-void TBaseForm::ScrollBarVertStatChange()
-{
-    UndoStep step(QT_TR_NOOP("Фигуры"), UndoMerge::Figure + Slot::FigureSizeY);
-    FigureStepCovers(step);
-    const int p = ScrollBarVertStat->position();
-    SettingsBlock[Slot::FigureSizeY] = p;
-    LabelSizeYStat->setText(QString::number(p));
-    if (SettingsBlock[Slot::FigureSizesLinked] == 1)
-        ScrollBarGorzStat->setPosition(p);
-    FigureGreate();
-}
-
-void TBaseForm::CheckBoxSizeTogezeClick()
-{
-    UndoStep step(QT_TR_NOOP("Фигуры"), UndoMerge::Figure + Slot::FigureSizesLinked);
-    FigureStepCovers(step);
-    SettingsBlock[Slot::FigureSizesLinked] = CheckBoxSizeTogeze->isChecked() ? 1 : 0;
-}
-
-void TBaseForm::ScrollBarSizeInStatChange()
-{
-    UndoStep step(QT_TR_NOOP("Фигуры"), UndoMerge::Figure + Slot::FigureInner);
-    FigureStepCovers(step);
-    const int p = ScrollBarSizeInStat->position();
-    SettingsBlock[Slot::FigureInner] = p;
-    LabelSizeInStat->setText(QString::number(p));
-    FigureGreate();
-}
-
-void TBaseForm::ScrollBarOptionStatChange()
-{
-    UndoStep step(QT_TR_NOOP("Фигуры"), UndoMerge::Figure + Slot::FigureOption);
-    FigureStepCovers(step);
-    const int p = ScrollBarOptionStat->position();
-    SettingsBlock[Slot::FigureOption] = p;
-    LabelOptionStat->setText(QString::number(p));
-    FigureGreate();
-}
-
-void TBaseForm::ScrollBarCornerStatChange()
-{
-    UndoStep step(QT_TR_NOOP("Фигуры"), UndoMerge::Figure + Slot::FigureCorners);
-    FigureStepCovers(step);
-    const int p = ScrollBarCornerStat->position();
-    SettingsBlock[Slot::FigureCorners] = p;
-    LabelCornerStat->setText(QString::number(p));
-    FigureGreate();
-}
-
-void TBaseForm::ScrollBarPointsChange()
-{
-    UndoStep step(QT_TR_NOOP("Фигуры"), UndoMerge::Figure + SettingsSlotCount);
-    FigureStepCovers(step);
-    FigureGreate();
-}
+// The parameter bars and the check box are bound controls (control_bindings.h).
+void TBaseForm::ScrollBarGorzStatChange() { Bindings->changed("ScrollBarGorzStat"); }
+void TBaseForm::ScrollBarVertStatChange() { Bindings->changed("ScrollBarVertStat"); }
+void TBaseForm::CheckBoxSizeTogezeClick() { Bindings->changed("CheckBoxSizeTogeze"); }
+void TBaseForm::ScrollBarSizeInStatChange() { Bindings->changed("ScrollBarSizeInStat"); }
+void TBaseForm::ScrollBarOptionStatChange() { Bindings->changed("ScrollBarOptionStat"); }
+void TBaseForm::ScrollBarCornerStatChange() { Bindings->changed("ScrollBarCornerStat"); }
+void TBaseForm::ScrollBarPointsChange() { Bindings->changed("ScrollBarPoints"); }
 
 void TBaseForm::GreateDinamicFigura()
 {
@@ -561,15 +497,11 @@ void TBaseForm::ReturnFigureControls()
 {
     SettingsBlock[Slot::FigureKind] = 0;
     SpeedButtonOffMade->setDown(true);
-    ScrollBarGorzStat->setPosition(SettingsBlock[Slot::FigureSizeX]);
+    SyncBoundGroup(BoundGroup::Figure);
+    Bindings->showGroup(BoundGroup::Figure);
     LabelSizeXStat->setText(QString::number(SettingsBlock[Slot::FigureSizeX]));
-    ScrollBarVertStat->setPosition(SettingsBlock[Slot::FigureSizeY]);
     LabelSizeYStat->setText(QString::number(SettingsBlock[Slot::FigureSizeY]));
-    ScrollBarSizeInStat->setPosition(SettingsBlock[Slot::FigureInner]);
     LabelSizeInStat->setText(QString::number(SettingsBlock[Slot::FigureInner]));
-    ScrollBarOptionStat->setPosition(SettingsBlock[Slot::FigureOption]);
     LabelOptionStat->setText(QString::number(SettingsBlock[Slot::FigureOption]));
-    ScrollBarCornerStat->setPosition(SettingsBlock[Slot::FigureCorners]);
     LabelCornerStat->setText(QString::number(SettingsBlock[Slot::FigureCorners]));
-    CheckBoxSizeTogeze->setChecked(SettingsBlock[Slot::FigureSizesLinked] == 1);
 }

@@ -1,10 +1,10 @@
 // Playback: the PLAY button, the speed bar and the playback timer.
 #include "core/settings_slots.h"
 #include "core/store.h"
-#include "edit/undo_history.h"
-#include "ui/main_window/undo_merge.h"
+#include "document/control_bindings.h"
+#include "document/show_document.h"
 #include "ui/main_window/base_form.h"
-#include "ui/windows/form_tools.h"
+#include "ui/toolkit/bound_controls.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -56,7 +56,6 @@ void TBaseForm::buildPlayback()
     ScrollBarSpeed->setGeometry(92, 22, 300, 16);
 
     SpeedButtonPlay->onClick([this] { SpeedButtonPlayClick(); });
-    ScrollBarSpeed->onChange([this] { ScrollBarSpeedChange(); });
     connect(TimerTape, &QTimer::timeout, this, &TBaseForm::TimerTapeTimer);
     TimerTape->start();
 }
@@ -78,7 +77,7 @@ void TBaseForm::TimerTapeTimer()
         CurrentKadr = ClampKadr(int64_t(CurrentKadr) + 1);
     } else {
         CurrentKadr = 0;
-        const bool repeat = !FormTools || !FormTools->CheckBoxRepeat || FormTools->CheckBoxRepeat->isChecked();
+        const bool repeat = Document().choice(ShowChoice::Repeat);
         if (!repeat) {
             SpeedButtonPlay->setDown(false);
             SetPlaybackToolBars(true);
@@ -104,11 +103,16 @@ void TBaseForm::ShowPlayingPosition()
 
 void TBaseForm::ScrollBarSpeedChange()
 {
-    UndoStep step(QT_TR_NOOP("Скорость смены кадров мультика"), UndoMerge::Settings + Slot::PlaybackPeriod);
-    step.settings();
-    SettingsBlock[Slot::PlaybackPeriod] = ScrollBarSpeed->position();
-    LabelSpeedShow->setText(SpeedText(ScrollBarSpeed->position()));
-    TimerTape->setInterval(PlaybackInterval(SettingsBlock[Slot::PlaybackPeriod]));
+    Bindings->changed("ScrollBarSpeed");
+}
+
+// The speed bar's label and the playback timer follow its value.
+void TBaseForm::bindPlaybackView()
+{
+    Bindings->view("ScrollBarSpeed", [this](int v) {
+        LabelSpeedShow->setText(SpeedText(v));
+        TimerTape->setInterval(PlaybackInterval(SettingsBlock[Slot::PlaybackPeriod]));
+    });
 }
 
 void TBaseForm::SpeedButtonPlayClick()
@@ -141,7 +145,8 @@ void TBaseForm::itemStopClick()
 
 void TBaseForm::ReturnPlaybackControls()
 {
-    ScrollBarSpeed->setPosition(SettingsBlock[Slot::PlaybackPeriod]);
+    SyncBoundGroup(BoundGroup::Playback);
+    Bindings->showGroup(BoundGroup::Playback);
     LabelSpeedShow->setText(SpeedText(SettingsBlock[Slot::PlaybackPeriod]));
     TimerTape->setInterval(PlaybackInterval(SettingsBlock[Slot::PlaybackPeriod]));
 }

@@ -213,7 +213,11 @@ void TBaseForm::ScrollBarTapeChange()
     // No effects tick can come between the lines of a handler. The effects timer
     // runs afterwards whether or not it ran before, but keeps its phase: a restart
     // on every step of a fast playback would keep it from ever ticking.
-    Commands().run(QStringLiteral("frame.select"), {std::min(ScrollBarTape->position(), MaxKadrIndex)});
+    // A position that is already the current frame (the bar following a
+    // command, playback) selects nothing again.
+    const int k = std::min(ScrollBarTape->position(), MaxKadrIndex);
+    if (k != CurrentKadr)
+        Commands().run(QStringLiteral("frame.select"), {k});
     StatusBar1->setPanel(3, tr("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
     if (!TimerEffects->isActive())
         TimerEffects->start();
@@ -226,14 +230,20 @@ void TBaseForm::RunMovingTapeBar(const char* id)
         ScrollBarTape->setPosition(CurrentKadr);
 }
 
+// The two items move the strip and the working frame; the frame bar stays
+// where it was, as it always has from these items.
 void TBaseForm::ItemTostartClick()
 {
+    keepTapeBar_ = true;
     Commands().run(QStringLiteral("strip.toFirst"));
+    keepTapeBar_ = false;
 }
 
 void TBaseForm::itemFinishKadrClick()
 {
+    keepTapeBar_ = true;
     Commands().run(QStringLiteral("strip.toLast"));
+    keepTapeBar_ = false;
 }
 
 void TBaseForm::PopupMenuTapePopup()
@@ -247,6 +257,7 @@ void TBaseForm::ReturnStripControls()
 {
     StatusBar1->setPanel(1, tr("Kaдр: %1").arg(CurrentKadr + 1));
     StatusBar1->setPanel(2, tr("Финиш: %1").arg(LastKadr + 1));
-    ScrollBarTape->setPosition(CurrentKadr);
+    if (!keepTapeBar_)
+        ScrollBarTape->setPosition(CurrentKadr);
     FullCinema();
 }

@@ -73,13 +73,20 @@ void TBaseForm::requestModifiedMark()
         qApp->installEventFilter(new InputWatch(this, modifiedCheck_));
         // A change without an input (a command run by id, a file command after
         // its dialog) asks for the mark as well.
+        // While the mark shows, a change can only take it off by bringing back
+        // the saved bytes: that is looked at within a second, so that a stream
+        // of changes (the animated figure's ticks) costs one digest a second.
         connect(&Document(), &ShowDocument::changed, this, [this](const ShowChanges& what) {
-            if (what.has(ShowPart::Frames) || what.has(ShowPart::Settings))
+            if (!what.has(ShowPart::Frames) && !what.has(ShowPart::Settings))
+                return;
+            if (!isWindowModified())
                 requestModifiedMark();
+            else if (!modifiedCheck_->isActive())
+                modifiedCheck_->start(1000);
         });
     }
-    if (!modifiedCheck_->isActive())
-        modifiedCheck_->start();
+    if (!modifiedCheck_->isActive() || modifiedCheck_->interval() != 0)
+        modifiedCheck_->start(0);
 }
 
 void TBaseForm::ShowTitle(bool bracketed)

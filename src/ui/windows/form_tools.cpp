@@ -1,5 +1,6 @@
 #include "ui/windows/form_tools.h"
 
+#include "ui/toolkit/bound_controls.h"
 #include "ui/toolkit/tool_glyphs.h"
 
 #include "core/app_settings.h"
@@ -7,10 +8,7 @@
 #include "core/settings_slots.h"
 #include "core/store.h"
 #include "devices/laser_outputs.h"
-#include "document/show_document.h"
-#include "edit/undo_history.h"
 #include "ui/application.h"
-#include "ui/main_window/undo_merge.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -114,8 +112,6 @@ TFormTools::TFormTools(QWidget* parent) : QWidget(parent, Qt::Window)
     CheckBoxSpringCopyGroup = new TCheckBox(QStringLiteral("CheckBoxSpringCopyGroup"),
                                             tr("К новому Кадру при копировании "), true, box);
     CheckBoxSpringCopyGroup->setGeometry(8, 260, 266, 18);
-    CheckBoxSpringCopyGroup->onClick(
-        [this] { Document().setChoice(ShowChoice::SpringCopyGroup, CheckBoxSpringCopyGroup->isChecked()); });
 
     // The settings-file switches; both start checked until the slots say otherwise.
     CheckBoxLoadINI = new TCheckBox(QStringLiteral("CheckBoxLoadINI"), tr("Установки из INI файла"), true, box);
@@ -140,11 +136,10 @@ TFormTools::TFormTools(QWidget* parent) : QWidget(parent, Qt::Window)
     RadioGroupLanguage->setItemIndex(kept == QLatin1String("ru") ? 1 : kept == QLatin1String("en") ? 2 : 0);
     RadioGroupLanguage->onClick([this] { RadioGroupLanguageClick(); });
 
-    ScrollBarLevelRotate->onChange([this] { ScrollBarLevelRotateChange(); });
-    ScrollBarSizeTool->onChange([this] { ScrollBarSizeToolChange(); });
-    ScrollBarSdwigs->onChange([this] { ScrollBarSdwigsChange(); });
-    CheckBoxLoadINI->onClick([this] { CheckBoxLoadINIClick(); });
-    CheckBoxSaveINI->onClick([this] { CheckBoxSaveINIClick(); });
+    bindings_ = new TBoundControls(this, {BoundGroup::Options});
+    bindings_->view("ScrollBarLevelRotate", [this](int v) { LabelUgolPov->setText(RotateText(v)); });
+    bindings_->view("ScrollBarSizeTool", [this](int v) { LabelSizeTL->setText(SizeText(v)); });
+    bindings_->view("ScrollBarSdwigs", [this](int v) { LabelSdvigTool->setText(ShiftText(v)); });
     SpeedButtonUpDate->onClick([this] { SpeedButtonUpDateClick(); });
 
     ReturnTools();
@@ -169,53 +164,47 @@ void TFormTools::showStepLabels()
 
 void TFormTools::ScrollBarLevelRotateChange()
 {
-    UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Окно опций"), UndoMerge::Settings + Slot::FrameRotateAngle);
-    step.settings();
-    SettingsBlock[Slot::FrameRotateAngle] = ScrollBarLevelRotate->position();
-    LabelUgolPov->setText(RotateText(ScrollBarLevelRotate->position()));
+    bindings_->changed("ScrollBarLevelRotate");
 }
 
 void TFormTools::ScrollBarSizeToolChange()
 {
-    UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Окно опций"), UndoMerge::Settings + Slot::FrameSizeStep);
-    step.settings();
-    SettingsBlock[Slot::FrameSizeStep] = ScrollBarSizeTool->position();
-    LabelSizeTL->setText(SizeText(ScrollBarSizeTool->position()));
+    bindings_->changed("ScrollBarSizeTool");
 }
 
 void TFormTools::ScrollBarSdwigsChange()
 {
-    UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Окно опций"), UndoMerge::Settings + Slot::FrameShiftStep);
-    step.settings();
-    SettingsBlock[Slot::FrameShiftStep] = ScrollBarSdwigs->position();
-    LabelSdvigTool->setText(ShiftText(ScrollBarSdwigs->position()));
+    bindings_->changed("ScrollBarSdwigs");
 }
 
 void TFormTools::CheckBoxLoadINIClick()
 {
-    UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Окно опций"), UndoMerge::Settings + Slot::LoadIniOnOpen);
-    step.settings();
-    SettingsBlock[Slot::LoadIniOnOpen] = CheckBoxLoadINI->isChecked() ? 1 : 0;
+    bindings_->changed("CheckBoxLoadINI");
 }
 
 void TFormTools::CheckBoxSaveINIClick()
 {
-    UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Окно опций"), UndoMerge::Settings + Slot::SaveIniOnClose);
-    step.settings();
-    SettingsBlock[Slot::SaveIniOnClose] = CheckBoxSaveINI->isChecked() ? 1 : 0;
+    bindings_->changed("CheckBoxSaveINI");
 }
 
 void TFormTools::ReturnTools()
 {
     ShowDeviceLabels();
-    // Each setter runs its handler when the state changes, which writes the
-    // (normalised) value back into the slot.
-    CheckBoxSaveINI->setChecked(SettingsBlock[Slot::SaveIniOnClose] == 1);
-    CheckBoxLoadINI->setChecked(SettingsBlock[Slot::LoadIniOnOpen] == 1);
-    ScrollBarSizeTool->setPosition(SettingsBlock[Slot::FrameSizeStep]);
-    ScrollBarSdwigs->setPosition(SettingsBlock[Slot::FrameShiftStep]);
-    ScrollBarLevelRotate->setPosition(SettingsBlock[Slot::FrameRotateAngle]);
+    // Each control takes its slot; its command runs when that changes it,
+    // which writes the (normalised) value back into the slot.
+    SyncBoundGroup(BoundGroup::Options);
+    bindings_->showGroup(BoundGroup::Options);
     showStepLabels();
+}
+
+void TFormTools::ReturnChangedControls(const ShowChanges& what)
+{
+    bindings_->showSlots(what);
+}
+
+void TFormTools::ShowChoices()
+{
+    bindings_->showGroup(BoundGroup::Options);
 }
 
 void TFormTools::ShowDeviceLabels()

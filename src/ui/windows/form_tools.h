@@ -3,16 +3,20 @@
 // switches and the behaviour switches read by other commands. A small
 // non-modal window, created once and hidden again when closed.
 //
-// Five controls mirror settings slots: a change writes the slot at once, and
-// ReturnTools refills the controls from the slots (at creation, on every
-// activation and from SpeedButtonUpDate). Refilling runs the change handlers of
-// the controls whose value actually changes, which normalises those slots.
+// Five controls show settings slots and three the document's choices, all
+// bound controls (document/control_bindings.h): a change runs the control's
+// value command, and ReturnTools refills the controls from the slots (at
+// creation, on every activation and from SpeedButtonUpDate). Refilling runs
+// the commands of the controls whose value actually changes, which normalises
+// those slots.
+#include "document/show_changes.h"
 #include "ui/toolkit/controls.h"
 
 #include <QWidget>
 
 class QCloseEvent;
 class QEvent;
+class TBoundControls;
 
 // The three device information texts shown at the bottom of the window while
 // no laser output device is connected.
@@ -30,6 +34,9 @@ public:
     // The connected output device's name, address and type, or the three texts.
     void ShowDeviceLabels();
     void FormActivate();
+    // The controls of changed slots, and the choices, show their values.
+    void ReturnChangedControls(const ShowChanges& what);
+    void ShowChoices();
     void SpeedButtonUpDateClick();
     void ScrollBarLevelRotateChange();
     void ScrollBarSizeToolChange();
@@ -57,7 +64,7 @@ public:
     TCheckBox* CheckBoxLengKadr = nullptr;
     TScrollBar* ScrollBarAllLengKadr = nullptr; // 1 .. 2000
 
-    // Read directly by other commands; their state lives only here.
+    // The document's choices, shown and set here.
     TCheckBox* CheckBoxInsertKadr = nullptr;      // "+ Кадр при вставке"
     TCheckBox* CheckBoxRepeat = nullptr;          // "Повтор без конца"
     TCheckBox* CheckBoxSpringCopyGroup = nullptr; // "К новому Кадру при копировании "
@@ -77,6 +84,7 @@ protected:
 
 private:
     void showStepLabels();
+    TBoundControls* bindings_ = nullptr;
 };
 
 extern TFormTools* FormTools;

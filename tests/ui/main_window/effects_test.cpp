@@ -3,9 +3,13 @@
 #include "core/ini_file.h"
 #include "core/settings_slots.h"
 #include "core/store.h"
+#include "document/command_table.h"
+#include "document/control_bindings.h"
+#include "edit/undo_history.h"
 #include "output/effects_engine.h"
 #include "support/app_fixture.h"
 #include "ui/views/laser_preview.h"
+#include "ui/windows/form_tools.h"
 
 #include <QFile>
 #include <QRadioButton>
@@ -362,5 +366,137 @@ TEST_F(EffectsTest, EveryParameterBarTakesTheKeyboardAndATypedValue)
         EXPECT_EQ(field->value(), target);
     }
     EXPECT_EQ(fields, bars.size() - 1);
+}
+
+// Every control of the binding table, in the window it belongs to.
+QWidget* BoundControl(const TBaseForm* form, const ControlBinding& b)
+{
+    const QWidget* window = b.group == BoundGroup::Options ? static_cast<const QWidget*>(FormTools) : form;
+    return window ? window->findChild<QWidget*>(QString::fromLatin1(b.control)) : nullptr;
+}
+
+int ShownValue(QWidget* w)
+{
+    if (auto* bar = qobject_cast<TScrollBar*>(w))
+        return bar->position();
+    if (auto* box = qobject_cast<TCheckBox*>(w))
+        return box->isChecked() ? 1 : 0;
+    return qobject_cast<TRadioGroup*>(w)->itemIndex();
+}
+
+// What the user does to a control to give it a value.
+void GiveValue(QWidget* w, int v)
+{
+    if (auto* bar = qobject_cast<TScrollBar*>(w))
+        bar->setPosition(v);
+    else if (auto* box = qobject_cast<TCheckBox*>(w))
+        box->setChecked(v != 0);
+    else
+        qobject_cast<TRadioGroup*>(w)->item(v)->click();
+}
+
+TEST_F(EffectsTest, EveryBoundControlIsInItsWindowWithItsRangeAndShowsItsValue)
+{
+    const auto& table = ControlBindings();
+    for (int i = 0; i < int(table.size()); ++i) {
+        const ControlBinding& b = table[size_t(i)];
+        QWidget* w = BoundControl(form, b);
+        ASSERT_NE(w, nullptr) << b.control;
+        switch (b.kind) {
+        case BoundKind::Bar: {
+            auto* bar = qobject_cast<TScrollBar*>(w);
+            ASSERT_NE(bar, nullptr) << b.control;
+            EXPECT_EQ(bar->minimum(), b.min) << b.control;
+            EXPECT_EQ(bar->maximum(), b.max) << b.control;
+            break;
+        }
+        case BoundKind::Check:
+            EXPECT_NE(qobject_cast<TCheckBox*>(w), nullptr) << b.control;
+            break;
+        case BoundKind::Radio:
+            ASSERT_NE(qobject_cast<TRadioGroup*>(w), nullptr) << b.control;
+            EXPECT_EQ(b.min, -1) << b.control;
+            EXPECT_EQ(qobject_cast<TRadioGroup*>(w)->count() - 1, b.max) << b.control;
+            break;
+        }
+        EXPECT_EQ(ShownValue(w), Bound().value(i)) << b.control;
+    }
+}
+
+// From the same start, the control's change and its command by id give the
+// same settings block, values and current frame; a command run without the
+// control shows on it (the view follows the document).
+TEST_F(EffectsTest, TheClickPathAndTheIdPathGiveTheSameBytes)
+{
+    find<TSpeedButton>(QStringLiteral("SpeedButtonCucle"))->click(); // the figure bars redraw frame 0
+    ShowHistory().clear();
+    const auto& table = ControlBindings();
+    struct State {
+        std::vector<int32_t> block, frame;
+        std::vector<int> values;
+        bool operator==(const State&) const = default;
+    };
+    const auto state = [&table] {
+        State s{std::vector<int32_t>(SettingsBlock, SettingsBlock + SettingsSlotCount),
+                std::vector<int32_t>(Kadr(CurrentKadr), Kadr(CurrentKadr) + KadrSlotCount), {}};
+        for (int i = 0; i < int(table.size()); ++i)
+            s.values.push_back(Bound().value(i));
+        return s;
+    };
+    for (int i = 0; i < int(table.size()); ++i) {
+        const ControlBinding& b = table[size_t(i)];
+        QWidget* w = BoundControl(form, b);
+        ASSERT_NE(w, nullptr) << b.control;
+        const int was = Bound().value(i);
+        const int v = was == b.max ? std::max(b.min, 0) : b.max;
+        const State start = state();
+
+        GiveValue(w, v);
+        const State clicked = state();
+        EXPECT_NE(clicked, start) << b.control;
+        // Back to the start: the undo step, or the old value by id where the
+        // control makes none (no step, or nothing of the store changed).
+        if (b.stepName && ShowHistory().undoCount() > 0) {
+            form->SpeedButtonUndoClick();
+        } else {
+            ASSERT_TRUE(Commands().run(QString::fromLatin1(b.command), {was})) << b.command;
+        }
+        ASSERT_EQ(state(), start) << b.control;
+        EXPECT_EQ(ShownValue(w), was) << b.control;
+
+        ASSERT_TRUE(Commands().run(QString::fromLatin1(b.command), {v})) << b.command;
+        EXPECT_EQ(state(), clicked) << b.command;
+        EXPECT_EQ(ShownValue(w), Bound().value(i)) << b.command << ": the control follows the command";
+        ShowHistory().clear();
+    }
+}
+
+// A value command run without the control: the control and the labels beside
+// it follow, the coupled ones too, and the engine's next tick reads the value.
+TEST_F(EffectsTest, ACommandByIdShowsOnTheBarsAndTheirLabels)
+{
+    ASSERT_TRUE(Commands().run(QStringLiteral("beam.rotate"), {217}));
+    EXPECT_EQ(bar("ScrollBarBeamRotate")->position(), 217);
+    EXPECT_EQ(label("LabelRotatBeam"), QStringLiteral("Поворот на 90 гр"));
+    box("CheckBoxMoveTogez")->setChecked(true);
+    ASSERT_TRUE(Commands().run(QStringLiteral("effects.move.levelX"), {50}));
+    ASSERT_TRUE(Commands().run(QStringLiteral("effects.move.speedX"), {20}));
+    ASSERT_TRUE(Commands().run(QStringLiteral("effects.move.speedY"), {30}));
+    EXPECT_EQ(label("LabelMoveSpeedY"), QStringLiteral("30 ms"));
+    ASSERT_TRUE(Commands().run(QStringLiteral("effects.move.levelX"), {5}));
+    EXPECT_EQ(bar("ScrollBarMoveLevelX")->position(), 5);
+    EXPECT_EQ(bar("ScrollBarMoveLevelY")->position(), 5);
+    EXPECT_EQ(bar("ScrollBarMoveSpeedX")->position(), 5);
+    EXPECT_EQ(label("LabelMoveSpeedX"), QStringLiteral("5 ms"));
+    EXPECT_EQ(label("LabelMovelevelY"), QStringLiteral("5"));
+    EXPECT_EQ(bar("ScrollBarMoveSpeedY")->position(), 5) << "the linked level pulls its speed too";
+    ASSERT_TRUE(Commands().run(QStringLiteral("playback.speed"), {7}));
+    EXPECT_EQ(bar("ScrollBarSpeed")->position(), 7);
+    EXPECT_EQ(label("LabelSpeedShow"), QStringLiteral("Скорость смены кадров 70 mc"));
+    EXPECT_EQ(form->TimerTape->interval(), 70);
+    ASSERT_TRUE(Commands().run(QStringLiteral("figure.dinamic.x.speed"), {9}));
+    EXPECT_EQ(bar("ScrollBarDinamSpeedX")->position(), 9);
+    EXPECT_FALSE(Commands().run(QStringLiteral("beam.posY"), {0})) << "below the bar's 1";
+    EXPECT_EQ(bar("ScrollBarBeemPosY")->position(), 127);
 }
 } // namespace

@@ -3,7 +3,10 @@
 #include "core/ini_file.h"
 #include "core/settings_slots.h"
 #include "core/store.h"
+#include "document/command_table.h"
+#include "document/show_document.h"
 #include "edit/rotate_xy.h"
+#include "edit/undo_history.h"
 #include "support/app_fixture.h"
 #include "ui/windows/form_tools.h"
 
@@ -310,4 +313,39 @@ TEST_F(OptionsTest, TheEditingStepsTakeATypedValue)
     EXPECT_EQ(labelText("LabelUgolPov"), QStringLiteral("Угол поворота -85 град."));
 }
 
+
+// The three choices are the document's: the check boxes show and set them, and
+// follow a change made without the window.
+TEST_F(OptionsTest, TheChoiceBoxesShowAndSetTheDocumentsChoices)
+{
+    const struct {
+        const char* box;
+        const char* command;
+        ShowChoice choice;
+        bool atStart;
+    } choices[] = {
+        {"CheckBoxInsertKadr", "options.insertKadr", ShowChoice::InsertKadr, false},
+        {"CheckBoxRepeat", "options.repeat", ShowChoice::Repeat, true},
+        {"CheckBoxSpringCopyGroup", "options.springCopyGroup", ShowChoice::SpringCopyGroup, true},
+    };
+    for (const auto& c : choices) {
+        auto* box = tool<TCheckBox>(c.box);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->isChecked(), c.atStart) << c.box;
+        EXPECT_EQ(Document().choice(c.choice), c.atStart) << c.box;
+        box->click();
+        EXPECT_EQ(Document().choice(c.choice), !c.atStart) << c.box << ": the click sets the choice";
+        ASSERT_TRUE(Commands().run(QString::fromLatin1(c.command), {c.atStart ? 1 : 0}));
+        EXPECT_EQ(box->isChecked(), c.atStart) << c.box << ": the box follows the document";
+        EXPECT_FALSE(Commands().run(QString::fromLatin1(c.command), {2}));
+        EXPECT_EQ(box->isChecked(), c.atStart) << c.box;
+    }
+    EXPECT_EQ(ShowHistory().undoCount(), 0) << "a choice is no part of the show";
+
+    // A step changed without the window shows on its bar and label.
+    ASSERT_TRUE(Commands().run(QStringLiteral("options.sizeStep"), {33}));
+    EXPECT_EQ(tool<TScrollBar>("ScrollBarSizeTool")->position(), 33);
+    EXPECT_EQ(labelText("LabelSizeTL"), QStringLiteral("Изменение размера на 33%"));
+    EXPECT_EQ(SettingsBlock[Slot::FrameSizeStep], 33);
+}
 } // namespace
