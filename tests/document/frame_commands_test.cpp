@@ -196,8 +196,7 @@ TEST_F(FrameCommandsTest, RefusalsLeaveTheStoreAsItWas)
 {
     const Snapshot start = Snapshot::take();
     QSignalSpy spy(&Document(), &ShowDocument::changed);
-    LastKadr = MaxKadrIndex;
-    const Snapshot full = Snapshot::take();
+    LastKadr = MaxKadrIndex; // the show fills the store
     EXPECT_FALSE(Commands().run(QStringLiteral("frame.pasteInsert")));
     EXPECT_FALSE(Commands().run(QStringLiteral("frame.duplicate")));
     LastKadr = 5;
@@ -210,7 +209,6 @@ TEST_F(FrameCommandsTest, RefusalsLeaveTheStoreAsItWas)
     EXPECT_FALSE(Commands().run(QStringLiteral("frame.delete"))) << "a show of one frame keeps it";
     LastKadr = 5;
     EXPECT_TRUE(Snapshot::take() == start);
-    (void)full;
     EXPECT_EQ(ShowHistory().undoCount(), 0);
     EXPECT_EQ(spy.count(), 0);
 }
