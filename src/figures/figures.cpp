@@ -5,6 +5,7 @@
 #include "core/store.h"
 #include "edit/rotate_xy.h"
 #include "figures/dinamic_figura.h"
+#include "figures/figure_page.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -478,4 +479,5 @@ void ResetFigureState()
     PointCursor = 0;
     Circle.valid = false;
     ResetDinamicFigura();
+    ResetFigurePage();
 }
