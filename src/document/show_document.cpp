@@ -79,6 +79,31 @@ void ShowDocument::setChoice(ShowChoice c, bool on)
     note(ShowPart::Choices);
 }
 
+void ShowDocument::setRange(const ShowRange& range)
+{
+    if (range == range_)
+        return;
+    range_ = range;
+    note(ShowPart::Range);
+}
+
+void ShowDocument::setClipboardFilled()
+{
+    if (clipboardFilled_)
+        return;
+    clipboardFilled_ = true;
+    note(ShowPart::Clipboard);
+}
+
+void ShowDocument::setClipboardSource(int k)
+{
+    setClipboardFilled();
+    if (clipboardSource_ == k)
+        return;
+    clipboardSource_ = k;
+    note(ShowPart::Clipboard);
+}
+
 UndoHistory& ShowDocument::history()
 {
     return ShowHistory();
@@ -116,6 +141,9 @@ void ShowDocument::reset()
     savedDigest_.reset();
     savedAtBatchEnd_ = false;
     choices_ = DefaultChoices;
+    range_ = {};
+    clipboardFilled_ = false;
+    clipboardSource_.reset();
     Bound().reset(); // the controls show their forms again
     pending_ = {};
     history().changed = [this] { note(ShowPart::History); };
