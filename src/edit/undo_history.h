@@ -77,6 +77,10 @@ public:
     const char* redoName() const;
     // Whether the step last undone or redone held the settings block.
     bool lastAppliedSettings() const { return lastAppliedSettings_; }
+    // The frames the step last undone or redone held: first .. last (first >
+    // last when it held none).
+    int lastAppliedFirstKadr() const { return lastAppliedFirst_; }
+    int lastAppliedLastKadr() const { return lastAppliedLast_; }
     // Bytes the kept steps hold, both sides.
     size_t bytes() const { return bytes_; }
     void clear();
@@ -107,6 +111,7 @@ private:
     int quiet_ = 0;
     bool sealed_ = true; // the newest step may not be continued
     bool lastAppliedSettings_ = false;
+    int lastAppliedFirst_ = 0, lastAppliedLast_ = -1;
     size_t bytes_ = 0;
 };
 

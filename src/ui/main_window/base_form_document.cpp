@@ -1,9 +1,11 @@
 // The main window follows the show document: every command says what it
 // changed, and the views redraw from that one notification.
+#include "core/settings_slots.h"
 #include "document/show_document.h"
 #include "ui/main_window/base_form.h"
 #include "ui/toolkit/bound_controls.h"
 #include "ui/windows/form_tools.h"
+#include "ui/windows/window_gl_form.h"
 
 void TBaseForm::followDocument()
 {
@@ -14,6 +16,10 @@ void TBaseForm::ShowDocumentChange(const ShowChanges& what)
 {
     if (what.has(ShowPart::Settings))
         ReturnChangedControls(what);
+    if (what.hasSlot(Slot::FigureKind)) {
+        const int32_t kind = SettingsBlock[Slot::FigureKind];
+        (kind >= 1 && kind <= 8 ? FigureKindButtons[size_t(kind)] : SpeedButtonOffMade)->setDown(true);
+    }
     if (what.has(ShowPart::Range))
         ShowRangeFields();
     if (what.has(ShowPart::Clipboard))
@@ -30,8 +36,11 @@ void TBaseForm::ShowDocumentChange(const ShowChanges& what)
         ReturnStripControls(); // the frame bar and the panels, then the strip
     else if (what.has(ShowPart::Frames) || wholeBlock)
         FullCinema();
+    if (what.parts == ShowChanges::everything().parts && WindowGLForm)
+        WindowGLForm->forceRedraw(); // a change of everything (a refresh) draws the simulator anew
     if (what.has(ShowPart::History))
         ShowUndoState();
+    disableControlsWithoutOperation(); // what may run now may have changed with any part
 }
 
 // The views of each part; the areas refine them.
@@ -48,7 +57,10 @@ void TBaseForm::ReturnChangedControls(const ShowChanges& what)
         FormTools->ReturnChangedControls(what);
 }
 
-void TBaseForm::ShowRangeFields() {}
+void TBaseForm::ShowRangeFields()
+{
+    NormalizaciaSpinEditCross();
+}
 
 void TBaseForm::ShowClipboardState() {}
 
