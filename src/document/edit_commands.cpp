@@ -47,12 +47,11 @@ void RegisterEditCommands(CommandTable& table)
             return true;
         },
         [] { return Document().history().redoCount() > 0; });
-    // "Обновить экран": the show's last frame reaches the current one, and every
-    // view shows the store again; the controls may write back what they can show.
+    // "Обновить экран": the show's last frame reaches the current one (a step
+    // when it moved), and every view shows the store again.
     table.setRun(QStringLiteral("view.refresh"), [](const CommandArgs&) {
         {
             UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Обновить экран "));
-            step.settings();
             if (CurrentKadr > LastKadr)
                 LastKadr = ClampKadr(CurrentKadr);
         }
