@@ -776,3 +776,38 @@ TEST_F(ShellTest, UndoByIdRedrawsTheWindowFromTheChangeItNotes)
     EXPECT_EQ(find<TSpeedButton>(QStringLiteral("SpeedButtonUndo"))->toolTip(),
               QStringLiteral("Вернуть прежнее состояние "));
 }
+
+// The shell's own commands run by id give what their controls give.
+TEST_F(BindingTest, TheShellsCommandsByIdDoWhatTheirControlsDo)
+{
+    const auto press = [this](const char* name) {
+        if (QAction* a = form->action(QString::fromLatin1(name)))
+            a->trigger();
+        else
+            find<TSpeedButton>(QString::fromLatin1(name))->click();
+    };
+    const auto byId = [](const char* id) { Commands().run(QString::fromLatin1(id)); };
+    const struct {
+        const char* what;
+        std::function<void()> control, id;
+    } cases[] = {
+        {"undo", [&] { press("SpeedButtonUndo"); }, [&] { byId("edit.undo"); }},
+        {"refresh", [&] { press("itemRefresh"); }, [&] { byId("view.refresh"); }},
+        {"options", [&] { press("SpeedButtonTools"); }, [&] { byId("window.options"); }},
+        {"about", [&] { press("N51"); }, [&] { byId("window.about"); }},
+        {"simulator", [&] { press("SpeedButtonGLaser"); }, [&] { byId("window.simulator"); }},
+    };
+    const Outcome nothing = run([] {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome byControl = run(c.control);
+        EXPECT_TRUE(run(c.id) == byControl);
+        EXPECT_FALSE(byControl == nothing) << "the case does not show the command";
+    }
+    // Redo after undo comes back to the start, which undo alone does not.
+    const Outcome undone = run([&] { press("N65"); });
+    const Outcome redone = run([&] { press("N65"); press("itemRedo"); });
+    EXPECT_TRUE(run([&] { byId("edit.undo"); byId("edit.redo"); }) == redone);
+    EXPECT_TRUE(redone == nothing);
+    EXPECT_FALSE(redone == undone);
+}
