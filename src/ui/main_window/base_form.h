@@ -183,13 +183,14 @@ public:
     TScrollBar* ScrollBarTape = nullptr;
     QMenu* PopupMenuTape = nullptr;
 
-    // ===== The undo history (base_form_undo.cpp, edit/undo_history.*) =====
-    // Undo and redo of the last step; the working frame, the controls and the
-    // views then show the store as the step left it.
+    // ===== The undo history (base_form_undo.cpp; edit.undo and edit.redo in
+    // document/edit_commands.cpp) =====
+    // Undo and redo of the last step; the views then show the store as the
+    // step left it, from the change the command notes.
     void SpeedButtonUndoClick();
     void itemRedoClick();
-    // The undo button, "Вернуть" and "Повторить" follow the history: enabled
-    // state and the hint that names the step.
+    // The hints of the undo button, "Вернуть" and "Повторить" name their steps
+    // (their enabled state is their commands').
     void ShowUndoState();
 
     // ===== Frame clipboard and frame commands (base_form_frames.cpp) =====

@@ -322,6 +322,8 @@ void TBaseForm::bindToolBars()
     for (const CommandControl& c : commandControls_) {
         const Command* command = table.forControl(c.control->objectName());
         Q_ASSERT(command && command->id == c.id);
+        if (!command)
+            continue;
         const QString id = command->id;
         if (auto* button = qobject_cast<TSpeedButton*>(c.control))
             button->onClick([id] { Commands().run(id); });
