@@ -140,10 +140,10 @@ void ListMenuCommands(CommandTable& t)
     add("figure.toTape", QT_TRANSLATE_NOOP("TBaseForm", "Заносить в ленту"), nullptr, {"itemToTape"});
     add("figure.circle", QT_TRANSLATE_NOOP("TBaseForm", "Круг"), nullptr, {"itemCircle"});
     add("figure.spiral", QT_TRANSLATE_NOOP("TBaseForm", "Спираль"), nullptr, {"itemSpiral"});
-    add("figure.lines", QT_TRANSLATE_NOOP("TBaseForm", "Линии"), nullptr, {"itemLines"});
-    add("figure.grids", QT_TRANSLATE_NOOP("TBaseForm", "Сетки"), nullptr, {"itemGrids"});
-    add("figure.polygons", QT_TRANSLATE_NOOP("TBaseForm", "Многоугольники"), nullptr, {"itemPolygons"});
-    add("figure.stars", QT_TRANSLATE_NOOP("TBaseForm", "Звезды"), nullptr, {"itemStars"});
+    add("figure.hotLine", QT_TRANSLATE_NOOP("TBaseForm", "Линии"), nullptr, {"itemLines"});
+    add("figure.grid", QT_TRANSLATE_NOOP("TBaseForm", "Сетки"), nullptr, {"itemGrids"});
+    add("figure.polygon", QT_TRANSLATE_NOOP("TBaseForm", "Многоугольники"), nullptr, {"itemPolygons"});
+    add("figure.star", QT_TRANSLATE_NOOP("TBaseForm", "Звезды"), nullptr, {"itemStars"});
     add("figure.rays", QT_TRANSLATE_NOOP("TBaseForm", "Лучи"), nullptr, {"itemRays"});
 
     // The menu "Управление"

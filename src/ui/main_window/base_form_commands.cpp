@@ -46,8 +46,8 @@ const MenuPlaces MainMenus[] = {
      {"edit.undo", "edit.redo", "frame.cut", "frame.copy", "frame.paste", "frame.pasteInsert", "frame.clear",
       "frame.delete"}},
     {"MenuFigures", QT_TRANSLATE_NOOP("TBaseForm", "Фигуры"),
-     {"figure.toTape", "figure.circle", "figure.spiral", "figure.lines", "figure.grids", "figure.polygons",
-      "figure.stars", "figure.rays"}},
+     {"figure.toTape", "figure.circle", "figure.spiral", "figure.hotLine", "figure.grid", "figure.polygon",
+      "figure.star", "figure.rays"}},
     {"MenuKadr", QT_TRANSLATE_NOOP("TBaseForm", "Кадр"),
      {"range.mirrorVertical", "range.mirrorHorizontal", "range.rotate90", "frame.duplicate", "range.smaller",
       "range.bigger", "frame.moveFirstPoint", "frame.repaint"}},
@@ -302,8 +302,8 @@ void TBaseForm::bindToolBars()
     // button of the chosen kind goes down as after a click on it.
     const std::pair<const char*, TSpeedButton*> figureItems[] = {
         {"figure.circle", SpeedButtonCucle},    {"figure.spiral", SpeedButtonSpiral},
-        {"figure.lines", SpeedButtonHotStat},   {"figure.grids", SpeedButtonSetka},
-        {"figure.polygons", SpeedButtonMnogoUglov}, {"figure.stars", SpeedButtonStars},
+        {"figure.hotLine", SpeedButtonHotStat},   {"figure.grid", SpeedButtonSetka},
+        {"figure.polygon", SpeedButtonMnogoUglov}, {"figure.star", SpeedButtonStars},
         {"figure.rays", SpeedButtonPikaFig},
     };
     for (const auto& [id, button] : figureItems) {
