@@ -312,6 +312,7 @@ void UndoHistory::apply(Step& s)
     s.bytes = stepBytes(s);
     bytes_ += s.bytes;
     lastAppliedSettings_ = s.settings != nullptr;
+    ++appliedSteps_;
     sealed_ = true;
 }
 

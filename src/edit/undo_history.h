@@ -81,6 +81,9 @@ public:
     // last when it held none).
     int lastAppliedFirstKadr() const { return lastAppliedFirst_; }
     int lastAppliedLastKadr() const { return lastAppliedLast_; }
+    // How many steps were undone or redone so far: a view that saw another
+    // count knows the store took a step's bytes back.
+    uint64_t appliedSteps() const { return appliedSteps_; }
     // Bytes the kept steps hold, both sides.
     size_t bytes() const { return bytes_; }
     void clear();
@@ -112,6 +115,7 @@ private:
     bool sealed_ = true; // the newest step may not be continued
     bool lastAppliedSettings_ = false;
     int lastAppliedFirst_ = 0, lastAppliedLast_ = -1;
+    uint64_t appliedSteps_ = 0;
     size_t bytes_ = 0;
 };
 

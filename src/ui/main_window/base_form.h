@@ -192,6 +192,10 @@ public:
     // The hints of the undo button, "Вернуть" and "Повторить" name their steps
     // (their enabled state is their commands').
     void ShowUndoState();
+    // After an undo or redo that held the settings: every control shows them,
+    // and the restored bytes stay as they were.
+    void ShowRestoredSettings();
+    uint64_t seenAppliedSteps_ = 0;
 
     // ===== Frame clipboard and frame commands (base_form_frames.cpp) =====
     void EnablePasting(); // the replace and insert buttons and menu items, once the clipboard is filled
