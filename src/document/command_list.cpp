@@ -134,18 +134,6 @@ void ListMenuCommands(CommandTable& t)
     add("range.morphToPoint", nullptr, QT_TRANSLATE_NOOP("TBaseForm", "Уменьшить фигуру до точки"),
         {"SpeedButtonMorfingToPoint"});
 
-    // The menu "Фигуры": its figure items press the figure kind buttons (their
-    // bodies come from the window while the buttons are the window's);
-    // "Заносить в ленту" only shows its check mark.
-    add("figure.toTape", QT_TRANSLATE_NOOP("TBaseForm", "Заносить в ленту"), nullptr, {"itemToTape"});
-    add("figure.circle", QT_TRANSLATE_NOOP("TBaseForm", "Круг"), nullptr, {"itemCircle"});
-    add("figure.spiral", QT_TRANSLATE_NOOP("TBaseForm", "Спираль"), nullptr, {"itemSpiral"});
-    add("figure.hotLine", QT_TRANSLATE_NOOP("TBaseForm", "Линии"), nullptr, {"itemLines"});
-    add("figure.grid", QT_TRANSLATE_NOOP("TBaseForm", "Сетки"), nullptr, {"itemGrids"});
-    add("figure.polygon", QT_TRANSLATE_NOOP("TBaseForm", "Многоугольники"), nullptr, {"itemPolygons"});
-    add("figure.star", QT_TRANSLATE_NOOP("TBaseForm", "Звезды"), nullptr, {"itemStars"});
-    add("figure.rays", QT_TRANSLATE_NOOP("TBaseForm", "Лучи"), nullptr, {"itemRays"});
-
     // The menu "Управление"
     add("playback.start", QT_TRANSLATE_NOOP("TBaseForm", "Пуск"), nullptr, {"itemStart"});
     add("playback.stop", QT_TRANSLATE_NOOP("TBaseForm", "Стоп"), nullptr, {"itemStop"});

@@ -37,6 +37,9 @@ struct MenuPlaces {
     const char* name;
     const char* caption;
     Places items;
+    // An item first that only shows something and runs no command.
+    const char* shownItem = nullptr;
+    const char* shownCaption = nullptr;
 };
 const MenuPlaces MainMenus[] = {
     {"MenuBlank", " ", {}},
@@ -46,8 +49,9 @@ const MenuPlaces MainMenus[] = {
      {"edit.undo", "edit.redo", "frame.cut", "frame.copy", "frame.paste", "frame.pasteInsert", "frame.clear",
       "frame.delete"}},
     {"MenuFigures", QT_TRANSLATE_NOOP("TBaseForm", "Фигуры"),
-     {"figure.toTape", "figure.circle", "figure.spiral", "figure.hotLine", "figure.grid", "figure.polygon",
-      "figure.star", "figure.rays"}},
+     {"figure.circle", "figure.spiral", "figure.hotLine", "figure.grid", "figure.polygon", "figure.star",
+      "figure.rays"},
+     "itemToTape", QT_TRANSLATE_NOOP("TBaseForm", "Заносить в ленту")},
     {"MenuKadr", QT_TRANSLATE_NOOP("TBaseForm", "Кадр"),
      {"range.mirrorVertical", "range.mirrorHorizontal", "range.rotate90", "frame.duplicate", "range.smaller",
       "range.bigger", "frame.moveFirstPoint", "frame.repaint"}},
@@ -210,6 +214,8 @@ void TBaseForm::buildMenus()
     for (const MenuPlaces& m : MainMenus) {
         QMenu* menu = bar->addMenu(tr(m.caption));
         menu->setObjectName(QString::fromLatin1(m.name));
+        if (m.shownItem)
+            menu->addAction(tr(m.shownCaption))->setObjectName(QString::fromLatin1(m.shownItem));
         for (const char* id : m.items)
             addCommandItem(menu, Listed(id), false);
     }
@@ -298,24 +304,6 @@ void TBaseForm::bindToolBars()
         table.setRun(name, body(handler));
         windowRunCommands_ << name;
     }
-    // The figure items press the figure buttons: the same command, and the
-    // button of the chosen kind goes down as after a click on it.
-    const std::pair<const char*, TSpeedButton*> figureItems[] = {
-        {"figure.circle", SpeedButtonCucle},    {"figure.spiral", SpeedButtonSpiral},
-        {"figure.hotLine", SpeedButtonHotStat},   {"figure.grid", SpeedButtonSetka},
-        {"figure.polygon", SpeedButtonMnogoUglov}, {"figure.star", SpeedButtonStars},
-        {"figure.rays", SpeedButtonPikaFig},
-    };
-    for (const auto& [id, button] : figureItems) {
-        const QString name = QString::fromLatin1(id);
-        if (table.find(name)->run)
-            continue;
-        table.setRun(name, [button](const CommandArgs&) {
-            button->click();
-            return true;
-        });
-        windowRunCommands_ << name;
-    }
     for (const char* id : WindowCommands)
         windowRunCommands_ << QString::fromLatin1(id);
 
@@ -367,6 +355,7 @@ void TBaseForm::disableControlsWithoutOperation()
     // Controls without any command are shown disabled, with their captions and
     // hints; the Keyboard page keeps its buttons.
     menuBar()->findChild<QMenu*>(QStringLiteral("MenuBlank"))->menuAction()->setEnabled(false);
+    action(QStringLiteral("itemToTape"))->setEnabled(false); // it only shows its check mark
     for (TSpeedButton* button : SpeedButtonEdit)
         button->setEnabled(false);
     SpeedButton15->setEnabled(false);

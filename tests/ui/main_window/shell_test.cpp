@@ -601,11 +601,13 @@ std::vector<QObject*> ShellControls(TBaseForm* form)
     return controls;
 }
 
-// The controls that run no command: the edit bar's eight spare buttons and
-// "Закрыть меню", which only closes the strip's menu.
+// The controls that run no command: the edit bar's eight spare buttons,
+// "Заносить в ленту", which only shows its check mark, and "Закрыть меню",
+// which only closes the strip's menu.
 bool RunsNoCommand(const QString& name)
 {
-    return name.startsWith(QLatin1String("SpeedButtonEdit")) || name == QLatin1String("N7");
+    return name.startsWith(QLatin1String("SpeedButtonEdit")) || name == QLatin1String("itemToTape")
+        || name == QLatin1String("N7");
 }
 
 void Press(QObject* control)
@@ -655,7 +657,7 @@ TEST_F(ShellTest, EveryButtonAndItemRunsTheCommandTheTableNamesForIt)
     }
     for (const Command& c : saved)
         Commands().setRun(c.id, c.run, c.enabled);
-    EXPECT_EQ(pressed, 13 + 21 + 7 + 8 + 8 + 8 + 5 + 8 + 1 + 2 + 13); // the bars, the menus, the strip
+    EXPECT_EQ(pressed, 13 + 21 + 7 + 8 + 7 + 8 + 5 + 8 + 1 + 2 + 13); // the bars, the menus, the strip
 
     // Every control the table names is one of the window's.
     for (const Command& c : Commands().all())
