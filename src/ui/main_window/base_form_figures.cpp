@@ -416,6 +416,8 @@ void TBaseForm::ReturnFigureControls()
     SpeedButtonOffMade->setDown(true);
     SyncBoundGroup(BoundGroup::Figure);
     Bindings->showGroup(BoundGroup::Figure);
+    // The labels show the slots, which a bar already at the end of its range
+    // leaves as they were (a 0 under a bar at 1), not the bars' values.
     LabelSizeXStat->setText(QString::number(SettingsBlock[Slot::FigureSizeX]));
     LabelSizeYStat->setText(QString::number(SettingsBlock[Slot::FigureSizeY]));
     LabelSizeInStat->setText(QString::number(SettingsBlock[Slot::FigureInner]));
