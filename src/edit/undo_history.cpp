@@ -1,5 +1,7 @@
 #include "edit/undo_history.h"
 
+#include "core/lasting_owners.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -82,7 +84,13 @@ UndoHistory::UndoHistory()
         freeRoom_.push_back(i); // place 0 first
 }
 
-UndoHistory::~UndoHistory() { clear(); }
+UndoHistory::~UndoHistory()
+{
+    // At the process's end whoever listens may already be gone (the document
+    // is destroyed before the history it made): the last clear tells nobody.
+    changed = nullptr;
+    clear();
+}
 
 UndoHistory::Block UndoHistory::takeBlock()
 {
@@ -288,8 +296,12 @@ void UndoHistory::trim()
 void UndoHistory::apply(Step& s)
 {
     bytes_ -= s.bytes;
+    lastAppliedFirst_ = KadrCount;
+    lastAppliedLast_ = -1;
     for (Kept& kept : s.kadrs) {
         const int k = kept.k;
+        lastAppliedFirst_ = std::min(lastAppliedFirst_, k);
+        lastAppliedLast_ = std::max(lastAppliedLast_, k);
         if (kept.block) {
             SwapWords(kept.block.slots, SlotsOf(k), KadrSlotCount);
             SwapWords(kept.block.attrs, KadrAttr(k), KadrAttrCount);
@@ -308,6 +320,7 @@ void UndoHistory::apply(Step& s)
     s.bytes = stepBytes(s);
     bytes_ += s.bytes;
     lastAppliedSettings_ = s.settings != nullptr;
+    ++appliedSteps_;
     sealed_ = true;
 }
 
@@ -370,3 +383,7 @@ void ResetUndoHistory()
     ShowHistory().changed = nullptr;
     ShowHistory().clear();
 }
+
+namespace {
+const LastingOwner registered("undo history", ResetUndoHistory);
+} // namespace

@@ -1,6 +1,7 @@
 #include "figures/figures.h"
 
 #include "core/drawing_colour.h"
+#include "core/lasting_owners.h"
 #include "core/settings_slots.h"
 #include "core/store.h"
 #include "edit/rotate_xy.h"
@@ -481,3 +482,5 @@ void ResetFigureState()
     ResetDinamicFigura();
     ResetFigurePage();
 }
+
+static const LastingOwner FigureStateOwner("figures", ResetFigureState);

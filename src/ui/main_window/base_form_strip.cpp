@@ -1,6 +1,7 @@
 // The film strip: drawing, presses, the frame scroll bar and its popup menu.
 #include "core/store.h"
-#include "edit/undo_history.h"
+#include "document/command_table.h"
+#include "document/show_document.h"
 #include "ui/main_window/base_form.h"
 #include "ui/views/film_strip.h"
 
@@ -61,52 +62,7 @@ void TBaseForm::buildStrip()
     connect(PopupMenuTape, &QMenu::aboutToShow, this, [this] { PopupMenuTapePopup(); });
     PaintBoxCinema->popupMenu = PopupMenuTape;
 
-    using Handler = void (TBaseForm::*)();
-    // An item; its shortcut also acts from anywhere in the main window.
-    const auto addItem = [this](QMenu* menu, const char* name, const QString& caption, Handler handler,
-                                const QKeySequence& shortcut = {}) {
-        QAction* item = menu->addAction(caption);
-        item->setObjectName(QString::fromLatin1(name));
-        if (!shortcut.isEmpty()) {
-            item->setShortcut(shortcut);
-            addAction(item);
-        }
-        if (handler)
-            connect(item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-        return item;
-    };
-    const auto addSeparator = [this](const char* name) {
-        PopupMenuTape->addSeparator()->setObjectName(QString::fromLatin1(name));
-    };
-
-    QMenu* nomer = PopupMenuTape->addMenu(tr("Кадр --"));
-    nomer->setObjectName(QStringLiteral("PopurNomerKadra"));
-    nomer->menuAction()->setObjectName(QStringLiteral("PopurNomerKadra"));
-    addItem(nomer, "PopurMarkStart", tr("Отметка начала"), &TBaseForm::PopurMarkStartClick);
-    addItem(nomer, "PopurMarkFinish", tr("Отметка конца"), &TBaseForm::PopurMarkFinishClick);
-    addItem(nomer, "itemBegCopy", tr("Начало копирования "), nullptr);
-    addItem(nomer, "popurLastKadr", tr("Установить последний кадр "), &TBaseForm::popurLastKadrClick);
-    addSeparator("N9");
-    addItem(PopupMenuTape, "PopurOpenFigura", tr("Фигура из файла"), &TBaseForm::SpeedButtonOpenInsertKadrClick);
-    addSeparator("N11");
-    addItem(PopupMenuTape, "N1", tr("Копировать в буфер"), &TBaseForm::SpeedButtonCopyKadrToBuffClick,
-            QKeySequence(Qt::Key_F5));
-    addItem(PopupMenuTape, "N2", tr("Вставить фигуру из буфера"), &TBaseForm::SpeedButtonPasteKadrInsertClick,
-            QKeySequence(Qt::Key_Insert));
-    addItem(PopupMenuTape, "N5", tr("Заменить фигурой из буфера"), &TBaseForm::SpeedButtonPasteKadrClick,
-            QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-    addItem(PopupMenuTape, "N3", tr("Удалить кадр"), &TBaseForm::SpeedButtonDelkadrClick,
-            QKeySequence(Qt::Key_Delete));
-    addItem(PopupMenuTape, "N6", tr("Очистить кадр"), &TBaseForm::SpeedButtonClearKadrClick,
-            QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-    addItem(PopupMenuTape, "PopurRepaintKadr", tr("Перекрасить"), &TBaseForm::itemRepaintKadrClick);
-    addSeparator("N4");
-    addItem(PopupMenuTape, "ItemTostart", tr("К первому кадру "), &TBaseForm::ItemTostartClick,
-            QKeySequence(Qt::Key_F11));
-    addItem(PopupMenuTape, "itemFinishKadr", tr("К последнему кадру "), &TBaseForm::itemFinishKadrClick,
-            QKeySequence(Qt::Key_F12));
-    addSeparator("N8");
-    addItem(PopupMenuTape, "N7", tr("Закрыть меню"), nullptr);
+    buildStripMenu(); // its items from the command table (base_form_commands.cpp)
 }
 
 void TBaseForm::FullCinema()
@@ -167,29 +123,26 @@ void TBaseForm::PaintBoxCinemaMouseDown(Qt::MouseButton button, int x, int y)
         return; // no frame of the store under the press
     const int k = int(k64);
     const int third = Cinema::CellThird(x);
+    ShowDocument::Batch batch(Document()); // one redraw for the press
+    int selected = CurrentKadr;
     if (y > Cinema::TopBandEnd && y < Cinema::BottomBandStart) {
-        CurrentKadr = k;
+        selected = k;
     } else if (y < Cinema::TopBandEnd) {
         if (third == 0)
             CopyKadr(k);
         else if (third == 1)
             PasteKadr(k);
-        else {
-            UndoStep step(QT_TR_NOOP("Установить последний кадр "));
-            LastKadr = k;
-        }
+        else
+            Commands().run(QStringLiteral("strip.setLast"), {k});
     } else if (y > Cinema::BottomBandStart) {
         TSpinEdit* field = third == 0 ? SpinEditCrossBegin : third == 1 ? SpinEditCrossFinish : SpinEditBegKardCopy;
         if (field)
             field->setValue(k + 1);
     }
-    if (CurrentKadr > LastKadr) {
-        UndoStep step(QT_TR_NOOP("Установить последний кадр "));
-        LastKadr = CurrentKadr;
-    }
-    TapeToMade(CurrentKadr);
+    if (selected > LastKadr)
+        Commands().run(QStringLiteral("strip.setLast"), {selected});
+    Commands().run(QStringLiteral("frame.select"), {selected});
     ScrollBarTape->setPosition(CurrentKadr);
-    FullCinema();
     StatusBar1->setPanel(3, tr("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
 }
 
@@ -215,24 +168,37 @@ void TBaseForm::ScrollBarTapeChange()
     // No effects tick can come between the lines of a handler. The effects timer
     // runs afterwards whether or not it ran before, but keeps its phase: a restart
     // on every step of a fast playback would keep it from ever ticking.
-    CurrentKadr = std::min(ScrollBarTape->position(), MaxKadrIndex);
-    TapeToMade(CurrentKadr);
-    FullCinema();
+    // A position that is already the current frame (the bar following a
+    // command, playback) selects nothing again.
+    const int k = std::min(ScrollBarTape->position(), MaxKadrIndex);
+    if (k != CurrentKadr)
+        Commands().run(QStringLiteral("frame.select"), {k});
     StatusBar1->setPanel(3, tr("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
     if (!TimerEffects->isActive())
         TimerEffects->start();
 }
 
+void TBaseForm::RunMovingTapeBar(const char* id)
+{
+    ShowDocument::Batch batch(Document());
+    if (Commands().run(QString::fromLatin1(id)))
+        ScrollBarTape->setPosition(CurrentKadr);
+}
+
+// The two items move the strip and the working frame; the frame bar stays
+// where it was, as it always has from these items.
 void TBaseForm::ItemTostartClick()
 {
-    CurrentKadr = 0;
-    FullCinema();
+    keepTapeBar_ = true;
+    Commands().run(QStringLiteral("strip.toFirst"));
+    keepTapeBar_ = false;
 }
 
 void TBaseForm::itemFinishKadrClick()
 {
-    CurrentKadr = LastKadr;
-    FullCinema();
+    keepTapeBar_ = true;
+    Commands().run(QStringLiteral("strip.toLast"));
+    keepTapeBar_ = false;
 }
 
 void TBaseForm::PopupMenuTapePopup()
@@ -246,6 +212,7 @@ void TBaseForm::ReturnStripControls()
 {
     StatusBar1->setPanel(1, tr("Kaдр: %1").arg(CurrentKadr + 1));
     StatusBar1->setPanel(2, tr("Финиш: %1").arg(LastKadr + 1));
-    ScrollBarTape->setPosition(CurrentKadr);
+    if (!keepTapeBar_)
+        ScrollBarTape->setPosition(CurrentKadr);
     FullCinema();
 }
