@@ -7,6 +7,9 @@
 #include "document/command_host.h"
 #include "document/command_table.h"
 #include "edit/undo_history.h"
+#include "document/figure_making.h"
+#include "figures/dinamic_figura.h"
+#include "figures/figure_page.h"
 #include "figures/figures.h"
 #include "output/effects_engine.h"
 
@@ -41,17 +44,52 @@ const Partners& Pairs()
     return p;
 }
 
-const char* const KindTexts[9] = {
-    QT_TRANSLATE_NOOP("TBaseForm", " Нет Выбранной фигуры! "),
-    QT_TRANSLATE_NOOP("TBaseForm", " Создание окружности"),
-    QT_TRANSLATE_NOOP("TBaseForm", " Создание спирали"),
-    QT_TRANSLATE_NOOP("TBaseForm", " Создание сетки"),
-    QT_TRANSLATE_NOOP("TBaseForm", " Создание многоугольника"),
-    QT_TRANSLATE_NOOP("TBaseForm", " Создание звезды"),
-    QT_TRANSLATE_NOOP("TBaseForm", " Создание остроконечной фигуры"),
-    QT_TRANSLATE_NOOP("TBaseForm", " Создание горячих точек"),
-    QT_TRANSLATE_NOOP("TBaseForm", " Создание синусоиды"),
-};
+// The figure page's bars keep their values in the figure page
+// (figures/figure_page.h), where the figure making, the animated figure's tick
+// and the effect file read them: one value, whichever way it was set.
+using PageField = int32_t& (*)(FigurePageValues&);
+
+template <int32_t FigurePageValues::*Member>
+int32_t& PageBar(FigurePageValues& page)
+{
+    return page.*Member;
+}
+
+template <int Channel, int32_t DinamicChannelBars::*Member>
+int32_t& ChannelBar(FigurePageValues& page)
+{
+    return page.channels[Channel].*Member;
+}
+
+template <int Channel>
+void AddChannel(std::vector<PageField>& fields, const char* speed, const char* lower, const char* upper)
+{
+    fields[size_t(IndexOf(speed))] = ChannelBar<Channel, &DinamicChannelBars::speed>;
+    fields[size_t(IndexOf(lower))] = ChannelBar<Channel, &DinamicChannelBars::lower>;
+    fields[size_t(IndexOf(upper))] = ChannelBar<Channel, &DinamicChannelBars::upper>;
+}
+
+// The field of each binding in the figure page; nullptr for a value kept here.
+const std::vector<PageField>& PageFields()
+{
+    static const std::vector<PageField> fields = [] {
+        std::vector<PageField> f(ControlBindings().size(), nullptr);
+        f[size_t(IndexOf("ScrollBarGorzStat"))] = PageBar<&FigurePageValues::sizeX>;
+        f[size_t(IndexOf("ScrollBarVertStat"))] = PageBar<&FigurePageValues::sizeY>;
+        f[size_t(IndexOf("ScrollBarSizeInStat"))] = PageBar<&FigurePageValues::inner>;
+        f[size_t(IndexOf("ScrollBarOptionStat"))] = PageBar<&FigurePageValues::option>;
+        f[size_t(IndexOf("ScrollBarCornerStat"))] = PageBar<&FigurePageValues::corners>;
+        f[size_t(IndexOf("ScrollBarPoints"))] = PageBar<&FigurePageValues::density>;
+        AddChannel<ChannelX>(f, "ScrollBarDinamSpeedX", "ScrollBarDinamLowerX", "ScrollBarDinamHighX");
+        AddChannel<ChannelY>(f, "ScrollBarDinamSpeedY", "ScrollBarDinamLowerY", "ScrollBarDinamHighY");
+        AddChannel<ChannelIn>(f, "ScrollBarDinamSpeedIn", "ScrollBarDinamLowerIn", "ScrollBarDinamHighIn");
+        AddChannel<ChannelKolvo>(f, "ScrollBarDinamSpeedKolvo", "ScrollBarDinamLowerKolvo", "ScrollBarDinamHighKLV");
+        AddChannel<ChannelCorner>(f, "ScrollBarDinamSpeedCorner", "ScrollBarDinamLowerCorner",
+                                  "ScrollBarDinamHighCorn");
+        return f;
+    }();
+    return fields;
+}
 
 void HeadlessFigureRedraw();
 
@@ -63,18 +101,12 @@ std::function<void()>& FigureRedraw()
 
 void HeadlessFigureRedraw()
 {
-    UndoStep step(Figures);
-    step.settings();
-    const int32_t kind = SettingsBlock[Slot::FigureKind];
-    if (kind != 0)
-        step.kadr(ClampKadr(CurrentKadr));
-    SettingsBlock[Slot::FigureMark] = 0;
-    const bool made = GreateFigureOfKind(kind, Bound().value(Pairs().points));
+    bool made = false;
+    const char* text = MakeFigure(&made);
     Document().note(ShowChanges().addSlots(Slot::FigureMark, Slot::FigureMark));
     if (made)
         Document().noteKadrs(CurrentKadr, CurrentKadr);
-    Commands().host().status(
-        QCoreApplication::translate("TBaseForm", made && kind >= 1 && kind <= 8 ? KindTexts[kind] : KindTexts[0]));
+    Commands().host().status(QCoreApplication::translate("TBaseForm", text));
 }
 
 void SetSlot(const ControlBinding& b, int value)
@@ -161,15 +193,26 @@ int BoundValues::value(int binding) const
     const ControlBinding& b = ControlBindings()[size_t(binding)];
     if (b.isChoice())
         return Document().choice(ShowChoice(b.choice)) ? 1 : 0;
+    if (const PageField field = PageFields()[size_t(binding)])
+        return field(FigurePage());
     return values_[size_t(binding)];
+}
+
+bool BoundValues::store(int binding, int value)
+{
+    int32_t& kept = PageFields()[size_t(binding)] ? PageFields()[size_t(binding)](FigurePage())
+                                                  : values_[size_t(binding)];
+    if (kept == value)
+        return false;
+    kept = value;
+    return true;
 }
 
 void BoundValues::keep(int binding, int value)
 {
-    if (binding < 0 || binding >= int(values_.size()) || values_[size_t(binding)] == value)
+    if (binding < 0 || binding >= int(values_.size()))
         return;
-    values_[size_t(binding)] = value;
-    if (!ControlBindings()[size_t(binding)].hasSlot())
+    if (store(binding, value) && !ControlBindings()[size_t(binding)].hasSlot())
         Q_EMIT valueChanged(binding);
 }
 
@@ -177,13 +220,19 @@ void BoundValues::reset()
 {
     const auto& t = ControlBindings();
     if (values_.size() != t.size()) {
+        // The figure page's values start as the page does (figures/figure_page.h).
         values_.resize(t.size());
         for (size_t i = 0; i < t.size(); ++i)
             values_[i] = t[i].form;
         return;
     }
     for (size_t i = 0; i < t.size(); ++i)
-        keep(int(i), t[i].form); // a window shows the values without a slot again
+        store(int(i), t[i].form);
+    // A window shows the values without a slot again, also those of a figure
+    // page that was reset before.
+    for (size_t i = 0; i < t.size(); ++i)
+        if (!t[i].hasSlot() && !t[i].isChoice())
+            Q_EMIT valueChanged(int(i));
 }
 
 BoundValues& Bound()

@@ -92,7 +92,8 @@ const std::vector<ControlBinding>& ControlBindings();
 int BindingOfControl(const QString& objectName);
 int BindingOfCommand(const QString& id);
 
-// The values the controls show, one per binding (a choice reads the document).
+// The values the controls show, one per binding: a choice reads the document,
+// the figure page's bars read and write the figure page (figures/figure_page.h).
 class BoundValues : public QObject {
     Q_OBJECT
 public:
@@ -112,7 +113,8 @@ public:
     void keep(int binding, int value);
 
 private:
-    std::vector<int> values_;
+    bool store(int binding, int value); // true when the value changed
+    std::vector<int32_t> values_;
 };
 
 BoundValues& Bound();

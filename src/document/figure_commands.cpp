@@ -6,6 +6,7 @@
 #include "document/command_host.h"
 #include "document/command_list.h"
 #include "document/command_table.h"
+#include "document/control_bindings.h"
 #include "document/figure_making.h"
 #include "document/show_document.h"
 #include "edit/undo_history.h"
@@ -34,22 +35,21 @@ QString Translated(const char* text)
     return QCoreApplication::translate("TBaseForm", text);
 }
 
-FigureSetupApplier& Applier()
+ShowChanges KindChanged()
 {
-    static FigureSetupApplier apply;
-    return apply;
+    return ShowChanges().addSlots(Slot::FigureKind, Slot::FigureKind);
 }
 
 // A figure kind: the kind slot, and the figure drawn into the current frame.
-// The figure slots these commands write are said as the figure page's change
-// (Figures), not as Settings: a Settings change makes the window's controls
-// follow the whole block, which starts again without a figure kind.
+// The kind is a settings slot and is said as one (a note with its slot only
+// shows the controls of that slot); the channels' on states below are not in
+// the settings block and are said as the figure page's change (Figures).
 bool ChooseKind(int32_t kind)
 {
     UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Фигуры"));
     step.settings();
     SettingsBlock[Slot::FigureKind] = kind;
-    Document().note(ShowPart::Figures);
+    Document().note(KindChanged());
     if (kind == 0)
         return true;
     const char* made = MakeFigure();
@@ -146,86 +146,43 @@ bool LoadSetup(const CommandArgs& args)
     }
     std::memcpy(EffectBlock, bytes.constData(), EffectFileSize);
     const EffectSetup s = DecodeEffectSetup(EffectBlock);
-    if (Applier())
-        Applier()(s);
-    else
-        ApplyFigureSetupWithoutWindow(s);
+    ApplyFigureSetup(s);
     SettingsBlock[Slot::FigureKind] = s.kind;
-    Document().note(ShowChanges::kadrs(CurrentKadr, CurrentKadr).add(ShowPart::Figures));
+    Document().note(ShowChanges::kadrs(CurrentKadr, CurrentKadr).merge(KindChanged()).add(ShowPart::Figures));
     return true;
 }
 
-// A bar's position moves only inside its range, and its move redraws the
-// figure as the bar's handler does.
-struct BarRange {
-    int32_t min, max;
-};
-int32_t Within(int32_t v, BarRange r)
-{
-    return std::clamp(v, r.min, r.max);
-}
-
-void MoveSize(int32_t FigurePageValues::*bar, int slot, int32_t FigurePageValues::*other, int otherSlot, int32_t v);
-
-void MoveSize(int32_t FigurePageValues::*bar, int slot, int32_t FigurePageValues::*other, int otherSlot, int32_t v)
-{
-    FigurePageValues& page = FigurePage();
-    v = Within(v, {1, 250});
-    if (page.*bar == v)
-        return;
-    page.*bar = v;
-    UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Фигуры"), FigureMerge::Figure + slot);
-    FigureStepCovers(step);
-    SettingsBlock[slot] = v;
-    if (SettingsBlock[Slot::FigureSizesLinked] == 1)
-        MoveSize(other, otherSlot, bar, slot, v);
-    MakeFigure();
-}
-
-void MoveBar(int32_t FigurePageValues::*bar, int slot, BarRange range, int32_t v)
-{
-    FigurePageValues& page = FigurePage();
-    v = Within(v, range);
-    if (page.*bar == v)
-        return;
-    page.*bar = v;
-    UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Фигуры"), FigureMerge::Figure + slot);
-    FigureStepCovers(step);
-    if (slot < SettingsSlotCount)
-        SettingsBlock[slot] = v;
-    MakeFigure();
-}
-
-// The channel bars' ranges: speed, lower, upper.
-constexpr BarRange ChannelRanges[DinamicChannelCount][3] = {
-    {{1, 20}, {1, 100}, {101, 250}},
-    {{1, 20}, {1, 100}, {101, 250}},
-    {{1, 20}, {1, 50}, {55, 100}},
-    {{1, 20}, {1, 4}, {5, 12}},
-    {{1, 20}, {1, 90}, {100, 250}},
-};
-
 } // namespace
 
-void SetFigureSetupApplier(FigureSetupApplier apply)
+void ApplyFigureSetup(const EffectSetup& s)
 {
-    Applier() = std::move(apply);
-}
-
-void ApplyFigureSetupWithoutWindow(const EffectSetup& s)
-{
-    MoveBar(&FigurePageValues::density, SettingsSlotCount, {10, 250}, s.density);
-    MoveSize(&FigurePageValues::sizeX, Slot::FigureSizeX, &FigurePageValues::sizeY, Slot::FigureSizeY, s.sizeX);
-    MoveSize(&FigurePageValues::sizeY, Slot::FigureSizeY, &FigurePageValues::sizeX, Slot::FigureSizeX, s.sizeY);
-    MoveBar(&FigurePageValues::inner, Slot::FigureInner, {1, 100}, s.inner);
-    MoveBar(&FigurePageValues::option, Slot::FigureOption, {1, 255}, s.option);
-    MoveBar(&FigurePageValues::corners, Slot::FigureCorners, {1, 12}, s.corners);
+    const auto set = [](const char* bar, int32_t value) {
+        const int i = BindingOfControl(QString::fromLatin1(bar));
+        const ControlBinding& b = ControlBindings()[size_t(i)];
+        const int v = std::clamp<int32_t>(value, b.min, b.max);
+        if (v != Bound().value(i))
+            SetBoundValue(i, v);
+    };
+    set("ScrollBarPoints", s.density);
+    set("ScrollBarGorzStat", s.sizeX);
+    set("ScrollBarVertStat", s.sizeY);
+    set("ScrollBarSizeInStat", s.inner);
+    set("ScrollBarOptionStat", s.option);
+    set("ScrollBarCornerStat", s.corners);
+    // The channels' bars redraw nothing.
+    const char* const channelBars[DinamicChannelCount][3] = {
+        {"ScrollBarDinamSpeedX", "ScrollBarDinamLowerX", "ScrollBarDinamHighX"},
+        {"ScrollBarDinamSpeedY", "ScrollBarDinamLowerY", "ScrollBarDinamHighY"},
+        {"ScrollBarDinamSpeedIn", "ScrollBarDinamLowerIn", "ScrollBarDinamHighIn"},
+        {"ScrollBarDinamSpeedKolvo", "ScrollBarDinamLowerKolvo", "ScrollBarDinamHighKLV"},
+        {"ScrollBarDinamSpeedCorner", "ScrollBarDinamLowerCorner", "ScrollBarDinamHighCorn"},
+    };
     for (int c = 0; c < DinamicChannelCount; ++c) {
-        DinamicChannelBars& bars = FigurePage().channels[c];
-        bars.speed = Within(s.channels[c].speed, ChannelRanges[c][0]);
-        bars.lower = Within(s.channels[c].lower, ChannelRanges[c][1]);
-        bars.upper = Within(s.channels[c].upper, ChannelRanges[c][2]);
-        bars.on = s.channels[c].on;
+        const DinamicChannelBars& bars = s.channels[c];
+        set(channelBars[c][0], bars.speed);
+        set(channelBars[c][1], bars.lower);
+        set(channelBars[c][2], bars.upper);
+        FigurePage().channels[c].on = bars.on; // the buttons follow the document's change
     }
 }
 

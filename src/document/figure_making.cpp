@@ -2,11 +2,14 @@
 
 #include "core/settings_slots.h"
 #include "core/store.h"
+#include "document/control_bindings.h"
 #include "edit/undo_history.h"
 #include "figures/figure_page.h"
 #include "figures/figures.h"
 
 #include <QtGlobal>
+
+#include <initializer_list>
 
 namespace {
 
@@ -33,14 +36,16 @@ void FigureStepCovers(UndoStep& step)
         step.kadr(ClampKadr(CurrentKadr));
 }
 
-const char* MakeFigure()
+const char* MakeFigure(bool* made)
 {
     UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Фигуры"));
     FigureStepCovers(step);
     SettingsBlock[Slot::FigureMark] = 0;
     const int32_t kind = SettingsBlock[Slot::FigureKind];
-    const bool made = GreateFigureOfKind(kind, FigurePage().density);
-    return made ? KindTexts[kind] : KindTexts[0];
+    const bool drawn = GreateFigureOfKind(kind, FigurePage().density);
+    if (made)
+        *made = drawn;
+    return drawn && kind >= 1 && kind <= 8 ? KindTexts[kind] : KindTexts[0];
 }
 
 bool FigureKindChosen()
@@ -63,6 +68,9 @@ bool StepDinamicFigure()
     else if (kind == 2)
         GreateSpiral();
     CountDownDinamicChannels(bars);
+    for (const char* bar : {"ScrollBarGorzStat", "ScrollBarVertStat", "ScrollBarSizeInStat", "ScrollBarCornerStat",
+                            "ScrollBarOptionStat"})
+        SyncBoundControl(BindingOfControl(QString::fromLatin1(bar)));
     return true;
 }
 

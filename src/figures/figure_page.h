@@ -2,9 +2,10 @@
 // The figure page's values that the settings block does not keep: the
 // positions of its bars (a generator may clamp a figure slot below its bar's
 // position, and the effect file keeps the bar's), the density of the line
-// figures and the animated figure's channels. The editor's window keeps its
-// bars and channel buttons equal to these; a command without a window reads
-// and writes them here.
+// figures and the animated figure's channels. They are the one home of these
+// values: the bound values of the figure page's bars (document/control_bindings.h)
+// read and write them, the figure making, the animated figure's tick and the
+// effect file read them, and the window's bars and channel buttons show them.
 #include "figures/dinamic_figura.h"
 
 #include <cstdint>

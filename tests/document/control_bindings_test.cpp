@@ -7,12 +7,17 @@
 #include "document/control_bindings.h"
 #include "document/show_document.h"
 #include "edit/undo_history.h"
+#include "figures/dinamic_figura.h"
+#include "figures/figure_page.h"
 #include "output/effects_engine.h"
 #include "state/lasting_state.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -215,4 +220,77 @@ TEST_F(ControlBindingsTest, AFigureParameterRedrawsTheChosenFigureIntoTheCurrent
     EXPECT_EQ(SettingsBlock[Slot::FigureSizeX], 0);
     EXPECT_EQ(SettingsBlock[Slot::FigureSizeY], 0);
     EXPECT_NE(std::vector<int32_t>(Kadr(3), Kadr(3) + KadrSlotCount), drawn) << "the step kept the frame";
+}
+
+namespace {
+// The figure page's bar values in one row: density, sizes, inner, option,
+// corners, then speed, lower and upper of each channel.
+std::vector<int32_t> PageRow(const EffectSetup& s)
+{
+    std::vector<int32_t> row{s.density, s.sizeX, s.sizeY, s.inner, s.option, s.corners};
+    for (const DinamicChannelBars& c : s.channels)
+        row.insert(row.end(), {c.speed, c.lower, c.upper});
+    return row;
+}
+
+std::vector<int32_t> PageRow()
+{
+    const FigurePageValues& page = FigurePage();
+    EffectSetup s;
+    s.density = page.density;
+    s.sizeX = page.sizeX;
+    s.sizeY = page.sizeY;
+    s.inner = page.inner;
+    s.option = page.option;
+    s.corners = page.corners;
+    std::copy(std::begin(page.channels), std::end(page.channels), std::begin(s.channels));
+    return PageRow(s);
+}
+} // namespace
+
+// Without a window, each figure page bar's command sets one value of the
+// figure page of its own, the one its binding reads and the effect file keeps.
+TEST_F(ControlBindingsTest, EachFigurePageBarIsOneValueOfTheFigurePageThatTheEffectFileKeeps)
+{
+    QTemporaryDir dir;
+    const auto& t = ControlBindings();
+    std::vector<int> fieldOf(t.size(), -1);
+    constexpr int CornerLower = 6 + 3 * ChannelCorner + 1; // kept in the corner count's byte
+    for (int i = 0; i < int(t.size()); ++i) {
+        const ControlBinding& b = t[size_t(i)];
+        if ((b.group != BoundGroup::Figure && b.group != BoundGroup::Dinamic) || b.kind != BoundKind::Bar)
+            continue;
+        SCOPED_TRACE(b.command);
+        ResetLastingState();
+        const std::vector<int32_t> before = PageRow();
+        const int v = otherValue(i);
+        ASSERT_TRUE(run(b, v));
+        EXPECT_EQ(Bound().value(i), v);
+        const std::vector<int32_t> after = PageRow();
+        for (int f = 0; f < int(after.size()); ++f) {
+            if (after[size_t(f)] == before[size_t(f)])
+                continue;
+            EXPECT_EQ(fieldOf[size_t(i)], -1) << "a second value changed: " << f;
+            EXPECT_EQ(after[size_t(f)], v);
+            fieldOf[size_t(i)] = f;
+        }
+        EXPECT_NE(fieldOf[size_t(i)], -1) << "no value of the figure page changed";
+
+        const QString file = dir.filePath(QString::fromLatin1(b.command));
+        ASSERT_TRUE(Commands().run(QStringLiteral("figure.saveSetup"), {file}));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        ASSERT_EQ(bytes.size(), EffectFileSize);
+        std::vector<int32_t> kept = PageRow(DecodeEffectSetup(reinterpret_cast<const uint8_t*>(bytes.constData())));
+        kept[CornerLower] = after[CornerLower];
+        EXPECT_EQ(kept, after) << "the effect file keeps the page";
+    }
+    std::vector<int> fields;
+    for (int f : fieldOf)
+        if (f >= 0)
+            fields.push_back(f);
+    std::sort(fields.begin(), fields.end());
+    EXPECT_EQ(fields.size(), PageRow().size()) << "every value of the page has its bar";
+    EXPECT_EQ(std::unique(fields.begin(), fields.end()), fields.end()) << "no two bars share a value";
 }

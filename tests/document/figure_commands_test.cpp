@@ -6,6 +6,7 @@
 #include "core/store.h"
 #include "document/command_host.h"
 #include "document/command_table.h"
+#include "document/control_bindings.h"
 #include "document/figure_commands.h"
 #include "document/figure_making.h"
 #include "document/show_document.h"
@@ -97,7 +98,8 @@ TEST_F(FigureCommandsTest, EachKindDrawsItsFigureIntoTheCurrentFrameAsOneUndoSte
 
         ASSERT_EQ(spy.count(), 1) << "one change for the whole command";
         const auto what = spy.at(0).at(0).value<ShowChanges>();
-        EXPECT_TRUE(what.has(ShowPart::Figures));
+        EXPECT_TRUE(what.hasSlot(Slot::FigureKind));
+        EXPECT_LE(what.firstSlot, what.lastSlot) << "its slots, not the whole block";
         EXPECT_TRUE(what.has(ShowPart::Frames));
         EXPECT_EQ(what.firstKadr, 3);
         EXPECT_EQ(what.lastKadr, 3);
@@ -153,21 +155,32 @@ TEST_F(FigureCommandsTest, ChannelCommandsSetToggleAndSwitchOffOnlyTheirChannel)
 
 TEST_F(FigureCommandsTest, TheAnimatedFigureMovesOnlyChannelsThatAreOnInOneStep)
 {
-    ASSERT_TRUE(Commands().run(QStringLiteral("figure.circle")));
-    const FrameBytes circle = FrameOf(3);
-    const int stepsBefore = Document().history().undoCount();
-    EXPECT_TRUE(StepDinamicFigure());
-    EXPECT_EQ(SettingsBlock[Slot::FigureSizeX], 200) << "no channel is on";
-    FigurePage().channels[ChannelX].on = true;
-    for (int t = 0; t < 5; ++t)
-        ASSERT_TRUE(StepDinamicFigure());
-    EXPECT_LT(SettingsBlock[Slot::FigureSizeX], 200);
-    EXPECT_EQ(SettingsBlock[Slot::FigureSizeY], 200);
-    EXPECT_NE(FrameOf(3), circle) << "the circle is redrawn at its new size";
-    EXPECT_EQ(Document().history().undoCount(), stepsBefore + 1) << "the ticks are one step";
-    ASSERT_TRUE(Document().history().undo());
-    EXPECT_EQ(FrameOf(3), circle);
-    EXPECT_EQ(SettingsBlock[Slot::FigureSizeX], 200);
+    // The size bars follow the slot the channel moved, as the window's do: a
+    // linked size moves with it.
+    for (const int32_t linked : {0, 1}) {
+        SCOPED_TRACE(linked);
+        start();
+        SettingsBlock[Slot::FigureSizesLinked] = linked;
+        ASSERT_TRUE(Commands().run(QStringLiteral("figure.circle")));
+        const FrameBytes circle = FrameOf(3);
+        const int stepsBefore = Document().history().undoCount();
+        EXPECT_TRUE(StepDinamicFigure());
+        EXPECT_EQ(SettingsBlock[Slot::FigureSizeX], 200) << "no channel is on";
+        FigurePage().channels[ChannelX].on = true;
+        for (int t = 0; t < 5; ++t)
+            ASSERT_TRUE(StepDinamicFigure());
+        EXPECT_LT(SettingsBlock[Slot::FigureSizeX], 200);
+        EXPECT_EQ(FigurePage().sizeX, SettingsBlock[Slot::FigureSizeX]) << "the bar follows its slot";
+        EXPECT_EQ(SettingsBlock[Slot::FigureSizeY], linked ? SettingsBlock[Slot::FigureSizeX] : 200);
+        EXPECT_EQ(FigurePage().sizeY, SettingsBlock[Slot::FigureSizeY]);
+        EXPECT_EQ(SettingsBlock[Slot::FigureInner], 50) << "a channel that is off moves nothing";
+        EXPECT_NE(FrameOf(3), circle) << "the circle is redrawn at its new size";
+        EXPECT_EQ(Document().history().undoCount(), stepsBefore + 1) << "the ticks are one step";
+        ASSERT_TRUE(Document().history().undo());
+        EXPECT_EQ(FrameOf(3), circle);
+        EXPECT_EQ(SettingsBlock[Slot::FigureSizeX], 200);
+        EXPECT_EQ(SettingsBlock[Slot::FigureSizeY], 200);
+    }
 }
 
 TEST_F(FigureCommandsTest, TheColourCommandSetsTheDrawingColourAndNeedsAColour)

@@ -279,7 +279,6 @@ public:
     // Runs a figure command; what it made or was told shows in the status line or an error box.
     bool runFigureCommand(const char* id, const QVariantList& args = {});
     void ShowFigurePage(); // the kind buttons and the channel buttons follow the document
-    void ShowFigureSetup(const struct EffectSetup& setup); // a loaded effect file moves the bars
     TSpeedButton* SpeedButtonFigureColour = nullptr;
     FileDialog OpenDialogStatFigura, SaveDialogStatFigura;
     TSpeedButtonGroup* FigureKindGroup = nullptr;

@@ -21,7 +21,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QPointer>
 #include <QStyle>
 
 #include <cmath>
@@ -251,42 +250,13 @@ void TBaseForm::buildFigures()
     ScrollBarDinamHighKLV = uppers[ChannelKolvo];
     ScrollBarDinamHighCorn = uppers[ChannelCorner];
 
-    // The page's values below the window follow the bars (before the bars'
-    // own handlers run, which make figures from them).
-    FigurePageValues* const values = &FigurePage();
-    const auto follow = [values](TScrollBar* b, int32_t FigurePageValues::*v) {
-        connect(b, &QScrollBar::valueChanged, b, [values, v](int p) { values->*v = p; });
-    };
-    follow(ScrollBarPoints, &FigurePageValues::density);
-    follow(ScrollBarGorzStat, &FigurePageValues::sizeX);
-    follow(ScrollBarVertStat, &FigurePageValues::sizeY);
-    follow(ScrollBarSizeInStat, &FigurePageValues::inner);
-    follow(ScrollBarOptionStat, &FigurePageValues::option);
-    follow(ScrollBarCornerStat, &FigurePageValues::corners);
+    // The bars show the figure page's values through the bound controls.
     for (int c = 0; c < DinamicChannelCount; ++c) {
-        DinamicChannelBars* const ch = &values->channels[c];
-        connect(speeds[c], &QScrollBar::valueChanged, speeds[c], [ch](int p) { ch->speed = p; });
-        connect(lowers[c], &QScrollBar::valueChanged, lowers[c], [ch](int p) { ch->lower = p; });
-        connect(uppers[c], &QScrollBar::valueChanged, uppers[c], [ch](int p) { ch->upper = p; });
-        *ch = {buttons[c]->down(), speeds[c]->position(), lowers[c]->position(), uppers[c]->position()};
         TSpeedButton* const b = buttons[c];
         b->onClick([this, b, c] { runFigureCommand(DinamicChannelCommands[c], {b->down()}); });
     }
-    values->density = ScrollBarPoints->position();
-    values->sizeX = ScrollBarGorzStat->position();
-    values->sizeY = ScrollBarVertStat->position();
-    values->inner = ScrollBarSizeInStat->position();
-    values->option = ScrollBarOptionStat->position();
-    values->corners = ScrollBarCornerStat->position();
-    // A loaded effect file moves the bars, whose handlers redraw as a drag does.
-    SetFigureSetupApplier([form = QPointer<TBaseForm>(this)](const EffectSetup& s) {
-        if (form)
-            form->ShowFigureSetup(s);
-        else
-            ApplyFigureSetupWithoutWindow(s);
-    });
     connect(&Document(), &ShowDocument::changed, this, [this](const ShowChanges& what) {
-        if (what.has(ShowPart::Figures))
+        if (what.has(ShowPart::Figures) || what.hasSlot(Slot::FigureKind))
             ShowFigurePage();
     });
 
@@ -394,9 +364,6 @@ void TBaseForm::GreateDinamicFigura()
 {
     if (!FigureKindChosen())
         return;
-    // One step with the bars' redraws that follow the tick.
-    UndoStep step(QT_TR_NOOP("Фигуры"), UndoMerge::DinamicFigura);
-    FigureStepCovers(step);
     // What the current frame held: a tick that rewrites it shows it in its cell.
     const int k = ClampKadr(CurrentKadr);
     static std::array<int32_t, KadrSlotCount> framePoints;
@@ -404,13 +371,7 @@ void TBaseForm::GreateDinamicFigura()
     std::memcpy(framePoints.data(), Kadr(k), sizeof framePoints);
     std::memcpy(frameAttr.data(), KadrAttr(k), sizeof frameAttr);
 
-    StepDinamicFigure();
-    // The bars follow the slots the channels moved; their handlers redraw the figure.
-    ScrollBarGorzStat->setPosition(SettingsBlock[Slot::FigureSizeX]);
-    ScrollBarVertStat->setPosition(SettingsBlock[Slot::FigureSizeY]);
-    ScrollBarSizeInStat->setPosition(SettingsBlock[Slot::FigureInner]);
-    ScrollBarCornerStat->setPosition(SettingsBlock[Slot::FigureCorners]);
-    ScrollBarOptionStat->setPosition(SettingsBlock[Slot::FigureOption]);
+    StepDinamicFigure(); // the bars follow the slots the channels moved, redrawing the figure
     if (std::memcmp(framePoints.data(), Kadr(k), sizeof framePoints) != 0
         || std::memcmp(frameAttr.data(), KadrAttr(k), sizeof frameAttr) != 0)
         CurrentCellCinema();
@@ -444,37 +405,6 @@ void TBaseForm::LoadDinamicFigura()
         runFigureCommand("figure.loadSetup", {path});
 }
 
-void TBaseForm::ShowFigureSetup(const EffectSetup& s)
-{
-    ScrollBarPoints->setPosition(s.density);
-    ScrollBarGorzStat->setPosition(s.sizeX);
-    ScrollBarVertStat->setPosition(s.sizeY);
-    ScrollBarSizeInStat->setPosition(s.inner);
-    ScrollBarOptionStat->setPosition(s.option);
-    ScrollBarCornerStat->setPosition(s.corners);
-
-    ScrollBarDinamSpeedX->setPosition(s.channels[ChannelX].speed);
-    ScrollBarDinamSpeedY->setPosition(s.channels[ChannelY].speed);
-    ScrollBarDinamSpeedIn->setPosition(s.channels[ChannelIn].speed);
-    ScrollBarDinamSpeedCorner->setPosition(s.channels[ChannelCorner].speed);
-    ScrollBarDinamSpeedKolvo->setPosition(s.channels[ChannelKolvo].speed);
-
-    ScrollBarDinamLowerX->setPosition(s.channels[ChannelX].lower);
-    ScrollBarDinamLowerY->setPosition(s.channels[ChannelY].lower);
-    ScrollBarDinamLowerIn->setPosition(s.channels[ChannelIn].lower);
-    ScrollBarDinamLowerCorner->setPosition(s.channels[ChannelCorner].lower);
-    ScrollBarDinamLowerKolvo->setPosition(s.channels[ChannelKolvo].lower);
-
-    ScrollBarDinamHighX->setPosition(s.channels[ChannelX].upper);
-    ScrollBarDinamHighY->setPosition(s.channels[ChannelY].upper);
-    ScrollBarDinamHighIn->setPosition(s.channels[ChannelIn].upper);
-    ScrollBarDinamHighCorn->setPosition(s.channels[ChannelCorner].upper);
-    ScrollBarDinamHighKLV->setPosition(s.channels[ChannelKolvo].upper);
-
-    for (int c = 0; c < DinamicChannelCount; ++c)
-        FigurePage().channels[c].on = s.channels[c].on; // the buttons follow the document's change
-}
-
 void TBaseForm::SpeedButtonOffallClick()
 {
     runFigureCommand("figure.offAll");
@@ -486,6 +416,8 @@ void TBaseForm::ReturnFigureControls()
     SpeedButtonOffMade->setDown(true);
     SyncBoundGroup(BoundGroup::Figure);
     Bindings->showGroup(BoundGroup::Figure);
+    // The labels show the slots, which a bar already at the end of its range
+    // leaves as they were (a 0 under a bar at 1), not the bars' values.
     LabelSizeXStat->setText(QString::number(SettingsBlock[Slot::FigureSizeX]));
     LabelSizeYStat->setText(QString::number(SettingsBlock[Slot::FigureSizeY]));
     LabelSizeInStat->setText(QString::number(SettingsBlock[Slot::FigureInner]));

@@ -724,3 +724,120 @@ TEST_F(FigurePage, EachCommandByIdGivesTheSameShowAsItsButton)
     EXPECT_EQ(readFile(path(QStringLiteral("byId.fls"))).size(), EffectFileSize);
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
+
+// A figure page bar's value command, run by id, sets the one value that its
+// bar shows, the effect file keeps and the animated figure's ticks work from:
+// the ticks after it are those after the same file loaded, and not those
+// without it.
+TEST_F(FigurePage, EachBarCommandByIdIsTheValueItsBarTheEffectFileAndTheTicksSee)
+{
+    using Field = int32_t& (*)(EffectSetup&);
+    struct Row {
+        const char* id;
+        const char* bar;
+        int value;
+        Field saved; // nullptr: the file keeps no byte of its own for it
+        bool sharesItsByte = false; // a loaded file gives its value to the corner shift's lower threshold too
+    };
+    const Row rows[] = {
+        {"figure.points", "ScrollBarPoints", 90, [](EffectSetup& s) -> int32_t& { return s.density; }},
+        {"figure.sizeX", "ScrollBarGorzStat", 30, [](EffectSetup& s) -> int32_t& { return s.sizeX; }},
+        {"figure.sizeY", "ScrollBarVertStat", 30, [](EffectSetup& s) -> int32_t& { return s.sizeY; }},
+        {"figure.inner", "ScrollBarSizeInStat", 27, [](EffectSetup& s) -> int32_t& { return s.inner; }},
+        {"figure.option", "ScrollBarOptionStat", 9, [](EffectSetup& s) -> int32_t& { return s.option; }},
+        {"figure.corners", "ScrollBarCornerStat", 7, [](EffectSetup& s) -> int32_t& { return s.corners; }},
+        {"figure.dinamic.x.speed", "ScrollBarDinamSpeedX", 4,
+         [](EffectSetup& s) -> int32_t& { return s.channels[ChannelX].speed; }},
+        {"figure.dinamic.x.lower", "ScrollBarDinamLowerX", 100,
+         [](EffectSetup& s) -> int32_t& { return s.channels[ChannelX].lower; }},
+        {"figure.dinamic.x.upper", "ScrollBarDinamHighX", 101,
+         [](EffectSetup& s) -> int32_t& { return s.channels[ChannelX].upper; }},
+        {"figure.dinamic.y.speed", "ScrollBarDinamSpeedY", 4,
+         [](EffectSetup& s) -> int32_t& { return s.channels[ChannelY].speed; }},
+        {"figure.dinamic.y.lower", "ScrollBarDinamLowerY", 100,
+         [](EffectSetup& s) -> int32_t& { return s.channels[ChannelY].lower; }},
+        {"figure.dinamic.y.upper", "ScrollBarDinamHighY", 101,
+         [](EffectSetup& s) -> int32_t& { return s.channels[ChannelY].upper; }},
+        {"figure.dinamic.in.speed", "ScrollBarDinamSpeedIn", 4,
+         [](EffectSetup& s) -> int32_t& { return s.channels[ChannelIn].speed; }},
+        {"figure.dinamic.in.lower", "ScrollBarDinamLowerIn", 50,
+         [](EffectSetup& s) -> int32_t& { return s.channels[ChannelIn].lower; }},
+        {"figure.dinamic.in.upper", "ScrollBarDinamHighIn", 55,
+         [](EffectSetup& s) -> int32_t& { return s.channels[ChannelIn].upper; }},
+        {"figure.dinamic.kolvo.speed", "ScrollBarDinamSpeedKolvo", 4,
+         [](EffectSetup& s) -> int32_t& { return s.channels[ChannelKolvo].speed; }},
+        {"figure.dinamic.kolvo.lower", "ScrollBarDinamLowerKolvo", 4,
+         [](EffectSetup& s) -> int32_t& { return s.channels[ChannelKolvo].lower; }, true},
+        {"figure.dinamic.kolvo.upper", "ScrollBarDinamHighKLV", 5,
+         [](EffectSetup& s) -> int32_t& { return s.channels[ChannelKolvo].upper; }},
+        {"figure.dinamic.corner.speed", "ScrollBarDinamSpeedCorner", 4,
+         [](EffectSetup& s) -> int32_t& { return s.channels[ChannelCorner].speed; }},
+        {"figure.dinamic.corner.lower", "ScrollBarDinamLowerCorner", 90, nullptr},
+        {"figure.dinamic.corner.upper", "ScrollBarDinamHighCorn", 100,
+         [](EffectSetup& s) -> int32_t& { return s.channels[ChannelCorner].upper; }},
+    };
+    const auto run = [](const char* id, const CommandArgs& args) {
+        ASSERT_TRUE(Commands().run(QString::fromLatin1(id), args)) << id;
+    };
+    int starts = 0;
+    // The same start each time: a polygon on unlinked sizes just above the
+    // channels' lower thresholds, every channel on and stepping each tick, so
+    // that every bar's value shows within a few ticks.
+    const auto start = [&] {
+        DestroyAppWindows();
+        ResetLastingState();
+        SetAppSettingsFile(path(QStringLiteral("values-%1.ini").arg(++starts)));
+        beforeStart();
+        CreateAppWindows();
+        form = BaseForm;
+        run("figure.polygon", {});
+        run("figure.sizesLinked", {0});
+        for (const auto& [id, v] : {std::pair{"figure.sizeX", 25}, {"figure.sizeY", 25}, {"figure.inner", 22},
+                                    {"figure.option", 5}, {"figure.corners", 4}, {"figure.dinamic.corner.lower", 3}})
+            run(id, {v});
+        for (const char* channel : DinamicChannelCommands) {
+            run(channel, {true});
+            run((QByteArray(channel) + ".speed").constData(), {1});
+        }
+    };
+    // What the ticks make: the figure slots and the current frame after each.
+    const auto ticks = [&] {
+        std::vector<int32_t> seen;
+        for (int t = 0; t < 120; ++t) {
+            form->GreateDinamicFigura();
+            seen.insert(seen.end(), SettingsBlock + Slot::FigureSizeX, SettingsBlock + Slot::FigureInner + 1);
+            const int k = ClampKadr(CurrentKadr);
+            seen.insert(seen.end(), Kadr(k), Kadr(k) + KadrSlotCount);
+        }
+        return seen;
+    };
+    start();
+    const std::vector<int32_t> without = ticks();
+
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        start();
+        run(r.id, {r.value});
+        EXPECT_EQ(bar(r.bar)->position(), r.value);
+        const QString file = path(QStringLiteral("%1.fls").arg(QString::fromLatin1(r.id)));
+        run("figure.saveSetup", {file});
+        const QByteArray bytes = readFile(file);
+        ASSERT_EQ(bytes.size(), EffectFileSize);
+        EffectSetup saved = DecodeEffectSetup(reinterpret_cast<const uint8_t*>(bytes.constData()));
+        if (r.saved)
+            EXPECT_EQ(r.saved(saved), r.value);
+        const std::vector<int32_t> after = ticks();
+        EXPECT_NE(after, without) << "the ticks work from the value";
+        if (!r.saved)
+            continue;
+
+        start();
+        run("figure.loadSetup", {file});
+        EXPECT_EQ(bar(r.bar)->position(), r.value);
+        if (r.sharesItsByte)
+            EXPECT_EQ(bar("ScrollBarDinamLowerCorner")->position(), r.value);
+        else
+            EXPECT_EQ(after, ticks()) << "the same ticks from the same value loaded";
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
