@@ -2,6 +2,7 @@
 // changed, and the views redraw from that one notification.
 #include "document/show_document.h"
 #include "ui/main_window/base_form.h"
+#include "ui/main_window/effects_area.h"
 #include "ui/toolkit/bound_controls.h"
 #include "ui/windows/form_tools.h"
 
@@ -43,6 +44,7 @@ void TBaseForm::ReturnChangedControls(const ShowChanges& what)
         ReturnAllScroll();
     } else {
         Bindings->showSlots(what);
+        effects_->showSlots(what);
     }
     if (FormTools)
         FormTools->ReturnChangedControls(what);

@@ -79,7 +79,7 @@ TEST_F(UnsavedTest, CommandsThatChangeTheShowSetTheStateAndOthersDoNot)
         {"range command", [this] { click("SpeedButtonSwapBegEnd"); }, true},
         {"transform", [this] { click("SpeedButtonMirrorGor"); }, true},
         {"morph", [this] { find<TSpeedButton>(QStringLiteral("SpeedButtonMorfingLinear"))->click(); }, true},
-        {"settings bar", [this] { form->ScrollBarBeamSizeX->setPosition(37); }, true},
+        {"settings bar", [this] { find<TScrollBar>(QStringLiteral("ScrollBarBeamSizeX"))->setPosition(37); }, true},
         {"options window",
          [] { FormTools->findChild<TScrollBar*>(QStringLiteral("ScrollBarSdwigs"))->setPosition(61); },
          true},
@@ -152,7 +152,7 @@ TEST_F(UnsavedTest, OpenNewAndSaveClearTheState)
     int beamSize = 10;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        form->ScrollBarBeamSizeX->setPosition(++beamSize);
+        find<TScrollBar>(QStringLiteral("ScrollBarBeamSizeX"))->setPosition(++beamSize);
         ASSERT_TRUE(form->ShowModified());
         c.run();
         EXPECT_FALSE(form->ShowModified());
@@ -315,11 +315,12 @@ TEST_F(UnsavedTest, PlayStopAndBeamItemsPressTheirButtons)
     EXPECT_TRUE(form->ToolBarFile->isEnabled());
     EXPECT_TRUE(form->ToolBarEdit->isEnabled());
 
-    ASSERT_TRUE(form->SpeedButtonLaserOn->down());
+    auto* beam = find<TSpeedButton>(QStringLiteral("SpeedButtonLaserOn"));
+    ASSERT_TRUE(beam->down());
     trigger("itemBeamOnOff");
-    EXPECT_FALSE(form->SpeedButtonLaserOn->down());
+    EXPECT_FALSE(beam->down());
     trigger("itemBeamOnOff");
-    EXPECT_TRUE(form->SpeedButtonLaserOn->down());
+    EXPECT_TRUE(beam->down());
 }
 
 TEST_F(UnsavedTest, StandardKeysAreShownAndTakenByNothingElse)
