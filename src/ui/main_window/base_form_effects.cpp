@@ -11,7 +11,6 @@
 #include "ui/windows/laser_output_form.h"
 
 #include <QLabel>
-#include <QTabWidget>
 
 void TBaseForm::buildEffects()
 {

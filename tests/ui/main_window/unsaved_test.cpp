@@ -8,6 +8,7 @@
 #include "document/command_table.h"
 #include "edit/undo_history.h"
 #include "support/app_fixture.h"
+#include "ui/main_window/effects_area.h"
 #include "ui/windows/form_tools.h"
 
 #include <QFile>
@@ -319,6 +320,7 @@ TEST_F(UnsavedTest, PlayStopAndBeamItemsPressTheirButtons)
     ASSERT_TRUE(beam->down());
     trigger("itemBeamOnOff");
     EXPECT_FALSE(beam->down());
+    EXPECT_FALSE(form->effectsArea().beamOn()) << "the area's beam state is the switch's";
     trigger("itemBeamOnOff");
     EXPECT_TRUE(beam->down());
 }
