@@ -82,7 +82,7 @@ void SwitchOnAnimatedFigure(TBaseForm* form)
     form->SpeedButtonCucle->click();
     for (TSpeedButton* b : {form->SpeedButtonSpeedX, form->SpeedButtonSpeedY, form->SpeedButtonSpeedin,
                             form->SpeedButtonSpeedkolvo, form->SpeedButtonSpeedCorner})
-        b->setDown(true);
+        b->click(); // on, as a user switches it
     for (TScrollBar* b : {form->ScrollBarDinamSpeedX, form->ScrollBarDinamSpeedY, form->ScrollBarDinamSpeedIn,
                           form->ScrollBarDinamSpeedKolvo, form->ScrollBarDinamSpeedCorner})
         b->setPosition(1);

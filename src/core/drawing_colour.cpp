@@ -1,6 +1,7 @@
 #include "core/drawing_colour.h"
 
 #include "core/app_settings.h"
+#include "core/lasting_owners.h"
 #include "core/store.h"
 
 #include <QString>
@@ -83,3 +84,7 @@ bool FramesHoldOtherColours(int lastKadr)
     }
     return false;
 }
+
+namespace {
+const LastingOwner registered("drawing colour", ResetDrawingColour);
+} // namespace

@@ -1,5 +1,7 @@
 #include "core/store.h"
 
+#include "core/lasting_owners.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -130,3 +132,7 @@ void ResetStore()
     CurrentKadr = 0;
     LastKadr = 0;
 }
+
+namespace {
+const LastingOwner registered("store", ResetStore, ResetStage::Store);
+} // namespace

@@ -217,7 +217,7 @@ bool SetBoundValue(int binding, const QVariant& value)
     case QMetaType::Float: {
         const double d = value.toDouble();
         ok = std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 1e9;
-        v = int64_t(d);
+        v = ok ? int64_t(d) : 0; // an infinite or huge double has no integer to convert to
         break;
     }
     default:

@@ -17,6 +17,7 @@ enum class ShowPart : uint32_t {
     History = 1u << 7,   // the undo history's steps
     Clipboard = 1u << 8, // the frame clipboard
     Range = 1u << 9,     // the range fields B .. F and the copy target
+    Figures = 1u << 10,  // the figure page: its figure kind, bars and animated channels
 };
 
 struct ShowChanges {

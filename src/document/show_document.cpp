@@ -1,6 +1,7 @@
 #include "document/show_document.h"
 
 #include "core/drawing_colour.h"
+#include "core/lasting_owners.h"
 #include "core/show_digest.h"
 #include "document/control_bindings.h"
 #include "edit/undo_history.h"
@@ -78,6 +79,31 @@ void ShowDocument::setChoice(ShowChoice c, bool on)
     note(ShowPart::Choices);
 }
 
+void ShowDocument::setRange(const ShowRange& range)
+{
+    if (range == range_)
+        return;
+    range_ = range;
+    note(ShowPart::Range);
+}
+
+void ShowDocument::setClipboardFilled()
+{
+    if (clipboardFilled_)
+        return;
+    clipboardFilled_ = true;
+    note(ShowPart::Clipboard);
+}
+
+void ShowDocument::setClipboardSource(int k)
+{
+    setClipboardFilled();
+    if (clipboardSource_ == k)
+        return;
+    clipboardSource_ = k;
+    note(ShowPart::Clipboard);
+}
+
 UndoHistory& ShowDocument::history()
 {
     return ShowHistory();
@@ -115,6 +141,9 @@ void ShowDocument::reset()
     savedDigest_.reset();
     savedAtBatchEnd_ = false;
     choices_ = DefaultChoices;
+    range_ = {};
+    clipboardFilled_ = false;
+    clipboardSource_.reset();
     Bound().reset(); // the controls show their forms again
     pending_ = {};
     history().changed = [this] { note(ShowPart::History); };
@@ -126,3 +155,8 @@ ShowDocument& Document()
     static ShowDocument document;
     return document;
 }
+
+// After the undo history: the document listens to it again.
+namespace {
+const LastingOwner registered("show document", [] { Document().reset(); }, ResetStage::Listener);
+} // namespace

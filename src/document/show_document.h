@@ -31,6 +31,16 @@ enum class ShowChoice {
 };
 inline constexpr int ShowChoiceCount = 3;
 
+// The range fields of the tape page as their numbers stand (1-based frame
+// numbers, any int a user typed): the range's first and last frame and the
+// first frame a range copy writes to.
+struct ShowRange {
+    int begin = 1;      // "От кадра" (SpinEditCrossBegin)
+    int finish = 3;     // "До кадра" (SpinEditCrossFinish)
+    int copyTarget = 4; // "B кадр" (SpinEditBegKardCopy)
+    bool operator==(const ShowRange&) const = default;
+};
+
 class ShowDocument : public QObject {
     Q_OBJECT
 public:
@@ -62,6 +72,19 @@ public:
     bool choice(ShowChoice c) const { return choices_[size_t(c)]; }
     void setChoice(ShowChoice c, bool on);
 
+    // ----- The range fields (range_fields.h holds their rules) -----
+    const ShowRange& range() const { return range_; }
+    void setRange(const ShowRange& range);
+
+    // ----- The frame clipboard -----
+    // Whether a copy or a cut has filled it since the start (pasting needs that).
+    bool clipboardFilled() const { return clipboardFilled_; }
+    // The frame the paste hints name: the one last copied (a cut fills the
+    // clipboard without renaming it); none before the first copy.
+    const std::optional<int>& clipboardSource() const { return clipboardSource_; }
+    void setClipboardFilled();
+    void setClipboardSource(int k);
+
     // ----- The undo history of the store -----
     UndoHistory& history();
 
@@ -85,7 +108,7 @@ public:
     };
 
     // Back to the start: no file, not modified against the empty store, the
-    // choices at their defaults (the lasting state of the store itself is
+    // choices, the range fields and the clipboard state at their defaults (the lasting state of the store itself is
     // ResetLastingState's).
     void reset();
 
@@ -100,6 +123,9 @@ private:
     std::optional<uint64_t> savedDigest_; // none: changed whatever the store holds
     bool savedAtBatchEnd_ = false;        // markSaved inside a batch: the digest is taken at its end
     std::array<bool, ShowChoiceCount> choices_{};
+    ShowRange range_;
+    bool clipboardFilled_ = false;
+    std::optional<int> clipboardSource_;
     int batchDepth_ = 0;
     ShowChanges pending_;
 };

@@ -1,5 +1,6 @@
 #include "edit/rotate_xy.h"
 
+#include "core/lasting_owners.h"
 #include "core/store.h"
 
 #include <cmath>
@@ -103,3 +104,7 @@ void ResetRotateScales()
     RotateScaleX = 1.0L;
     RotateScaleY = 1.0L;
 }
+
+namespace {
+const LastingOwner registered("rotate scales", ResetRotateScales);
+} // namespace

@@ -1,5 +1,7 @@
 #include "edit/undo_history.h"
 
+#include "core/lasting_owners.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -82,7 +84,13 @@ UndoHistory::UndoHistory()
         freeRoom_.push_back(i); // place 0 first
 }
 
-UndoHistory::~UndoHistory() { clear(); }
+UndoHistory::~UndoHistory()
+{
+    // At the process's end whoever listens may already be gone (the document
+    // is destroyed before the history it made): the last clear tells nobody.
+    changed = nullptr;
+    clear();
+}
 
 UndoHistory::Block UndoHistory::takeBlock()
 {
@@ -370,3 +378,7 @@ void ResetUndoHistory()
     ShowHistory().changed = nullptr;
     ShowHistory().clear();
 }
+
+namespace {
+const LastingOwner registered("undo history", ResetUndoHistory);
+} // namespace

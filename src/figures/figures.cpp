@@ -1,10 +1,12 @@
 #include "figures/figures.h"
 
 #include "core/drawing_colour.h"
+#include "core/lasting_owners.h"
 #include "core/settings_slots.h"
 #include "core/store.h"
 #include "edit/rotate_xy.h"
 #include "figures/dinamic_figura.h"
+#include "figures/figure_page.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -478,4 +480,7 @@ void ResetFigureState()
     PointCursor = 0;
     Circle.valid = false;
     ResetDinamicFigura();
+    ResetFigurePage();
 }
+
+static const LastingOwner FigureStateOwner("figures", ResetFigureState);

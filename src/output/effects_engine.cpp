@@ -1,21 +1,13 @@
 #include "output/effects_engine.h"
 
+#include "core/lasting_owners.h"
 #include "core/settings_slots.h"
 #include "core/store.h"
 #include "edit/rotate_xy.h"
 
 #include <cstring>
 
-int32_t MoveOffsetX = 1;
-int32_t MoveOffsetY = 1;
-uint8_t MoveRisingX = 0;
-uint8_t MoveRisingY = 0;
-int32_t EffectAngle = 0;
-uint8_t SwingFalling = 0;
-int32_t SizeLevelX = 0;
-int32_t SizeLevelY = 0;
-uint8_t SizeFallingX = 0;
-uint8_t SizeFallingY = 0;
+EffectsEngineState EffectsEngine;
 
 namespace {
 // The two whole-buffer copies of a tick: the frame's 4096 slots and two spare ones.
@@ -207,10 +199,9 @@ void EffectsStep(const EffectsInput& in)
 
 void ResetEffectsState()
 {
-    MoveOffsetX = MoveOffsetY = 1;
-    MoveRisingX = MoveRisingY = 0;
-    EffectAngle = 0;
-    SwingFalling = 0;
-    SizeLevelX = SizeLevelY = 0;
-    SizeFallingX = SizeFallingY = 0;
+    EffectsEngine = EffectsEngineState{};
 }
+
+namespace {
+const LastingOwner registered("effects engine", ResetEffectsState);
+} // namespace

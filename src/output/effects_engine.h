@@ -7,17 +7,34 @@
 // positions a tick needs into EffectsInput and calls EffectsStep.
 #include <cstdint>
 
-// Engine state, kept between ticks for the life of the process.
-extern int32_t MoveOffsetX;   // movement offsets, units of 1,000,000
-extern int32_t MoveOffsetY;
-extern uint8_t MoveRisingX;   // 1: the offset grows; 0: it shrinks
-extern uint8_t MoveRisingY;
-extern int32_t EffectAngle;   // rotation effect angle, degrees
-extern uint8_t SwingFalling;  // oscillation: 1 the angle shrinks, 0 it grows
-extern int32_t SizeLevelX;    // size effect levels, hundredths of full size
-extern int32_t SizeLevelY;
-extern uint8_t SizeFallingX;  // 1: the level shrinks; 0: it grows
-extern uint8_t SizeFallingY;
+// Engine state, kept between ticks for the life of the process. Its start-up
+// values are the members' own: a reset assigns a fresh EffectsEngineState.
+struct EffectsEngineState {
+    int32_t moveOffsetX = 1;  // movement offsets, units of 1,000,000
+    int32_t moveOffsetY = 1;
+    uint8_t moveRisingX = 0;  // 1: the offset grows; 0: it shrinks
+    uint8_t moveRisingY = 0;
+    int32_t effectAngle = 0;  // rotation effect angle, degrees
+    uint8_t swingFalling = 0; // oscillation: 1 the angle shrinks, 0 it grows
+    int32_t sizeLevelX = 0;   // size effect levels, hundredths of full size
+    int32_t sizeLevelY = 0;
+    uint8_t sizeFallingX = 0; // 1: the level shrinks; 0: it grows
+    uint8_t sizeFallingY = 0;
+    bool operator==(const EffectsEngineState&) const = default;
+};
+extern EffectsEngineState EffectsEngine;
+
+// The engine state under the names the editor has always used for it.
+inline int32_t& MoveOffsetX = EffectsEngine.moveOffsetX;
+inline int32_t& MoveOffsetY = EffectsEngine.moveOffsetY;
+inline uint8_t& MoveRisingX = EffectsEngine.moveRisingX;
+inline uint8_t& MoveRisingY = EffectsEngine.moveRisingY;
+inline int32_t& EffectAngle = EffectsEngine.effectAngle;
+inline uint8_t& SwingFalling = EffectsEngine.swingFalling;
+inline int32_t& SizeLevelX = EffectsEngine.sizeLevelX;
+inline int32_t& SizeLevelY = EffectsEngine.sizeLevelY;
+inline uint8_t& SizeFallingX = EffectsEngine.sizeFallingX;
+inline uint8_t& SizeFallingY = EffectsEngine.sizeFallingY;
 
 // Everything one tick reads besides the buffers and its own state.
 struct EffectsInput {

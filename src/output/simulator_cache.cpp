@@ -1,11 +1,10 @@
 #include "output/simulator_cache.h"
 
+#include "core/lasting_owners.h"
+
 #include <cstring>
 
-int32_t SimulatorCache[SimulatorCacheSlotCount] = {};
-PointAttr SimulatorAttrCache[FramePointCount] = {};
-int32_t SimulatorTicks = 0;
-SimulatorPictureData SimulatorPicture;
+SimulatorCacheState Simulator;
 
 static_assert(MaxPointIndex <= SimulatorCacheSlotCount, "compared slots stay inside the cache");
 static_assert(2 * MaxPointIndex <= LengSlot, "drawn points stay inside the frame");
@@ -55,8 +54,9 @@ void ForceSimulatorRedraw()
 
 void ResetSimulatorCache()
 {
-    std::memset(SimulatorCache, 0, sizeof SimulatorCache);
-    std::memset(SimulatorAttrCache, 0, sizeof SimulatorAttrCache);
-    SimulatorTicks = 0;
-    SimulatorPicture = SimulatorPictureData{};
+    Simulator = SimulatorCacheState{};
 }
+
+namespace {
+const LastingOwner registered("simulator cache", ResetSimulatorCache);
+} // namespace

@@ -17,10 +17,6 @@ inline constexpr int SimulatorCacheSlotCount = 10001;
 inline constexpr int32_t SimulatorForceValue = 10000000; // written into slot 1 to force a redraw
 inline constexpr int SimulatorTickLimit = 10;            // a redraw is due once the ticks exceed this
 
-extern int32_t SimulatorCache[SimulatorCacheSlotCount];
-extern PointAttr SimulatorAttrCache[FramePointCount];
-extern int32_t SimulatorTicks;
-
 // The picture of the last redraw: a closed line loop through PointCount vertices,
 // (X / 1e9, -(Y / 1e9)) in single precision, so ±1e9 reaches the edges and +Y is up.
 // The segment that leads to vertex j (the closing one leads to vertex 0) is drawn
@@ -32,7 +28,22 @@ struct SimulatorPictureData {
     uint8_t Colour[3 * FramePointCount] = {}; // red, green, blue of vertex j
     bool Blanked[FramePointCount] = {};
 };
-extern SimulatorPictureData SimulatorPicture;
+
+// Everything the redraw decision keeps between ticks; all zero at start-up, and
+// a reset assigns a fresh one.
+struct SimulatorCacheState {
+    int32_t cache[SimulatorCacheSlotCount] = {};
+    PointAttr attrCache[FramePointCount] = {};
+    int32_t ticks = 0;
+    SimulatorPictureData picture;
+};
+extern SimulatorCacheState Simulator;
+
+// The parts under the names the simulator has always used for them.
+inline int32_t (&SimulatorCache)[SimulatorCacheSlotCount] = Simulator.cache;
+inline PointAttr (&SimulatorAttrCache)[FramePointCount] = Simulator.attrCache;
+inline int32_t& SimulatorTicks = Simulator.ticks;
+inline SimulatorPictureData& SimulatorPicture = Simulator.picture;
 
 // Whether two pictures draw the same line loop: the same vertices, bit for bit,
 // in the same order, with the same colours and blanking (what lies past

@@ -25,13 +25,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-TBaseForm* BaseForm = nullptr;
-LaserOutputs* ProgramOutputs = nullptr;
-
 void CreateAppWindows()
 {
     QCoreApplication::setApplicationName(QStringLiteral("ORV cartoon tolmaris"));
-    ProgramOutputs = new LaserOutputs(EtherDreamListenPort); // disarmed
+    ProgramOutputs = std::make_unique<LaserOutputs>(EtherDreamListenPort); // disarmed
     BaseForm = new TBaseForm;
     AboutForm = new TAboutForm(BaseForm);
     WindowGLForm = new TWindowGLForm(BaseForm);
@@ -49,15 +46,8 @@ void CreateAppWindows()
 void DestroyAppWindows()
 {
     RemoveLaserStopKey();
-    delete BaseForm; // owns the other windows
-    BaseForm = nullptr;
-    AboutForm = nullptr;
-    GuideForm = nullptr;
-    WindowGLForm = nullptr;
-    FormTools = nullptr;
-    LaserOutputForm = nullptr;
-    delete ProgramOutputs; // blanked points and the close before the program ends
-    ProgramOutputs = nullptr;
+    delete BaseForm.data(); // owns the other windows: every window pointer is null after it
+    ProgramOutputs.reset(); // blanked points and the close before the program ends
 }
 
 QTranslator* InstallQtTranslations()

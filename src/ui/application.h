@@ -1,11 +1,8 @@
 #pragma once
 // The life of the process: the application title, Qt's translations and the windows.
-class LaserOutputs;
+#include "ui/program_windows.h"
+
 class QTranslator;
-class TBaseForm;
-extern TBaseForm* BaseForm;
-// The program's laser outputs: made before the windows, gone after them.
-extern LaserOutputs* ProgramOutputs;
 
 // Creates the laser outputs, then the main, About, simulator, Options and
 // laser output windows in this order (only the main window is shown by the

@@ -223,7 +223,14 @@ TEST_F(JackOutput, ADryRingGivesBlankedCentrePointsAndCountsThem)
     const std::size_t before = recorder.recorded();
     ASSERT_TRUE(recorder.waitFor([&] { return recorder.recorded() > before + 4800; }));
     EXPECT_GT(counters->drySamples.load(), 4000u);
-    EXPECT_TRUE(driver.linkDetails().contains(QString::number(counters->drySamples.load() / 1000)));
+    // The count goes on while the details are made: any thousand it passed meanwhile.
+    const std::size_t dryBefore = counters->drySamples.load();
+    const QString details = driver.linkDetails();
+    const std::size_t dryAfter = counters->drySamples.load();
+    bool saysTheCount = false;
+    for (std::size_t k = dryBefore / 1000; k <= dryAfter / 1000; ++k)
+        saysTheCount = saysTheCount || details.contains(QString::number(k));
+    EXPECT_TRUE(saysTheCount) << details.toStdString();
     // After the 300 lit points: only the blanked centre.
     std::size_t firstLit = 0;
     while (firstLit < recorder.recorded() && recorder.channel(2)[firstLit] == 0.0f)

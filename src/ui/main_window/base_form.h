@@ -167,6 +167,10 @@ public:
     void PaintBoxCinemaMouseMove(int x, int y);
     void PaintBoxCinemaDblClick();
     void ScrollBarTapeChange();
+    // Runs a command that, done, moves the tape bar to the current frame; the bar's
+    // position clamps and its handler then takes that frame, in the same redraw.
+    void RunMovingTapeBar(const char* id);
+    bool keepTapeBar_ = false; // "К первому кадру " and "К последнему кадру " leave the bar where it is
     void ItemTostartClick();
     void itemFinishKadrClick();
     void PopupMenuTapePopup();
@@ -191,7 +195,7 @@ public:
     void ShowUndoState();
 
     // ===== Frame clipboard and frame commands (base_form_frames.cpp) =====
-    void EnablePasting(); // the replace and insert buttons and menu items, once the clipboard is filled
+    // Each runs its frame.* command (frame.copy / frame.paste on frame k).
     void CopyKadr(int k);
     void SpeedButtonCopyKadrToBuffClick();
     void PasteKadr(int k);
@@ -204,6 +208,7 @@ public:
     void SpeedButtonDelUpMaxClick();
 
     // ===== Frame ranges, transforms and morphing (base_form_ranges.cpp) =====
+    // The fields show the document's range; what is typed goes there by range.set.
     void SpinEditCrossBeginChange();
     void SpinEditCrossFinishChange();
     void NormalizaciaSpinEditCross();
@@ -231,6 +236,7 @@ public:
     TSpinEdit* SpinEditCrossBegin = nullptr;
     TSpinEdit* SpinEditCrossFinish = nullptr;
     TSpinEdit* SpinEditBegKardCopy = nullptr;
+    bool showingRange_ = false; // ShowRangeFields is writing the fields: their changes are its own
     TSpeedButton *SpeedButtonMorfingLinear = nullptr, *SpeedButtonMorfingGor = nullptr,
                  *SpeedButtonMorfingVertical = nullptr, *SpeedButtonMorfingToPoint = nullptr,
                  *SpeedButton15 = nullptr, *SpeedButton16 = nullptr, *SpeedButton17 = nullptr;
@@ -263,6 +269,10 @@ public:
     void SpeedButtonLoadEffectClick();
     void SpeedButtonFigureColourClick(); // "Цвет фигуры": the drawing colour through the colour dialog
     void ShowDrawingColour();            // the button's swatch follows the drawing colour
+    // Runs a figure command; what it made or was told shows in the status line or an error box.
+    bool runFigureCommand(const char* id, const QVariantList& args = {});
+    void ShowFigurePage(); // the kind buttons and the channel buttons follow the document
+    void ShowFigureSetup(const struct EffectSetup& setup); // a loaded effect file moves the bars
     TSpeedButton* SpeedButtonFigureColour = nullptr;
     FileDialog OpenDialogStatFigura, SaveDialogStatFigura;
     TSpeedButtonGroup* FigureKindGroup = nullptr;

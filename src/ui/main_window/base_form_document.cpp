@@ -50,9 +50,7 @@ void TBaseForm::ReturnChangedControls(const ShowChanges& what)
         FormTools->ReturnChangedControls(what);
 }
 
-void TBaseForm::ShowRangeFields() {}
-
-void TBaseForm::ShowClipboardState() {}
+// ShowRangeFields: base_form_ranges.cpp; ShowClipboardState: base_form_frames.cpp.
 
 void TBaseForm::ShowChoices()
 {

@@ -1,11 +1,15 @@
 // The figure page: figure kinds, parameter bars and the animated figure.
-#include "core/drawing_colour.h"
-#include "core/safe_file.h"
 #include "core/settings_slots.h"
 #include "core/store.h"
+#include "document/command_host.h"
+#include "document/command_table.h"
+#include "document/figure_commands.h"
+#include "document/figure_making.h"
+#include "document/show_document.h"
 #include "edit/undo_history.h"
 #include "ui/main_window/undo_merge.h"
 #include "figures/dinamic_figura.h"
+#include "figures/figure_page.h"
 #include "figures/figures.h"
 #include "document/control_bindings.h"
 #include "ui/main_window/base_form.h"
@@ -13,11 +17,11 @@
 #include "ui/toolkit/tool_glyphs.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPointer>
 #include <QStyle>
 
 #include <cmath>
@@ -95,17 +99,9 @@ QIcon KindGlyph(int kind)
     return QIcon(pix);
 }
 
-const char* const KindTexts[9] = {
-    QT_TRANSLATE_NOOP("TBaseForm", " Нет Выбранной фигуры! "),
-    QT_TRANSLATE_NOOP("TBaseForm", " Создание окружности"),
-    QT_TRANSLATE_NOOP("TBaseForm", " Создание спирали"),
-    QT_TRANSLATE_NOOP("TBaseForm", " Создание сетки"),
-    QT_TRANSLATE_NOOP("TBaseForm", " Создание многоугольника"),
-    QT_TRANSLATE_NOOP("TBaseForm", " Создание звезды"),
-    QT_TRANSLATE_NOOP("TBaseForm", " Создание остроконечной фигуры"),
-    QT_TRANSLATE_NOOP("TBaseForm", " Создание горячих точек"),
-    QT_TRANSLATE_NOOP("TBaseForm", " Создание синусоиды"),
-};
+static_assert(int(UndoMerge::Figure) == int(FigureMerge::Figure)
+                  && int(UndoMerge::DinamicFigura) == int(FigureMerge::DinamicFigura),
+              "the window's figure bars continue the steps of the figure commands");
 
 } // namespace
 
@@ -255,6 +251,45 @@ void TBaseForm::buildFigures()
     ScrollBarDinamHighKLV = uppers[ChannelKolvo];
     ScrollBarDinamHighCorn = uppers[ChannelCorner];
 
+    // The page's values below the window follow the bars (before the bars'
+    // own handlers run, which make figures from them).
+    FigurePageValues* const values = &FigurePage();
+    const auto follow = [values](TScrollBar* b, int32_t FigurePageValues::*v) {
+        connect(b, &QScrollBar::valueChanged, b, [values, v](int p) { values->*v = p; });
+    };
+    follow(ScrollBarPoints, &FigurePageValues::density);
+    follow(ScrollBarGorzStat, &FigurePageValues::sizeX);
+    follow(ScrollBarVertStat, &FigurePageValues::sizeY);
+    follow(ScrollBarSizeInStat, &FigurePageValues::inner);
+    follow(ScrollBarOptionStat, &FigurePageValues::option);
+    follow(ScrollBarCornerStat, &FigurePageValues::corners);
+    for (int c = 0; c < DinamicChannelCount; ++c) {
+        DinamicChannelBars* const ch = &values->channels[c];
+        connect(speeds[c], &QScrollBar::valueChanged, speeds[c], [ch](int p) { ch->speed = p; });
+        connect(lowers[c], &QScrollBar::valueChanged, lowers[c], [ch](int p) { ch->lower = p; });
+        connect(uppers[c], &QScrollBar::valueChanged, uppers[c], [ch](int p) { ch->upper = p; });
+        *ch = {buttons[c]->down(), speeds[c]->position(), lowers[c]->position(), uppers[c]->position()};
+        TSpeedButton* const b = buttons[c];
+        b->onClick([this, b, c] { runFigureCommand(DinamicChannelCommands[c], {b->down()}); });
+    }
+    values->density = ScrollBarPoints->position();
+    values->sizeX = ScrollBarGorzStat->position();
+    values->sizeY = ScrollBarVertStat->position();
+    values->inner = ScrollBarSizeInStat->position();
+    values->option = ScrollBarOptionStat->position();
+    values->corners = ScrollBarCornerStat->position();
+    // A loaded effect file moves the bars, whose handlers redraw as a drag does.
+    SetFigureSetupApplier([form = QPointer<TBaseForm>(this)](const EffectSetup& s) {
+        if (form)
+            form->ShowFigureSetup(s);
+        else
+            ApplyFigureSetupWithoutWindow(s);
+    });
+    connect(&Document(), &ShowDocument::changed, this, [this](const ShowChanges& what) {
+        if (what.has(ShowPart::Figures))
+            ShowFigurePage();
+    });
+
     const QString effectFilter = tr("Файлы Динамических изменений *.fls|*.fls");
     OpenDialogStatFigura = {QStringLiteral("OpenDialogStatFigura"), effectFilter, QStringLiteral("fls"), QString()};
     SaveDialogStatFigura = {QStringLiteral("SaveDialogStatFigura"), effectFilter, QStringLiteral("fls"),
@@ -276,54 +311,65 @@ void TBaseForm::buildFigures()
 
 void TBaseForm::SpeedButtonFigureColourClick()
 {
-    const PointColour now = DrawingColour();
+    const PointColour now = Document().drawingColour();
     const std::optional<QColor> chosen = ChooseColour(this, QColor(now.r, now.g, now.b), tr("Цвет фигуры"));
-    if (!chosen)
-        return;
-    SetDrawingColour(PointColour{uint8_t(chosen->red()), uint8_t(chosen->green()), uint8_t(chosen->blue()), false});
-    ShowDrawingColour();
+    if (chosen)
+        runFigureCommand("figure.colour", {*chosen});
 }
 
 void TBaseForm::ShowDrawingColour()
 {
-    const PointColour c = DrawingColour();
+    const PointColour c = Document().drawingColour();
     QPixmap swatch(16, 16);
     swatch.fill(QColor(c.r, c.g, c.b));
     SpeedButtonFigureColour->setIcon(QIcon(swatch));
 }
 
+bool TBaseForm::runFigureCommand(const char* id, const QVariantList& args)
+{
+    (void)TakeFigureMade(); // what a command run elsewhere made is not this one's to say
+    const qsizetype told = Commands().host().messages.size();
+    const bool done = Commands().run(QString::fromLatin1(id), args);
+    // What the headless host was told shows here until the window answers as the host.
+    const QStringList& messages = Commands().host().messages;
+    for (qsizetype i = told; i < messages.size(); ++i)
+        showFileError(messages[i]);
+    if (const char* made = TakeFigureMade())
+        info(tr(made));
+    return done;
+}
+
+void TBaseForm::ShowFigurePage()
+{
+    const int32_t kind = SettingsBlock[Slot::FigureKind];
+    FigureKindButtons[kind >= 1 && kind <= 8 ? kind : 0]->setDown(true);
+    TSpeedButton* const on[DinamicChannelCount] = {SpeedButtonSpeedX, SpeedButtonSpeedY, SpeedButtonSpeedin,
+                                                   SpeedButtonSpeedkolvo, SpeedButtonSpeedCorner};
+    for (int c = 0; c < DinamicChannelCount; ++c)
+        on[c]->setDown(FigurePage().channels[c].on);
+}
+
 void TBaseForm::FigureStepCovers(UndoStep& step)
 {
-    step.settings();
-    if (SettingsBlock[Slot::FigureKind] != 0) // a figure is drawn into the current frame
-        step.kadr(ClampKadr(CurrentKadr));
+    ::FigureStepCovers(step);
 }
 
 void TBaseForm::FigureGreate()
 {
-    UndoStep step(QT_TR_NOOP("Фигуры"));
     ReleasePlay(); // the end of a playback may move the current frame
-    FigureStepCovers(step);
-    SettingsBlock[Slot::FigureMark] = 0;
-    const int32_t kind = SettingsBlock[Slot::FigureKind];
-    const bool made = GreateFigureOfKind(kind, ScrollBarPoints->position());
-    info(tr(made ? KindTexts[kind] : KindTexts[0]));
+    info(tr(MakeFigure()));
 }
 
 void TBaseForm::SpeedButtonOffMadeClick()
 {
-    UndoStep step(QT_TR_NOOP("Фигуры"));
-    step.settings();
-    SettingsBlock[Slot::FigureKind] = 0;
+    runFigureCommand(FigureKindCommands[0]);
 }
 
-#define ORV_KIND_CLICK(Handler, kind)            \
-    void TBaseForm::Handler()                    \
-    {                                            \
-        UndoStep step(QT_TR_NOOP("Фигуры"));     \
-        step.settings();                         \
-        SettingsBlock[Slot::FigureKind] = kind;  \
-        FigureGreate();                          \
+#define ORV_KIND_CLICK(Handler, kind)                 \
+    void TBaseForm::Handler()                         \
+    {                                                 \
+        ReleasePlay();                                \
+        runFigureCommand(FigureKindCommands[kind]);   \
     }
 ORV_KIND_CLICK(SpeedButtonCucleClick, 1)
 ORV_KIND_CLICK(SpeedButtonSpiralClick, 2)
@@ -346,23 +392,11 @@ void TBaseForm::ScrollBarPointsChange() { Bindings->changed("ScrollBarPoints"); 
 
 void TBaseForm::GreateDinamicFigura()
 {
-    if (SpeedButtonOffMade->down())
+    if (!FigureKindChosen())
         return;
-    // An animation is one step while it runs and nothing else comes between.
+    // One step with the bars' redraws that follow the tick.
     UndoStep step(QT_TR_NOOP("Фигуры"), UndoMerge::DinamicFigura);
     FigureStepCovers(step);
-    TSpeedButton* const on[DinamicChannelCount] = {SpeedButtonSpeedX, SpeedButtonSpeedY, SpeedButtonSpeedin,
-                                                   SpeedButtonSpeedkolvo, SpeedButtonSpeedCorner};
-    TScrollBar* const speed[DinamicChannelCount] = {ScrollBarDinamSpeedX, ScrollBarDinamSpeedY, ScrollBarDinamSpeedIn,
-                                                    ScrollBarDinamSpeedKolvo, ScrollBarDinamSpeedCorner};
-    TScrollBar* const lower[DinamicChannelCount] = {ScrollBarDinamLowerX, ScrollBarDinamLowerY, ScrollBarDinamLowerIn,
-                                                    ScrollBarDinamLowerKolvo, ScrollBarDinamLowerCorner};
-    TScrollBar* const upper[DinamicChannelCount] = {ScrollBarDinamHighX, ScrollBarDinamHighY, ScrollBarDinamHighIn,
-                                                    ScrollBarDinamHighKLV, ScrollBarDinamHighCorn};
-    DinamicBars bars;
-    for (int c = 0; c < DinamicChannelCount; ++c)
-        bars[c] = {on[c]->down(), speed[c]->position(), lower[c]->position(), upper[c]->position()};
-
     // What the current frame held: a tick that rewrites it shows it in its cell.
     const int k = ClampKadr(CurrentKadr);
     static std::array<int32_t, KadrSlotCount> framePoints;
@@ -370,14 +404,8 @@ void TBaseForm::GreateDinamicFigura()
     std::memcpy(framePoints.data(), Kadr(k), sizeof framePoints);
     std::memcpy(frameAttr.data(), KadrAttr(k), sizeof frameAttr);
 
-    StepDinamicChannels(bars);
-    const int32_t kind = SettingsBlock[Slot::FigureKind];
-    if (kind == 1)
-        GreateCucle();
-    else if (kind == 2)
-        GreateSpiral();
-    CountDownDinamicChannels(bars);
-
+    StepDinamicFigure();
+    // The bars follow the slots the channels moved; their handlers redraw the figure.
     ScrollBarGorzStat->setPosition(SettingsBlock[Slot::FigureSizeX]);
     ScrollBarVertStat->setPosition(SettingsBlock[Slot::FigureSizeY]);
     ScrollBarSizeInStat->setPosition(SettingsBlock[Slot::FigureInner]);
@@ -400,57 +428,24 @@ void TBaseForm::SpeedButtonLoadEffectClick()
 
 void TBaseForm::SaveDinamicFigura()
 {
-    if (!ExecuteSave(this, SaveDialogStatFigura))
-        return;
-    EffectSetup s;
-    s.density = ScrollBarPoints->position();
-    s.sizeX = ScrollBarGorzStat->position();
-    s.sizeY = ScrollBarVertStat->position();
-    s.inner = ScrollBarSizeInStat->position();
-    s.option = ScrollBarOptionStat->position();
-    s.corners = ScrollBarCornerStat->position();
-    s.channels[ChannelX] = {SpeedButtonSpeedX->down(), ScrollBarDinamSpeedX->position(),
-                            ScrollBarDinamLowerX->position(), ScrollBarDinamHighX->position()};
-    s.channels[ChannelY] = {SpeedButtonSpeedY->down(), ScrollBarDinamSpeedY->position(),
-                            ScrollBarDinamLowerY->position(), ScrollBarDinamHighY->position()};
-    s.channels[ChannelIn] = {SpeedButtonSpeedin->down(), ScrollBarDinamSpeedIn->position(),
-                             ScrollBarDinamLowerIn->position(), ScrollBarDinamHighIn->position()};
-    s.channels[ChannelKolvo] = {SpeedButtonSpeedkolvo->down(), ScrollBarDinamSpeedKolvo->position(),
-                                ScrollBarDinamLowerKolvo->position(), ScrollBarDinamHighKLV->position()};
-    s.channels[ChannelCorner] = {SpeedButtonSpeedCorner->down(), ScrollBarDinamSpeedCorner->position(),
-                                 ScrollBarDinamLowerCorner->position(), ScrollBarDinamHighCorn->position()};
-    s.kind = SettingsBlock[Slot::FigureKind];
-    EncodeEffectSetup(s, EffectBlock);
-
-    QString error;
-    const QByteArray bytes(reinterpret_cast<const char*>(EffectBlock), EffectFileSize);
-    if (!WriteWholeFile(SaveDialogStatFigura.fileName, bytes, &error))
-        showFileError(error);
+    QString path = Commands().host().askSavePath(SaveDialogStatFigura.name);
+    if (path.isEmpty() && ExecuteSave(this, SaveDialogStatFigura)) // until the window answers as the host
+        path = SaveDialogStatFigura.fileName;
+    if (!path.isEmpty())
+        runFigureCommand("figure.saveSetup", {path});
 }
 
 void TBaseForm::LoadDinamicFigura()
 {
-    if (!ExecuteOpen(this, OpenDialogStatFigura))
-        return;
-    UndoStep step(QT_TR_NOOP("Загрузить эффект"));
-    step.settings().kadr(ClampKadr(CurrentKadr)); // the bars redraw a chosen figure
-    const QString path = OpenDialogStatFigura.fileName;
-    QByteArray bytes;
-    QString error;
-    if (!ReadWholeFile(path, &bytes, &error, EffectFileSize)) {
-        showFileError(error);
-        return;
-    }
-    if (bytes.size() < EffectFileSize) {
-        showFileError(tr("Не удалось прочитать файл %1: в файле %2 байт, а нужно %3")
-                          .arg(QDir::toNativeSeparators(path))
-                          .arg(bytes.size())
-                          .arg(EffectFileSize));
-        return;
-    }
-    std::memcpy(EffectBlock, bytes.constData(), EffectFileSize);
-    const EffectSetup s = DecodeEffectSetup(EffectBlock);
+    QString path = Commands().host().askOpenPath(OpenDialogStatFigura.name);
+    if (path.isEmpty() && ExecuteOpen(this, OpenDialogStatFigura)) // until the window answers as the host
+        path = OpenDialogStatFigura.fileName;
+    if (!path.isEmpty())
+        runFigureCommand("figure.loadSetup", {path});
+}
 
+void TBaseForm::ShowFigureSetup(const EffectSetup& s)
+{
     ScrollBarPoints->setPosition(s.density);
     ScrollBarGorzStat->setPosition(s.sizeX);
     ScrollBarVertStat->setPosition(s.sizeY);
@@ -476,21 +471,13 @@ void TBaseForm::LoadDinamicFigura()
     ScrollBarDinamHighCorn->setPosition(s.channels[ChannelCorner].upper);
     ScrollBarDinamHighKLV->setPosition(s.channels[ChannelKolvo].upper);
 
-    SpeedButtonSpeedX->setDown(s.channels[ChannelX].on);
-    SpeedButtonSpeedY->setDown(s.channels[ChannelY].on);
-    SpeedButtonSpeedin->setDown(s.channels[ChannelIn].on);
-    SpeedButtonSpeedCorner->setDown(s.channels[ChannelCorner].on);
-    SpeedButtonSpeedkolvo->setDown(s.channels[ChannelKolvo].on);
-
-    SettingsBlock[Slot::FigureKind] = s.kind;
-    (s.kind >= 1 && s.kind <= 8 ? FigureKindButtons[s.kind] : SpeedButtonOffMade)->setDown(true);
+    for (int c = 0; c < DinamicChannelCount; ++c)
+        FigurePage().channels[c].on = s.channels[c].on; // the buttons follow the document's change
 }
 
 void TBaseForm::SpeedButtonOffallClick()
 {
-    for (TSpeedButton* b : {SpeedButtonSpeedX, SpeedButtonSpeedY, SpeedButtonSpeedin, SpeedButtonSpeedkolvo,
-                            SpeedButtonSpeedCorner})
-        b->setDown(false);
+    runFigureCommand("figure.offAll");
 }
 
 void TBaseForm::ReturnFigureControls()

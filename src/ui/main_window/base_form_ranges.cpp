@@ -1,18 +1,14 @@
-// Frame ranges, the geometric frame transforms and morphing.
-#include "core/settings_slots.h"
+// Frame ranges, the geometric frame transforms and morphing: the fields show
+// the document's range and type into it; the buttons run the range.* commands
+// (document/range_commands.cpp).
 #include "core/store.h"
-#include "edit/morphing.h"
-#include "edit/rotate_xy.h"
-#include "edit/tape_ranges.h"
-#include "edit/transforms.h"
-#include "edit/undo_history.h"
-#include "ui/main_window/undo_merge.h"
+#include "document/command_table.h"
+#include "document/range_fields.h"
+#include "document/show_document.h"
 #include "ui/main_window/base_form.h"
-#include "ui/windows/form_tools.h"
+#include "ui/main_window/undo_merge.h"
 
-#include <QCoreApplication>
-
-#include <algorithm>
+static_assert(FinishFieldMergeKey == UndoMerge::FinishField, "the finish field's steps keep their merge key");
 
 void TBaseForm::buildRanges()
 {
@@ -29,6 +25,10 @@ void TBaseForm::buildRanges()
     SpinEditBegKardCopy->setGeometry(176, 26, 72, 22);
     SpinEditCrossBegin->onChange([this] { SpinEditCrossBeginChange(); });
     SpinEditCrossFinish->onChange([this] { SpinEditCrossFinishChange(); });
+    SpinEditBegKardCopy->onChange([this] {
+        if (!showingRange_)
+            Commands().run(QStringLiteral("range.set"), {QVariant(), QVariant(), SpinEditBegKardCopy->value()});
+    });
 
     GroupBox2 = new QGroupBox(tr("Сплайны "), TabSheetCinema);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
@@ -59,298 +59,134 @@ void TBaseForm::buildRanges()
 
 // ----- the range fields -----
 
-namespace {
-// A typed value may be any int: the sums of the rules are formed in 64 bits.
-int64_t Read(const TSpinEdit* field)
+void TBaseForm::ShowRangeFields()
 {
-    return field->value();
+    const ShowRange& r = Document().range();
+    showingRange_ = true;
+    for (auto [field, value] : {std::pair{SpinEditCrossBegin, r.begin}, std::pair{SpinEditCrossFinish, r.finish},
+                                std::pair{SpinEditBegKardCopy, r.copyTarget}}) {
+        if (field->value() != value)
+            field->typeText(QString::number(value)); // a typed number stays as it was typed
+    }
+    showingRange_ = false;
+    StatusBar1->setPanel(2, tr("Финиш: %1").arg(LastKadr + 1));
 }
-
-void Set(TSpinEdit* field, int64_t v)
-{
-    field->setValue(int(std::clamp<int64_t>(v, field->minValue(), field->maxValue())));
-}
-} // namespace
 
 void TBaseForm::SpinEditCrossBeginChange()
 {
-    if (Read(SpinEditCrossBegin) >= Read(SpinEditCrossFinish) - 1)
-        Set(SpinEditCrossFinish, Read(SpinEditCrossBegin) + 2);
+    if (!showingRange_)
+        Commands().run(QStringLiteral("range.set"), {SpinEditCrossBegin->value()});
 }
 
 void TBaseForm::SpinEditCrossFinishChange()
 {
-    if (Read(SpinEditCrossBegin) >= Read(SpinEditCrossFinish) - 1)
-        Set(SpinEditCrossBegin, Read(SpinEditCrossFinish) - 2);
-    // A typed end can be any number: the show still ends inside the tape.
-    UndoStep step(QT_TR_NOOP("Установить последний кадр "), UndoMerge::FinishField);
-    LastKadr = ClampKadr(Read(SpinEditCrossFinish) - 1);
-    StatusBar1->setPanel(2, tr("Финиш: %1").arg(LastKadr + 1));
-    if (Read(SpinEditCrossFinish) >= Read(SpinEditBegKardCopy))
-        Set(SpinEditBegKardCopy, Read(SpinEditCrossFinish) + 1);
+    if (!showingRange_)
+        Commands().run(QStringLiteral("range.set"), {QVariant(), SpinEditCrossFinish->value()});
 }
 
 void TBaseForm::NormalizaciaSpinEditCross()
 {
-    if (SpinEditCrossBegin->value() <= 0)
-        SpinEditCrossBegin->setValue(0);
-    if (SpinEditCrossFinish->value() <= 0)
-        SpinEditCrossFinish->setValue(2);
-    if (SpinEditCrossFinish->value() >= LastKadr + 1)
-        Set(SpinEditCrossFinish, int64_t(LastKadr) + 1);
-    if (SpinEditCrossBegin->value() > SpinEditCrossFinish->value()) {
-        const int b = SpinEditCrossBegin->value();
-        const int f = SpinEditCrossFinish->value();
-        SpinEditCrossBegin->setValue(f);
-        SpinEditCrossFinish->setValue(b);
-    }
-    if (SpinEditBegKardCopy->value() <= 0)
-        SpinEditBegKardCopy->setValue(0);
-    if (SpinEditBegKardCopy->value() <= SpinEditCrossFinish->value())
-        Set(SpinEditBegKardCopy, Read(SpinEditCrossFinish) + 1);
+    ShowDocument::Batch batch(Document());
+    NormalizeRange();
 }
 
 // ----- range commands -----
 
 void TBaseForm::SpeedButtonSwapBegEndClick()
 {
-    UndoStep step(QT_TR_NOOP("Перевернуть пленку "));
-    NormalizaciaSpinEditCross();
-    step.kadrs(SpinEditCrossBegin->value() - 1, SpinEditCrossFinish->value() - 1);
-    ReverseKadrRange(SpinEditCrossBegin->value() - 1, SpinEditCrossFinish->value() - 1);
-    FullCinema();
+    Commands().run(QStringLiteral("range.reverse"));
 }
 
 void TBaseForm::SpeedButtonCopyGroupClick()
 {
-    UndoStep step(QT_TR_NOOP("Копировать группу кадров"));
-    NormalizaciaSpinEditCross();
-    const int b = SpinEditCrossBegin->value() - 1;
-    const int f = SpinEditCrossFinish->value() - 1;
-    const int t = SpinEditBegKardCopy->value() - 1;
-    step.kadrs(t, int64_t(t) + (int64_t(f) - b));
-    LastKadr = CopyKadrRange(b, f, t);
-    if (FormTools && FormTools->CheckBoxSpringCopyGroup->isChecked())
-        CurrentKadr = ClampKadr(int64_t(SpinEditBegKardCopy->value()) - 1);
-    ScrollBarTape->setPosition(CurrentKadr);
-    FullCinema();
+    RunMovingTapeBar("range.copy");
 }
-
-namespace {
-// After a mark: the ends in order and apart, for what the change rules leave
-// (a typed end of 1 or less with the begin at 1).
-void OrderMarkedEnds(TSpinEdit* begin, TSpinEdit* finish)
-{
-    if (finish->value() < begin->value()) {
-        const int f = finish->value();
-        const int b = begin->value();
-        finish->setValue(b);
-        begin->setValue(f);
-    }
-    if (finish->value() == begin->value())
-        Set(finish, Read(begin) + 1);
-}
-} // namespace
 
 void TBaseForm::PopurMarkStartClick()
 {
-    Set(SpinEditCrossBegin, int64_t(PointedKadr) + 1);
-    OrderMarkedEnds(SpinEditCrossBegin, SpinEditCrossFinish);
+    Commands().run(QStringLiteral("strip.markStart"), {PointedKadr});
 }
 
 void TBaseForm::PopurMarkFinishClick()
 {
-    Set(SpinEditCrossFinish, int64_t(PointedKadr) + 1);
-    OrderMarkedEnds(SpinEditCrossBegin, SpinEditCrossFinish);
+    Commands().run(QStringLiteral("strip.markFinish"), {PointedKadr});
 }
 
 void TBaseForm::popurLastKadrClick()
 {
-    UndoStep step(QT_TR_NOOP("Установить последний кадр "));
-    LastKadr = ClampKadr(PointedKadr);
-    FullCinema();
+    Commands().run(QStringLiteral("strip.setLast"), {PointedKadr});
 }
 
 void TBaseForm::itemRepaintKadrClick()
 {
-    // The frames of the range, as the fields stand, that belong to the show; when
-    // none does, the current frame.
-    int64_t b = std::max<int64_t>(Read(SpinEditCrossBegin) - 1, 0);
-    int64_t f = std::min<int64_t>(Read(SpinEditCrossFinish) - 1, LastKadr);
-    if (b > f)
-        b = f = CurrentKadr;
-    UndoStep step(QT_TR_NOOP("Перекрасить"));
-    step.kadrs(b, f);
-    RepaintKadrRange(b, f);
-    if (CurrentKadr >= b && CurrentKadr <= f)
-        TapeToMade(CurrentKadr); // the working frame shows the new colour
-    FullCinema();
+    Commands().run(QStringLiteral("frame.repaint"));
 }
 
 // ----- transforms of the current frame -----
 
-namespace {
-int32_t SettingSlot(int slot)
-{
-    return SettingsBlock[slot];
-}
-
-void RaiseLastToCurrent()
-{
-    if (CurrentKadr > LastKadr)
-        LastKadr = ClampKadr(CurrentKadr);
-}
-} // namespace
-
 void TBaseForm::SpeedButtonMirrorGorClick()
 {
-    UndoStep step(QT_TR_NOOP("Горизонтальное зеркало "));
-    step.kadr(ClampKadr(CurrentKadr));
-    MirrorKadrX(CurrentKadr);
-    TapeToMade(CurrentKadr);
-    FullCinema();
+    Commands().run(QStringLiteral("range.mirrorHorizontal"));
 }
 
 void TBaseForm::SpeedButtonMirrorVertClick()
 {
-    UndoStep step(QT_TR_NOOP("Вертикальное зеркало "));
-    step.kadr(ClampKadr(CurrentKadr));
-    MirrorKadrY(CurrentKadr);
-    TapeToMade(CurrentKadr);
-    FullCinema();
+    Commands().run(QStringLiteral("range.mirrorVertical"));
 }
 
 void TBaseForm::SpeedButtonRotateTapeClick()
 {
-    UndoStep step(QT_TR_NOOP("Поворот кадра"));
-    step.kadr(ClampKadr(CurrentKadr));
-    SetRotateScales(1.0L, 1.0L);
-    RotateAreaTape(RotationAngle(SettingSlot(Slot::FrameRotateAngle)));
-    TapeToMade(CurrentKadr);
-    FullCinema();
+    Commands().run(QStringLiteral("range.rotate90"));
 }
 
 void TBaseForm::SpeedButtonKadrBolseClick()
 {
-    UndoStep step(QT_TR_NOOP("Увеличить"));
-    step.kadr(ClampKadr(CurrentKadr));
-    const long double factor = EnlargeFactor(SettingSlot(Slot::FrameSizeStep));
-    SetRotateScales(factor, factor);
-    RotateAreaTape(0);
-    TapeToMade(CurrentKadr);
-    FullCinema();
+    Commands().run(QStringLiteral("range.bigger"));
 }
 
 void TBaseForm::SpeedButtonKadrMeneeClick()
 {
-    UndoStep step(QT_TR_NOOP("Уменьшить "));
-    step.kadr(ClampKadr(CurrentKadr));
-    const long double factor = ShrinkFactor(SettingSlot(Slot::FrameSizeStep));
-    SetRotateScales(factor, factor);
-    RotateAreaTape(0);
-    TapeToMade(CurrentKadr);
-    FullCinema();
+    Commands().run(QStringLiteral("range.smaller"));
 }
 
 void TBaseForm::SpeedButtonSdvigLeftClick()
 {
-    UndoStep step(QT_TR_NOOP("Сдвинуть влево"));
-    step.kadr(ClampKadr(CurrentKadr));
-    RaiseLastToCurrent();
-    ShiftKadr(CurrentKadr, -ShiftDistance(SettingSlot(Slot::FrameShiftStep)), 0);
-    TapeToMade(CurrentKadr);
-    FullCinema();
+    Commands().run(QStringLiteral("range.shiftLeft"));
 }
 
 void TBaseForm::SpeedButtonSdvigRgtClick()
 {
-    UndoStep step(QT_TR_NOOP("Сдвинуть вправо"));
-    step.kadr(ClampKadr(CurrentKadr));
-    RaiseLastToCurrent();
-    ShiftKadr(CurrentKadr, ShiftDistance(SettingSlot(Slot::FrameShiftStep)), 0);
-    TapeToMade(CurrentKadr);
-    FullCinema();
+    Commands().run(QStringLiteral("range.shiftRight"));
 }
 
 void TBaseForm::SpeedButtonSdvigUpClick()
 {
-    UndoStep step(QT_TR_NOOP("Сдвинуть вверх"));
-    step.kadr(ClampKadr(CurrentKadr));
-    RaiseLastToCurrent();
-    ShiftKadr(CurrentKadr, 0, -ShiftDistance(SettingSlot(Slot::FrameShiftStep)));
-    TapeToMade(CurrentKadr);
-    FullCinema();
+    Commands().run(QStringLiteral("range.shiftUp"));
 }
 
 void TBaseForm::SpeedButtonSdvigDownClick()
 {
-    UndoStep step(QT_TR_NOOP("Сдвинуть вниз "));
-    step.kadr(ClampKadr(CurrentKadr));
-    RaiseLastToCurrent();
-    ShiftKadr(CurrentKadr, 0, ShiftDistance(SettingSlot(Slot::FrameShiftStep)));
-    TapeToMade(CurrentKadr);
-    FullCinema();
+    Commands().run(QStringLiteral("range.shiftDown"));
 }
 
-// ----- morphing -----
-
-namespace {
-bool RunMorfing(QWidget* parent, int a, int b)
-{
-    if (Morfing(a, b))
-        return true;
-    ShowMessage(parent, MessageKind::Error,
-                QCoreApplication::translate("TBaseForm", "Невозможно выполнить морфинг,\n\rбез промежуточного кадра."),
-                {MessageButton::Ok});
-    return false;
-}
-} // namespace
-
-namespace {
-// A range with no frame in between leaves even the end frame as it was.
-bool HasFrameBetween(int a, int b)
-{
-    return int64_t(ClampKadr(b)) - ClampKadr(a) >= 2;
-}
-} // namespace
+// ----- morphing (a refusal is told by the window's command host) -----
 
 void TBaseForm::SpeedButtonMorfingLinearClick()
 {
-    UndoStep step(QT_TR_NOOP("Морфинг"));
-    NormalizaciaSpinEditCross();
-    const int a = SpinEditCrossBegin->value() - 1;
-    const int b = SpinEditCrossFinish->value() - 1;
-    if (HasFrameBetween(a, b))
-        step.kadrs(ClampKadr(a) + 1, ClampKadr(b) - 1);
-    RunMorfing(this, a, b);
-    FullCinema();
-}
-
-static void FlattenAndMorph(TBaseForm* form, TSpinEdit* begin, TSpinEdit* finish, FlattenKind kind)
-{
-    UndoStep step(QT_TR_NOOP("Морфинг"));
-    form->NormalizaciaSpinEditCross();
-    const int a = begin->value() - 1;
-    const int b = finish->value() - 1;
-    if (HasFrameBetween(a, b)) {
-        step.kadrs(ClampKadr(a) + 1, ClampKadr(b));
-        FlattenKadr(a, b, kind);
-    }
-    RunMorfing(form, a, b);
-    form->FullCinema();
+    Commands().run(QStringLiteral("range.morphLinear"));
 }
 
 void TBaseForm::SpeedButtonMorfingGorClick()
 {
-    FlattenAndMorph(this, SpinEditCrossBegin, SpinEditCrossFinish, FlattenKind::Horizontal);
+    Commands().run(QStringLiteral("range.morphHorizontal"));
 }
 
 void TBaseForm::SpeedButtonMorfingVerticalClick()
 {
-    FlattenAndMorph(this, SpinEditCrossBegin, SpinEditCrossFinish, FlattenKind::Vertical);
+    Commands().run(QStringLiteral("range.morphVertical"));
 }
 
 void TBaseForm::SpeedButtonMorfingToPointClick()
 {
-    FlattenAndMorph(this, SpinEditCrossBegin, SpinEditCrossFinish, FlattenKind::Point);
+    Commands().run(QStringLiteral("range.morphToPoint"));
 }

@@ -1,6 +1,7 @@
 // The film strip: drawing, presses, the frame scroll bar and its popup menu.
 #include "core/store.h"
-#include "edit/undo_history.h"
+#include "document/command_table.h"
+#include "document/show_document.h"
 #include "ui/main_window/base_form.h"
 #include "ui/views/film_strip.h"
 
@@ -167,29 +168,26 @@ void TBaseForm::PaintBoxCinemaMouseDown(Qt::MouseButton button, int x, int y)
         return; // no frame of the store under the press
     const int k = int(k64);
     const int third = Cinema::CellThird(x);
+    ShowDocument::Batch batch(Document()); // one redraw for the press
+    int selected = CurrentKadr;
     if (y > Cinema::TopBandEnd && y < Cinema::BottomBandStart) {
-        CurrentKadr = k;
+        selected = k;
     } else if (y < Cinema::TopBandEnd) {
         if (third == 0)
             CopyKadr(k);
         else if (third == 1)
             PasteKadr(k);
-        else {
-            UndoStep step(QT_TR_NOOP("Установить последний кадр "));
-            LastKadr = k;
-        }
+        else
+            Commands().run(QStringLiteral("strip.setLast"), {k});
     } else if (y > Cinema::BottomBandStart) {
         TSpinEdit* field = third == 0 ? SpinEditCrossBegin : third == 1 ? SpinEditCrossFinish : SpinEditBegKardCopy;
         if (field)
             field->setValue(k + 1);
     }
-    if (CurrentKadr > LastKadr) {
-        UndoStep step(QT_TR_NOOP("Установить последний кадр "));
-        LastKadr = CurrentKadr;
-    }
-    TapeToMade(CurrentKadr);
+    if (selected > LastKadr)
+        Commands().run(QStringLiteral("strip.setLast"), {selected});
+    Commands().run(QStringLiteral("frame.select"), {selected});
     ScrollBarTape->setPosition(CurrentKadr);
-    FullCinema();
     StatusBar1->setPanel(3, tr("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
 }
 
@@ -215,24 +213,37 @@ void TBaseForm::ScrollBarTapeChange()
     // No effects tick can come between the lines of a handler. The effects timer
     // runs afterwards whether or not it ran before, but keeps its phase: a restart
     // on every step of a fast playback would keep it from ever ticking.
-    CurrentKadr = std::min(ScrollBarTape->position(), MaxKadrIndex);
-    TapeToMade(CurrentKadr);
-    FullCinema();
+    // A position that is already the current frame (the bar following a
+    // command, playback) selects nothing again.
+    const int k = std::min(ScrollBarTape->position(), MaxKadrIndex);
+    if (k != CurrentKadr)
+        Commands().run(QStringLiteral("frame.select"), {k});
     StatusBar1->setPanel(3, tr("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
     if (!TimerEffects->isActive())
         TimerEffects->start();
 }
 
+void TBaseForm::RunMovingTapeBar(const char* id)
+{
+    ShowDocument::Batch batch(Document());
+    if (Commands().run(QString::fromLatin1(id)))
+        ScrollBarTape->setPosition(CurrentKadr);
+}
+
+// The two items move the strip and the working frame; the frame bar stays
+// where it was, as it always has from these items.
 void TBaseForm::ItemTostartClick()
 {
-    CurrentKadr = 0;
-    FullCinema();
+    keepTapeBar_ = true;
+    Commands().run(QStringLiteral("strip.toFirst"));
+    keepTapeBar_ = false;
 }
 
 void TBaseForm::itemFinishKadrClick()
 {
-    CurrentKadr = LastKadr;
-    FullCinema();
+    keepTapeBar_ = true;
+    Commands().run(QStringLiteral("strip.toLast"));
+    keepTapeBar_ = false;
 }
 
 void TBaseForm::PopupMenuTapePopup()
@@ -246,6 +257,7 @@ void TBaseForm::ReturnStripControls()
 {
     StatusBar1->setPanel(1, tr("Kaдр: %1").arg(CurrentKadr + 1));
     StatusBar1->setPanel(2, tr("Финиш: %1").arg(LastKadr + 1));
-    ScrollBarTape->setPosition(CurrentKadr);
+    if (!keepTapeBar_)
+        ScrollBarTape->setPosition(CurrentKadr);
     FullCinema();
 }

@@ -17,7 +17,6 @@
 #include <QUrl>
 #include <QtMath>
 
-TAboutForm* AboutForm = nullptr;
 
 std::function<bool(const QUrl&)> TAboutForm::OpenUrl;
 std::function<void(QWidget*)> TAboutForm::FlashWindow;

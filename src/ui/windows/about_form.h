@@ -2,6 +2,7 @@
 // The About window: version, build, the project's logo, contact lines, a
 // picture drawn by the program, and two links (e-mail and web site). Created
 // hidden at start and shown modally by the main window.
+#include "ui/program_windows.h"
 #include <QDialog>
 
 #include <functional>
@@ -54,5 +55,3 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 };
-
-extern TAboutForm* AboutForm;

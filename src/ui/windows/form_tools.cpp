@@ -15,7 +15,6 @@
 #include <QEvent>
 #include <QStyle>
 
-TFormTools* FormTools = nullptr;
 
 const QString DeviceText = QStringLiteral("Device? ");
 const QString SerialNumberText = QStringLiteral("Nomber? ");

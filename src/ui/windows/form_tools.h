@@ -11,6 +11,7 @@
 // those slots.
 #include "document/show_changes.h"
 #include "ui/toolkit/controls.h"
+#include "ui/program_windows.h" // FormTools
 
 #include <QWidget>
 
@@ -86,5 +87,3 @@ private:
     void showStepLabels();
     TBoundControls* bindings_ = nullptr;
 };
-
-extern TFormTools* FormTools;

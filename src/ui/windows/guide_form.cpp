@@ -10,7 +10,6 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-TGuideForm* GuideForm = nullptr;
 
 QString HeadingAnchor(const QString& heading)
 {

@@ -2,6 +2,7 @@
 // The user guide "Справка": a non-modal window above the main window showing
 // the guide bundled with the program (Markdown with pictures, one folder per
 // language under :/guide/). Created on first use and hidden again when closed.
+#include "ui/program_windows.h"
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -28,5 +29,3 @@ protected:
 // sections work in the program as on the web.
 void AddHeadingAnchors(QTextDocument* document);
 QString HeadingAnchor(const QString& heading);
-
-extern TGuideForm* GuideForm;

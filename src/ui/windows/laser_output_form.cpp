@@ -4,6 +4,7 @@
 #include "core/store.h"
 #include "devices/idn_protocol.h"
 #include "ui/windows/form_tools.h"
+#include "ui/windows/laser_output_bindings.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 
-TLaserOutputForm* LaserOutputForm = nullptr;
 uint16_t EtherDreamListenPort = etherdream::BroadcastPort;
 
 static_assert(OutputFramePoints == FramePointCount, "the output frame holds a store frame");
@@ -82,28 +82,29 @@ TLaserOutputForm::TLaserOutputForm(LaserOutputs& outputs, QWidget* parent)
     optimiserBox->setObjectName(QStringLiteral("GroupBoxOptimiser"));
     optimiserBox->setGeometry(4, 208, 572, 200);
     int row = 0;
-    const auto field = [&](const char* name, const char* caption, int min, int max, int value) {
+    const auto field = [&](const char* name) {
+        const OutputFieldBinding* b = OutputFieldBindingOf(QString::fromLatin1(name));
         const int column = row % 2, line = row / 2;
         ++row;
-        QLabel* text = MakeLabel(QString(), tr(caption), optimiserBox);
+        QLabel* text = MakeLabel(QString(), tr(b->caption), optimiserBox);
         text->setGeometry(8 + column * 286, 20 + line * 24, 196, 20);
-        auto* edit = new TSpinEdit(QString::fromLatin1(name), min, max, value, QString(), optimiserBox);
+        auto* edit = new TSpinEdit(QString::fromLatin1(b->control), b->min, b->max, b->form, QString(), optimiserBox);
         edit->setGeometry(204 + column * 286, 20 + line * 24, 76, 20);
         return edit;
     };
-    SpinEditPointRate = field("SpinEditPointRate", QT_TR_NOOP("Точек в секунду"), 1000, 100000, 30000);
-    SpinEditScanSize = field("SpinEditScanSize", QT_TR_NOOP("Размер, %"), 1, 100, 100);
-    SpinEditZoneLeft = field("SpinEditZoneLeft", QT_TR_NOOP("Зона: левый край, %"), -100, 100, -100);
-    SpinEditZoneRight = field("SpinEditZoneRight", QT_TR_NOOP("Зона: правый край, %"), -100, 100, 100);
-    SpinEditZoneBottom = field("SpinEditZoneBottom", QT_TR_NOOP("Зона: нижний край, %"), -100, 100, -100);
-    SpinEditZoneTop = field("SpinEditZoneTop", QT_TR_NOOP("Зона: верхний край, %"), -100, 100, 100);
-    SpinEditBrightness = field("SpinEditBrightness", QT_TR_NOOP("Яркость, %"), 0, 100, 100);
-    SpinEditColourDelay = field("SpinEditColourDelay", QT_TR_NOOP("Задержка цвета, точек"), 0, 100, 0);
-    SpinEditLitStep = field("SpinEditLitStep", QT_TR_NOOP("Шаг с лучом"), 64, 65535, 2621);
-    SpinEditBlankStep = field("SpinEditBlankStep", QT_TR_NOOP("Шаг без луча"), 64, 65535, 6554);
-    SpinEditAnchors = field("SpinEditAnchors", QT_TR_NOOP("Опорные точки"), 1, 100, 8);
-    SpinEditDwell = field("SpinEditDwell", QT_TR_NOOP("Задержка на развороте, мкс"), 0, 10000, 330);
-    SpinEditCornerAngle = field("SpinEditCornerAngle", QT_TR_NOOP("Угол без задержки, град"), 0, 180, 30);
+    SpinEditPointRate = field("SpinEditPointRate");
+    SpinEditScanSize = field("SpinEditScanSize");
+    SpinEditZoneLeft = field("SpinEditZoneLeft");
+    SpinEditZoneRight = field("SpinEditZoneRight");
+    SpinEditZoneBottom = field("SpinEditZoneBottom");
+    SpinEditZoneTop = field("SpinEditZoneTop");
+    SpinEditBrightness = field("SpinEditBrightness");
+    SpinEditColourDelay = field("SpinEditColourDelay");
+    SpinEditLitStep = field("SpinEditLitStep");
+    SpinEditBlankStep = field("SpinEditBlankStep");
+    SpinEditAnchors = field("SpinEditAnchors");
+    SpinEditDwell = field("SpinEditDwell");
+    SpinEditCornerAngle = field("SpinEditCornerAngle");
     LabelFieldHint = MakeLabel(QStringLiteral("LabelFieldHint"), QString(), optimiserBox);
     LabelFieldHint->setGeometry(294, 164, 272, 34);
     LabelFieldHint->setWordWrap(true);
@@ -173,13 +174,10 @@ TLaserOutputForm::~TLaserOutputForm()
 
 std::vector<std::pair<TSpinEdit*, const char*>> TLaserOutputForm::storedFields() const
 {
-    return {{SpinEditPointRate, "pointRate"},     {SpinEditScanSize, "scanSize"},
-            {SpinEditZoneLeft, "zoneLeft"},       {SpinEditZoneRight, "zoneRight"},
-            {SpinEditZoneBottom, "zoneBottom"},   {SpinEditZoneTop, "zoneTop"},
-            {SpinEditBrightness, "brightness"},   {SpinEditColourDelay, "colourDelay"},
-            {SpinEditLitStep, "litStep"},         {SpinEditBlankStep, "blankStep"},
-            {SpinEditAnchors, "anchorPoints"},    {SpinEditDwell, "dwell180"},
-            {SpinEditCornerAngle, "cornerAngle"}};
+    std::vector<std::pair<TSpinEdit*, const char*>> fields;
+    for (const OutputFieldBinding& b : OutputFieldBindings())
+        fields.emplace_back(findChild<TSpinEdit*>(QString::fromLatin1(b.control)), b.key);
+    return fields;
 }
 
 void TLaserOutputForm::loadSettings()

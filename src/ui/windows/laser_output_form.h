@@ -10,6 +10,7 @@
 // program's own settings file. Every number field takes effect only as a whole
 // value (see WholeValueField); while armed, a larger zone or a point rate more
 // than twice or half the one in effect asks first.
+#include "ui/program_windows.h"
 #include "devices/laser_outputs.h"
 #include "ui/toolkit/controls.h"
 #include "ui/windows/whole_value_field.h"
@@ -90,7 +91,8 @@ protected:
 private:
     void loadSettings();
     void saveSettings() const;
-    // The number fields kept in the program's settings, with their keys.
+    // The number fields kept in the program's settings, with their keys, in
+    // the order of their table (laser_output_bindings.h).
     std::vector<std::pair<TSpinEdit*, const char*>> storedFields() const;
     void showState();
     void showDevices();
@@ -116,7 +118,6 @@ private:
     bool loading_ = false;
 };
 
-extern TLaserOutputForm* LaserOutputForm;
 
 // The UDP port the program's outputs hear Ether Dream broadcasts on: 7654,
 // where the DACs send them. The tests set 0 (a free port nobody broadcasts

@@ -6,7 +6,6 @@
 #include <QPalette>
 #include <QVBoxLayout>
 
-TWindowGLForm* WindowGLForm = nullptr;
 
 namespace {
 constexpr int DesignWidth = 236;

@@ -5,6 +5,7 @@
 // the screen is not painted again); closing it only hides it, and dragging its
 // picture moves it. Its OpenGL view, and with it the OpenGL stack, is made when
 // the window is first shown.
+#include "ui/program_windows.h"
 #include "ui/views/simulator_view.h"
 
 #include <QImage>
@@ -52,5 +53,3 @@ private:
     QWidget* glContainer = nullptr;
     TSimulatorGLWidget* glWidget = nullptr;
 };
-
-extern TWindowGLForm* WindowGLForm;

@@ -1,13 +1,20 @@
 // The "Фигуры" page through the real main window: figure kinds and their bars,
 // the animated figure and the effect file.
+#include "core/app_settings.h"
+#include "core/drawing_colour.h"
 #include "core/ini_file.h"
 #include "core/settings_slots.h"
 #include "core/store.h"
+#include "document/command_table.h"
+#include "document/figure_commands.h"
+#include "document/show_document.h"
+#include "edit/undo_history.h"
 #include "figures/dinamic_figura.h"
 #include "figures/figures.h"
 #include "support/app_fixture.h"
 #include "ui/views/film_strip.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QTest>
@@ -596,3 +603,124 @@ TEST_F(FigurePage, CancelledDialogsDoNothing)
 }
 
 } // namespace
+
+// ----- The figure commands by id -----
+
+// Each figure command run by id gives the same show, page and buttons as its
+// button on the same start.
+TEST_F(FigurePage, EachCommandByIdGivesTheSameShowAsItsButton)
+{
+    EffectSetup setup;
+    setup.density = 90;
+    setup.sizeX = 120;
+    setup.sizeY = 70;
+    setup.inner = 30;
+    setup.option = 60;
+    setup.corners = 8;
+    for (int c = 0; c < DinamicChannelCount; ++c)
+        setup.channels[c] = {c % 2 == 0, 4 + c, 3, 150 - 40 * (c == ChannelIn) - 140 * (c == ChannelKolvo)};
+    setup.kind = 3;
+    uint8_t block[EffectFileSize] = {};
+    EncodeEffectSetup(setup, block);
+    const QString effectFile = path(QStringLiteral("setup.fls"));
+    writeFile(effectFile, QByteArray(reinterpret_cast<const char*>(block), EffectFileSize));
+
+    struct Case {
+        QString id;
+        const char* button; // or the "Фигуры" menu's item
+        CommandArgs args;
+    };
+    std::vector<Case> cases;
+    const char* const kindButtons[9] = {"SpeedButtonOffMade", "SpeedButtonCucle", "SpeedButtonSpiral",
+                                        "SpeedButtonSetka", "SpeedButtonMnogoUglov", "SpeedButtonStars",
+                                        "SpeedButtonPikaFig", "SpeedButtonHotStat", "SpeedButtonMadeSinus"};
+    for (int k = 0; k < 9; ++k)
+        cases.push_back({QString::fromLatin1(FigureKindCommands[k]), kindButtons[k], {}});
+    const char* const channelButtons[DinamicChannelCount] = {"SpeedButtonSpeedX", "SpeedButtonSpeedY",
+                                                             "SpeedButtonSpeedin", "SpeedButtonSpeedkolvo",
+                                                             "SpeedButtonSpeedCorner"};
+    for (int c = 0; c < DinamicChannelCount; ++c)
+        cases.push_back({QString::fromLatin1(DinamicChannelCommands[c]), channelButtons[c], {}});
+    const std::pair<const char*, const char*> items[] = {
+        {"itemCircle", "figure.circle"}, {"itemSpiral", "figure.spiral"}, {"itemLines", "figure.hotLine"},
+        {"itemGrids", "figure.grid"},    {"itemPolygons", "figure.polygon"}, {"itemStars", "figure.star"},
+        {"itemRays", "figure.rays"},
+    };
+    for (const auto& [item, id] : items)
+        cases.push_back({QString::fromLatin1(id), item, {}});
+    cases.push_back({QStringLiteral("figure.offAll"), "SpeedButtonOffall", {}});
+    cases.push_back({QStringLiteral("figure.loadSetup"), "SpeedButtonLoadEffect", {effectFile}});
+    cases.push_back({QStringLiteral("figure.colour"), "SpeedButtonFigureColour", {QColor(200, 10, 90)}});
+    cases.push_back({QStringLiteral("figure.saveSetup"), "SpeedButtonSaveeffect", {path(QStringLiteral("byId.fls"))}});
+
+    struct Shot {
+        std::vector<int32_t> points; // frames 0 .. 5 and the settings block
+        std::vector<PointAttr> attr;
+        std::vector<int> controls; // the page's bars and buttons
+        QByteArray saved;
+        bool operator==(const Shot&) const = default;
+    };
+    const char* const bars[] = {"ScrollBarPoints", "ScrollBarGorzStat", "ScrollBarVertStat", "ScrollBarSizeInStat",
+                                "ScrollBarOptionStat", "ScrollBarCornerStat", "ScrollBarDinamSpeedX",
+                                "ScrollBarDinamLowerIn", "ScrollBarDinamHighKLV", "ScrollBarDinamHighCorn"};
+    const auto shot = [&](const QString& savedFile) {
+        Shot s;
+        s.points.assign(SettingsBlock, SettingsBlock + SettingsSlotCount);
+        s.points.insert(s.points.end(), Kadr(0), Kadr(0) + 6 * KadrSlotCount);
+        s.attr.assign(KadrAttr(0), KadrAttr(0) + 6 * KadrAttrCount);
+        for (const char* b : bars)
+            s.controls.push_back(bar(b)->position());
+        for (const char* b : kindButtons)
+            s.controls.push_back(button(b)->down());
+        for (const char* b : channelButtons)
+            s.controls.push_back(button(b)->down());
+        const PointColour c = DrawingColour();
+        s.controls.insert(s.controls.end(), {c.r, c.g, c.b});
+        s.saved = readFile(savedFile);
+        return s;
+    };
+    int starts = 0;
+    // The same start each time: a new window on the same settings file, a
+    // star drawn into frame 3 at a density of 120 and channel Y on.
+    const auto start = [&] {
+        DestroyAppWindows();
+        ResetLastingState();
+        SetAppSettingsFile(path(QStringLiteral("settings-%1.ini").arg(++starts)));
+        beforeStart();
+        CreateAppWindows();
+        form = BaseForm;
+        form->ScrollBarTape->setPosition(3);
+        bar("ScrollBarPoints")->setPosition(120);
+        button("SpeedButtonStars")->click();
+        button("SpeedButtonSpeedY")->click();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id.toStdString() + " / " + c.button);
+        start();
+        if (c.id == QStringLiteral("figure.loadSetup"))
+            dialogs.answerFile(effectFile);
+        if (c.id == QStringLiteral("figure.saveSetup"))
+            dialogs.answerFile(path(QStringLiteral("byButton.fls")));
+        if (c.id == QStringLiteral("figure.colour"))
+            dialogs.answerColour(c.args.first().value<QColor>());
+        const int steps = Document().history().undoCount();
+        if (QAction* item = form->action(QString::fromLatin1(c.button)))
+            item->trigger();
+        else
+            button(c.button)->click();
+        const Shot clicked = shot(path(QStringLiteral("byButton.fls")));
+        const int clickSteps = Document().history().undoCount() - steps;
+        const char* clickStep = Document().history().undoName();
+
+        start();
+        ASSERT_TRUE(Commands().run(c.id, c.args));
+        const Shot run = shot(path(QStringLiteral("byId.fls")));
+        EXPECT_TRUE(run == clicked);
+        EXPECT_EQ(run.points, clicked.points);
+        EXPECT_EQ(run.controls, clicked.controls);
+        EXPECT_EQ(Document().history().undoCount() - steps, clickSteps);
+        EXPECT_STREQ(Document().history().undoName(), clickStep);
+    }
+    EXPECT_EQ(readFile(path(QStringLiteral("byId.fls"))).size(), EffectFileSize);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
