@@ -18,7 +18,8 @@ QKeySequence Keys(QKeyCombination k)
 void ListMenuCommands(CommandTable& t)
 {
     const auto add = [&t](const char* id, const char* text, const char* hint, QStringList controls,
-                          QList<QKeySequence> keys = {}, QList<QKeySequence> stripKeys = {}) {
+                          QList<QKeySequence> keys = {}, QList<QKeySequence> stripKeys = {},
+                          const char* stripText = nullptr) {
         Command c;
         c.id = QString::fromLatin1(id);
         c.text = text;
@@ -26,6 +27,7 @@ void ListMenuCommands(CommandTable& t)
         c.controls = std::move(controls);
         c.shortcuts = std::move(keys);
         c.stripShortcuts = std::move(stripKeys);
+        c.stripText = stripText;
         t.add(std::move(c));
     };
     const auto ctrl = [](Qt::Key k) { return Keys(Qt::CTRL | k); };
@@ -44,7 +46,8 @@ void ListMenuCommands(CommandTable& t)
         {"SpeedButtonSaveAsTape", "itemSaveAsTape"}, {Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
     add("frame.openInsert", QT_TRANSLATE_NOOP("TBaseForm", "Открыть файл кадра"),
         QT_TRANSLATE_NOOP("TBaseForm", "Вставить кадр из файла  "),
-        {"SpeedButtonOpenInsertKadr", "itemOpenKadrFile", "PopurOpenFigura"});
+        {"SpeedButtonOpenInsertKadr", "itemOpenKadrFile", "PopurOpenFigura"}, {}, {},
+        QT_TRANSLATE_NOOP("TBaseForm", "Фигура из файла"));
     add("frame.save", QT_TRANSLATE_NOOP("TBaseForm", "Сохранить кадр"),
         QT_TRANSLATE_NOOP("TBaseForm", "Записать кадр в файл"), {"SpeedButtonSaveKadr", "itemSaveKadrFile"});
     add("app.quit", QT_TRANSLATE_NOOP("TBaseForm", "Выход"), nullptr, {"itemExit"}, {ctrl(Qt::Key_Q)});
@@ -72,16 +75,19 @@ void ListMenuCommands(CommandTable& t)
         {"SpeedButtonCutKadr", "N26"}, {ctrl(Qt::Key_X)});
     add("frame.copy", QT_TRANSLATE_NOOP("TBaseForm", "Копировать"),
         QT_TRANSLATE_NOOP("TBaseForm", "Копировать кадр в буфер"), {"SpeedButtonCopyKadrToBuff", "N27", "N1"},
-        {ctrl(Qt::Key_C)}, {Keys(Qt::Key_F5)});
+        {ctrl(Qt::Key_C)}, {Keys(Qt::Key_F5)}, QT_TRANSLATE_NOOP("TBaseForm", "Копировать в буфер"));
     add("frame.paste", QT_TRANSLATE_NOOP("TBaseForm", "Заменить"),
-        QT_TRANSLATE_NOOP("TBaseForm", "Заменить кадр из буфера "), {"SpeedButtonPasteKadr", "N28", "N5"}, {}, {Keys(Qt::SHIFT | Qt::Key_Insert)});
+        QT_TRANSLATE_NOOP("TBaseForm", "Заменить кадр из буфера "), {"SpeedButtonPasteKadr", "N28", "N5"}, {},
+        {Keys(Qt::SHIFT | Qt::Key_Insert)}, QT_TRANSLATE_NOOP("TBaseForm", "Заменить фигурой из буфера"));
     add("frame.pasteInsert", QT_TRANSLATE_NOOP("TBaseForm", "Вставить"),
         QT_TRANSLATE_NOOP("TBaseForm", "Вставить кадр из буфера"), {"SpeedButtonPasteKadrInsert", "N29", "N2"},
-        {ctrl(Qt::Key_V)}, {Keys(Qt::Key_Insert)});
+        {ctrl(Qt::Key_V)}, {Keys(Qt::Key_Insert)}, QT_TRANSLATE_NOOP("TBaseForm", "Вставить фигуру из буфера"));
     add("frame.clear", QT_TRANSLATE_NOOP("TBaseForm", "Очистить"), QT_TRANSLATE_NOOP("TBaseForm", "Очистить кадр"),
-        {"SpeedButtonClearKadr", "N30", "N6"}, {}, {Keys(Qt::SHIFT | Qt::Key_Delete)});
+        {"SpeedButtonClearKadr", "N30", "N6"}, {}, {Keys(Qt::SHIFT | Qt::Key_Delete)},
+        QT_TRANSLATE_NOOP("TBaseForm", "Очистить кадр"));
     add("frame.delete", QT_TRANSLATE_NOOP("TBaseForm", "Удалить"), QT_TRANSLATE_NOOP("TBaseForm", "Удалить кадр"),
-        {"SpeedButtonDelkadr", "N31", "N3"}, {}, {Keys(Qt::Key_Delete)});
+        {"SpeedButtonDelkadr", "N31", "N3"}, {}, {Keys(Qt::Key_Delete)},
+        QT_TRANSLATE_NOOP("TBaseForm", "Удалить кадр"));
     add("show.clearBeyondLast", nullptr,
         QT_TRANSLATE_NOOP("TBaseForm", "Очистить всю ленту дальше последнего кадра "), {"SpeedButtonDelUpMax"});
     add("range.mirrorHorizontal", QT_TRANSLATE_NOOP("TBaseForm", "Зеркало горизонтально"),
@@ -116,6 +122,8 @@ void ListMenuCommands(CommandTable& t)
     add("range.toPoint", QT_TRANSLATE_NOOP("TBaseForm", "Превратить в точку"), nullptr, {"itemToPoint"});
     add("range.normalizeMin", QT_TRANSLATE_NOOP("TBaseForm", "Нормализовать по Мин точек"), nullptr, {"itemNormalizeMin"});
     add("range.normalizeMax", QT_TRANSLATE_NOOP("TBaseForm", "Нормализовать по Мах точек"), nullptr, {"itemNormalizeMax"});
+    add("tape.reverse", QT_TRANSLATE_NOOP("TBaseForm", "Перевернуть ленту"), nullptr, {"itemReverseTape"});
+    add("tape.copyGroup", QT_TRANSLATE_NOOP("TBaseForm", "Копировать группу кадров"), nullptr, {"itemCopyGroup"});
     // The spline buttons of the tape page
     add("range.morphLinear", nullptr, QT_TRANSLATE_NOOP("TBaseForm", "Выполнить линейный сплайн между кадрами"),
         {"SpeedButtonMorfingLinear"});

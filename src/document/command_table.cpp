@@ -16,6 +16,11 @@ QString Command::hintTranslated() const
     return hint ? QCoreApplication::translate("TBaseForm", hint) : QString();
 }
 
+QString Command::stripTextTranslated() const
+{
+    return stripText ? QCoreApplication::translate("TBaseForm", stripText) : textTranslated();
+}
+
 CommandTable::CommandTable() : headless_(std::make_unique<CommandHost>()) {}
 
 CommandTable::~CommandTable() = default;

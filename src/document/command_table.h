@@ -28,6 +28,8 @@ struct Command {
     // the menu item's caption and the tool button's hint (either may be empty).
     const char* text = nullptr;
     const char* hint = nullptr;
+    // The caption of its item in the strip's menu, when that differs from text.
+    const char* stripText = nullptr;
     QList<QKeySequence> shortcuts; // the main menu item's keys, the first shown
     // The keys of its item in the strip's menu, which act from anywhere in the
     // main window too (F5 copies as Ctrl+C does).
@@ -44,6 +46,7 @@ struct Command {
     bool isEnabled() const { return run && (!enabled || enabled()); }
     QString textTranslated() const;
     QString hintTranslated() const;
+    QString stripTextTranslated() const; // the strip item's caption (text when it has none of its own)
 };
 
 class CommandTable {

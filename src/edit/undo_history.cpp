@@ -296,8 +296,12 @@ void UndoHistory::trim()
 void UndoHistory::apply(Step& s)
 {
     bytes_ -= s.bytes;
+    lastAppliedFirst_ = KadrCount;
+    lastAppliedLast_ = -1;
     for (Kept& kept : s.kadrs) {
         const int k = kept.k;
+        lastAppliedFirst_ = std::min(lastAppliedFirst_, k);
+        lastAppliedLast_ = std::max(lastAppliedLast_, k);
         if (kept.block) {
             SwapWords(kept.block.slots, SlotsOf(k), KadrSlotCount);
             SwapWords(kept.block.attrs, KadrAttr(k), KadrAttrCount);
@@ -316,6 +320,7 @@ void UndoHistory::apply(Step& s)
     s.bytes = stepBytes(s);
     bytes_ += s.bytes;
     lastAppliedSettings_ = s.settings != nullptr;
+    ++appliedSteps_;
     sealed_ = true;
 }
 

@@ -77,6 +77,13 @@ public:
     const char* redoName() const;
     // Whether the step last undone or redone held the settings block.
     bool lastAppliedSettings() const { return lastAppliedSettings_; }
+    // The frames the step last undone or redone held: first .. last (first >
+    // last when it held none).
+    int lastAppliedFirstKadr() const { return lastAppliedFirst_; }
+    int lastAppliedLastKadr() const { return lastAppliedLast_; }
+    // How many steps were undone or redone so far: a view that saw another
+    // count knows the store took a step's bytes back.
+    uint64_t appliedSteps() const { return appliedSteps_; }
     // Bytes the kept steps hold, both sides.
     size_t bytes() const { return bytes_; }
     void clear();
@@ -107,6 +114,8 @@ private:
     int quiet_ = 0;
     bool sealed_ = true; // the newest step may not be continued
     bool lastAppliedSettings_ = false;
+    int lastAppliedFirst_ = 0, lastAppliedLast_ = -1;
+    uint64_t appliedSteps_ = 0;
     size_t bytes_ = 0;
 };
 

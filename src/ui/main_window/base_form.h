@@ -9,6 +9,7 @@
 #include "ui/toolkit/dialogs.h"
 
 #include <QMainWindow>
+#include <QStringList>
 #include <QTimer>
 
 #include <array>
@@ -28,6 +29,7 @@ class TFilmStrip;
 class TBoundControls;
 class TEffectsArea;
 class HeldRecoveryCopy;
+struct Command;
 
 class TBaseForm : public QMainWindow {
     Q_OBJECT
@@ -185,14 +187,19 @@ public:
     TScrollBar* ScrollBarTape = nullptr;
     QMenu* PopupMenuTape = nullptr;
 
-    // ===== The undo history (base_form_undo.cpp, edit/undo_history.*) =====
-    // Undo and redo of the last step; the working frame, the controls and the
-    // views then show the store as the step left it.
+    // ===== The undo history (base_form_undo.cpp; edit.undo and edit.redo in
+    // document/edit_commands.cpp) =====
+    // Undo and redo of the last step; the views then show the store as the
+    // step left it, from the change the command notes.
     void SpeedButtonUndoClick();
     void itemRedoClick();
-    // The undo button, "Вернуть" and "Повторить" follow the history: enabled
-    // state and the hint that names the step.
+    // The hints of the undo button, "Вернуть" and "Повторить" name their steps
+    // (their enabled state is their commands').
     void ShowUndoState();
+    // After an undo or redo that held the settings: every control shows them,
+    // and the restored bytes stay as they were.
+    void ShowRestoredSettings();
+    uint64_t seenAppliedSteps_ = 0;
 
     // ===== Frame clipboard and frame commands (base_form_frames.cpp) =====
     // Each runs its frame.* command (frame.copy / frame.paste on frame k).
@@ -358,9 +365,12 @@ protected:
 private:
     void followDocument(); // base_form_document.cpp
     void buildShell();     // tool bars, menus, status bar, pages (base_form.cpp)
+    // The tool bars, the main menu and the strip's menu from the command table
+    // (base_form_commands.cpp).
+    void buildToolBars();
     void buildMenus();
-    void buildUndo(); // base_form_undo.cpp: "Повторить" and the history's hints
-    void reloadAfterUndo();
+    void buildStripMenu();
+    void buildUndo(); // base_form_undo.cpp: the history's hints in the menu
     void buildRecentFiles(); // base_form_launch.cpp
     void fillRecentFiles();
     void buildStrip();     // base_form_strip.cpp
@@ -369,14 +379,27 @@ private:
     void buildPlayback();  // base_form_playback.cpp
     void buildEffects();   // base_form_effects.cpp
     void buildSettings();  // base_form_settings.cpp
-    void bindToolBars();   // base_form.cpp: buttons and menu items to their handlers
+    // base_form_commands.cpp: every button and menu item runs its command by
+    // id; the window's own commands get their bodies.
+    void bindToolBars();
+    // A control whose command has no body, or may not run now, is shown disabled.
     void disableControlsWithoutOperation();
+    void unbindCommands(); // the window's bodies leave the table with the window
     void attachBarFields(); // base_form.cpp: a typed-value field beside every bar that sets a value
     void fitClientArea();  // base_form.cpp: ClientArea's least size holds every control
     void followClientAreaSize(); // base_form_layout.cpp: the room of a larger window
     void layOutClientArea();
     std::vector<std::pair<QWidget*, QRect>> designPlaces_; // every control of ClientArea at the design size
-    TSpeedButton* addToolButton(QToolBar* bar, const char* name, const char* hint);
+    TSpeedButton* addToolButton(QToolBar* bar, const QString& name, const QString& hint);
+    QAction* addCommandItem(QMenu* menu, const Command& command, bool inStrip);
+    struct CommandControl {
+        QString id;
+        QObject* control; // a TSpeedButton or a QAction
+    };
+    std::vector<CommandControl> commandControls_;
+    // Commands whose body is still this window's handler: their enabled state
+    // is the handler's own until the body moves below the window.
+    QStringList windowRunCommands_;
     void OpenRecoveryCopy(HeldRecoveryCopy& copy);
     void buildHost(); // base_form_host.cpp: the dialogs that answer the commands' questions
     std::unique_ptr<CommandHost> host_;

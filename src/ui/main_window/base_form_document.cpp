@@ -1,10 +1,17 @@
 // The main window follows the show document: every command says what it
 // changed, and the views redraw from that one notification.
+#include "core/settings_slots.h"
+#include "core/store.h"
 #include "document/show_document.h"
+#include "edit/undo_history.h"
 #include "ui/main_window/base_form.h"
 #include "ui/main_window/effects_area.h"
 #include "ui/toolkit/bound_controls.h"
 #include "ui/windows/form_tools.h"
+#include "ui/windows/window_gl_form.h"
+
+#include <algorithm>
+#include <array>
 
 void TBaseForm::followDocument()
 {
@@ -13,7 +20,12 @@ void TBaseForm::followDocument()
 
 void TBaseForm::ShowDocumentChange(const ShowChanges& what)
 {
-    if (what.has(ShowPart::Settings))
+    UndoHistory& history = ShowHistory();
+    const bool stepApplied = history.appliedSteps() != seenAppliedSteps_;
+    seenAppliedSteps_ = history.appliedSteps();
+    if (stepApplied && history.lastAppliedSettings())
+        ShowRestoredSettings();
+    else if (what.has(ShowPart::Settings))
         ReturnChangedControls(what);
     if (what.has(ShowPart::Range))
         ShowRangeFields();
@@ -31,8 +43,26 @@ void TBaseForm::ShowDocumentChange(const ShowChanges& what)
         ReturnStripControls(); // the frame bar and the panels, then the strip
     else if (what.has(ShowPart::Frames) || wholeBlock)
         FullCinema();
+    if (what.parts == ShowChanges::everything().parts && WindowGLForm)
+        WindowGLForm->forceRedraw(); // a change of everything (a refresh) draws the simulator anew
     if (what.has(ShowPart::History))
         ShowUndoState();
+    disableControlsWithoutOperation(); // what may run now may have changed with any part
+}
+
+void TBaseForm::ShowRestoredSettings()
+{
+    // The controls show the settings an undo or redo put back; what they write
+    // back while they follow neither replaces the restored bytes nor makes a step.
+    const UndoHistory::Quiet quiet(ShowHistory());
+    std::array<int32_t, SettingsSlotCount> restored;
+    std::copy_n(SettingsBlock, SettingsSlotCount, restored.begin());
+    ReturnAllScroll();
+    if (FormTools)
+        FormTools->ReturnTools();
+    std::copy(restored.begin(), restored.end(), SettingsBlock);
+    const int32_t kind = SettingsBlock[Slot::FigureKind];
+    (kind >= 1 && kind <= 8 ? FigureKindButtons[size_t(kind)] : SpeedButtonOffMade)->setDown(true);
 }
 
 // The views of each part; the areas refine them.

@@ -62,52 +62,7 @@ void TBaseForm::buildStrip()
     connect(PopupMenuTape, &QMenu::aboutToShow, this, [this] { PopupMenuTapePopup(); });
     PaintBoxCinema->popupMenu = PopupMenuTape;
 
-    using Handler = void (TBaseForm::*)();
-    // An item; its shortcut also acts from anywhere in the main window.
-    const auto addItem = [this](QMenu* menu, const char* name, const QString& caption, Handler handler,
-                                const QKeySequence& shortcut = {}) {
-        QAction* item = menu->addAction(caption);
-        item->setObjectName(QString::fromLatin1(name));
-        if (!shortcut.isEmpty()) {
-            item->setShortcut(shortcut);
-            addAction(item);
-        }
-        if (handler)
-            connect(item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-        return item;
-    };
-    const auto addSeparator = [this](const char* name) {
-        PopupMenuTape->addSeparator()->setObjectName(QString::fromLatin1(name));
-    };
-
-    QMenu* nomer = PopupMenuTape->addMenu(tr("Кадр --"));
-    nomer->setObjectName(QStringLiteral("PopurNomerKadra"));
-    nomer->menuAction()->setObjectName(QStringLiteral("PopurNomerKadra"));
-    addItem(nomer, "PopurMarkStart", tr("Отметка начала"), &TBaseForm::PopurMarkStartClick);
-    addItem(nomer, "PopurMarkFinish", tr("Отметка конца"), &TBaseForm::PopurMarkFinishClick);
-    addItem(nomer, "itemBegCopy", tr("Начало копирования "), nullptr);
-    addItem(nomer, "popurLastKadr", tr("Установить последний кадр "), &TBaseForm::popurLastKadrClick);
-    addSeparator("N9");
-    addItem(PopupMenuTape, "PopurOpenFigura", tr("Фигура из файла"), &TBaseForm::SpeedButtonOpenInsertKadrClick);
-    addSeparator("N11");
-    addItem(PopupMenuTape, "N1", tr("Копировать в буфер"), &TBaseForm::SpeedButtonCopyKadrToBuffClick,
-            QKeySequence(Qt::Key_F5));
-    addItem(PopupMenuTape, "N2", tr("Вставить фигуру из буфера"), &TBaseForm::SpeedButtonPasteKadrInsertClick,
-            QKeySequence(Qt::Key_Insert));
-    addItem(PopupMenuTape, "N5", tr("Заменить фигурой из буфера"), &TBaseForm::SpeedButtonPasteKadrClick,
-            QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-    addItem(PopupMenuTape, "N3", tr("Удалить кадр"), &TBaseForm::SpeedButtonDelkadrClick,
-            QKeySequence(Qt::Key_Delete));
-    addItem(PopupMenuTape, "N6", tr("Очистить кадр"), &TBaseForm::SpeedButtonClearKadrClick,
-            QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-    addItem(PopupMenuTape, "PopurRepaintKadr", tr("Перекрасить"), &TBaseForm::itemRepaintKadrClick);
-    addSeparator("N4");
-    addItem(PopupMenuTape, "ItemTostart", tr("К первому кадру "), &TBaseForm::ItemTostartClick,
-            QKeySequence(Qt::Key_F11));
-    addItem(PopupMenuTape, "itemFinishKadr", tr("К последнему кадру "), &TBaseForm::itemFinishKadrClick,
-            QKeySequence(Qt::Key_F12));
-    addSeparator("N8");
-    addItem(PopupMenuTape, "N7", tr("Закрыть меню"), nullptr);
+    buildStripMenu(); // its items from the command table (base_form_commands.cpp)
 }
 
 void TBaseForm::FullCinema()

@@ -1,28 +1,19 @@
-// Undo and redo through the show's history (edit/undo_history.*): the menu
-// items, the undo button, their hints, and the reload of the window after a
-// step went back or forward.
-#include "core/settings_slots.h"
-#include "core/store.h"
+// Undo and redo (edit.undo, edit.redo: document/edit_commands.cpp) as the
+// window shows them: the undo button, "Вернуть" and "Повторить" with the hints
+// that name their steps, following the history.
+#include "document/command_table.h"
 #include "edit/undo_history.h"
 #include "ui/main_window/base_form.h"
-#include "ui/windows/form_tools.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QKeySequence>
 #include <QMenu>
-
-#include <algorithm>
-#include <array>
 
 void TBaseForm::buildUndo()
 {
-    QAction* redo = action(QStringLiteral("itemRedo"));
-    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     // The hints name the step that the item takes back or does again.
-    if (auto* menu = qobject_cast<QMenu*>(redo->parent()))
+    if (auto* menu = qobject_cast<QMenu*>(action(QStringLiteral("itemRedo"))->parent()))
         menu->setToolTipsVisible(true);
-    ShowHistory().changed = [this] { ShowUndoState(); };
     ShowUndoState();
 }
 
@@ -44,42 +35,16 @@ void TBaseForm::ShowUndoState()
     undo->setStatusTip(h.undoName() ? undoHint : QString());
     redo->setToolTip(redoHint);
     redo->setStatusTip(h.redoName() ? redoHint : QString());
-    redo->setEnabled(h.redoCount() > 0);
-    // "Вернуть" stays enabled as it always was; the button follows the history.
-    SpeedButtonUndo->setEnabled(h.undoCount() > 0);
+    // Their enabled state is their commands' (disableControlsWithoutOperation).
     SpeedButtonUndo->setToolTip(h.undoName() ? undoHint : tr("Вернуть прежнее состояние "));
-}
-
-void TBaseForm::reloadAfterUndo()
-{
-    UndoHistory& h = ShowHistory();
-    const UndoHistory::Quiet quiet(h);
-    if (h.lastAppliedSettings()) {
-        // The controls show the restored settings; what they write back while
-        // they follow does not replace the restored bytes.
-        std::array<int32_t, SettingsSlotCount> restored;
-        std::copy_n(SettingsBlock, SettingsSlotCount, restored.begin());
-        ReturnAllScroll();
-        if (FormTools)
-            FormTools->ReturnTools();
-        std::copy(restored.begin(), restored.end(), SettingsBlock);
-        const int32_t kind = SettingsBlock[Slot::FigureKind];
-        (kind >= 1 && kind <= 8 ? FigureKindButtons[size_t(kind)] : SpeedButtonOffMade)->setDown(true);
-    }
-    TapeToMade(ClampKadr(CurrentKadr));
-    ScrollBarTape->setPosition(CurrentKadr);
-    FullCinema();
-    setWindowModified(ShowModified());
 }
 
 void TBaseForm::SpeedButtonUndoClick()
 {
-    if (ShowHistory().undo())
-        reloadAfterUndo();
+    Commands().run(QStringLiteral("edit.undo"));
 }
 
 void TBaseForm::itemRedoClick()
 {
-    if (ShowHistory().redo())
-        reloadAfterUndo();
+    Commands().run(QStringLiteral("edit.redo"));
 }

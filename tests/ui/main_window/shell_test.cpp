@@ -2,6 +2,7 @@
 #include "core/ini_file.h"
 #include "core/settings_slots.h"
 #include "core/store.h"
+#include "document/command_table.h"
 #include "edit/undo_history.h"
 #include "edit/frame_ops.h"
 #include "output/simulator_cache.h"
@@ -576,4 +577,239 @@ TEST_F(ShellWithShippedIniTest, TheCircleIsACircle)
                                  2 * std::numbers::pi);
     }
     EXPECT_NEAR(std::abs(turned), 2 * std::numbers::pi, 1e-6);
+}
+
+// ----- The tool bars and menus, built from the command table -----
+namespace {
+// Every button of the two tool bars and every item of the main menu and of
+// the strip's menu (not the separators, the submenus or the recent files).
+std::vector<QObject*> ShellControls(TBaseForm* form)
+{
+    std::vector<QObject*> controls;
+    for (QToolBar* bar : {form->ToolBarFile, form->ToolBarEdit})
+        for (TSpeedButton* b : bar->findChildren<TSpeedButton*>())
+            controls.push_back(b);
+    QList<QMenu*> menus = form->menuBar()->findChildren<QMenu*>();
+    menus << form->PopupMenuTape << form->PopupMenuTape->findChildren<QMenu*>();
+    for (QMenu* menu : menus) {
+        if (menu->objectName() == QLatin1String("MenuRecentFiles"))
+            continue;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator() && !a->menu())
+                controls.push_back(a);
+    }
+    return controls;
+}
+
+// The controls that run no command: the edit bar's eight spare buttons,
+// "Заносить в ленту", which only shows its check mark, and "Закрыть меню",
+// which only closes the strip's menu.
+bool RunsNoCommand(const QString& name)
+{
+    return name.startsWith(QLatin1String("SpeedButtonEdit")) || name == QLatin1String("itemToTape")
+        || name == QLatin1String("N7");
+}
+
+void Press(QObject* control)
+{
+    if (auto* a = qobject_cast<QAction*>(control)) {
+        a->setEnabled(true);
+        a->trigger();
+    } else {
+        auto* b = static_cast<TSpeedButton*>(control);
+        b->setEnabled(true);
+        b->click();
+    }
+}
+
+bool IsEnabled(QObject* control)
+{
+    if (auto* a = qobject_cast<QAction*>(control))
+        return a->isEnabled();
+    return static_cast<QWidget*>(control)->isEnabled();
+}
+} // namespace
+
+TEST_F(ShellTest, EveryButtonAndItemRunsTheCommandTheTableNamesForIt)
+{
+    // Each command's body replaced by one that says its id.
+    const std::vector<Command> saved = Commands().all();
+    QStringList ran;
+    for (const Command& c : saved)
+        Commands().setRun(c.id, [&ran, id = c.id](const CommandArgs&) {
+            ran << id;
+            return true;
+        });
+    int pressed = 0;
+    for (QObject* control : ShellControls(form)) {
+        const QString name = control->objectName();
+        SCOPED_TRACE(name.toStdString());
+        const Command* c = Commands().forControl(name);
+        ran.clear();
+        if (RunsNoCommand(name)) {
+            EXPECT_EQ(c, nullptr);
+            continue;
+        }
+        ASSERT_NE(c, nullptr) << "a control of the bars or menus without a command";
+        Press(control);
+        EXPECT_EQ(ran, QStringList{c->id});
+        ++pressed;
+    }
+    for (const Command& c : saved)
+        Commands().setRun(c.id, c.run, c.enabled);
+    EXPECT_EQ(pressed, 13 + 21 + 7 + 8 + 7 + 8 + 5 + 8 + 1 + 2 + 13); // the bars, the menus, the strip
+
+    // Every control the table names is one of the window's.
+    for (const Command& c : Commands().all())
+        for (const QString& name : c.controls)
+            EXPECT_TRUE(form->findChild<QAction*>(name) || form->findChild<TSpeedButton*>(name))
+                << c.id.toStdString() << ": no control " << name.toStdString();
+}
+
+TEST_F(ShellTest, EveryKeyOfTheTableIsOnItsItemAndTheStripKeysActEverywhere)
+{
+    for (const Command& c : Commands().all()) {
+        SCOPED_TRACE(c.id.toStdString());
+        QStringList items;
+        for (const QString& name : c.controls)
+            if (QAction* a = form->action(name))
+                items << name;
+        if (!c.shortcuts.isEmpty()) {
+            ASSERT_FALSE(items.isEmpty());
+            EXPECT_EQ(form->action(items.first())->shortcuts(), c.shortcuts);
+        }
+        if (!c.stripShortcuts.isEmpty()) {
+            QAction* strip = form->action(items.last());
+            EXPECT_EQ(strip->shortcuts(), c.stripShortcuts);
+            EXPECT_TRUE(form->actions().contains(strip)) << "the strip's key acts from the main window";
+        }
+    }
+    // The keys users know, on the items they belong to.
+    const std::pair<const char*, QKeySequence> keys[] = {
+        {"itemNewTape", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"itemOpenTape", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"itemSaveTape", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"itemSaveAsTape", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {"N65", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"itemRedo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+        {"itemRedo", QKeySequence(Qt::CTRL | Qt::Key_Y)},
+        {"N26", QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {"N27", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"N29", QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {"itemExit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {"itemHelp", QKeySequence(Qt::Key_F1)},
+        {"N1", QKeySequence(Qt::Key_F5)},
+        {"N2", QKeySequence(Qt::Key_Insert)},
+        {"N5", QKeySequence(Qt::SHIFT | Qt::Key_Insert)},
+        {"N3", QKeySequence(Qt::Key_Delete)},
+        {"N6", QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
+        {"ItemTostart", QKeySequence(Qt::Key_F11)},
+        {"itemFinishKadr", QKeySequence(Qt::Key_F12)},
+    };
+    for (const auto& [name, key] : keys)
+        EXPECT_TRUE(form->action(QString::fromLatin1(name))->shortcuts().contains(key)) << name;
+}
+
+// Disabled are exactly the controls whose command has no body or may not run
+// now, after every command: "Вернуть" in the menu is never disabled, and
+// replace and insert of the bar and the main menu wait for the first copy.
+TEST_F(ShellTest, DisabledControlsAreThoseWhoseCommandHasNoBodyOrMayNotRun)
+{
+    bool copied = false;
+    const auto expectState = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (QObject* control : ShellControls(form)) {
+            const QString name = control->objectName();
+            if (RunsNoCommand(name)) {
+                EXPECT_EQ(IsEnabled(control), name == QLatin1String("N7")) << name.toStdString();
+                continue;
+            }
+            const Command* c = Commands().forControl(name);
+            bool expected = c->isEnabled();
+            if (name == QLatin1String("N65") || name == QLatin1String("N2") || name == QLatin1String("N5"))
+                expected = true; // "Вернуть" in the menu, and the strip's paste items (they paste the empty clipboard)
+            else if (c->id == QLatin1String("frame.paste") || c->id == QLatin1String("frame.pasteInsert"))
+                expected = copied;
+            EXPECT_EQ(IsEnabled(control), expected) << name.toStdString();
+        }
+    };
+    expectState("at start");
+    EXPECT_FALSE(find<TSpeedButton>(QStringLiteral("SpeedButtonUndo"))->isEnabled());
+    EXPECT_FALSE(form->action(QStringLiteral("itemRedo"))->isEnabled());
+    for (const char* none : {"itemToTape", "N48", "itemMorphing", "itemReverseTape", "itemCopyGroup", "itemBegCopy"})
+        EXPECT_FALSE(form->action(QString::fromLatin1(none))->isEnabled()) << none;
+
+    Kadr(0)[LengSlot] = 3;
+    find<TSpeedButton>(QStringLiteral("SpeedButtonCopyKadrToBuff"))->click();
+    copied = true;
+    expectState("after the first copy");
+    find<TSpeedButton>(QStringLiteral("SpeedButtonPasteKadrInsert"))->click();
+    expectState("after an insert");
+    EXPECT_TRUE(find<TSpeedButton>(QStringLiteral("SpeedButtonUndo"))->isEnabled());
+    form->action(QStringLiteral("N65"))->trigger();
+    expectState("after undo");
+    EXPECT_FALSE(find<TSpeedButton>(QStringLiteral("SpeedButtonUndo"))->isEnabled());
+    EXPECT_TRUE(form->action(QStringLiteral("itemRedo"))->isEnabled());
+    form->action(QStringLiteral("itemRedo"))->trigger();
+    expectState("after redo");
+    EXPECT_TRUE(find<TSpeedButton>(QStringLiteral("SpeedButtonUndo"))->isEnabled());
+}
+
+// The undo button's hint and the menu items' hints name the step, and an undo
+// by id redraws the window as the button's does.
+TEST_F(ShellTest, UndoByIdRedrawsTheWindowFromTheChangeItNotes)
+{
+    Kadr(2)[LengSlot] = 5;
+    LastKadr = 4;
+    CurrentKadr = 2;
+    form->ReturnStripControls();
+    find<TSpeedButton>(QStringLiteral("SpeedButtonDelkadr"))->click();
+    EXPECT_EQ(form->action(QStringLiteral("N65"))->toolTip(), QStringLiteral("Вернуть: Удалить (шагов: 1)"));
+    EXPECT_EQ(find<TSpeedButton>(QStringLiteral("SpeedButtonUndo"))->toolTip(),
+              QStringLiteral("Вернуть: Удалить (шагов: 1)"));
+    CurrentKadr = 0;
+    form->FullCinema();
+    ASSERT_TRUE(Commands().run(QStringLiteral("edit.undo")));
+    EXPECT_EQ(CurrentKadr, 2);
+    EXPECT_EQ(form->ScrollBarTape->position(), 2);
+    EXPECT_EQ(form->StatusBar1->panel(1), QStringLiteral("Kaдр: 3"));
+    EXPECT_EQ(form->StatusBar1->panel(3), QStringLiteral("Leng: 6"));
+    EXPECT_EQ(form->action(QStringLiteral("itemRedo"))->toolTip(), QStringLiteral("Повторить: Удалить (шагов: 1)"));
+    EXPECT_EQ(find<TSpeedButton>(QStringLiteral("SpeedButtonUndo"))->toolTip(),
+              QStringLiteral("Вернуть прежнее состояние "));
+}
+
+// The shell's own commands run by id give what their controls give.
+TEST_F(BindingTest, TheShellsCommandsByIdDoWhatTheirControlsDo)
+{
+    const auto press = [this](const char* name) {
+        if (QAction* a = form->action(QString::fromLatin1(name)))
+            a->trigger();
+        else
+            find<TSpeedButton>(QString::fromLatin1(name))->click();
+    };
+    const auto byId = [](const char* id) { Commands().run(QString::fromLatin1(id)); };
+    const struct {
+        const char* what;
+        std::function<void()> control, id;
+    } cases[] = {
+        {"undo", [&] { press("SpeedButtonUndo"); }, [&] { byId("edit.undo"); }},
+        {"refresh", [&] { press("itemRefresh"); }, [&] { byId("view.refresh"); }},
+        {"options", [&] { press("SpeedButtonTools"); }, [&] { byId("window.options"); }},
+        {"about", [&] { press("N51"); }, [&] { byId("window.about"); }},
+        {"simulator", [&] { press("SpeedButtonGLaser"); }, [&] { byId("window.simulator"); }},
+    };
+    const Outcome nothing = run([] {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome byControl = run(c.control);
+        EXPECT_TRUE(run(c.id) == byControl);
+        EXPECT_FALSE(byControl == nothing) << "the case does not show the command";
+    }
+    // Redo after undo comes back to the start, which undo alone does not.
+    const Outcome undone = run([&] { press("N65"); });
+    const Outcome redone = run([&] { press("N65"); press("itemRedo"); });
+    EXPECT_TRUE(run([&] { byId("edit.undo"); byId("edit.redo"); }) == redone);
+    EXPECT_TRUE(redone == nothing);
+    EXPECT_FALSE(redone == undone);
 }
