@@ -4,7 +4,17 @@
 // period of the effects timer).
 #include <benchmark/benchmark.h>
 
+#include <QObject>
+#include <QString>
+
 #include <string>
+
+// A control of a window found by its objectName, as the tests find them (the
+// window's areas keep their controls to themselves).
+template <class T> T* Control(const QObject* window, const char* name)
+{
+    return window->findChild<T*>(QString::fromLatin1(name));
+}
 
 // Names the benchmark of the same run that measures this one's physical limit
 // (bench/run prints the two side by side).

@@ -10,6 +10,8 @@
 #include "ui/application.h"
 #include "ui/main_window/base_form.h"
 
+#include "bench_common.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QLabel>
@@ -33,10 +35,10 @@ void PerValue(benchmark::State& state)
 
 void BM_BeamRotateDragThroughTheWindow(benchmark::State& state)
 {
-    TBaseForm* form = StartWindows();
+    TScrollBar* bar = Control<TScrollBar>(StartWindows(), "ScrollBarBeamRotate");
     for (auto _ : state)
         for (int v = 0; v <= 255; ++v)
-            form->ScrollBarBeamRotate->setPosition(v);
+            bar->setPosition(v);
     benchmark::DoNotOptimize(SettingsBlock[Slot::BeamRotate]);
     PerValue(state);
     DestroyAppWindows();

@@ -107,15 +107,14 @@ void BM_TimerEffectsTickEverythingOn(benchmark::State& state)
 {
     TBaseForm* form = StartWindows();
     SwitchOnAnimatedFigure(form);
-    form->CheckBoxSdwig->setChecked(true);
-    form->RadioGroupRotate->setItemIndex(3);
-    form->RadioGroupEffekt->setItemIndex(1);
-    form->CheckBoxX_Ycheng->setChecked(true);
-    form->CheckBoxInvX->setChecked(true);
-    form->CheckBoxInvY->setChecked(true);
-    form->ScrollBarBeemPosX->setPosition(150);
-    form->ScrollBarBeamRotate->setPosition(140);
-    form->ScrollBarBeamSizeX->setPosition(200);
+    Control<TCheckBox>(form, "CheckBoxSdwig")->setChecked(true);
+    Control<TRadioGroup>(form, "RadioGroupRotate")->setItemIndex(3);
+    Control<TRadioGroup>(form, "RadioGroupEffekt")->setItemIndex(1);
+    for (const char* box : {"CheckBoxX_Ycheng", "CheckBoxInvX", "CheckBoxInvY"})
+        Control<TCheckBox>(form, box)->setChecked(true);
+    Control<TScrollBar>(form, "ScrollBarBeemPosX")->setPosition(150);
+    Control<TScrollBar>(form, "ScrollBarBeamRotate")->setPosition(140);
+    Control<TScrollBar>(form, "ScrollBarBeamSizeX")->setPosition(200);
     for (auto _ : state) {
         form->TimerEffectsTimer();
         benchmark::DoNotOptimize(UsbBuffer[0]);

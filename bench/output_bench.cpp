@@ -32,9 +32,9 @@ TBaseForm* StartWithFullFrame()
         MadeBuffer[2 * j + 1] = int32_t(std::sin(j * 0.03) * 6e8);
     }
     MadeBuffer[LengSlot] = MaxPointIndex;
-    BaseForm->CheckBoxSdwig->setChecked(true);
-    BaseForm->RadioGroupRotate->setItemIndex(3);
-    BaseForm->RadioGroupEffekt->setItemIndex(1);
+    Control<TCheckBox>(BaseForm, "CheckBoxSdwig")->setChecked(true);
+    Control<TRadioGroup>(BaseForm, "RadioGroupRotate")->setItemIndex(3);
+    Control<TRadioGroup>(BaseForm, "RadioGroupEffekt")->setItemIndex(1);
     return BaseForm;
 }
 

@@ -1,4 +1,5 @@
 #include "ui/main_window/base_form.h"
+#include "ui/main_window/effects_area.h"
 
 #include "state/lasting_state.h"
 #include "core/drawing_colour.h"
@@ -273,7 +274,7 @@ QRect TBaseForm::simulatorPlace(const QSize& frame) const
 {
     const auto global = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
     const QRect preview = global(GroupBoxLaser);
-    const QRect column = preview | global(GroupBoxBeam) | global(SpeedButtonLaserOn);
+    const QRect column = preview | global(GroupBoxBeam) | global(effects_->beamSwitch());
     const QList<QRect> keepClear = {global(menuBar()), global(ToolBarFile), global(ToolBarEdit),
                                     global(ShapeCinema) | global(ScrollBarTape)};
     const QScreen* s = screen();

@@ -26,8 +26,8 @@ class QAction;
 class QTabWidget;
 class QToolBar;
 class TFilmStrip;
-class TLaserPreview;
 class TBoundControls;
+class TEffectsArea;
 class HeldRecoveryCopy;
 struct Command;
 
@@ -315,26 +315,22 @@ public:
     QLabel* LabelSpeedShow = nullptr;
     void SetPlaybackToolBars(bool enabled); // both tool bars respond again (true) or not
 
-    // ===== Effects engine, beam settings and preview (base_form_effects.cpp) =====
+    // ===== Effects area: tabs, beam settings and preview (base_form_effects.cpp, effects_area.*) =====
+    // The area owns its controls; the handlers below forward into it.
+    TEffectsArea& effectsArea() const { return *effects_; }
     void TimerEffectsTimer();
     void LaserPreviev();
     void SpeedButtonLaserOnClick();
     void SpeedButtonNeoUSBClick();
     void ReturnEffectControls(); // steps 12 .. 29 of ReturnAllScroll
-    // The bound controls of the window (figure, playback, effect and beam
-    // controls): each change runs its value command, each value shows on its control.
+    // The window's own bound controls (figure and playback controls): each
+    // change runs its value command, each value shows on its control.
     void bindControls();
     TBoundControls* Bindings = nullptr;
-    TLaserPreview* PaintBoxLaser = nullptr;
-    TSpeedButton* SpeedButtonLaserOn = nullptr;
-    QFrame* ShapeLaser = nullptr;
     // Tab "Вращение"
     void RadioGroupRotateClick();
     void ScrollBarSpeedRotateChange();
     void ScrollBarRotateKolebChange();
-    TRadioGroup* RadioGroupRotate = nullptr;
-    TScrollBar *ScrollBarSpeedRotate = nullptr, *ScrollBarRotateKoleb = nullptr;
-    QLabel *LabelSpeedRotate = nullptr, *LabelRotateKoleb = nullptr;
     // Tab "Движение"
     void CheckBoxSdwigClick();
     void ScrollBarMoveLevelXChange();
@@ -342,22 +338,12 @@ public:
     void CheckBoxMoveTogezClick();
     void ScrollBarMoveSpeedXChange();
     void ScrollBarMoveSpeedYChange();
-    TCheckBox *CheckBoxSdwig = nullptr, *CheckBoxMoveTogez = nullptr;
-    TScrollBar *ScrollBarMoveLevelX = nullptr, *ScrollBarMoveLevelY = nullptr, *ScrollBarMoveSpeedX = nullptr,
-               *ScrollBarMoveSpeedY = nullptr;
-    QLabel *LabelMovelevelX = nullptr, *LabelMovelevelY = nullptr, *LabelMoveSpeedX = nullptr,
-           *LabelMoveSpeedY = nullptr;
     // Tab "Размеры"
     void RadioGroupEffektClick();
     void ScrollBarEffectXlevelChange();
     void ScrollBarEffectYlevelChange();
     void ScrollBarSpeedEffektChange();
     void ScrollBarEffOptionChange();
-    TRadioGroup* RadioGroupEffekt = nullptr;
-    TScrollBar *ScrollBarEffectXlevel = nullptr, *ScrollBarEffectYlevel = nullptr, *ScrollBarSpeedEffekt = nullptr,
-               *ScrollBarEffOption = nullptr;
-    QLabel *LabelXlevelEffekt = nullptr, *LabelYlevelEffekt = nullptr, *LabelSpeedEffekt = nullptr,
-           *LabelEffOption = nullptr;
     // Group "Установки луча "
     void CheckBoxX_YchengClick();
     void CheckBoxInvXClick();
@@ -368,10 +354,6 @@ public:
     void ScrollBarBeamSizeXChange();
     void ScrollBarBeamSizeYChange();
     void ScrollBarBeamSpeedChange();
-    TCheckBox *CheckBoxX_Ycheng = nullptr, *CheckBoxInvX = nullptr, *CheckBoxInvY = nullptr;
-    TScrollBar *ScrollBarBeemPosX = nullptr, *ScrollBarBeemPosY = nullptr, *ScrollBarBeamRotate = nullptr,
-               *ScrollBarBeamSizeX = nullptr, *ScrollBarBeamSizeY = nullptr, *ScrollBarBeamSpeed = nullptr;
-    QLabel *LabelRotatBeam = nullptr, *LabelBeamSpeed = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -420,6 +402,7 @@ private:
     void OpenRecoveryCopy(HeldRecoveryCopy& copy);
     void buildHost(); // base_form_host.cpp: the dialogs that answer the commands' questions
     std::unique_ptr<CommandHost> host_;
+    std::unique_ptr<TEffectsArea> effects_; // base_form_effects.cpp
     bool closingBySignal_ = false;
     QTimer* modifiedCheck_ = nullptr; // the title's mark, once an input or a change has been handled
     int modifiedMarkChecks_ = 0;

@@ -5,6 +5,7 @@
 #include "document/show_document.h"
 #include "edit/undo_history.h"
 #include "ui/main_window/base_form.h"
+#include "ui/main_window/effects_area.h"
 #include "ui/toolkit/bound_controls.h"
 #include "ui/windows/form_tools.h"
 #include "ui/windows/window_gl_form.h"
@@ -73,6 +74,7 @@ void TBaseForm::ReturnChangedControls(const ShowChanges& what)
         ReturnAllScroll();
     } else {
         Bindings->showSlots(what);
+        effects_->showSlots(what);
     }
     if (FormTools)
         FormTools->ReturnChangedControls(what);

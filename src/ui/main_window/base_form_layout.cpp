@@ -4,6 +4,7 @@
 // the right-hand column stays beside the strip. At the design size (and below
 // it, where the area scrolls) every control stands where it was built.
 #include "ui/main_window/base_form.h"
+#include "ui/main_window/effects_area.h"
 #include "ui/views/film_strip.h"
 #include "ui/views/laser_preview.h"
 
@@ -43,7 +44,8 @@ void TBaseForm::followClientAreaSize()
 {
     for (QWidget* w : ClientArea->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         designPlaces_.emplace_back(w, w->geometry());
-    designPlaces_.emplace_back(ShapeLaser, ShapeLaser->geometry());
+    QFrame* square = effects_->previewSquare();
+    designPlaces_.emplace_back(square, square->geometry());
     ClientArea->installEventFilter(new ResizeWatch(this, [this] { layOutClientArea(); }));
 }
 
@@ -79,7 +81,7 @@ void TBaseForm::layOutClientArea()
         } else if (w == ScrollBarTape) {
             r.translate(0, grownHeight);
             r.setWidth(place.width() + grownWidth);
-        } else if (w == ShapeLaser) {
+        } else if (w == effects_->previewSquare()) {
             r.setSize(place.size() + QSize(grownHeight, grownHeight));
         } else if (w == GroupBoxLaser) {
             r.translate(grownWidth, 0);
@@ -93,5 +95,5 @@ void TBaseForm::layOutClientArea()
         if (w->geometry() != r)
             w->setGeometry(r);
     }
-    PaintBoxLaser->setSide(TLaserPreview::Side + grownHeight);
+    effects_->preview()->setSide(TLaserPreview::Side + grownHeight);
 }

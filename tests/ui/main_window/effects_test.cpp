@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTest>
 #include <QLineEdit>
@@ -498,5 +499,57 @@ TEST_F(EffectsTest, ACommandByIdShowsOnTheBarsAndTheirLabels)
     EXPECT_EQ(bar("ScrollBarDinamSpeedX")->position(), 9);
     EXPECT_FALSE(Commands().run(QStringLiteral("beam.posY"), {0})) << "below the bar's 1";
     EXPECT_EQ(bar("ScrollBarBeemPosY")->position(), 127);
+}
+// The window's named handlers are the entry points of the effects area: each
+// runs the command of its own control with the value the control shows.
+TEST_F(EffectsTest, EachNamedHandlerRunsItsOwnControlsCommand)
+{
+    using Handler = void (TBaseForm::*)();
+    const std::pair<Handler, const char*> handlers[] = {
+        {&TBaseForm::RadioGroupRotateClick, "RadioGroupRotate"},
+        {&TBaseForm::ScrollBarSpeedRotateChange, "ScrollBarSpeedRotate"},
+        {&TBaseForm::ScrollBarRotateKolebChange, "ScrollBarRotateKoleb"},
+        {&TBaseForm::CheckBoxSdwigClick, "CheckBoxSdwig"},
+        {&TBaseForm::ScrollBarMoveLevelXChange, "ScrollBarMoveLevelX"},
+        {&TBaseForm::ScrollBarMoveLevelYChange, "ScrollBarMoveLevelY"},
+        {&TBaseForm::CheckBoxMoveTogezClick, "CheckBoxMoveTogez"},
+        {&TBaseForm::ScrollBarMoveSpeedXChange, "ScrollBarMoveSpeedX"},
+        {&TBaseForm::ScrollBarMoveSpeedYChange, "ScrollBarMoveSpeedY"},
+        {&TBaseForm::RadioGroupEffektClick, "RadioGroupEffekt"},
+        {&TBaseForm::ScrollBarEffectXlevelChange, "ScrollBarEffectXlevel"},
+        {&TBaseForm::ScrollBarEffectYlevelChange, "ScrollBarEffectYlevel"},
+        {&TBaseForm::ScrollBarSpeedEffektChange, "ScrollBarSpeedEffekt"},
+        {&TBaseForm::ScrollBarEffOptionChange, "ScrollBarEffOption"},
+        {&TBaseForm::CheckBoxX_YchengClick, "CheckBoxX_Ycheng"},
+        {&TBaseForm::CheckBoxInvXClick, "CheckBoxInvX"},
+        {&TBaseForm::CheckBoxInvYClick, "CheckBoxInvY"},
+        {&TBaseForm::ScrollBarBeemPosXChange, "ScrollBarBeemPosX"},
+        {&TBaseForm::ScrollBarBeemPosYChange, "ScrollBarBeemPosY"},
+        {&TBaseForm::ScrollBarBeamRotateChange, "ScrollBarBeamRotate"},
+        {&TBaseForm::ScrollBarBeamSizeXChange, "ScrollBarBeamSizeX"},
+        {&TBaseForm::ScrollBarBeamSizeYChange, "ScrollBarBeamSizeY"},
+        {&TBaseForm::ScrollBarBeamSpeedChange, "ScrollBarBeamSpeed"},
+    };
+    for (const auto& [handler, control] : handlers) {
+        const int i = BindingOfControl(QString::fromLatin1(control));
+        ASSERT_GE(i, 0) << control;
+        const ControlBinding& b = ControlBindings()[size_t(i)];
+        QWidget* w = find(QString::fromLatin1(control));
+        ASSERT_NE(w, nullptr) << control;
+        const int was = Bound().value(i);
+        const int v = was == b.max ? std::max(b.min, 0) : b.max;
+        // The control takes the value without telling anyone; only the handler does.
+        if (auto* group = qobject_cast<TRadioGroup*>(w)) {
+            group->onClick({});
+            group->setItemIndex(v);
+        } else {
+            const QSignalBlocker quiet(w);
+            GiveValue(w, v);
+        }
+        ASSERT_EQ(Bound().value(i), was) << control;
+        (form->*handler)();
+        EXPECT_NE(Bound().value(i), was) << control << ": the handler ran no command";
+        EXPECT_EQ(Bound().value(i), ShownValue(w)) << control;
+    }
 }
 } // namespace

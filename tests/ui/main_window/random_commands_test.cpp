@@ -881,7 +881,7 @@ protected:
         QImage preview(TLaserPreview::Side, TLaserPreview::Side, QImage::Format_RGB32);
         preview.fill(Qt::black);
         QPainter painter(&preview);
-        form->PaintBoxLaser->paintTo(painter);
+        find<TLaserPreview>(QStringLiteral("PaintBoxLaser"))->paintTo(painter);
     }
 
     void runSequence(int steps)

@@ -132,9 +132,12 @@ TEST_F(UndoTest, EveryChangingCommandIsOneStepThatUndoAndRedoGoThrough)
         {"figure kind", [](T& t) { t.click("SpeedButtonCucle"); }},
         {"figure bar", [](T& t) { t.form->ScrollBarGorzStat->setPosition(150); },
          [](T& t) { t.click("SpeedButtonSpiral"); }},
-        {"effect bar", [](T& t) { t.form->ScrollBarSpeedRotate->setPosition(40); }},
-        {"beam bar", [](T& t) { t.form->ScrollBarBeamSizeX->setPosition(120); }},
-        {"effect check box", [](T& t) { t.form->CheckBoxInvX->setChecked(!t.form->CheckBoxInvX->isChecked()); }},
+        {"effect bar", [](T& t) { t.form->findChild<TScrollBar*>(QStringLiteral("ScrollBarSpeedRotate"))->setPosition(40); }},
+        {"beam bar", [](T& t) { t.form->findChild<TScrollBar*>(QStringLiteral("ScrollBarBeamSizeX"))->setPosition(120); }},
+        {"effect check box", [](T& t) {
+             auto* box = t.form->findChild<TCheckBox*>(QStringLiteral("CheckBoxInvX"));
+             box->setChecked(!box->isChecked());
+         }},
         {"playback speed", [](T& t) { t.form->ScrollBarSpeed->setPosition(30); }},
         {"options window bar",
          [](T&) { FormTools->findChild<TScrollBar*>(QStringLiteral("ScrollBarSdwigs"))->setPosition(61); }},

@@ -8,6 +8,7 @@
 #include "document/command_table.h"
 #include "edit/undo_history.h"
 #include "support/app_fixture.h"
+#include "ui/main_window/effects_area.h"
 #include "ui/windows/form_tools.h"
 
 #include <QFile>
@@ -79,7 +80,7 @@ TEST_F(UnsavedTest, CommandsThatChangeTheShowSetTheStateAndOthersDoNot)
         {"range command", [this] { click("SpeedButtonSwapBegEnd"); }, true},
         {"transform", [this] { click("SpeedButtonMirrorGor"); }, true},
         {"morph", [this] { find<TSpeedButton>(QStringLiteral("SpeedButtonMorfingLinear"))->click(); }, true},
-        {"settings bar", [this] { form->ScrollBarBeamSizeX->setPosition(37); }, true},
+        {"settings bar", [this] { find<TScrollBar>(QStringLiteral("ScrollBarBeamSizeX"))->setPosition(37); }, true},
         {"options window",
          [] { FormTools->findChild<TScrollBar*>(QStringLiteral("ScrollBarSdwigs"))->setPosition(61); },
          true},
@@ -152,7 +153,7 @@ TEST_F(UnsavedTest, OpenNewAndSaveClearTheState)
     int beamSize = 10;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        form->ScrollBarBeamSizeX->setPosition(++beamSize);
+        find<TScrollBar>(QStringLiteral("ScrollBarBeamSizeX"))->setPosition(++beamSize);
         ASSERT_TRUE(form->ShowModified());
         c.run();
         EXPECT_FALSE(form->ShowModified());
@@ -315,11 +316,13 @@ TEST_F(UnsavedTest, PlayStopAndBeamItemsPressTheirButtons)
     EXPECT_TRUE(form->ToolBarFile->isEnabled());
     EXPECT_TRUE(form->ToolBarEdit->isEnabled());
 
-    ASSERT_TRUE(form->SpeedButtonLaserOn->down());
+    auto* beam = find<TSpeedButton>(QStringLiteral("SpeedButtonLaserOn"));
+    ASSERT_TRUE(beam->down());
     trigger("itemBeamOnOff");
-    EXPECT_FALSE(form->SpeedButtonLaserOn->down());
+    EXPECT_FALSE(beam->down());
+    EXPECT_FALSE(form->effectsArea().beamOn()) << "the area's beam state is the switch's";
     trigger("itemBeamOnOff");
-    EXPECT_TRUE(form->SpeedButtonLaserOn->down());
+    EXPECT_TRUE(beam->down());
 }
 
 TEST_F(UnsavedTest, StandardKeysAreShownAndTakenByNothingElse)

@@ -227,7 +227,7 @@ TEST_F(PlacedWindowsTest, ASmallMainWindowScrollsItsControlsInsteadOfCuttingThem
     QCoreApplication::processEvents();
     EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
     EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
-    for (QWidget* w : std::initializer_list<QWidget*>{form->GroupBoxLaser, form->ScrollBarBeamSpeed,
+    for (QWidget* w : std::initializer_list<QWidget*>{form->GroupBoxLaser, find(QStringLiteral("ScrollBarBeamSpeed")),
                                                        form->SpeedButtonSaveIniFile, form->SpeedButtonLoadInitFile}) {
         scroll->ensureWidgetVisible(w, 0, 0);
         const QRect inViewport(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
