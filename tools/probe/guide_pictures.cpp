@@ -62,14 +62,14 @@ void MainWindowPictures()
     const int barsBottom = InForm(BaseForm->ToolBarEdit).bottom();
     const int barsRight = InForm(BaseForm->SpeedButtonEdit.back()).right() + 6;
     Save(GrabForm(QRect(0, 0, barsRight + 1, barsBottom + 1)), "toolbars.png");
-    Save(GrabForm(InForm(BaseForm->ShapeCinema) | InForm(BaseForm->ScrollBarTape)), "strip.png");
+    Save(GrabForm(InForm(BaseForm->findChild<QFrame*>(QStringLiteral("ShapeCinema"))) | InForm(BaseForm->findChild<QScrollBar*>(QStringLiteral("ScrollBarTape")))), "strip.png");
     Save(Grab(BaseForm->PageControlMade), "figures.png");
 }
 
 void PopupPicture()
 {
-    QMenu* menu = BaseForm->PopupMenuTape;
-    menu->popup(BaseForm->PaintBoxCinema->mapToGlobal(QPoint(330, 40)));
+    QMenu* menu = BaseForm->findChild<QMenu*>(QStringLiteral("PopupMenuTape"));
+    menu->popup(BaseForm->findChild<QWidget*>(QStringLiteral("PaintBoxCinema"))->mapToGlobal(QPoint(330, 40)));
     Settle();
     Save(Grab(menu), "strip_menu.png");
     menu->hide();
@@ -90,7 +90,7 @@ void MorphPictures()
     SetBar("ScrollBarTape", 4);
     BaseForm->PageControlMade->setCurrentWidget(BaseForm->TabSheetCinema);
     Settle();
-    Save(GrabForm(InForm(BaseForm->ShapeCinema) | InForm(BaseForm->ScrollBarTape)), "morph.png");
+    Save(GrabForm(InForm(BaseForm->findChild<QFrame*>(QStringLiteral("ShapeCinema"))) | InForm(BaseForm->findChild<QScrollBar*>(QStringLiteral("ScrollBarTape")))), "morph.png");
     Save(Grab(BaseForm->PageControlMade), "tape_page.png");
 }
 

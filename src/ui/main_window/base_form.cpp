@@ -1,4 +1,5 @@
 #include "ui/main_window/base_form.h"
+#include "ui/main_window/strip_area.h"
 #include "ui/main_window/effects_area.h"
 #include "ui/main_window/figure_area.h"
 
@@ -61,7 +62,7 @@ void TBaseForm::attachBarFields()
     // its place to a field for three digits, the most any of them takes:
     // "ScrollBarGorzStat" gets "SpinEditGorzStat".
     for (TScrollBar* bar : ClientArea->findChildren<TScrollBar*>()) {
-        if (bar == ScrollBarTape)
+        if (bar == strip_->bar())
             continue;
         QString name = bar->objectName();
         name.replace(QLatin1String("ScrollBar"), QLatin1String("SpinEdit"));
@@ -277,7 +278,7 @@ QRect TBaseForm::simulatorPlace(const QSize& frame) const
     const QRect preview = global(GroupBoxLaser);
     const QRect column = preview | global(GroupBoxBeam) | global(effects_->beamSwitch());
     const QList<QRect> keepClear = {global(menuBar()), global(ToolBarFile), global(ToolBarEdit),
-                                    global(ShapeCinema) | global(ScrollBarTape)};
+                                    global(strip_->square()) | global(strip_->bar())};
     const QScreen* s = screen();
     const QRect area = s ? s->availableGeometry() : QRect(preview.topLeft(), frame);
     return PlacedBeside(frame, preview, column, keepClear, area);

@@ -26,6 +26,7 @@ class QAction;
 class QTabWidget;
 class QToolBar;
 class TFilmStrip;
+class TStripArea;
 class TBoundControls;
 class TEffectsArea;
 class TFigureArea;
@@ -161,8 +162,8 @@ public:
     void itemStopClick();
     void itemBeamOnOffClick();
 
-    // ===== Film strip (base_form_strip.cpp, ui/film_strip.*) =====
-    int32_t PointedKadr = 0;
+    // ===== Film strip (base_form_strip.cpp, strip_area.*, ui/film_strip.*) =====
+    TStripArea& stripArea() const { return *strip_; }
     // Reloads the working frame from the current frame, then redraws the strip,
     // its labels, the panels and the preview (the redraw is skipped while a show plays).
     void FullCinema();
@@ -182,11 +183,6 @@ public:
     void NomberCinema();                               // the eleven frame numbers
     // The animated figure rewrote the current frame: repaints only its cell and panel "Leng".
     void CurrentCellCinema();
-    TFilmStrip* PaintBoxCinema = nullptr;
-    QFrame* ShapeCinema = nullptr;
-    std::array<QLabel*, 11> Labeltape{}; // Labeltape01 .. Labeltape11
-    TScrollBar* ScrollBarTape = nullptr;
-    QMenu* PopupMenuTape = nullptr;
 
     // ===== The undo history (base_form_undo.cpp; edit.undo and edit.redo in
     // document/edit_commands.cpp) =====
@@ -386,6 +382,7 @@ private:
     std::unique_ptr<CommandHost> host_;
     std::unique_ptr<TEffectsArea> effects_; // base_form_effects.cpp
     std::unique_ptr<TFigureArea> figures_;  // base_form_figures.cpp
+    std::unique_ptr<TStripArea> strip_;     // base_form_strip.cpp
     bool closingBySignal_ = false;
     QTimer* modifiedCheck_ = nullptr; // the title's mark, once an input or a change has been handled
     int modifiedMarkChecks_ = 0;

@@ -5,6 +5,7 @@
 // may not run now.
 #include "document/command_table.h"
 #include "ui/main_window/base_form.h"
+#include "ui/main_window/strip_area.h"
 #include "ui/toolkit/tool_glyphs.h"
 
 #include <QAction>
@@ -228,19 +229,19 @@ void TBaseForm::buildMenus()
 
 void TBaseForm::buildStripMenu()
 {
-    QMenu* nomer = PopupMenuTape->addMenu(tr("Кадр --"));
+    QMenu* nomer = strip_->menu()->addMenu(tr("Кадр --"));
     nomer->setObjectName(QStringLiteral("PopurNomerKadra"));
     nomer->menuAction()->setObjectName(QStringLiteral("PopurNomerKadra"));
     for (const char* id : StripFrameMenu)
         addCommandItem(nomer, Listed(id), true);
     for (const StripPlace& p : StripMenu) {
         if (p.id)
-            addCommandItem(PopupMenuTape, Listed(p.id), true);
+            addCommandItem(strip_->menu(), Listed(p.id), true);
         else
-            PopupMenuTape->addSeparator()->setObjectName(QString::fromLatin1(p.separator));
+            strip_->menu()->addSeparator()->setObjectName(QString::fromLatin1(p.separator));
     }
     // It closes the menu as any item does, and runs nothing.
-    PopupMenuTape->addAction(tr("Закрыть меню"))->setObjectName(QStringLiteral("N7"));
+    strip_->menu()->addAction(tr("Закрыть меню"))->setObjectName(QStringLiteral("N7"));
 }
 
 void TBaseForm::bindToolBars()

@@ -4,6 +4,7 @@
 #include "document/command_table.h"
 #include "document/show_document.h"
 #include "ui/main_window/base_form.h"
+#include "ui/main_window/strip_area.h"
 
 #include <QDir>
 
@@ -83,9 +84,9 @@ public:
     {
         form_->SaveDialogPic.fileName = path;
         // A hundred frames past the show's end, but no position past the last frame of the store.
-        form_->ScrollBarTape->setMaximum(std::min(LastKadr + 100, MaxKadrIndex));
+        form_->stripArea().bar()->setMaximum(std::min(LastKadr + 100, MaxKadrIndex));
     }
-    void stripFollows() override { form_->ScrollBarTape->setPosition(CurrentKadr); }
+    void stripFollows() override { form_->stripArea().bar()->setPosition(CurrentKadr); }
 
 private:
     FileDialog* fileDialog(const QString& name)

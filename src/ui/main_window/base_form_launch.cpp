@@ -4,6 +4,7 @@
 #include "core/safe_file.h"
 #include "document/recent_shows.h"
 #include "ui/main_window/base_form.h"
+#include "ui/main_window/strip_area.h"
 #include "ui/views/film_strip.h"
 
 #include <QDir>
@@ -117,7 +118,7 @@ void TBaseForm::dragEnterEvent(QDragEnterEvent* event)
 
 void TBaseForm::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (TakenDrop(event->mimeData(), event->position().toPoint(), this, PaintBoxCinema) != DroppedKind::None)
+    if (TakenDrop(event->mimeData(), event->position().toPoint(), this, strip_->strip()) != DroppedKind::None)
         event->acceptProposedAction();
     else
         event->ignore();
@@ -126,7 +127,7 @@ void TBaseForm::dragMoveEvent(QDragMoveEvent* event)
 void TBaseForm::dropEvent(QDropEvent* event)
 {
     const QString path = DraggedFile(event->mimeData());
-    switch (TakenDrop(event->mimeData(), event->position().toPoint(), this, PaintBoxCinema)) {
+    switch (TakenDrop(event->mimeData(), event->position().toPoint(), this, strip_->strip())) {
     case DroppedKind::Show:
         event->acceptProposedAction();
         OpenTapeFile(path);

@@ -4,6 +4,7 @@
 // the right-hand column stays beside the strip. At the design size (and below
 // it, where the area scrolls) every control stands where it was built.
 #include "ui/main_window/base_form.h"
+#include "ui/main_window/strip_area.h"
 #include "ui/main_window/effects_area.h"
 #include "ui/views/film_strip.h"
 #include "ui/views/laser_preview.h"
@@ -61,24 +62,24 @@ void TBaseForm::layOutClientArea()
     const double scale = std::clamp(std::min(1.0 + double(spareWidth) / Cinema::Width,
                                              1.0 + double(spareHeight) / Cinema::Height),
                                     1.0, MaxStripScale);
-    PaintBoxCinema->setScale(scale);
-    const int stripWidth = PaintBoxCinema->width();
+    strip_->strip()->setScale(scale);
+    const int stripWidth = strip_->strip()->width();
     const int grownWidth = stripWidth - Cinema::Width;
-    const int grownHeight = PaintBoxCinema->height() - Cinema::Height;
+    const int grownHeight = strip_->strip()->height() - Cinema::Height;
     const QRect strip = [this] {
         for (const auto& [w, place] : designPlaces_)
-            if (w == PaintBoxCinema)
+            if (w == strip_->strip())
                 return place;
         return QRect();
     }();
 
     for (const auto& [w, place] : designPlaces_) {
         QRect r = place;
-        if (w == PaintBoxCinema) {
-            r.setSize(PaintBoxCinema->size());
-        } else if (w == ShapeCinema) {
+        if (w == strip_->strip()) {
+            r.setSize(strip_->strip()->size());
+        } else if (w == strip_->square()) {
             r.setSize(QSize(place.width() + grownWidth, place.height() + grownHeight));
-        } else if (w == ScrollBarTape) {
+        } else if (w == strip_->bar()) {
             r.translate(0, grownHeight);
             r.setWidth(place.width() + grownWidth);
         } else if (w == effects_->previewSquare()) {

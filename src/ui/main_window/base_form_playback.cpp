@@ -4,6 +4,7 @@
 #include "document/control_bindings.h"
 #include "document/show_document.h"
 #include "ui/main_window/base_form.h"
+#include "ui/main_window/strip_area.h"
 #include "ui/toolkit/bound_controls.h"
 
 #include <QCoreApplication>
@@ -93,11 +94,11 @@ void TBaseForm::ShowPlayingPosition()
     static QElapsedTimer sinceBarDrawn;
     const bool draw = !SpeedButtonPlay->down() || !sinceBarDrawn.isValid()
                       || sinceBarDrawn.elapsed() >= PlayingBarPeriodMs;
-    ScrollBarTape->setUpdatesEnabled(draw);
-    ScrollBarTape->setPosition(CurrentKadr);
+    strip_->bar()->setUpdatesEnabled(draw);
+    strip_->bar()->setPosition(CurrentKadr);
     if (draw) {
         sinceBarDrawn.start();
-        ScrollBarTape->update();
+        strip_->bar()->update();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "document/range_fields.h"
 #include "document/show_document.h"
 #include "ui/main_window/base_form.h"
+#include "ui/main_window/strip_area.h"
 #include "ui/main_window/undo_merge.h"
 
 static_assert(FinishFieldMergeKey == UndoMerge::FinishField, "the finish field's steps keep their merge key");
@@ -104,17 +105,17 @@ void TBaseForm::SpeedButtonCopyGroupClick()
 
 void TBaseForm::PopurMarkStartClick()
 {
-    Commands().run(QStringLiteral("strip.markStart"), {PointedKadr});
+    Commands().run(QStringLiteral("strip.markStart"), {strip_->pointedKadr()});
 }
 
 void TBaseForm::PopurMarkFinishClick()
 {
-    Commands().run(QStringLiteral("strip.markFinish"), {PointedKadr});
+    Commands().run(QStringLiteral("strip.markFinish"), {strip_->pointedKadr()});
 }
 
 void TBaseForm::popurLastKadrClick()
 {
-    Commands().run(QStringLiteral("strip.setLast"), {PointedKadr});
+    Commands().run(QStringLiteral("strip.setLast"), {strip_->pointedKadr()});
 }
 
 void TBaseForm::itemRepaintKadrClick()

@@ -6,6 +6,7 @@
 #include "core/show_file.h"
 #include "core/store.h"
 #include "support/app_fixture.h"
+#include "ui/main_window/strip_area.h"
 #include "ui/windows/form_tools.h"
 
 #include <QAction>
@@ -234,7 +235,7 @@ TEST_F(ColourTest, RecolourGivesTheRangeOrTheCurrentFrameTheDrawingColourAndKeep
     // none of them, and the current frame is recoloured instead.
     show(7, 6);
     field("SpinEditCrossBegin")->setValue(6); // the end follows to 8, the show's end to frame 7
-    form->PointedKadr = 2;
+    form->stripArea().point(2);
     trigger("popurLastKadr");
     ASSERT_EQ(LastKadr, 2);
     goTo(1);

@@ -341,7 +341,7 @@ TEST_F(EffectsTest, EveryParameterBarTakesTheKeyboardAndATypedValue)
     for (TScrollBar* b : bars) {
         SCOPED_TRACE(b->objectName().toStdString());
         EXPECT_EQ(b->focusPolicy(), Qt::StrongFocus);
-        if (b == form->ScrollBarTape)
+        if (b == find<TScrollBar>(QStringLiteral("ScrollBarTape")))
             continue;
         QString name = b->objectName();
         name.replace(QLatin1String("ScrollBar"), QLatin1String("SpinEdit"));

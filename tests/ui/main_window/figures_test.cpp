@@ -155,7 +155,7 @@ TEST_F(FigurePage, EachKindButtonWritesItsFigureIntoTheCurrentFrame)
         {"SpeedButtonHotStat", 7, " Создание горячих точек", 633},
         {"SpeedButtonMadeSinus", 8, " Создание синусоиды", 125},
     };
-    form->ScrollBarTape->setPosition(3);
+    find<TScrollBar>(QStringLiteral("ScrollBarTape"))->setPosition(3);
     ASSERT_EQ(CurrentKadr, 3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -404,11 +404,11 @@ TEST_F(FigurePage, TheStripFollowsATickThatRewritesTheCurrentFrame)
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
     button("SpeedButtonCucle")->click();
-    form->ScrollBarTape->setPosition(5); // an empty frame
+    find<TScrollBar>(QStringLiteral("ScrollBarTape"))->setPosition(5); // an empty frame
     form->TimerEffects->stop();          // the ticks come from the test alone
     QApplication::processEvents();
     ASSERT_EQ(form->StatusBar1->panel(3), QStringLiteral("Leng: 1"));
-    TFilmStrip* strip = form->PaintBoxCinema;
+    TFilmStrip* strip = find<TFilmStrip>(QStringLiteral("PaintBoxCinema"));
     const int before = strip->paintCount();
 
     form->GreateDinamicFigura();
@@ -689,7 +689,7 @@ TEST_F(FigurePage, EachCommandByIdGivesTheSameShowAsItsButton)
         beforeStart();
         CreateAppWindows();
         form = BaseForm;
-        form->ScrollBarTape->setPosition(3);
+        find<TScrollBar>(QStringLiteral("ScrollBarTape"))->setPosition(3);
         bar("ScrollBarPoints")->setPosition(120);
         button("SpeedButtonStars")->click();
         button("SpeedButtonSpeedY")->click();

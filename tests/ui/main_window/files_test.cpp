@@ -111,7 +111,7 @@ protected:
         for (int k = 0; k < 3; ++k)
             FillKadr(k, k + 1, 20 + k);
         LastKadr = 2;
-        form->ScrollBarTape->setPosition(current);
+        find<TScrollBar>(QStringLiteral("ScrollBarTape"))->setPosition(current);
         CurrentKadr = current;
         TapeToMade(current);
         form->MarkShowSaved();
@@ -231,7 +231,7 @@ TEST_F(FilesTest, NewClearsTheFramesKeepsTheSettingsAndForgetsTheName)
     EXPECT_EQ(LastKadr, 0);
     EXPECT_TRUE(std::all_of(Tape + 256, Tape + TapeSlotCount, [](int32_t v) { return v == 0; }));
     EXPECT_EQ(SettingsBlock[9], 77);
-    EXPECT_EQ(form->ScrollBarTape->position(), 0);
+    EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->position(), 0);
     EXPECT_EQ(title(), QStringLiteral("ORV animator: [No Open File][*]"));
     EXPECT_EQ(form->TitleFileName, QStringLiteral("No Open File"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -314,7 +314,7 @@ TEST_F(FilesTest, SaveNewOpenBringsTheShowBack)
     click("SpeedButtonSaveAsTape");
     click("SpeedButtonNewTape");
     ASSERT_EQ(KadrLeng(3), 0);
-    form->ScrollBarTape->setPosition(3);
+    find<TScrollBar>(QStringLiteral("ScrollBarTape"))->setPosition(3);
     ASSERT_EQ(CurrentKadr, 3);
 
     dialogs.answerFile(file);
@@ -356,7 +356,7 @@ TEST_F(FilesTest, OpenCancelledKeepsTheShowButMakesFrameOneCurrent)
     EXPECT_EQ(CurrentKadr, 0);
     EXPECT_EQ(LastKadr, 2);
     EXPECT_TRUE(KadrIs(2, 3, 22));
-    EXPECT_EQ(form->ScrollBarTape->position(), 0);
+    EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->position(), 0);
     EXPECT_EQ(title(), before);
     EXPECT_TRUE(form->TimerEffects->isActive());
     EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -549,8 +549,8 @@ TEST_F(FilesTest, InsertWithTheOptionOnInTheMiddleMovesTheFollowingFramesUp)
     EXPECT_TRUE(KadrIs(3, 3, 22));
     EXPECT_EQ(KadrLeng(4), 0);
     EXPECT_EQ(CurrentKadr, 2);
-    EXPECT_EQ(form->ScrollBarTape->position(), 2);
-    EXPECT_EQ(form->ScrollBarTape->maximum(), 103);
+    EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->position(), 2);
+    EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->maximum(), 103);
     EXPECT_EQ(std::memcmp(MadeBuffer, Kadr(2), sizeof(int32_t) * KadrSlotCount), 0);
     EXPECT_EQ(form->SaveDialogPic.fileName, file);
     EXPECT_TRUE(form->TimerEffects->isActive());
@@ -574,8 +574,8 @@ TEST_F(FilesTest, InsertWithTheOptionOnCancelledMovesNothingButStepsOn)
     for (int k = 0; k < 3; ++k)
         EXPECT_TRUE(KadrIs(k, k + 1, 20 + k)) << k;
     EXPECT_EQ(CurrentKadr, 2);
-    EXPECT_EQ(form->ScrollBarTape->position(), 2);
-    EXPECT_EQ(form->ScrollBarTape->maximum(), 240);
+    EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->position(), 2);
+    EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->maximum(), 240);
     EXPECT_TRUE(form->TimerEffects->isActive());
 }
 
@@ -594,8 +594,8 @@ TEST_F(FilesTest, InsertWithTheOptionOffPastTheEndReplacesThatFrame)
     EXPECT_TRUE(KadrIs(0, 1, 20));
     EXPECT_TRUE(KadrIs(5, 9, 41));
     EXPECT_EQ(KadrLeng(6), 0);
-    EXPECT_EQ(form->ScrollBarTape->maximum(), 105);
-    EXPECT_EQ(form->ScrollBarTape->position(), 5);
+    EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->maximum(), 105);
+    EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->position(), 5);
     EXPECT_EQ(form->StatusBar1->panel(6), QStringLiteral(" Загрузка фигуры..."));
 }
 
@@ -609,8 +609,8 @@ TEST_F(FilesTest, InsertIntoAOneFrameShowSpansTheScrollBarToHundred)
     click("SpeedButtonOpenInsertKadr");
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_TRUE(KadrIs(0, 2, 7));
-    EXPECT_EQ(form->ScrollBarTape->minimum(), 0);
-    EXPECT_EQ(form->ScrollBarTape->maximum(), 100);
+    EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->minimum(), 0);
+    EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->maximum(), 100);
 }
 
 TEST_F(FilesTest, ARefusedFigureMovesNothingAndKeepsTheWorkingFrame)
@@ -649,7 +649,7 @@ TEST_F(FilesTest, ARefusedFigureMovesNothingAndKeepsTheWorkingFrame)
             EXPECT_EQ(KadrLeng(3), 0);
             EXPECT_EQ(MadeBuffer[0], Kadr(1)[0]); // the working frame is the current frame again
             EXPECT_EQ(CurrentKadr, 1);
-            EXPECT_EQ(form->ScrollBarTape->maximum(), 240);
+            EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->maximum(), 240);
             EXPECT_NE(form->SaveDialogPic.fileName, file);
             EXPECT_TRUE(form->TimerEffects->isActive());
         }
@@ -658,11 +658,11 @@ TEST_F(FilesTest, ARefusedFigureMovesNothingAndKeepsTheWorkingFrame)
 
 TEST_F(FilesTest, InsertWithTheOptionOnIntoAFullShowIsRefused)
 {
-    form->ScrollBarTape->setMaximum(1099);
+    find<TScrollBar>(QStringLiteral("ScrollBarTape"))->setMaximum(1099);
     for (int k = 997; k < KadrCount; ++k)
         FillKadr(k, k - 990, 30);
     LastKadr = 999;
-    form->ScrollBarTape->setPosition(998);
+    find<TScrollBar>(QStringLiteral("ScrollBarTape"))->setPosition(998);
     TapeToMade(998);
     setInsertOption(true);
     const QString file = path(QStringLiteral("fig.ilz"));
@@ -725,17 +725,17 @@ TEST_F(FilesTest, TheScrollBarNeverReachesPastTheLastFrameOfTheStore)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.last);
-        form->ScrollBarTape->setMaximum(999);
+        find<TScrollBar>(QStringLiteral("ScrollBarTape"))->setMaximum(999);
         LastKadr = c.last;
-        form->ScrollBarTape->setPosition(c.current);
+        find<TScrollBar>(QStringLiteral("ScrollBarTape"))->setPosition(c.current);
         ASSERT_EQ(CurrentKadr, c.current);
         setInsertOption(c.option);
         dialogs.answerFile(file);
         click("SpeedButtonOpenInsertKadr");
         EXPECT_EQ(LastKadr, c.lastAfter);
         EXPECT_EQ(CurrentKadr, c.currentAfter);
-        EXPECT_EQ(form->ScrollBarTape->maximum(), c.maximum);
-        EXPECT_EQ(form->ScrollBarTape->position(), c.currentAfter);
+        EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->maximum(), c.maximum);
+        EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->position(), c.currentAfter);
         EXPECT_TRUE(KadrIs(c.current, 9, 41));
     }
     EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -752,14 +752,14 @@ TEST_F(FilesTest, NewAndOpenLoadTheFirstFrameIntoTheWorkingFrame)
 
     form->action(QStringLiteral("itemFinishKadr"))->trigger(); // frame 3 current, the bar stays at 0
     ASSERT_EQ(CurrentKadr, 2);
-    ASSERT_EQ(form->ScrollBarTape->position(), 0);
+    ASSERT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->position(), 0);
     click("SpeedButtonNewTape");
     EXPECT_TRUE(std::all_of(MadeBuffer, MadeBuffer + KadrSlotCount, [](int32_t v) { return v == 0; }));
 
     FillKadr(2, 9, 30);
     LastKadr = 2;
     form->action(QStringLiteral("itemFinishKadr"))->trigger();
-    ASSERT_EQ(form->ScrollBarTape->position(), 0);
+    ASSERT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->position(), 0);
     dialogs.answerMessage(MessageButton::Discard); // the new frame 3 is not kept
     dialogs.answerFile(show);
     click("SpeedButtonLoadTape");

@@ -4,6 +4,7 @@
 #include "document/command_table.h"
 #include "document/show_document.h"
 #include "support/app_fixture.h"
+#include "ui/main_window/strip_area.h"
 #include "ui/views/film_strip.h"
 
 #include <QAction>
@@ -39,9 +40,9 @@ protected:
             KadrAttr(k)[0] = PackColour({1, 2, 3, false});
         }
         LastKadr = 5;
-        form->ScrollBarTape->setPosition(3);
+        find<TScrollBar>(QStringLiteral("ScrollBarTape"))->setPosition(3);
         ASSERT_TRUE(Commands().run(QStringLiteral("frame.select"), {3})); // and the working frame from it
-        form->PointedKadr = 3;
+        form->stripArea().point(3);
         ASSERT_TRUE(Commands().run(QStringLiteral("frame.copy"), {1}));
     }
     static Shown shown()
@@ -65,7 +66,7 @@ protected:
 
 void PressStrip(TBaseForm* form, int x, int y)
 {
-    TFilmStrip* strip = form->PaintBoxCinema;
+    TFilmStrip* strip = form->findChild<TFilmStrip*>(QStringLiteral("PaintBoxCinema"));
     const QPointF at(x, y);
     QMouseEvent event(QEvent::MouseButtonPress, at, strip->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
@@ -111,7 +112,7 @@ TEST_F(FrameIdsTest, TheControlAndTheIdGiveTheSameShow)
         {"strip.setLast", {3}, "popurLastKadr", {}},
         {"strip.toFirst", {}, "ItemTostart", {}},
         {"strip.toLast", {}, "itemFinishKadr", {}},
-        {"frame.select", {4}, nullptr, [](TBaseForm* f) { f->ScrollBarTape->setPosition(4); }},
+        {"frame.select", {4}, nullptr, [](TBaseForm* f) { f->findChild<TScrollBar*>(QStringLiteral("ScrollBarTape"))->setPosition(4); }},
         // The strip's cell after the current one: its middle, the first third of its top band.
         {"frame.select", {4}, nullptr, [](TBaseForm* f) { PressStrip(f, 10 + 69 * 5 + 32, 40); }},
         {"frame.copy", {4}, nullptr, [](TBaseForm* f) { PressStrip(f, 10 + 69 * 5 + 5, 5); }},

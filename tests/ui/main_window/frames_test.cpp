@@ -297,7 +297,7 @@ TEST_F(FramesTest, DuplicateCopiesTheCurrentFrameAndMovesToTheCopy)
     EXPECT_EQ(Holds(2), 2);
     EXPECT_EQ(Holds(3), 2);
     EXPECT_EQ(Holds(6), 5);
-    EXPECT_EQ(form->ScrollBarTape->position(), 3);
+    EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->position(), 3);
     EXPECT_EQ(MadeBuffer[0], Tag(2)); // the scroll bar's change loaded the copy
     EXPECT_TRUE(button("SpeedButtonUndo")->isEnabled());
 
@@ -481,7 +481,7 @@ TEST_F(FramesTest, UndoShowsTheRestoredFramesAtOnce)
         ASSERT_EQ(Holds(2), 3);
         ASSERT_EQ(form->StatusBar1->panel(3), QStringLiteral("Leng: 7"));
         QApplication::processEvents();
-        const int painted = form->PaintBoxCinema->paintCount();
+        const int painted = find<TFilmStrip>(QStringLiteral("PaintBoxCinema"))->paintCount();
         if (QString::fromLatin1(control).startsWith(QLatin1String("N")))
             trigger(control);
         else
@@ -489,6 +489,6 @@ TEST_F(FramesTest, UndoShowsTheRestoredFramesAtOnce)
         ASSERT_EQ(Holds(2), 2);
         EXPECT_EQ(form->StatusBar1->panel(3), QStringLiteral("Leng: 6"));
         QApplication::processEvents();
-        EXPECT_EQ(form->PaintBoxCinema->paintCount(), painted + 1);
+        EXPECT_EQ(find<TFilmStrip>(QStringLiteral("PaintBoxCinema"))->paintCount(), painted + 1);
     }
 }

@@ -58,7 +58,7 @@ protected:
     }
     QPoint overStrip() const
     {
-        return form->PaintBoxCinema->mapTo(form, form->PaintBoxCinema->rect().center());
+        return find<TFilmStrip>(QStringLiteral("PaintBoxCinema"))->mapTo(form, find<TFilmStrip>(QStringLiteral("PaintBoxCinema"))->rect().center());
     }
 };
 

@@ -90,7 +90,7 @@ TEST_F(OpenStoreTest, CommandsThatReachPastTheShowFindClearedFrames)
     FillWholeStore();
     openShow(3);
     // The frame bar onto a frame past the show: the working frame is a cleared one.
-    form->ScrollBarTape->setPosition(90);
+    find<TScrollBar>(QStringLiteral("ScrollBarTape"))->setPosition(90);
     ASSERT_EQ(CurrentKadr, 90);
     EXPECT_TRUE(std::all_of(MadeBuffer, MadeBuffer + KadrSlotCount, [](int32_t v) { return v == 0; }));
     EXPECT_TRUE(std::all_of(MadeAttr, MadeAttr + KadrAttrCount, [](PointAttr a) { return a == DrawingAttr; }));

@@ -60,9 +60,9 @@ public:
     void pressStrip(int x, int y)
     {
         const QPointF at(x, y);
-        QMouseEvent event(QEvent::MouseButtonPress, at, form->PaintBoxCinema->mapToGlobal(at), Qt::LeftButton,
+        QMouseEvent event(QEvent::MouseButtonPress, at, find<TFilmStrip>(QStringLiteral("PaintBoxCinema"))->mapToGlobal(at), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form->PaintBoxCinema, &event);
+        QApplication::sendEvent(find<TFilmStrip>(QStringLiteral("PaintBoxCinema")), &event);
     }
     void range(int begin, int finish)
     {
@@ -120,7 +120,7 @@ protected:
                 Kadr(k)[0] += 40'000'000;
         }
         form->CopyKadr(6);
-        form->ScrollBarTape->setPosition(3);
+        find<TScrollBar>(QStringLiteral("ScrollBarTape"))->setPosition(3);
         CurrentKadr = 3;
         form->FullCinema();
         form->show();
@@ -250,7 +250,7 @@ const Command Commands[] = {
     // Strip marks, the frame band and the frame bar
     {"MarkPasteOnTheCurrentFrame", [](T& t) { t.pressStrip(10 + 69 * Cinema::CurrentCell + 23 + 11, 5); }},
     {"FrameBandPress", [](T& t) { t.pressStrip(10 + 69 * 6 + 32, 40); }},
-    {"FrameBar", [](T& t) { t.form->ScrollBarTape->setValue(5); }},
+    {"FrameBar", [](T& t) { t.form->findChild<TScrollBar*>(QStringLiteral("ScrollBarTape"))->setValue(5); }},
     {"PlaybackStep", [](T& t) { t.click("SpeedButtonPlay"); t.form->TimerTapeTimer(); }},
 };
 

@@ -114,7 +114,7 @@ TEST_F(PlaybackTest, PlaysFromTheCurrentFrameAndLoopsWithRepeat)
         form->TimerTapeTimer();
         ASSERT_EQ(CurrentKadr, k);
         EXPECT_EQ(MadeBuffer[0], 1000 + k);
-        EXPECT_EQ(form->ScrollBarTape->position(), k);
+        EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->position(), k);
     }
     EXPECT_TRUE(play->down());
     EXPECT_FALSE(toolBarsEnabled());
@@ -189,21 +189,21 @@ TEST_F(PlaybackTest, CurrentFrameBeyondTheLastStepsToZero)
 
 TEST_F(PlaybackTest, ShowLongerThanTheFrameBarStepsThroughEveryFrame)
 {
-    const int barMax = form->ScrollBarTape->maximum();
+    const int barMax = find<TScrollBar>(QStringLiteral("ScrollBarTape"))->maximum();
     makeShow(barMax + 20);
     CurrentKadr = barMax - 2;
-    form->ScrollBarTape->setPosition(barMax - 2);
+    find<TScrollBar>(QStringLiteral("ScrollBarTape"))->setPosition(barMax - 2);
     setRepeat(true);
     play->click();
     for (int k = barMax - 1; k <= barMax + 20; ++k) {
         form->TimerTapeTimer();
         ASSERT_EQ(CurrentKadr, k);
         EXPECT_EQ(MadeBuffer[0], 1000 + k);
-        EXPECT_EQ(form->ScrollBarTape->position(), std::min(k, barMax));
+        EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->position(), std::min(k, barMax));
     }
     form->TimerTapeTimer();
     EXPECT_EQ(CurrentKadr, 0);
-    EXPECT_EQ(form->ScrollBarTape->position(), 0);
+    EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->position(), 0);
 }
 
 class PlaybackIniTest : public PlaybackTest {
@@ -255,7 +255,7 @@ TEST_F(PlaybackTest, FastPlaybackDrawsTheTapeBarSeldomButAlwaysShowsWhereItStopp
 {
     makeShow(50);
     SettingsBlock[Slot::PlaybackPeriod] = 0; // 10 ms a frame
-    TScrollBar* bar = form->ScrollBarTape;
+    TScrollBar* bar = find<TScrollBar>(QStringLiteral("ScrollBarTape"));
     for (const bool byRepeatOff : {false, true}) {
         SCOPED_TRACE(byRepeatOff);
         CurrentKadr = 0;

@@ -169,7 +169,7 @@ protected:
         }
         a->trigger();
     }
-    void popup(const char* name) { trigger(form->PopupMenuTape, name); }
+    void popup(const char* name) { trigger(find<QMenu>(QStringLiteral("PopupMenuTape")), name); }
     void menu(const char* name) { trigger(form->menuBar(), name); }
 
     // A bar position around the bar's range, sometimes far outside it.
@@ -488,7 +488,7 @@ protected:
             form->PopupMenuTapePopup();
         } else if (kind == 1 && x >= 0 && y >= 0 && x < Cinema::Width && y < Cinema::Height) {
             note("press event at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
-            TFilmStrip* strip = form->PaintBoxCinema;
+            TFilmStrip* strip = find<TFilmStrip>(QStringLiteral("PaintBoxCinema"));
             const QPointF at(x, y);
             QMouseEvent event(QEvent::MouseButtonPress, at, strip->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                               Qt::NoModifier);
@@ -859,8 +859,8 @@ protected:
                 sum += buffer[2 * j] ^ buffer[2 * j + 1];
         }
         checksum ^= sum;
-        check(form->ScrollBarTape->position() >= form->ScrollBarTape->minimum() &&
-                  form->ScrollBarTape->position() <= form->ScrollBarTape->maximum(),
+        check(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->position() >= find<TScrollBar>(QStringLiteral("ScrollBarTape"))->minimum() &&
+                  find<TScrollBar>(QStringLiteral("ScrollBarTape"))->position() <= find<TScrollBar>(QStringLiteral("ScrollBarTape"))->maximum(),
               "ScrollBarTape left its range");
     }
 

@@ -5,6 +5,7 @@
 #include "edit/undo_history.h"
 #include "edit/rotate_xy.h"
 #include "support/app_fixture.h"
+#include "ui/main_window/strip_area.h"
 #include "ui/views/film_strip.h"
 #include "ui/windows/form_tools.h"
 
@@ -205,9 +206,9 @@ TEST_F(RangesTest, OnlyMovingToAnotherControlLeavesARangeField)
         }
     });
     const QPointF at(300, 40);
-    QMouseEvent press(QEvent::MouseButtonPress, at, form->PaintBoxCinema->mapToGlobal(at), Qt::RightButton,
+    QMouseEvent press(QEvent::MouseButtonPress, at, find<TFilmStrip>(QStringLiteral("PaintBoxCinema"))->mapToGlobal(at), Qt::RightButton,
                       Qt::RightButton, Qt::NoModifier);
-    QApplication::sendEvent(form->PaintBoxCinema, &press);
+    QApplication::sendEvent(find<TFilmStrip>(QStringLiteral("PaintBoxCinema")), &press);
     QApplication::processEvents();
     EXPECT_TRUE(opened);
     EXPECT_EQ(finish()->text(), QStringLiteral("1"));
@@ -329,7 +330,7 @@ TEST_F(RangesTest, CopyOfFramesTwoToFourToSixWithTheSpringOption)
     EXPECT_EQ(Marks(2, 8), (std::vector<int32_t>{102, 103, 104, 102, 103, 104, 108}));
     EXPECT_EQ(LastKadr, 7);
     EXPECT_EQ(CurrentKadr, 5);
-    EXPECT_EQ(form->ScrollBarTape->position(), 5);
+    EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->position(), 5);
     EXPECT_EQ(MadeBuffer[0], 102); // the new current frame is loaded
     EXPECT_EQ(finish()->value(), 5); // the fields stay
     EXPECT_EQ(target()->value(), 6);
@@ -383,23 +384,23 @@ TEST_F(RangesTest, CopyPastTheLastFrameOfTheTapeCopiesOnlyWhatFits)
 TEST_F(RangesTest, PopupItemsMarkTheRangeAndTheLastFrame)
 {
     finish()->setValue(20);
-    form->PointedKadr = 4; // the frame numbered 5
+    form->stripArea().point(4); // the frame numbered 5
     find<QAction>(QStringLiteral("popurLastKadr"))->trigger();
     EXPECT_EQ(LastKadr, 4);
     EXPECT_EQ(finish()->value(), 20);
     EXPECT_EQ(finishPanel(), QStringLiteral("Финиш: 5"));
 
-    form->PointedKadr = 11; // numbered 12
+    form->stripArea().point(11); // numbered 12
     find<QAction>(QStringLiteral("PopurMarkFinish"))->trigger();
     EXPECT_EQ(finish()->value(), 12);
     EXPECT_EQ(LastKadr, 11);
 
-    form->PointedKadr = 7;
+    form->stripArea().point(7);
     find<QAction>(QStringLiteral("PopurMarkStart"))->trigger();
     EXPECT_EQ(begin()->value(), 8);
     EXPECT_EQ(finish()->value(), 12);
 
-    form->PointedKadr = 10; // the begin rule moves the end to 13
+    form->stripArea().point(10); // the begin rule moves the end to 13
     form->PopurMarkStartClick();
     EXPECT_EQ(begin()->value(), 11);
     EXPECT_EQ(finish()->value(), 13);
@@ -409,7 +410,7 @@ TEST_F(RangesTest, PopupItemsMarkTheRangeAndTheLastFrame)
 TEST_F(RangesTest, MarkingWithATypedEndBelowTheBeginStillLeavesAnEndAboveIt)
 {
     finish()->typeText(QStringLiteral("1")); // B stays 1: F <= B
-    form->PointedKadr = 0;
+    form->stripArea().point(0);
     form->PopurMarkStartClick();
     EXPECT_EQ(begin()->value(), 1);
     EXPECT_EQ(finish()->value(), 3);

@@ -389,7 +389,7 @@ protected:
     Outcome run(const std::function<void()>& command)
     {
         // The controls a command may move come back first: their handlers load frames.
-        form->ScrollBarTape->setPosition(1);
+        find<TScrollBar>(QStringLiteral("ScrollBarTape"))->setPosition(1);
         form->SpinEditCrossFinish->setValue(3);
         form->SpinEditCrossBegin->setValue(1);
         form->SpinEditBegKardCopy->setValue(4);
@@ -590,7 +590,8 @@ std::vector<QObject*> ShellControls(TBaseForm* form)
         for (TSpeedButton* b : bar->findChildren<TSpeedButton*>())
             controls.push_back(b);
     QList<QMenu*> menus = form->menuBar()->findChildren<QMenu*>();
-    menus << form->PopupMenuTape << form->PopupMenuTape->findChildren<QMenu*>();
+    QMenu* stripMenu = form->findChild<QMenu*>(QStringLiteral("PopupMenuTape"));
+    menus << stripMenu << stripMenu->findChildren<QMenu*>();
     for (QMenu* menu : menus) {
         if (menu->objectName() == QLatin1String("MenuRecentFiles"))
             continue;
@@ -771,7 +772,7 @@ TEST_F(ShellTest, UndoByIdRedrawsTheWindowFromTheChangeItNotes)
     form->FullCinema();
     ASSERT_TRUE(Commands().run(QStringLiteral("edit.undo")));
     EXPECT_EQ(CurrentKadr, 2);
-    EXPECT_EQ(form->ScrollBarTape->position(), 2);
+    EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->position(), 2);
     EXPECT_EQ(form->StatusBar1->panel(1), QStringLiteral("Kaдр: 3"));
     EXPECT_EQ(form->StatusBar1->panel(3), QStringLiteral("Leng: 6"));
     EXPECT_EQ(form->action(QStringLiteral("itemRedo"))->toolTip(), QStringLiteral("Повторить: Удалить (шагов: 1)"));

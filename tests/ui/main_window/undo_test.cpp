@@ -53,7 +53,7 @@ public:
         }
         LastKadr = 5;
         CurrentKadr = 2;
-        form->ScrollBarTape->setPosition(2);
+        find<TScrollBar>(QStringLiteral("ScrollBarTape"))->setPosition(2);
         form->SpinEditCrossFinish->setValue(5);
         form->SpinEditCrossBegin->setValue(2);
         form->SpinEditBegKardCopy->setValue(7);

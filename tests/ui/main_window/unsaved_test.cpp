@@ -56,7 +56,7 @@ protected:
             Kadr(k)[LengSlot] = 10 + k;
         }
         LastKadr = 3;
-        form->ScrollBarTape->setPosition(2);
+        find<TScrollBar>(QStringLiteral("ScrollBarTape"))->setPosition(2);
         dialogs.answerFile(showFile());
         click("SpeedButtonSaveAsTape");
         ASSERT_EQ(form->TitleFileName, showFile());
@@ -91,7 +91,7 @@ TEST_F(UnsavedTest, CommandsThatChangeTheShowSetTheStateAndOthersDoNot)
          },
          true},
         {"undo", [this] { trigger("N65"); }, true},
-        {"frame bar", [this] { form->ScrollBarTape->setPosition(3); }, false},
+        {"frame bar", [this] { find<TScrollBar>(QStringLiteral("ScrollBarTape"))->setPosition(3); }, false},
         {"copy to the clipboard", [this] { click("SpeedButtonCopyKadrToBuff"); }, false},
         {"pointer and status timer",
          [this] {
@@ -105,7 +105,7 @@ TEST_F(UnsavedTest, CommandsThatChangeTheShowSetTheStateAndOthersDoNot)
     savedShow();
     const std::vector<int32_t> saved(Tape, Tape + TapeSlotCount);
     click("SpeedButtonClearKadr");
-    form->ScrollBarTape->setPosition(1);
+    find<TScrollBar>(QStringLiteral("ScrollBarTape"))->setPosition(1);
     const std::vector<int32_t> tape(Tape, Tape + TapeSlotCount);
     const int32_t last = LastKadr, current = CurrentKadr;
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 // popup menu, through the real window.
 #include "core/store.h"
 #include "support/app_fixture.h"
+#include "ui/main_window/strip_area.h"
 #include "support/scripted_dialogs.h"
 #include "ui/views/film_strip.h"
 
@@ -43,14 +44,14 @@ class StripTest : public AppFixture {
 protected:
     QImage render()
     {
-        QImage image(form->PaintBoxCinema->size(), QImage::Format_RGB32);
+        QImage image(find<TFilmStrip>(QStringLiteral("PaintBoxCinema"))->size(), QImage::Format_RGB32);
         image.fill(Qt::white);
-        form->PaintBoxCinema->render(&image);
+        find<TFilmStrip>(QStringLiteral("PaintBoxCinema"))->render(&image);
         return image;
     }
     void mouse(QEvent::Type type, int x, int y, Qt::MouseButton button)
     {
-        TFilmStrip* strip = form->PaintBoxCinema;
+        TFilmStrip* strip = find<TFilmStrip>(QStringLiteral("PaintBoxCinema"));
         const QPointF at(x, y);
         QMouseEvent event(type, at, strip->mapToGlobal(at), button,
                           type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(button), Qt::NoModifier);
@@ -69,7 +70,7 @@ protected:
     // Current frame c with the scroll bar at c (and the working frame loaded).
     void goTo(int c)
     {
-        form->ScrollBarTape->setPosition(c);
+        find<TScrollBar>(QStringLiteral("ScrollBarTape"))->setPosition(c);
         CurrentKadr = c;
         TapeToMade(c);
         form->FullCinema();
@@ -187,8 +188,8 @@ TEST_F(StripTest, LabelsShowTheFrameNumbersBlankOnlyBeforeTheFirstFrame)
             QLabel* label = find<QLabel>(QStringLiteral("Labeltape%1").arg(i + 1, 2, 10, QLatin1Char('0')));
             ASSERT_NE(label, nullptr);
             EXPECT_EQ(label->text(), c.labels[i]) << "label " << i + 1;
-            EXPECT_EQ(label->x() - form->PaintBoxCinema->x(), 22 + 69 * i);
-            EXPECT_EQ(label->y(), form->PaintBoxCinema->y());
+            EXPECT_EQ(label->x() - find<TFilmStrip>(QStringLiteral("PaintBoxCinema"))->x(), 22 + 69 * i);
+            EXPECT_EQ(label->y(), find<TFilmStrip>(QStringLiteral("PaintBoxCinema"))->y());
         }
     }
 }
@@ -214,7 +215,7 @@ TEST_F(StripTest, APressInTheFrameBandMakesThatFrameCurrent)
     EXPECT_EQ(CurrentKadr, 12);
     EXPECT_EQ(LastKadr, 12);
     EXPECT_EQ(MadeBuffer[0], 5012);
-    EXPECT_EQ(form->ScrollBarTape->position(), 12);
+    EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->position(), 12);
     EXPECT_EQ(panel(1), QStringLiteral("Kaдр: 13"));
     EXPECT_EQ(panel(2), QStringLiteral("Финиш: 13"));
     EXPECT_EQ(panel(3), QStringLiteral("Leng: %1").arg(12 % 5 + 2));
@@ -235,14 +236,14 @@ TEST_F(StripTest, APressOnABoundaryRowSelectsNothingButReloadsAndRedraws)
         MadeBuffer[0] = -1;
         form->StatusBar1->setPanel(1, QString());
         {
-            const QSignalBlocker quiet(form->ScrollBarTape);
-            form->ScrollBarTape->setPosition(3);
+            const QSignalBlocker quiet(find<TScrollBar>(QStringLiteral("ScrollBarTape")));
+            find<TScrollBar>(QStringLiteral("ScrollBarTape"))->setPosition(3);
         }
         press(CellMiddle(6), y);
         EXPECT_EQ(CurrentKadr, 10);
         EXPECT_EQ(LastKadr, 15);
         EXPECT_EQ(MadeBuffer[0], 5010);
-        EXPECT_EQ(form->ScrollBarTape->position(), 10);
+        EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->position(), 10);
         EXPECT_EQ(panel(1), QStringLiteral("Kaдр: 11"));
     }
 }
@@ -312,11 +313,11 @@ TEST_F(StripTest, AtTheScrollBarsMaximumThePositionClampsTheCurrentFrame)
     press(CellMiddle(10), 40); // frame 245; the scroll bar stops at 240 and takes the current frame there
     EXPECT_EQ(CurrentKadr, 240);
     EXPECT_EQ(LastKadr, 245);
-    EXPECT_EQ(form->ScrollBarTape->position(), 240);
+    EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->position(), 240);
 
     press(CellMiddle(9), 40); // the scroll bar stays at 240, so nothing pulls the frame back
     EXPECT_EQ(CurrentKadr, 245);
-    EXPECT_EQ(form->ScrollBarTape->position(), 240);
+    EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->position(), 240);
 }
 
 TEST_F(StripTest, APressOnAFramePastTheStoreDoesNothing)
@@ -334,8 +335,8 @@ TEST_F(StripTest, APressOnAFramePastTheStoreDoesNothing)
     EXPECT_EQ(KadrClipboard[0], 0);
 
     {
-        const QSignalBlocker quiet(form->ScrollBarTape);
-        form->ScrollBarTape->setPosition(240);
+        const QSignalBlocker quiet(find<TScrollBar>(QStringLiteral("ScrollBarTape")));
+        find<TScrollBar>(QStringLiteral("ScrollBarTape"))->setPosition(240);
     }
     press(CellMiddle(6), 40); // frame 999 is still reachable
     EXPECT_EQ(CurrentKadr, MaxKadrIndex);
@@ -353,22 +354,22 @@ TEST_F(StripTest, PointerMovesTrackTheFrameUnderThePointerInTheFrameBandOnly)
 {
     goTo(10);
     move(CellMiddle(6), 40);
-    EXPECT_EQ(form->PointedKadr, 12);
+    EXPECT_EQ(form->stripArea().pointedKadr(), 12);
     EXPECT_EQ(panel(0), QStringLiteral("PosKaдр: 13"));
 
     move(CellMiddle(8), 5); // top band: nothing
     move(CellMiddle(8), 70);
-    EXPECT_EQ(form->PointedKadr, 12);
+    EXPECT_EQ(form->stripArea().pointedKadr(), 12);
 
     goTo(2);
     form->StatusBar1->setPanel(0, QString());
     move(CellMiddle(0), 40); // before frame 0: kept, but the panel is written
-    EXPECT_EQ(form->PointedKadr, 12);
+    EXPECT_EQ(form->stripArea().pointedKadr(), 12);
     EXPECT_EQ(panel(0), QStringLiteral("PosKaдр: 13"));
 
     CurrentKadr = 998;
     move(CellMiddle(8), 40); // frame 1002 is no frame
-    EXPECT_EQ(form->PointedKadr, 12);
+    EXPECT_EQ(form->stripArea().pointedKadr(), 12);
 }
 
 TEST_F(StripTest, ARightPressOpensThePopupNamingTheFrameUnderThePointer)
@@ -377,9 +378,9 @@ TEST_F(StripTest, ARightPressOpensThePopupNamingTheFrameUnderThePointer)
     move(CellMiddle(7), 40);
     press(CellMiddle(2), 40, Qt::RightButton);
     EXPECT_EQ(CurrentKadr, 10);
-    EXPECT_TRUE(form->PopupMenuTape->isVisible());
-    EXPECT_EQ(form->PopupMenuTape->actions().value(0)->text(), QStringLiteral("Kadr = 14"));
-    form->PopupMenuTape->hide();
+    EXPECT_TRUE(find<QMenu>(QStringLiteral("PopupMenuTape"))->isVisible());
+    EXPECT_EQ(find<QMenu>(QStringLiteral("PopupMenuTape"))->actions().value(0)->text(), QStringLiteral("Kadr = 14"));
+    find<QMenu>(QStringLiteral("PopupMenuTape"))->hide();
 }
 
 TEST_F(StripTest, PopupMenuHoldsEveryItemInOrder)
@@ -406,7 +407,7 @@ TEST_F(StripTest, PopupMenuHoldsEveryItemInOrder)
         {"N8", QString(), {}},
         {"N7", QStringLiteral("Закрыть меню"), {}},
     };
-    const QList<QAction*> actions = form->PopupMenuTape->actions();
+    const QList<QAction*> actions = find<QMenu>(QStringLiteral("PopupMenuTape"))->actions();
     ASSERT_EQ(actions.size(), int(std::size(items)));
     for (int i = 0; i < actions.size(); ++i) {
         SCOPED_TRACE(items[i].name);
@@ -438,7 +439,7 @@ TEST_F(StripTest, FirstAndLastFrameItemsMoveTheStripAndTheWorkingFrame)
     form->action(QStringLiteral("itemFinishKadr"))->trigger();
     EXPECT_EQ(CurrentKadr, 9);
     EXPECT_EQ(MadeBuffer[0], 5009);
-    EXPECT_EQ(form->ScrollBarTape->position(), 5);
+    EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->position(), 5);
     EXPECT_EQ(panel(1), QStringLiteral("Kaдр: 10"));
     EXPECT_EQ(find<QLabel>(QStringLiteral("Labeltape05"))->text(), QStringLiteral("10"));
 
@@ -452,15 +453,15 @@ TEST_F(StripTest, TheScrollBarSelectsTheFrameAndRestartsTheEffectsTimer)
 {
     tagFrames(12);
     form->TimerEffects->stop();
-    form->ScrollBarTape->setPosition(7);
+    find<TScrollBar>(QStringLiteral("ScrollBarTape"))->setPosition(7);
     EXPECT_EQ(CurrentKadr, 7);
     EXPECT_EQ(MadeBuffer[0], 5007);
     EXPECT_EQ(panel(1), QStringLiteral("Kaдр: 8"));
     EXPECT_EQ(panel(3), QStringLiteral("Leng: %1").arg(7 % 5 + 2));
     EXPECT_TRUE(form->TimerEffects->isActive());
-    EXPECT_EQ(form->ScrollBarTape->maximum(), 240);
-    EXPECT_EQ(form->ScrollBarTape->pageStep(), 10);
-    EXPECT_EQ(form->ScrollBarTape->toolTip(), QStringLiteral("Установить сцену"));
+    EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->maximum(), 240);
+    EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->pageStep(), 10);
+    EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->toolTip(), QStringLiteral("Установить сцену"));
 }
 
 TEST_F(StripTest, ADoubleClickWarnsAndThenActsAsAPress)
@@ -480,12 +481,12 @@ TEST_F(StripTest, ManyRedrawsCostOnePaint)
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
     QApplication::processEvents();
-    const int before = form->PaintBoxCinema->paintCount();
+    const int before = find<TFilmStrip>(QStringLiteral("PaintBoxCinema"))->paintCount();
     for (int i = 0; i < 20; ++i)
         form->FullCinema();
-    EXPECT_EQ(form->PaintBoxCinema->paintCount(), before); // nothing painted inside the calls
+    EXPECT_EQ(find<TFilmStrip>(QStringLiteral("PaintBoxCinema"))->paintCount(), before); // nothing painted inside the calls
     QApplication::processEvents();
-    EXPECT_EQ(form->PaintBoxCinema->paintCount(), before + 1);
+    EXPECT_EQ(find<TFilmStrip>(QStringLiteral("PaintBoxCinema"))->paintCount(), before + 1);
 }
 
 TEST_F(StripTest, NothingIsRefreshedWhilePlaying)
@@ -573,7 +574,7 @@ TEST_F(StripTest, LabelsAreYellowOnTheStripAndBlankOnesShowNothing)
     const QImage strip = render();
     QImage image(form->size(), QImage::Format_RGB32);
     form->render(&image);
-    const QPoint stripAt = form->PaintBoxCinema->mapTo(form, QPoint());
+    const QPoint stripAt = find<TFilmStrip>(QStringLiteral("PaintBoxCinema"))->mapTo(form, QPoint());
     // Pure yellow pixels, and pixels that differ from the bare strip by anything
     // but yellow laid over it (no background of the label's own).
     const auto look = [&](const char* name) {

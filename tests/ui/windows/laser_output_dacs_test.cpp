@@ -104,11 +104,11 @@ protected:
             }
             Kadr(k)[LengSlot] = FramePointCount - 1;
         }
-        QImage strip(form->PaintBoxCinema->size(), QImage::Format_RGB32);
+        QImage strip(find<TFilmStrip>(QStringLiteral("PaintBoxCinema"))->size(), QImage::Format_RGB32);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         int ticks = 0;
         while (std::chrono::steady_clock::now() < end) {
-            form->PaintBoxCinema->render(&strip);
+            find<TFilmStrip>(QStringLiteral("PaintBoxCinema"))->render(&strip);
             for (int j = 0; j < 100; ++j)
                 MadeBuffer[2 * j + 1] = 100000000 + ticks * 1000000;
             form->TimerEffectsTimer();

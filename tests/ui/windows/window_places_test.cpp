@@ -165,7 +165,7 @@ TEST_F(PlacedWindowsTest, TheSimulatorLeavesMenusToolBarsAndStripFree)
     const QRect sim = WindowGLForm->frameGeometry();
     EXPECT_TRUE(screenArea().contains(sim));
     for (const QWidget* w : std::initializer_list<const QWidget*>{form->menuBar(), form->ToolBarFile, form->ToolBarEdit,
-                                                                  form->ShapeCinema, form->ScrollBarTape})
+                                                                  find<QFrame>(QStringLiteral("ShapeCinema")), find<TScrollBar>(QStringLiteral("ScrollBarTape"))})
         EXPECT_FALSE(sim.intersects(Global(w))) << w->objectName().toStdString();
 }
 
