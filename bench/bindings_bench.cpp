@@ -35,6 +35,7 @@ void PerValue(benchmark::State& state)
 
 void BM_BeamRotateDragThroughTheWindow(benchmark::State& state)
 {
+    Against(state, "BM_BeamRotateDragOldHandler");
     TScrollBar* bar = Control<TScrollBar>(StartWindows(), "ScrollBarBeamRotate");
     for (auto _ : state)
         for (int v = 0; v <= 255; ++v)
@@ -47,6 +48,7 @@ BENCHMARK(BM_BeamRotateDragThroughTheWindow)->Unit(benchmark::kMicrosecond);
 
 void BM_BeamRotateDragById(benchmark::State& state)
 {
+    Against(state, "BM_BeamRotateDragOldHandler");
     StartWindows();
     const QString id = QStringLiteral("beam.rotate");
     for (auto _ : state)
