@@ -28,6 +28,7 @@ class QToolBar;
 class TFilmStrip;
 class TBoundControls;
 class TEffectsArea;
+class TTapeArea;
 class HeldRecoveryCopy;
 struct Command;
 
@@ -238,15 +239,8 @@ public:
     void SpeedButtonMorfingVerticalClick();
     void SpeedButtonMorfingToPointClick();
     void itemRepaintKadrClick(); // "Перекрасить": frames B .. F of the show, or the current one, in the drawing colour
-    QGroupBox* GroupBox1 = nullptr; // the range fields
-    QGroupBox* GroupBox2 = nullptr; // "Сплайны "
-    TSpinEdit* SpinEditCrossBegin = nullptr;
-    TSpinEdit* SpinEditCrossFinish = nullptr;
-    TSpinEdit* SpinEditBegKardCopy = nullptr;
-    bool showingRange_ = false; // ShowRangeFields is writing the fields: their changes are its own
-    TSpeedButton *SpeedButtonMorfingLinear = nullptr, *SpeedButtonMorfingGor = nullptr,
-                 *SpeedButtonMorfingVertical = nullptr, *SpeedButtonMorfingToPoint = nullptr,
-                 *SpeedButton15 = nullptr, *SpeedButton16 = nullptr, *SpeedButton17 = nullptr;
+    // The area owns the fields and the splines buttons; the handlers above forward into it.
+    TTapeArea& tapeArea() const { return *tape_; }
 
     // ===== Figures and the animated figure (base_form_figures.cpp) =====
     void FigureGreate();
@@ -310,9 +304,6 @@ public:
     void ReleasePlay();
     void ReturnPlaybackControls(); // step 8 of ReturnAllScroll
     void bindPlaybackView();
-    TSpeedButton* SpeedButtonPlay = nullptr;
-    TScrollBar* ScrollBarSpeed = nullptr;
-    QLabel* LabelSpeedShow = nullptr;
     void SetPlaybackToolBars(bool enabled); // both tool bars respond again (true) or not
 
     // ===== Effects area: tabs, beam settings and preview (base_form_effects.cpp, effects_area.*) =====
@@ -403,6 +394,7 @@ private:
     void buildHost(); // base_form_host.cpp: the dialogs that answer the commands' questions
     std::unique_ptr<CommandHost> host_;
     std::unique_ptr<TEffectsArea> effects_; // base_form_effects.cpp
+    std::unique_ptr<TTapeArea> tape_; // base_form_ranges.cpp, tape_area.*: the range fields, splines, PLAY, speed
     bool closingBySignal_ = false;
     QTimer* modifiedCheck_ = nullptr; // the title's mark, once an input or a change has been handled
     int modifiedMarkChecks_ = 0;
