@@ -73,19 +73,19 @@ TBaseForm* StartWindows()
 // circle is made directly and then once more for each bar that moved.
 void SwitchOnAnimatedFigure(TBaseForm* form)
 {
-    form->CheckBoxSizeTogeze->setChecked(false);
-    form->ScrollBarGorzStat->setPosition(200);
-    form->ScrollBarVertStat->setPosition(200);
-    form->ScrollBarSizeInStat->setPosition(50);
-    form->ScrollBarOptionStat->setPosition(120);
-    form->ScrollBarCornerStat->setPosition(5);
-    form->SpeedButtonCucle->click();
-    for (TSpeedButton* b : {form->SpeedButtonSpeedX, form->SpeedButtonSpeedY, form->SpeedButtonSpeedin,
-                            form->SpeedButtonSpeedkolvo, form->SpeedButtonSpeedCorner})
-        b->click(); // on, as a user switches it
-    for (TScrollBar* b : {form->ScrollBarDinamSpeedX, form->ScrollBarDinamSpeedY, form->ScrollBarDinamSpeedIn,
-                          form->ScrollBarDinamSpeedKolvo, form->ScrollBarDinamSpeedCorner})
-        b->setPosition(1);
+    Control<TCheckBox>(form, "CheckBoxSizeTogeze")->setChecked(false);
+    Control<TScrollBar>(form, "ScrollBarGorzStat")->setPosition(200);
+    Control<TScrollBar>(form, "ScrollBarVertStat")->setPosition(200);
+    Control<TScrollBar>(form, "ScrollBarSizeInStat")->setPosition(50);
+    Control<TScrollBar>(form, "ScrollBarOptionStat")->setPosition(120);
+    Control<TScrollBar>(form, "ScrollBarCornerStat")->setPosition(5);
+    Control<TSpeedButton>(form, "SpeedButtonCucle")->click();
+    for (const char* b : {"SpeedButtonSpeedX", "SpeedButtonSpeedY", "SpeedButtonSpeedin", "SpeedButtonSpeedkolvo",
+                          "SpeedButtonSpeedCorner"})
+        Control<TSpeedButton>(form, b)->click(); // on, as a user switches it
+    for (const char* b : {"ScrollBarDinamSpeedX", "ScrollBarDinamSpeedY", "ScrollBarDinamSpeedIn",
+                          "ScrollBarDinamSpeedKolvo", "ScrollBarDinamSpeedCorner"})
+        Control<TScrollBar>(form, b)->setPosition(1);
 }
 
 void BM_GreateDinamicFiguraAllChannels(benchmark::State& state)

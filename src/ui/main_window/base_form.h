@@ -28,6 +28,7 @@ class QToolBar;
 class TFilmStrip;
 class TBoundControls;
 class TEffectsArea;
+class TFigureArea;
 class TTapeArea;
 class HeldRecoveryCopy;
 struct Command;
@@ -242,7 +243,8 @@ public:
     // The area owns the fields and the splines buttons; the handlers above forward into it.
     TTapeArea& tapeArea() const { return *tape_; }
 
-    // ===== Figures and the animated figure (base_form_figures.cpp) =====
+    // ===== Figure area: figures and the animated figure (base_form_figures.cpp, figure_area.*) =====
+    // The area owns the page's controls; the handlers below are its entry points.
     void FigureGreate();
     void FigureStepCovers(class UndoStep& step); // the settings, and the current frame when a figure kind is on
     void GreateDinamicFigura();
@@ -273,27 +275,7 @@ public:
     // Runs a figure command; what it made or was told shows in the status line or an error box.
     bool runFigureCommand(const char* id, const QVariantList& args = {});
     void ShowFigurePage(); // the kind buttons and the channel buttons follow the document
-    TSpeedButton* SpeedButtonFigureColour = nullptr;
     FileDialog OpenDialogStatFigura, SaveDialogStatFigura;
-    TSpeedButtonGroup* FigureKindGroup = nullptr;
-    TSpeedButton *SpeedButtonOffMade = nullptr, *SpeedButtonCucle = nullptr, *SpeedButtonSpiral = nullptr,
-                 *SpeedButtonSetka = nullptr, *SpeedButtonMnogoUglov = nullptr, *SpeedButtonStars = nullptr,
-                 *SpeedButtonPikaFig = nullptr, *SpeedButtonHotStat = nullptr, *SpeedButtonMadeSinus = nullptr;
-    std::array<TSpeedButton*, 9> FigureKindButtons{}; // by kind 0 .. 8
-    TScrollBar *ScrollBarGorzStat = nullptr, *ScrollBarVertStat = nullptr, *ScrollBarOptionStat = nullptr,
-               *ScrollBarCornerStat = nullptr, *ScrollBarSizeInStat = nullptr, *ScrollBarPoints = nullptr;
-    QLabel *LabelSizeXStat = nullptr, *LabelSizeYStat = nullptr, *LabelOptionStat = nullptr,
-           *LabelCornerStat = nullptr, *LabelSizeInStat = nullptr;
-    TCheckBox* CheckBoxSizeTogeze = nullptr;
-    TSpeedButton *SpeedButtonSpeedX = nullptr, *SpeedButtonSpeedY = nullptr, *SpeedButtonSpeedin = nullptr,
-                 *SpeedButtonSpeedkolvo = nullptr, *SpeedButtonSpeedCorner = nullptr;
-    TScrollBar *ScrollBarDinamSpeedX = nullptr, *ScrollBarDinamSpeedY = nullptr, *ScrollBarDinamSpeedIn = nullptr,
-               *ScrollBarDinamSpeedKolvo = nullptr, *ScrollBarDinamSpeedCorner = nullptr;
-    TScrollBar *ScrollBarDinamLowerX = nullptr, *ScrollBarDinamLowerY = nullptr, *ScrollBarDinamLowerIn = nullptr,
-               *ScrollBarDinamLowerKolvo = nullptr, *ScrollBarDinamLowerCorner = nullptr;
-    TScrollBar *ScrollBarDinamHighX = nullptr, *ScrollBarDinamHighY = nullptr, *ScrollBarDinamHighIn = nullptr,
-               *ScrollBarDinamHighKLV = nullptr, *ScrollBarDinamHighCorn = nullptr;
-    TSpeedButton *SpeedButtonOffall = nullptr, *SpeedButtonSaveeffect = nullptr, *SpeedButtonLoadEffect = nullptr;
 
     // ===== Playback (base_form_playback.cpp) =====
     void TimerTapeTimer();
@@ -314,7 +296,7 @@ public:
     void SpeedButtonLaserOnClick();
     void SpeedButtonNeoUSBClick();
     void ReturnEffectControls(); // steps 12 .. 29 of ReturnAllScroll
-    // The window's own bound controls (figure and playback controls): each
+    // The window's own bound controls (the playback controls): each
     // change runs its value command, each value shows on its control.
     void bindControls();
     TBoundControls* Bindings = nullptr;
@@ -394,6 +376,7 @@ private:
     void buildHost(); // base_form_host.cpp: the dialogs that answer the commands' questions
     std::unique_ptr<CommandHost> host_;
     std::unique_ptr<TEffectsArea> effects_; // base_form_effects.cpp
+    std::unique_ptr<TFigureArea> figures_;  // base_form_figures.cpp
     std::unique_ptr<TTapeArea> tape_; // base_form_ranges.cpp, tape_area.*: the range fields, splines, PLAY, speed
     bool closingBySignal_ = false;
     QTimer* modifiedCheck_ = nullptr; // the title's mark, once an input or a change has been handled

@@ -6,6 +6,7 @@
 #include "edit/undo_history.h"
 #include "ui/main_window/base_form.h"
 #include "ui/main_window/effects_area.h"
+#include "ui/main_window/figure_area.h"
 #include "ui/toolkit/bound_controls.h"
 #include "ui/windows/form_tools.h"
 #include "ui/windows/window_gl_form.h"
@@ -61,8 +62,7 @@ void TBaseForm::ShowRestoredSettings()
     if (FormTools)
         FormTools->ReturnTools();
     std::copy(restored.begin(), restored.end(), SettingsBlock);
-    const int32_t kind = SettingsBlock[Slot::FigureKind];
-    (kind >= 1 && kind <= 8 ? FigureKindButtons[size_t(kind)] : SpeedButtonOffMade)->setDown(true);
+    figures_->showKind();
 }
 
 // The views of each part; the areas refine them.
@@ -75,6 +75,7 @@ void TBaseForm::ReturnChangedControls(const ShowChanges& what)
     } else {
         Bindings->showSlots(what);
         effects_->showSlots(what);
+        figures_->showSlots(what);
     }
     if (FormTools)
         FormTools->ReturnChangedControls(what);

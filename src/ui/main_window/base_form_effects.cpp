@@ -1,6 +1,6 @@
 // The effects area in the window: its handlers forward into TEffectsArea
 // (effects_area.*), the effects timer ticks the engine, and the window's own
-// bound controls (figure, animated figure, playback) are made here.
+// bound controls (playback) are made here.
 #include "core/store.h"
 #include "document/control_bindings.h"
 #include "ui/main_window/base_form.h"
@@ -70,13 +70,7 @@ static_assert(BoundMerge::Settings == UndoMerge::Settings && BoundMerge::Figure 
 
 void TBaseForm::bindControls()
 {
-    Bindings = new TBoundControls(this, {BoundGroup::Figure, BoundGroup::Dinamic, BoundGroup::Playback});
-    const auto number = [](QLabel* label) { return [label](int v) { label->setText(QString::number(v)); }; };
-    Bindings->view("ScrollBarGorzStat", number(LabelSizeXStat));
-    Bindings->view("ScrollBarVertStat", number(LabelSizeYStat));
-    Bindings->view("ScrollBarSizeInStat", number(LabelSizeInStat));
-    Bindings->view("ScrollBarOptionStat", number(LabelOptionStat));
-    Bindings->view("ScrollBarCornerStat", number(LabelCornerStat));
+    Bindings = new TBoundControls(this, {BoundGroup::Playback});
     bindPlaybackView();
     // A figure parameter redraws the figure through the window: a playback ends first.
     SetFigureRedraw([this] { FigureGreate(); });

@@ -1,4 +1,5 @@
-// The figure page: figure kinds, parameter bars and the animated figure.
+// The figure page in the window: its handlers are the entry points into the
+// figure commands and the figure area (figure_area.*), which owns the controls.
 #include "core/settings_slots.h"
 #include "core/store.h"
 #include "document/command_host.h"
@@ -7,254 +8,43 @@
 #include "document/figure_making.h"
 #include "document/show_document.h"
 #include "edit/undo_history.h"
-#include "ui/main_window/undo_merge.h"
 #include "figures/dinamic_figura.h"
 #include "figures/figure_page.h"
-#include "figures/figures.h"
-#include "document/control_bindings.h"
 #include "ui/main_window/base_form.h"
-#include "ui/toolkit/bound_controls.h"
-#include "ui/toolkit/tool_glyphs.h"
+#include "ui/main_window/figure_area.h"
+#include "ui/main_window/undo_merge.h"
 
 #include <QCoreApplication>
-#include <QIcon>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
-#include <QStyle>
 
-#include <cmath>
+#include <array>
 #include <cstring>
-#include <numbers>
 
 namespace {
-
-// A small drawn glyph for a figure kind button.
-QIcon KindGlyph(int kind)
-{
-    QPixmap pix(20, 20);
-    pix.fill(Qt::transparent);
-    QPainter p(&pix);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 0, 160), 1.4));
-    const QPointF c(10, 10);
-    const auto polar = [&](double deg, double r) {
-        const double t = deg * std::numbers::pi / 180.0;
-        return QPointF(c.x() + std::sin(t) * r, c.y() - std::cos(t) * r);
-    };
-    switch (kind) {
-    case 0:
-        p.setPen(QPen(QColor(160, 0, 0), 1.6));
-        p.drawLine(4, 4, 16, 16);
-        p.drawLine(16, 4, 4, 16);
-        break;
-    case 1:
-        p.drawEllipse(c, 7, 7);
-        break;
-    case 2: {
-        QPainterPath path(polar(0, 8));
-        for (int a = 10; a <= 720; a += 10)
-            path.lineTo(polar(a, 8.0 - a / 100.0));
-        p.drawPath(path);
-        break;
-    }
-    case 3:
-        for (int i = 3; i <= 17; i += 7) {
-            p.drawLine(3, i, 17, i);
-            p.drawLine(i, 3, i, 17);
-        }
-        break;
-    case 4: {
-        QPolygonF poly;
-        for (int i = 0; i < 5; ++i)
-            poly << polar(i * 72, 8);
-        p.drawPolygon(poly);
-        break;
-    }
-    case 5:
-    case 6: {
-        QPolygonF poly;
-        for (int i = 0; i < 10; ++i)
-            poly << polar(i * 36, i % 2 ? (kind == 5 ? 3.5 : 1.5) : 8.5);
-        p.drawPolygon(poly);
-        break;
-    }
-    case 7:
-        p.drawLine(2, 10, 18, 10);
-        p.setBrush(QColor(200, 0, 0));
-        for (int x = 3; x <= 17; x += 7)
-            p.drawEllipse(QPointF(x, 10), 2, 2);
-        break;
-    case 8: {
-        QPainterPath path(QPointF(2, 10));
-        for (int x = 2; x <= 18; ++x)
-            path.lineTo(x, 10 - 6 * std::sin((x - 2) * std::numbers::pi / 4));
-        p.drawPath(path);
-        break;
-    }
-    default:
-        break;
-    }
-    return QIcon(pix);
-}
-
 static_assert(int(UndoMerge::Figure) == int(FigureMerge::Figure)
                   && int(UndoMerge::DinamicFigura) == int(FigureMerge::DinamicFigura),
               "the window's figure bars continue the steps of the figure commands");
-
 } // namespace
 
 void TBaseForm::buildFigures()
 {
-    QWidget* page = TabSheetFigures;
-    const auto label = [page](const QString& name, const QString& text, int x, int y, int w, int h = 16) {
-        QLabel* l = MakeLabel(name, text, page);
-        l->setGeometry(x, y, w, h);
-        l->setWordWrap(h > 16);
-        return l;
+    using Kind = void (TBaseForm::*)();
+    static constexpr Kind kinds[9] = {
+        &TBaseForm::SpeedButtonOffMadeClick,   &TBaseForm::SpeedButtonCucleClick,
+        &TBaseForm::SpeedButtonSpiralClick,    &TBaseForm::SpeedButtonSetkaClick,
+        &TBaseForm::SpeedButtonMnogoUglovClick, &TBaseForm::SpeedButtonStarsClick,
+        &TBaseForm::SpeedButtonPikaFigClick,   &TBaseForm::SpeedButtonHotStatClick,
+        &TBaseForm::SpeedButtonMadeSinusClick,
     };
-    const auto bar = [page](const char* name, int min, int max, int position, int pageStep, int x, int y, int w) {
-        auto* b = new TScrollBar(QString::fromLatin1(name), min, max, position, pageStep, page);
-        b->setGeometry(x, y, w, 16);
-        return b;
-    };
-
-    // The nine figure kinds: exactly one button is down.
-    FigureKindGroup = new TSpeedButtonGroup(this);
-    struct KindButton {
-        const char* name;
-        QString hint;
-    };
-    const KindButton kinds[9] = {
-        {"SpeedButtonOffMade", QString()},
-        {"SpeedButtonCucle", tr("Содать окружность")},
-        {"SpeedButtonSpiral", tr("Создать Спираль")},
-        {"SpeedButtonSetka", tr("Содать сетку")},
-        {"SpeedButtonMnogoUglov", tr("Содать прямоугольник")},
-        {"SpeedButtonStars", tr("Содать звезду")},
-        {"SpeedButtonPikaFig", tr("Содать остроконечную фигуру")},
-        {"SpeedButtonHotStat", tr("Содать линию с горячими точками")},
-        {"SpeedButtonMadeSinus", tr("Содать ")},
-    };
-    for (int k = 0; k < 9; ++k) {
-        auto* b = new TSpeedButton(QString::fromLatin1(kinds[k].name), QString(), kinds[k].hint, page);
-        b->setIcon(KindGlyph(k));
-        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        b->setGeometry(4 + k * 28, 4, 26, 26);
-        FigureKindGroup->add(b);
-        FigureKindButtons[k] = b;
-    }
-    SpeedButtonOffMade = FigureKindButtons[0];
-    SpeedButtonCucle = FigureKindButtons[1];
-    SpeedButtonSpiral = FigureKindButtons[2];
-    SpeedButtonSetka = FigureKindButtons[3];
-    SpeedButtonMnogoUglov = FigureKindButtons[4];
-    SpeedButtonStars = FigureKindButtons[5];
-    SpeedButtonPikaFig = FigureKindButtons[6];
-    SpeedButtonHotStat = FigureKindButtons[7];
-    SpeedButtonMadeSinus = FigureKindButtons[8];
-    SpeedButtonOffMade->setDown(true);
-
-    // The parameter bars with their captions and value labels.
-    label(QStringLiteral("LabelSizeXCaption"), tr("Разм, внеш . X=  "), 4, 36, 100);
-    LabelSizeXStat = label(QStringLiteral("LabelSizeXStat"), QStringLiteral("200"), 104, 36, 30);
-    label(QStringLiteral("LabelSizeYCaption"), QStringLiteral("Y="), 138, 36, 16);
-    LabelSizeYStat = label(QStringLiteral("LabelSizeYStat"), QStringLiteral("200"), 156, 36, 30);
-    CheckBoxSizeTogeze = new TCheckBox(QStringLiteral("CheckBoxSizeTogeze"), tr("Вместе"), true, page);
-    CheckBoxSizeTogeze->setGeometry(190, 34, 76, 18);
-    ScrollBarGorzStat = bar("ScrollBarGorzStat", 1, 250, 200, 20, 4, 54, 246);
-    ScrollBarVertStat = bar("ScrollBarVertStat", 1, 250, 200, 20, 4, 72, 246);
-
-    label(QStringLiteral("LabelSizeInCaption"), tr("Разм. внутр."), 4, 94, 100);
-    LabelSizeInStat = label(QStringLiteral("LabelSizeInStat"), QStringLiteral("50"), 104, 94, 30);
-    ScrollBarSizeInStat = bar("ScrollBarSizeInStat", 1, 100, 50, 1, 4, 110, 246);
-
-    label(QStringLiteral("LabelOptionCaption"), tr("Cдвиг углов "), 4, 132, 100);
-    LabelOptionStat = label(QStringLiteral("LabelOptionStat"), QStringLiteral("120"), 104, 132, 30);
-    ScrollBarOptionStat = bar("ScrollBarOptionStat", 1, 255, 120, 10, 4, 148, 246);
-    ScrollBarOptionStat->setToolTip(tr("Опция создаваемого объекта"));
-
-    label(QStringLiteral("LabelCornerCaption"), tr("Кол-во углов"), 4, 170, 100);
-    LabelCornerStat = label(QStringLiteral("LabelCornerStat"), QStringLiteral("5"), 104, 170, 30);
-    ScrollBarCornerStat = bar("ScrollBarCornerStat", 1, 12, 5, 10, 4, 186, 246);
-    ScrollBarCornerStat->setToolTip(tr("Опция создаваемого объекта"));
-
-    label(QStringLiteral("LabelPointsCaption"), tr("Точек на Pixl"), 4, 208, 100);
-    ScrollBarPoints = bar("ScrollBarPoints", 10, 250, 55, 1, 4, 224, 246);
-
-    SpeedButtonFigureColour = new TSpeedButton(QStringLiteral("SpeedButtonFigureColour"), tr("Цвет фигуры"),
-                                               tr("Цвет, в котором создаются новые фигуры"), page);
-    SpeedButtonFigureColour->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    SpeedButtonFigureColour->setGeometry(4, 246, 130, 24);
-    SpeedButtonFigureColour->onClick([this] { SpeedButtonFigureColourClick(); });
-
-    // The animated figure: one row per channel.
-    const auto tool = [page](const char* name, const QString& hint, int x) {
-        auto* b = new TSpeedButton(QString::fromLatin1(name), QString(), hint, page);
-        b->setIcon(ToolGlyph(QString::fromLatin1(name)));
-        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        b->setGeometry(x, 4, 26, 24);
-        return b;
-    };
-    SpeedButtonOffall = tool("SpeedButtonOffall", tr("Выкл все эффекты"), 276);
-    SpeedButtonSaveeffect = tool("SpeedButtonSaveeffect", tr("Сохранить эффект"), 530);
-    SpeedButtonLoadEffect = tool("SpeedButtonLoadEffect", tr("Загрузить эффект"), 560);
-
-    label(QStringLiteral("LabelDinamOn"), tr("Вкл динам"), 276, 30, 48, 30);
-    label(QStringLiteral("LabelDinamSpeed"), tr("Cкорость изменения"), 328, 30, 84, 30);
-    label(QStringLiteral("LabelDinamLower"), tr("Нижний порог"), 416, 30, 80, 30);
-    label(QStringLiteral("LabelDinamHigh"), tr("Верхний порог"), 500, 30, 84, 30);
-
-    struct ChannelRow {
-        const char *button, *caption, *speed, *lower, *upper;
-        int speedDefault, lowerMin, lowerMax, lowerDefault, upperMin, upperMax, upperDefault;
-    };
-    const ChannelRow rows[DinamicChannelCount] = {
-        {"SpeedButtonSpeedX", "X", "ScrollBarDinamSpeedX", "ScrollBarDinamLowerX", "ScrollBarDinamHighX", 1, 1, 100, 20, 101, 250, 200},
-        {"SpeedButtonSpeedY", "Y", "ScrollBarDinamSpeedY", "ScrollBarDinamLowerY", "ScrollBarDinamHighY", 3, 1, 100, 20, 101, 250, 200},
-        {"SpeedButtonSpeedin", "In", "ScrollBarDinamSpeedIn", "ScrollBarDinamLowerIn", "ScrollBarDinamHighIn", 3, 1, 50, 20, 55, 100, 70},
-        {"SpeedButtonSpeedkolvo", "N", "ScrollBarDinamSpeedKolvo", "ScrollBarDinamLowerKolvo", "ScrollBarDinamHighKLV", 7, 1, 4, 3, 5, 12, 9},
-        {"SpeedButtonSpeedCorner", "S", "ScrollBarDinamSpeedCorner", "ScrollBarDinamLowerCorner", "ScrollBarDinamHighCorn", 5, 1, 90, 20, 100, 250, 200},
-    };
-    TSpeedButton* buttons[DinamicChannelCount];
-    TScrollBar *speeds[DinamicChannelCount], *lowers[DinamicChannelCount], *uppers[DinamicChannelCount];
-    for (int c = 0; c < DinamicChannelCount; ++c) {
-        const ChannelRow& r = rows[c];
-        const int y = 64 + c * 26;
-        buttons[c] = new TSpeedButton(QString::fromLatin1(r.button), QString::fromLatin1(r.caption),
-                                      tr("Содать "), page);
-        buttons[c]->makeToggle();
-        buttons[c]->setGeometry(280, y - 2, 40, 20);
-        speeds[c] = bar(r.speed, 1, 20, r.speedDefault, 10, 328, y, 84);
-        lowers[c] = bar(r.lower, r.lowerMin, r.lowerMax, r.lowerDefault, 10, 416, y, 80);
-        uppers[c] = bar(r.upper, r.upperMin, r.upperMax, r.upperDefault, 10, 500, y, 84);
-    }
-    SpeedButtonSpeedX = buttons[ChannelX];
-    SpeedButtonSpeedY = buttons[ChannelY];
-    SpeedButtonSpeedin = buttons[ChannelIn];
-    SpeedButtonSpeedkolvo = buttons[ChannelKolvo];
-    SpeedButtonSpeedCorner = buttons[ChannelCorner];
-    ScrollBarDinamSpeedX = speeds[ChannelX];
-    ScrollBarDinamSpeedY = speeds[ChannelY];
-    ScrollBarDinamSpeedIn = speeds[ChannelIn];
-    ScrollBarDinamSpeedKolvo = speeds[ChannelKolvo];
-    ScrollBarDinamSpeedCorner = speeds[ChannelCorner];
-    ScrollBarDinamLowerX = lowers[ChannelX];
-    ScrollBarDinamLowerY = lowers[ChannelY];
-    ScrollBarDinamLowerIn = lowers[ChannelIn];
-    ScrollBarDinamLowerKolvo = lowers[ChannelKolvo];
-    ScrollBarDinamLowerCorner = lowers[ChannelCorner];
-    ScrollBarDinamHighX = uppers[ChannelX];
-    ScrollBarDinamHighY = uppers[ChannelY];
-    ScrollBarDinamHighIn = uppers[ChannelIn];
-    ScrollBarDinamHighKLV = uppers[ChannelKolvo];
-    ScrollBarDinamHighCorn = uppers[ChannelCorner];
-
-    // The bars show the figure page's values through the bound controls.
-    for (int c = 0; c < DinamicChannelCount; ++c) {
-        TSpeedButton* const b = buttons[c];
-        b->onClick([this, b, c] { runFigureCommand(DinamicChannelCommands[c], {b->down()}); });
-    }
+    figures_ = std::make_unique<TFigureArea>(
+        TabSheetFigures,
+        TFigureArea::Actions{
+            [this](int kind) { (this->*kinds[kind])(); },
+            [this](int channel, bool on) { runFigureCommand(DinamicChannelCommands[channel], {on}); },
+            [this] { SpeedButtonFigureColourClick(); },
+            [this] { SpeedButtonOffallClick(); },
+            [this] { SpeedButtonSaveeffectClick(); },
+            [this] { SpeedButtonLoadEffectClick(); },
+        });
     connect(&Document(), &ShowDocument::changed, this, [this](const ShowChanges& what) {
         if (what.has(ShowPart::Figures) || what.hasSlot(Slot::FigureKind))
             ShowFigurePage();
@@ -264,19 +54,6 @@ void TBaseForm::buildFigures()
     OpenDialogStatFigura = {QStringLiteral("OpenDialogStatFigura"), effectFilter, QStringLiteral("fls"), QString()};
     SaveDialogStatFigura = {QStringLiteral("SaveDialogStatFigura"), effectFilter, QStringLiteral("fls"),
                             QStringLiteral(".\\effect001.fls")};
-
-    SpeedButtonOffMade->onClick([this] { SpeedButtonOffMadeClick(); });
-    SpeedButtonCucle->onClick([this] { SpeedButtonCucleClick(); });
-    SpeedButtonSpiral->onClick([this] { SpeedButtonSpiralClick(); });
-    SpeedButtonSetka->onClick([this] { SpeedButtonSetkaClick(); });
-    SpeedButtonMnogoUglov->onClick([this] { SpeedButtonMnogoUglovClick(); });
-    SpeedButtonStars->onClick([this] { SpeedButtonStarsClick(); });
-    SpeedButtonPikaFig->onClick([this] { SpeedButtonPikaFigClick(); });
-    SpeedButtonHotStat->onClick([this] { SpeedButtonHotStatClick(); });
-    SpeedButtonMadeSinus->onClick([this] { SpeedButtonMadeSinusClick(); });
-    SpeedButtonOffall->onClick([this] { SpeedButtonOffallClick(); });
-    SpeedButtonSaveeffect->onClick([this] { SpeedButtonSaveeffectClick(); });
-    SpeedButtonLoadEffect->onClick([this] { SpeedButtonLoadEffectClick(); });
 }
 
 void TBaseForm::SpeedButtonFigureColourClick()
@@ -289,10 +66,7 @@ void TBaseForm::SpeedButtonFigureColourClick()
 
 void TBaseForm::ShowDrawingColour()
 {
-    const PointColour c = Document().drawingColour();
-    QPixmap swatch(16, 16);
-    swatch.fill(QColor(c.r, c.g, c.b));
-    SpeedButtonFigureColour->setIcon(QIcon(swatch));
+    figures_->showDrawingColour();
 }
 
 bool TBaseForm::runFigureCommand(const char* id, const QVariantList& args)
@@ -311,12 +85,7 @@ bool TBaseForm::runFigureCommand(const char* id, const QVariantList& args)
 
 void TBaseForm::ShowFigurePage()
 {
-    const int32_t kind = SettingsBlock[Slot::FigureKind];
-    FigureKindButtons[kind >= 1 && kind <= 8 ? kind : 0]->setDown(true);
-    TSpeedButton* const on[DinamicChannelCount] = {SpeedButtonSpeedX, SpeedButtonSpeedY, SpeedButtonSpeedin,
-                                                   SpeedButtonSpeedkolvo, SpeedButtonSpeedCorner};
-    for (int c = 0; c < DinamicChannelCount; ++c)
-        on[c]->setDown(FigurePage().channels[c].on);
+    figures_->showPage();
 }
 
 void TBaseForm::FigureStepCovers(UndoStep& step)
@@ -352,13 +121,13 @@ ORV_KIND_CLICK(SpeedButtonMadeSinusClick, 8)
 #undef ORV_KIND_CLICK
 
 // The parameter bars and the check box are bound controls (control_bindings.h).
-void TBaseForm::ScrollBarGorzStatChange() { Bindings->changed("ScrollBarGorzStat"); }
-void TBaseForm::ScrollBarVertStatChange() { Bindings->changed("ScrollBarVertStat"); }
-void TBaseForm::CheckBoxSizeTogezeClick() { Bindings->changed("CheckBoxSizeTogeze"); }
-void TBaseForm::ScrollBarSizeInStatChange() { Bindings->changed("ScrollBarSizeInStat"); }
-void TBaseForm::ScrollBarOptionStatChange() { Bindings->changed("ScrollBarOptionStat"); }
-void TBaseForm::ScrollBarCornerStatChange() { Bindings->changed("ScrollBarCornerStat"); }
-void TBaseForm::ScrollBarPointsChange() { Bindings->changed("ScrollBarPoints"); }
+void TBaseForm::ScrollBarGorzStatChange() { figures_->changed("ScrollBarGorzStat"); }
+void TBaseForm::ScrollBarVertStatChange() { figures_->changed("ScrollBarVertStat"); }
+void TBaseForm::CheckBoxSizeTogezeClick() { figures_->changed("CheckBoxSizeTogeze"); }
+void TBaseForm::ScrollBarSizeInStatChange() { figures_->changed("ScrollBarSizeInStat"); }
+void TBaseForm::ScrollBarOptionStatChange() { figures_->changed("ScrollBarOptionStat"); }
+void TBaseForm::ScrollBarCornerStatChange() { figures_->changed("ScrollBarCornerStat"); }
+void TBaseForm::ScrollBarPointsChange() { figures_->changed("ScrollBarPoints"); }
 
 void TBaseForm::GreateDinamicFigura()
 {
@@ -413,14 +182,5 @@ void TBaseForm::SpeedButtonOffallClick()
 void TBaseForm::ReturnFigureControls()
 {
     SettingsBlock[Slot::FigureKind] = 0;
-    SpeedButtonOffMade->setDown(true);
-    SyncBoundGroup(BoundGroup::Figure);
-    Bindings->showGroup(BoundGroup::Figure);
-    // The labels show the slots, which a bar already at the end of its range
-    // leaves as they were (a 0 under a bar at 1), not the bars' values.
-    LabelSizeXStat->setText(QString::number(SettingsBlock[Slot::FigureSizeX]));
-    LabelSizeYStat->setText(QString::number(SettingsBlock[Slot::FigureSizeY]));
-    LabelSizeInStat->setText(QString::number(SettingsBlock[Slot::FigureInner]));
-    LabelOptionStat->setText(QString::number(SettingsBlock[Slot::FigureOption]));
-    LabelCornerStat->setText(QString::number(SettingsBlock[Slot::FigureCorners]));
+    figures_->showSettings();
 }

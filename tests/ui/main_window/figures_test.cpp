@@ -841,3 +841,46 @@ TEST_F(FigurePage, EachBarCommandByIdIsTheValueItsBarTheEffectFileAndTheTicksSee
     }
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
+
+// An undo or redo puts the settings back under the page: the kind buttons, the
+// bars and their value labels show the restored slots, each step in turn.
+TEST_F(FigurePage, UndoAndRedoShowTheRestoredKindBarsAndLabels)
+{
+    const auto menu = [this](const char* name) { form->findChild<QAction*>(QString::fromLatin1(name))->trigger(); };
+    button("SpeedButtonStars")->click();
+    bar("ScrollBarCornerStat")->setPosition(7);
+    bar("ScrollBarGorzStat")->setPosition(90);
+    ASSERT_EQ(label("LabelCornerStat"), QStringLiteral("7"));
+    ASSERT_EQ(label("LabelSizeXStat"), QStringLiteral("90"));
+
+    struct Shown {
+        const char* kindButton;
+        int corners, sizeX;
+    };
+    const auto expectShown = [this](const Shown& s) {
+        EXPECT_TRUE(button(s.kindButton)->down());
+        EXPECT_EQ(downKinds(), 1);
+        EXPECT_EQ(bar("ScrollBarCornerStat")->position(), s.corners);
+        EXPECT_EQ(label("LabelCornerStat"), QString::number(s.corners));
+        EXPECT_EQ(slot(Slot::FigureCorners), s.corners);
+        EXPECT_EQ(bar("ScrollBarGorzStat")->position(), s.sizeX);
+        EXPECT_EQ(label("LabelSizeXStat"), QString::number(s.sizeX));
+        EXPECT_EQ(slot(Slot::FigureSizeX), s.sizeX);
+    };
+    const Shown steps[] = {
+        {"SpeedButtonOffMade", 5, 200},
+        {"SpeedButtonStars", 5, 200},
+        {"SpeedButtonStars", 7, 200},
+        {"SpeedButtonStars", 7, 90},
+    };
+    for (int i = 2; i >= 0; --i) {
+        SCOPED_TRACE(testing::Message() << "undo to step " << i);
+        menu("N65");
+        expectShown(steps[i]);
+    }
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(testing::Message() << "redo to step " << i);
+        menu("itemRedo");
+        expectShown(steps[i]);
+    }
+}

@@ -187,7 +187,7 @@ const Command Commands[] = {
     {"PointedFigure", [](T& t) { t.click("SpeedButtonPikaFig"); }},
     {"HotPoints", [](T& t) { t.click("SpeedButtonHotStat"); }},
     {"Sine", [](T& t) { t.click("SpeedButtonMadeSinus"); }},
-    {"FigureBar", [](T& t) { t.click("SpeedButtonMnogoUglov"); t.form->ScrollBarCornerStat->setValue(7); }},
+    {"FigureBar", [](T& t) { t.click("SpeedButtonMnogoUglov"); t.form->findChild<TScrollBar*>(QStringLiteral("ScrollBarCornerStat"))->setValue(7); }},
     {"MorphLinear", [](T& t) { t.range(2, 6); t.click("SpeedButtonMorfingLinear"); }},
     {"MorphHorizontal", [](T& t) { t.range(2, 6); t.click("SpeedButtonMorfingGor"); }},
     {"MorphVertical", [](T& t) { t.range(2, 6); t.click("SpeedButtonMorfingVertical"); }},

@@ -51,7 +51,7 @@ TEST(QuitSignalChild, WaitsForASignal)
     SettingsBlock[Slot::SaveIniOnClose] = 1;
     form->show();
     form->SpeedButtonCucleClick();
-    form->SpeedButtonOffMade->click(); // no effects tick makes the circle again over the change
+    form->findChild<TSpeedButton*>(QStringLiteral("SpeedButtonOffMade"))->click(); // no effects tick makes the circle again over the change
     if (qEnvironmentVariableIsSet("ORV_SIGNAL_CHILD_ILDA")) {
         // An ILDA show, saved and opened again under a name that is not UTF-8.
         const QString ild = PathFromBytes(PathBytes(workDir) + "/show\xff.ild");

@@ -71,7 +71,7 @@ public:
         SettingsBlock[Slot::BeamSizeX] = 250;
         dialogs.answerFile(path(QStringLiteral("eff.fls")));
         click("SpeedButtonSaveeffect");
-        form->ScrollBarGorzStat->setPosition(77); // the effect file holds other figure sizes
+        form->findChild<TScrollBar*>(QStringLiteral("ScrollBarGorzStat"))->setPosition(77); // the effect file holds other figure sizes
         form->ReturnAllScroll();
         TapeToMade(CurrentKadr);
         ShowHistory().clear();
@@ -130,7 +130,7 @@ TEST_F(UndoTest, EveryChangingCommandIsOneStepThatUndoAndRedoGoThrough)
          }},
         {"typed finish", [](T& t) { t.form->findChild<TSpinEdit*>(QStringLiteral("SpinEditCrossFinish"))->setValue(9); }},
         {"figure kind", [](T& t) { t.click("SpeedButtonCucle"); }},
-        {"figure bar", [](T& t) { t.form->ScrollBarGorzStat->setPosition(150); },
+        {"figure bar", [](T& t) { t.form->findChild<TScrollBar*>(QStringLiteral("ScrollBarGorzStat"))->setPosition(150); },
          [](T& t) { t.click("SpeedButtonSpiral"); }},
         {"effect bar", [](T& t) { t.form->findChild<TScrollBar*>(QStringLiteral("ScrollBarSpeedRotate"))->setPosition(40); }},
         {"beam bar", [](T& t) { t.form->findChild<TScrollBar*>(QStringLiteral("ScrollBarBeamSizeX"))->setPosition(120); }},
