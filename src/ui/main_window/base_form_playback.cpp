@@ -8,11 +8,7 @@
 #include "ui/main_window/tape_area.h"
 #include "ui/toolkit/bound_controls.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFont>
-#include <QLabel>
-#include <QPalette>
 #include <QToolBar>
 
 #include <algorithm>
