@@ -84,8 +84,8 @@ void MorphPictures()
     SetBar("ScrollBarCornerStat", 1);
     Click("SpeedButtonCucle");
     Click("SpeedButtonOffMade");
-    BaseForm->SpinEditCrossFinish->setValue(8);
-    BaseForm->SpinEditCrossBegin->setValue(1);
+    BaseForm->findChild<TSpinEdit*>(QStringLiteral("SpinEditCrossFinish"))->setValue(8);
+    BaseForm->findChild<TSpinEdit*>(QStringLiteral("SpinEditCrossBegin"))->setValue(1);
     Click("SpeedButtonMorfingToPoint");
     SetBar("ScrollBarTape", 4);
     BaseForm->PageControlMade->setCurrentWidget(BaseForm->TabSheetCinema);

@@ -116,8 +116,8 @@ int main(int argc, char** argv)
     out->ListBoxDevices->setCurrentRow(0);
     out->SpinEditPointRate->setValue(rate);
     // Playback one frame each 30 ms tick; the strip load runs between the ticks.
-    BaseForm->ScrollBarSpeed->setPosition(3);
-    BaseForm->SpeedButtonPlay->click();
+    BaseForm->findChild<TScrollBar*>(QStringLiteral("ScrollBarSpeed"))->setPosition(3);
+    BaseForm->findChild<TSpeedButton*>(QStringLiteral("SpeedButtonPlay"))->click();
     out->CheckBoxArm->click();
 
     StripLoad load;

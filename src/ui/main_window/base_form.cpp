@@ -1,6 +1,7 @@
 #include "ui/main_window/base_form.h"
 #include "ui/main_window/strip_area.h"
 #include "ui/main_window/effects_area.h"
+#include "ui/main_window/tape_area.h"
 #include "ui/main_window/figure_area.h"
 
 #include "state/lasting_state.h"

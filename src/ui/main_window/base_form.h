@@ -30,6 +30,7 @@ class TStripArea;
 class TBoundControls;
 class TEffectsArea;
 class TFigureArea;
+class TTapeArea;
 class HeldRecoveryCopy;
 struct Command;
 
@@ -235,15 +236,8 @@ public:
     void SpeedButtonMorfingVerticalClick();
     void SpeedButtonMorfingToPointClick();
     void itemRepaintKadrClick(); // "Перекрасить": frames B .. F of the show, or the current one, in the drawing colour
-    QGroupBox* GroupBox1 = nullptr; // the range fields
-    QGroupBox* GroupBox2 = nullptr; // "Сплайны "
-    TSpinEdit* SpinEditCrossBegin = nullptr;
-    TSpinEdit* SpinEditCrossFinish = nullptr;
-    TSpinEdit* SpinEditBegKardCopy = nullptr;
-    bool showingRange_ = false; // ShowRangeFields is writing the fields: their changes are its own
-    TSpeedButton *SpeedButtonMorfingLinear = nullptr, *SpeedButtonMorfingGor = nullptr,
-                 *SpeedButtonMorfingVertical = nullptr, *SpeedButtonMorfingToPoint = nullptr,
-                 *SpeedButton15 = nullptr, *SpeedButton16 = nullptr, *SpeedButton17 = nullptr;
+    // The area owns the fields and the splines buttons; the handlers above forward into it.
+    TTapeArea& tapeArea() const { return *tape_; }
 
     // ===== Figure area: figures and the animated figure (base_form_figures.cpp, figure_area.*) =====
     // The area owns the page's controls; the handlers below are its entry points.
@@ -288,9 +282,6 @@ public:
     void ReleasePlay();
     void ReturnPlaybackControls(); // step 8 of ReturnAllScroll
     void bindPlaybackView();
-    TSpeedButton* SpeedButtonPlay = nullptr;
-    TScrollBar* ScrollBarSpeed = nullptr;
-    QLabel* LabelSpeedShow = nullptr;
     void SetPlaybackToolBars(bool enabled); // both tool bars respond again (true) or not
 
     // ===== Effects area: tabs, beam settings and preview (base_form_effects.cpp, effects_area.*) =====
@@ -383,6 +374,7 @@ private:
     std::unique_ptr<TEffectsArea> effects_; // base_form_effects.cpp
     std::unique_ptr<TFigureArea> figures_;  // base_form_figures.cpp
     std::unique_ptr<TStripArea> strip_;     // base_form_strip.cpp
+    std::unique_ptr<TTapeArea> tape_; // base_form_ranges.cpp, tape_area.*: the range fields, splines, PLAY, speed
     bool closingBySignal_ = false;
     QTimer* modifiedCheck_ = nullptr; // the title's mark, once an input or a change has been handled
     int modifiedMarkChecks_ = 0;

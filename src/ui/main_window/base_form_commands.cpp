@@ -370,5 +370,5 @@ void TBaseForm::disableControlsWithoutOperation()
     action(QStringLiteral("itemToTape"))->setEnabled(false); // it only shows its check mark
     for (TSpeedButton* button : SpeedButtonEdit)
         button->setEnabled(false);
-    SpeedButton15->setEnabled(false);
+    findChild<TSpeedButton*>(QStringLiteral("SpeedButton15"))->setEnabled(false);
 }

@@ -1,17 +1,15 @@
-// Playback: the PLAY button, the speed bar and the playback timer.
+// Playback: the playback timer and what PLAY does; the button and the speed
+// bar are the tape area's (tape_area.*).
 #include "core/settings_slots.h"
 #include "core/store.h"
 #include "document/control_bindings.h"
 #include "document/show_document.h"
 #include "ui/main_window/base_form.h"
 #include "ui/main_window/strip_area.h"
+#include "ui/main_window/tape_area.h"
 #include "ui/toolkit/bound_controls.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFont>
-#include <QLabel>
-#include <QPalette>
 #include <QToolBar>
 
 #include <algorithm>
@@ -31,32 +29,12 @@ int PlaybackInterval(int32_t slot)
 // a hundred times a second.
 constexpr qint64 PlayingBarPeriodMs = 200;
 
-QString SpeedText(int32_t slot)
-{
-    return QCoreApplication::translate("TBaseForm", "Скорость смены кадров %1 mc").arg(int64_t(slot) * 10);
-}
 } // namespace
 
 void TBaseForm::buildPlayback()
 {
-    SpeedButtonPlay = new TSpeedButton(QStringLiteral("SpeedButtonPlay"), QStringLiteral("PLAY"),
-                                       tr("Включить\\выключить  движение ленты "), TabSheetCinema);
-    SpeedButtonPlay->makeToggle();
-    SpeedButtonPlay->setGeometry(8, 6, 73, 33);
-    QFont bold = SpeedButtonPlay->font();
-    bold.setBold(true);
-    SpeedButtonPlay->setFont(bold);
-    QPalette green = SpeedButtonPlay->palette();
-    green.setColor(QPalette::ButtonText, QColor(0, 128, 0));
-    SpeedButtonPlay->setPalette(green);
-
-    LabelSpeedShow = MakeLabel(QStringLiteral("LabelSpeedShow"), SpeedText(100), TabSheetCinema);
-    LabelSpeedShow->setGeometry(92, 4, 300, 16);
-    ScrollBarSpeed = new TScrollBar(QStringLiteral("ScrollBarSpeed"), 1, 250, 100, 10, TabSheetCinema);
-    ScrollBarSpeed->setToolTip(tr("Скорость смены кадров мультика"));
-    ScrollBarSpeed->setGeometry(92, 22, 300, 16);
-
-    SpeedButtonPlay->onClick([this] { SpeedButtonPlayClick(); });
+    tape_->buildPlayback();
+    tape_->onPlay([this] { SpeedButtonPlayClick(); });
     connect(TimerTape, &QTimer::timeout, this, &TBaseForm::TimerTapeTimer);
     TimerTape->start();
 }
@@ -72,7 +50,7 @@ void TBaseForm::TimerTapeTimer()
     const int interval = PlaybackInterval(SettingsBlock[Slot::PlaybackPeriod]);
     if (TimerTape->interval() != interval)
         TimerTape->setInterval(interval);
-    if (!SpeedButtonPlay->down())
+    if (!tape_->playing())
         return;
     if (CurrentKadr < LastKadr) {
         CurrentKadr = ClampKadr(int64_t(CurrentKadr) + 1);
@@ -80,7 +58,7 @@ void TBaseForm::TimerTapeTimer()
         CurrentKadr = 0;
         const bool repeat = Document().choice(ShowChoice::Repeat);
         if (!repeat) {
-            SpeedButtonPlay->setDown(false);
+            tape_->setPlaying(false);
             SetPlaybackToolBars(true);
         }
     }
@@ -92,7 +70,7 @@ void TBaseForm::TimerTapeTimer()
 void TBaseForm::ShowPlayingPosition()
 {
     static QElapsedTimer sinceBarDrawn;
-    const bool draw = !SpeedButtonPlay->down() || !sinceBarDrawn.isValid()
+    const bool draw = !tape_->playing() || !sinceBarDrawn.isValid()
                       || sinceBarDrawn.elapsed() >= PlayingBarPeriodMs;
     strip_->bar()->setUpdatesEnabled(draw);
     strip_->bar()->setPosition(CurrentKadr);
@@ -111,22 +89,22 @@ void TBaseForm::ScrollBarSpeedChange()
 void TBaseForm::bindPlaybackView()
 {
     Bindings->view("ScrollBarSpeed", [this](int v) {
-        LabelSpeedShow->setText(SpeedText(v));
+        tape_->showSpeed(v);
         TimerTape->setInterval(PlaybackInterval(SettingsBlock[Slot::PlaybackPeriod]));
     });
 }
 
 void TBaseForm::SpeedButtonPlayClick()
 {
-    if (!SpeedButtonPlay->down())
+    if (!tape_->playing())
         ShowPlayingPosition(); // the bar shows where playback stopped
-    SetPlaybackToolBars(!SpeedButtonPlay->down());
+    SetPlaybackToolBars(!tape_->playing());
     FullCinema();
 }
 
 void TBaseForm::ReleasePlay()
 {
-    SpeedButtonPlay->setDown(false);
+    tape_->setPlaying(false);
     SpeedButtonPlayClick();
 }
 
@@ -134,20 +112,20 @@ void TBaseForm::ReleasePlay()
 // nothing when PLAY already stands so.
 void TBaseForm::itemStartClick()
 {
-    if (!SpeedButtonPlay->down())
-        SpeedButtonPlay->click();
+    if (!tape_->playing())
+        tape_->clickPlay();
 }
 
 void TBaseForm::itemStopClick()
 {
-    if (SpeedButtonPlay->down())
-        SpeedButtonPlay->click();
+    if (tape_->playing())
+        tape_->clickPlay();
 }
 
 void TBaseForm::ReturnPlaybackControls()
 {
     SyncBoundGroup(BoundGroup::Playback);
     Bindings->showGroup(BoundGroup::Playback);
-    LabelSpeedShow->setText(SpeedText(SettingsBlock[Slot::PlaybackPeriod]));
+    tape_->showSpeed(SettingsBlock[Slot::PlaybackPeriod]);
     TimerTape->setInterval(PlaybackInterval(SettingsBlock[Slot::PlaybackPeriod]));
 }

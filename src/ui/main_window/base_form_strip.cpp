@@ -4,6 +4,7 @@
 #include "document/show_document.h"
 #include "ui/main_window/base_form.h"
 #include "ui/main_window/strip_area.h"
+#include "ui/main_window/tape_area.h"
 #include "ui/views/film_strip.h"
 
 #include <QKeySequence>
@@ -33,7 +34,7 @@ void TBaseForm::FullCinema()
     // preview, the simulator and the laser output, shows the current frame as
     // the store holds it, also while a show plays.
     TapeToMade(CurrentKadr);
-    if (SpeedButtonPlay && SpeedButtonPlay->down())
+    if (tape_ && tape_->playing())
         return; // the strip stands still while a show plays
     if (strip_)
         strip_->strip()->update(); // one paint, however many redraws are asked before it
@@ -48,7 +49,7 @@ void TBaseForm::CurrentCellCinema()
 {
     if (!isWindowModified())
         requestModifiedMark(); // once: while the mark shows, later ticks need no digest
-    if (SpeedButtonPlay && SpeedButtonPlay->down())
+    if (tape_ && tape_->playing())
         return; // the strip stands still while a show plays, as in FullCinema
     strip_->strip()->updateDrawing(CinemaCellArea(Cinema::CurrentCell, Cinema::Height));
     StatusBar1->setPanel(3, tr("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
@@ -87,9 +88,7 @@ void TBaseForm::PaintBoxCinemaMouseDown(Qt::MouseButton button, int x, int y)
         else
             Commands().run(QStringLiteral("strip.setLast"), {k});
     } else if (y > Cinema::BottomBandStart) {
-        TSpinEdit* field = third == 0 ? SpinEditCrossBegin : third == 1 ? SpinEditCrossFinish : SpinEditBegKardCopy;
-        if (field)
-            field->setValue(k + 1);
+        tape_->setField(third == 0 ? TTapeArea::Begin : third == 1 ? TTapeArea::Finish : TTapeArea::CopyTarget, k + 1);
     }
     if (selected > LastKadr)
         Commands().run(QStringLiteral("strip.setLast"), {selected});

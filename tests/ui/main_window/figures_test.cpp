@@ -159,12 +159,12 @@ TEST_F(FigurePage, EachKindButtonWritesItsFigureIntoTheCurrentFrame)
     ASSERT_EQ(CurrentKadr, 3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
-        form->SpeedButtonPlay->setDown(true);
+        form->findChild<TSpeedButton*>(QStringLiteral("SpeedButtonPlay"))->setDown(true);
         button(c.button)->click();
         EXPECT_EQ(slot(Slot::FigureKind), c.kind);
         EXPECT_TRUE(button(c.button)->down());
         EXPECT_EQ(downKinds(), 1);
-        EXPECT_FALSE(form->SpeedButtonPlay->down());
+        EXPECT_FALSE(form->findChild<TSpeedButton*>(QStringLiteral("SpeedButtonPlay"))->down());
         EXPECT_EQ(status(), QString::fromUtf8(c.status));
         EXPECT_GT(KadrLeng(3), 10);
         if (c.leng >= 0) {

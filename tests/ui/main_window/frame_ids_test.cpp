@@ -116,10 +116,10 @@ TEST_F(FrameIdsTest, TheControlAndTheIdGiveTheSameShow)
         // The strip's cell after the current one: its middle, the first third of its top band.
         {"frame.select", {4}, nullptr, [](TBaseForm* f) { PressStrip(f, 10 + 69 * 5 + 32, 40); }},
         {"frame.copy", {4}, nullptr, [](TBaseForm* f) { PressStrip(f, 10 + 69 * 5 + 5, 5); }},
-        {"range.set", {QVariant(), 5}, nullptr, [](TBaseForm* f) { f->SpinEditCrossFinish->typeText("5"); }},
-        {"range.set", {2}, nullptr, [](TBaseForm* f) { f->SpinEditCrossBegin->typeText("2"); }},
+        {"range.set", {QVariant(), 5}, nullptr, [](TBaseForm* f) { f->findChild<TSpinEdit*>(QStringLiteral("SpinEditCrossFinish"))->typeText("5"); }},
+        {"range.set", {2}, nullptr, [](TBaseForm* f) { f->findChild<TSpinEdit*>(QStringLiteral("SpinEditCrossBegin"))->typeText("2"); }},
         {"range.set", {QVariant(), QVariant(), 9}, nullptr,
-         [](TBaseForm* f) { f->SpinEditBegKardCopy->typeText("9"); }},
+         [](TBaseForm* f) { f->findChild<TSpinEdit*>(QStringLiteral("SpinEditBegKardCopy"))->typeText("9"); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
@@ -161,13 +161,13 @@ TEST_F(FrameIdsTest, ThePasteControlsFollowTheClipboard)
 TEST_F(FrameIdsTest, TheRangeFieldsShowTheDocumentsRange)
 {
     ASSERT_TRUE(Commands().run(QStringLiteral("strip.markStart"), {6}));
-    EXPECT_EQ(form->SpinEditCrossBegin->text(), QStringLiteral("7"));
-    EXPECT_EQ(form->SpinEditCrossFinish->text(), QStringLiteral("9"));
-    EXPECT_EQ(form->SpinEditBegKardCopy->text(), QStringLiteral("10"));
+    EXPECT_EQ(form->findChild<TSpinEdit*>(QStringLiteral("SpinEditCrossBegin"))->text(), QStringLiteral("7"));
+    EXPECT_EQ(form->findChild<TSpinEdit*>(QStringLiteral("SpinEditCrossFinish"))->text(), QStringLiteral("9"));
+    EXPECT_EQ(form->findChild<TSpinEdit*>(QStringLiteral("SpinEditBegKardCopy"))->text(), QStringLiteral("10"));
     EXPECT_EQ(form->StatusBar1->panel(2), QStringLiteral("Финиш: 9"));
     ASSERT_TRUE(Commands().run(QStringLiteral("range.set"), {QVariant(), 5000}));
-    EXPECT_EQ(form->SpinEditCrossFinish->text(), QStringLiteral("5000"));
-    EXPECT_EQ(form->SpinEditBegKardCopy->text(), QStringLiteral("1090"));
+    EXPECT_EQ(form->findChild<TSpinEdit*>(QStringLiteral("SpinEditCrossFinish"))->text(), QStringLiteral("5000"));
+    EXPECT_EQ(form->findChild<TSpinEdit*>(QStringLiteral("SpinEditBegKardCopy"))->text(), QStringLiteral("1090"));
     EXPECT_EQ(LastKadr, MaxKadrIndex);
 }
 } // namespace

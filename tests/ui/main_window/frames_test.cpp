@@ -436,7 +436,7 @@ TEST_F(FramesTest, CtrlXCAndVCutCopyAndInsertFrames)
     EXPECT_EQ(Holds(2), 1);
     EXPECT_EQ(LastKadr, 5);
 
-    QLineEdit* field = form->SpinEditCrossBegin->lineEdit();
+    QLineEdit* field = form->findChild<TSpinEdit*>(QStringLiteral("SpinEditCrossBegin"))->lineEdit();
     field->setFocus();
     field->selectAll();
     QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);

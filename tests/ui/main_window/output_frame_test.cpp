@@ -66,8 +66,8 @@ public:
     }
     void range(int begin, int finish)
     {
-        form->SpinEditCrossBegin->setValue(begin);
-        form->SpinEditCrossFinish->setValue(finish);
+        form->findChild<TSpinEdit*>(QStringLiteral("SpinEditCrossBegin"))->setValue(begin);
+        form->findChild<TSpinEdit*>(QStringLiteral("SpinEditCrossFinish"))->setValue(finish);
     }
     QString figureFile()
     {
@@ -170,7 +170,7 @@ const Command Commands[] = {
     {"Shrink", [](T& t) { t.click("SpeedButtonKadrMenee"); }},
     {"Enlarge", [](T& t) { t.click("SpeedButtonKadrBolse"); }},
     {"ReverseRange", [](T& t) { t.range(1, 6); t.click("SpeedButtonSwapBegEnd"); }},
-    {"CopyGroup", [](T& t) { t.range(1, 3); t.form->SpinEditBegKardCopy->setValue(4); t.click("SpeedButtonCopyGroup"); }},
+    {"CopyGroup", [](T& t) { t.range(1, 3); t.form->findChild<TSpinEdit*>(QStringLiteral("SpinEditBegKardCopy"))->setValue(4); t.click("SpeedButtonCopyGroup"); }},
     {"NewShow", [](T& t) { t.dialogs.answerMessage(MessageButton::Discard); t.click("SpeedButtonNewTape"); }},
     {"OpenShow", [](T& t) {
          t.dialogs.answerMessage(MessageButton::Discard);

@@ -907,7 +907,7 @@ protected:
             checkInvariants();
             if (step % 50 == 0)
                 renderViews();
-            playing += form->SpeedButtonPlay->down() ? 1 : 0;
+            playing += form->findChild<TSpeedButton*>(QStringLiteral("SpeedButtonPlay"))->down() ? 1 : 0;
             nearEnd += CurrentKadr >= MaxKadrIndex - 10 ? 1 : 0;
             fullShow += LastKadr == MaxKadrIndex ? 1 : 0;
         }

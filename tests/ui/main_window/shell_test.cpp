@@ -390,9 +390,9 @@ protected:
     {
         // The controls a command may move come back first: their handlers load frames.
         find<TScrollBar>(QStringLiteral("ScrollBarTape"))->setPosition(1);
-        form->SpinEditCrossFinish->setValue(3);
-        form->SpinEditCrossBegin->setValue(1);
-        form->SpinEditBegKardCopy->setValue(4);
+        form->findChild<TSpinEdit*>(QStringLiteral("SpinEditCrossFinish"))->setValue(3);
+        form->findChild<TSpinEdit*>(QStringLiteral("SpinEditCrossBegin"))->setValue(1);
+        form->findChild<TSpinEdit*>(QStringLiteral("SpinEditBegKardCopy"))->setValue(4);
         // One step to undo, which brings back frames that differ from the show.
         ShowHistory().clear();
         std::copy(undo.begin(), undo.end(), Tape);

@@ -54,9 +54,9 @@ public:
         LastKadr = 5;
         CurrentKadr = 2;
         find<TScrollBar>(QStringLiteral("ScrollBarTape"))->setPosition(2);
-        form->SpinEditCrossFinish->setValue(5);
-        form->SpinEditCrossBegin->setValue(2);
-        form->SpinEditBegKardCopy->setValue(7);
+        form->findChild<TSpinEdit*>(QStringLiteral("SpinEditCrossFinish"))->setValue(5);
+        form->findChild<TSpinEdit*>(QStringLiteral("SpinEditCrossBegin"))->setValue(2);
+        form->findChild<TSpinEdit*>(QStringLiteral("SpinEditBegKardCopy"))->setValue(7);
         LastKadr = 5;
         form->CopyKadr(4);
         SettingsBlock[Slot::FrameShiftStep] = 3;
@@ -128,7 +128,7 @@ TEST_F(UndoTest, EveryChangingCommandIsOneStepThatUndoAndRedoGoThrough)
              t.form->PaintBoxCinemaMouseMove(10 + 69 * 8 + 30, 40);
              t.trigger("popurLastKadr");
          }},
-        {"typed finish", [](T& t) { t.form->SpinEditCrossFinish->setValue(9); }},
+        {"typed finish", [](T& t) { t.form->findChild<TSpinEdit*>(QStringLiteral("SpinEditCrossFinish"))->setValue(9); }},
         {"figure kind", [](T& t) { t.click("SpeedButtonCucle"); }},
         {"figure bar", [](T& t) { t.form->findChild<TScrollBar*>(QStringLiteral("ScrollBarGorzStat"))->setPosition(150); },
          [](T& t) { t.click("SpeedButtonSpiral"); }},
@@ -138,7 +138,7 @@ TEST_F(UndoTest, EveryChangingCommandIsOneStepThatUndoAndRedoGoThrough)
              auto* box = t.form->findChild<TCheckBox*>(QStringLiteral("CheckBoxInvX"));
              box->setChecked(!box->isChecked());
          }},
-        {"playback speed", [](T& t) { t.form->ScrollBarSpeed->setPosition(30); }},
+        {"playback speed", [](T& t) { t.form->findChild<TScrollBar*>(QStringLiteral("ScrollBarSpeed"))->setPosition(30); }},
         {"options window bar",
          [](T&) { FormTools->findChild<TScrollBar*>(QStringLiteral("ScrollBarSdwigs"))->setPosition(61); }},
         {"load the settings file", [](T& t) { t.click("SpeedButtonLoadInitFile"); }},

@@ -307,12 +307,12 @@ TEST_F(UnsavedTest, SaveWithoutANameIsSaveAs)
 TEST_F(UnsavedTest, PlayStopAndBeamItemsPressTheirButtons)
 {
     trigger("itemStart");
-    EXPECT_TRUE(form->SpeedButtonPlay->down());
+    EXPECT_TRUE(form->findChild<TSpeedButton*>(QStringLiteral("SpeedButtonPlay"))->down());
     EXPECT_FALSE(form->ToolBarFile->isEnabled());
     trigger("itemStart"); // already playing: stays so
-    EXPECT_TRUE(form->SpeedButtonPlay->down());
+    EXPECT_TRUE(form->findChild<TSpeedButton*>(QStringLiteral("SpeedButtonPlay"))->down());
     trigger("itemStop");
-    EXPECT_FALSE(form->SpeedButtonPlay->down());
+    EXPECT_FALSE(form->findChild<TSpeedButton*>(QStringLiteral("SpeedButtonPlay"))->down());
     EXPECT_TRUE(form->ToolBarFile->isEnabled());
     EXPECT_TRUE(form->ToolBarEdit->isEnabled());
 

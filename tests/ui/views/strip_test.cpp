@@ -277,14 +277,14 @@ TEST_F(StripTest, BottomBandThirdsSetTheRangeFields)
     LastKadr = 20;
     press(CellThirdX(6, 0), 80); // must not fail even without the range fields
     EXPECT_EQ(CurrentKadr, 10);
-    if (!form->SpinEditCrossBegin || !form->SpinEditCrossFinish || !form->SpinEditBegKardCopy)
+    if (!form->findChild<TSpinEdit*>(QStringLiteral("SpinEditCrossBegin")) || !form->findChild<TSpinEdit*>(QStringLiteral("SpinEditCrossFinish")) || !form->findChild<TSpinEdit*>(QStringLiteral("SpinEditBegKardCopy")))
         GTEST_SKIP() << "the range fields are not built";
     press(CellThirdX(5, 2), 88);
-    EXPECT_EQ(form->SpinEditBegKardCopy->value(), 12);
+    EXPECT_EQ(form->findChild<TSpinEdit*>(QStringLiteral("SpinEditBegKardCopy"))->value(), 12);
     press(CellThirdX(5, 1), 71);
-    EXPECT_EQ(form->SpinEditCrossFinish->value(), 12);
+    EXPECT_EQ(form->findChild<TSpinEdit*>(QStringLiteral("SpinEditCrossFinish"))->value(), 12);
     press(CellThirdX(3, 0), 80);
-    EXPECT_EQ(form->SpinEditCrossBegin->value(), 10);
+    EXPECT_EQ(form->findChild<TSpinEdit*>(QStringLiteral("SpinEditCrossBegin"))->value(), 10);
 }
 
 TEST_F(StripTest, APressBeforeFrameZeroDoesNothingInAnyBand)
@@ -491,14 +491,14 @@ TEST_F(StripTest, ManyRedrawsCostOnePaint)
 
 TEST_F(StripTest, NothingIsRefreshedWhilePlaying)
 {
-    if (!form->SpeedButtonPlay)
+    if (!form->findChild<TSpeedButton*>(QStringLiteral("SpeedButtonPlay")))
         GTEST_SKIP() << "no play button";
-    form->SpeedButtonPlay->setDown(true);
+    form->findChild<TSpeedButton*>(QStringLiteral("SpeedButtonPlay"))->setDown(true);
     CurrentKadr = 6;
     form->FullCinema();
     EXPECT_EQ(panel(1), QStringLiteral("Kaдр: 1"));
     EXPECT_EQ(find<QLabel>(QStringLiteral("Labeltape05"))->text(), QStringLiteral("1"));
-    form->SpeedButtonPlay->setDown(false);
+    form->findChild<TSpeedButton*>(QStringLiteral("SpeedButtonPlay"))->setDown(false);
 }
 
 TEST_F(StripTest, MarksSquaresAndBorderLieOnTopOfTheFrameDrawings)
@@ -552,9 +552,9 @@ TEST_F(StripTest, PopupShortcutsActFromTheMainWindowButATextFieldKeepsItsDelete)
     EXPECT_EQ(CurrentKadr, 8);
     QTest::keyClick(form, Qt::Key_F11);
     EXPECT_EQ(CurrentKadr, 0);
-    if (!form->SpinEditCrossBegin)
+    if (!form->findChild<TSpinEdit*>(QStringLiteral("SpinEditCrossBegin")))
         GTEST_SKIP() << "the range fields are not built";
-    QLineEdit* field = form->SpinEditCrossBegin->lineEdit();
+    QLineEdit* field = form->findChild<TSpinEdit*>(QStringLiteral("SpinEditCrossBegin"))->lineEdit();
     field->setFocus();
     field->setText(QStringLiteral("12"));
     field->setCursorPosition(0);

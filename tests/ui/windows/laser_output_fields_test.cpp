@@ -401,10 +401,19 @@ TEST_F(LaserOutputFieldsTest, EveryFieldTypedKeyByKeyWhileArmedChangesNothingTha
                 << "a lit sample the frame did not draw before: " << p.x << ", " << p.y;
     }
 
-    // The stop: blanked samples, then nothing lit.
+    // The stop: blanked samples, then nothing lit. What the unit takes in
+    // around the stop may still hold chunks sent before it (the receiver reads
+    // its socket in its own time): the stop's blanked chunk comes, and nothing
+    // lit after it.
+    mark = unit.stream().size();
     control<TCheckBox>("CheckBoxArm")->click();
     ASSERT_FALSE(outputs().stage().armed());
-    mark = unit.stream().size();
     QTest::qWait(150);
-    EXPECT_TRUE(LitSamples(DecodeChunks(unit.stream(), mark)).empty()) << "a lit sample after the stop";
+    const std::vector<ReceivedChunk> after = DecodeChunks(unit.stream(), mark);
+    const auto dark = [](const ReceivedChunk& c) {
+        return std::none_of(c.samples.begin(), c.samples.end(), [](const DevicePoint& p) { return p.lit(); });
+    };
+    const auto stop = std::find_if(after.begin(), after.end(), dark);
+    ASSERT_NE(stop, after.end()) << "no blanked chunk after the stop";
+    EXPECT_TRUE(std::all_of(stop, after.end(), dark)) << "a lit sample after the stop's blanked chunk";
 }
