@@ -17,6 +17,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr bool InStore(int64_t k) { return k >= 0 && k <= MaxKadrIndex; }
@@ -207,14 +208,23 @@ std::optional<int64_t> WholeArg(const CommandArgs& args, int i)
 {
     if (i >= args.size())
         return std::nullopt;
+    const QVariant& a = args.at(i);
+    if (a.typeId() == QMetaType::Double || a.typeId() == QMetaType::Float) {
+        const double d = a.toDouble(); // a fraction or an infinity names no frame
+        if (!std::isfinite(d) || d != std::trunc(d) || std::abs(d) > 1e15)
+            return std::nullopt;
+    }
     bool ok = false;
-    const qlonglong v = args.at(i).toLongLong(&ok);
+    const qlonglong v = a.toLongLong(&ok);
     return ok ? std::optional<int64_t>(v) : std::nullopt;
 }
 
 int64_t FrameArg(const CommandArgs& args, int i)
 {
-    return WholeArg(args, i).value_or(CurrentKadr);
+    if (i >= args.size())
+        return CurrentKadr;
+    // An argument that is no whole number names no frame of the store: the command refuses.
+    return WholeArg(args, i).value_or(-1);
 }
 
 StoreEnds StoreEnds::now()

@@ -203,7 +203,10 @@ TEST_F(FrameCommandsTest, RefusalsLeaveTheStoreAsItWas)
     for (const auto& [id, args] : std::vector<std::pair<const char*, CommandArgs>>{
              {"frame.copy", {-1}}, {"frame.paste", {1000}}, {"frame.clear", {-1}}, {"frame.cut", {1000}},
              {"frame.delete", {-1}}, {"frame.duplicate", {MaxKadrIndex}}, {"frame.select", {QStringLiteral("x")}},
-             {"range.set", {}}, {"range.mirrorHorizontal", {1000}}})
+             {"range.set", {}}, {"range.mirrorHorizontal", {1000}},
+             // An argument that is no whole number names no frame: never the current one instead.
+             {"frame.clear", {QStringLiteral("x")}}, {"frame.cut", {2.5}}, {"frame.delete", {qInf()}},
+             {"frame.paste", {QVariant()}}})
         EXPECT_FALSE(Commands().run(QString::fromLatin1(id), args)) << id;
     LastKadr = 0;
     EXPECT_FALSE(Commands().run(QStringLiteral("frame.delete"))) << "a show of one frame keeps it";
