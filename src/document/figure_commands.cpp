@@ -102,15 +102,7 @@ bool SaveSetup(const CommandArgs& args)
     const QString path = PathOf(args, true);
     if (path.isEmpty())
         return false;
-    const FigurePageValues& page = FigurePage();
-    EffectSetup s;
-    s.density = page.density;
-    s.sizeX = page.sizeX;
-    s.sizeY = page.sizeY;
-    s.inner = page.inner;
-    s.option = page.option;
-    s.corners = page.corners;
-    std::copy(std::begin(page.channels), std::end(page.channels), std::begin(s.channels));
+    EffectSetup s = FigurePageSetup();
     s.kind = SettingsBlock[Slot::FigureKind];
     EncodeEffectSetup(s, EffectBlock);
 

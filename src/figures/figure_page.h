@@ -23,5 +23,7 @@ struct FigurePageValues {
 };
 
 FigurePageValues& FigurePage();
+// The page's values as an effect file keeps them (the figure kind left at 0).
+EffectSetup FigurePageSetup();
 // Back to the values of a new page.
 void ResetFigurePage();

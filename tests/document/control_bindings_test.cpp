@@ -235,16 +235,7 @@ std::vector<int32_t> PageRow(const EffectSetup& s)
 
 std::vector<int32_t> PageRow()
 {
-    const FigurePageValues& page = FigurePage();
-    EffectSetup s;
-    s.density = page.density;
-    s.sizeX = page.sizeX;
-    s.sizeY = page.sizeY;
-    s.inner = page.inner;
-    s.option = page.option;
-    s.corners = page.corners;
-    std::copy(std::begin(page.channels), std::end(page.channels), std::begin(s.channels));
-    return PageRow(s);
+    return PageRow(FigurePageSetup());
 }
 } // namespace
 
