@@ -6,7 +6,16 @@ packages=(cmake ninja-build g++ qt6-base-dev libqt6opengl6-dev libgl-dev libgl1-
           qt6-svg-dev fonts-dejavu-core libgif-dev desktop-file-utils libxml2-utils dpkg-dev shared-mime-info
           qt6-translations-l10n qt6-l10n-tools qt6-tools-dev tshark pkg-config libjack-jackd2-dev jackd2
           lintian help2man # the package's check and its manual pages
-          laserboy-indep) # ILDA files written by another laser program, under /usr/share/laserboy/ild
+          laserboy-indep # ILDA files written by another laser program, under /usr/share/laserboy/ild
+          # the music timeline: decoding, beats, timecode
+          libsndfile1-dev libaubio-dev aubio-tools libltc-dev
+          # live control: OSC (and its command-line tools), DMX through an OLA daemon
+          liblo-dev liblo-tools ola libola-dev
+          # content from outside: DXF, tracing, video, single-stroke fonts, an SVG renderer
+          libdxflib-dev libpotrace-dev potrace libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg
+          hershey-fonts-data librsvg2-bin
+          # USB DACs, and a mock of a USB device for their tests
+          libusb-1.0-0-dev umockdev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
