@@ -73,6 +73,7 @@ struct UndoHistory::Step {
     std::bitset<KadrCount> covered;
     std::unique_ptr<std::array<int32_t, SettingsSlotCount>> settings;
     std::unique_ptr<std::array<int32_t, TapeSpareSlots>> spare;
+    std::vector<std::pair<const void*, std::unique_ptr<UndoKept>>> kept;
     size_t bytes = 0;
     bool compared = false;
 };
@@ -196,6 +197,16 @@ void UndoHistory::coverSettings()
     std::copy_n(SettingsBlock, SettingsSlotCount, current_->settings->begin());
 }
 
+void UndoHistory::coverKept(const void* owner, const std::function<std::unique_ptr<UndoKept>()>& keep)
+{
+    if (quiet_ > 0 || !current_)
+        return;
+    for (const auto& k : current_->kept)
+        if (k.first == owner)
+            return;
+    current_->kept.emplace_back(owner, keep());
+}
+
 void UndoHistory::compareKadrs()
 {
     if (quiet_ == 0 && current_)
@@ -210,6 +221,9 @@ bool UndoHistory::unchanged(const Step& s) const
         return false;
     if (s.spare && !std::equal(s.spare->begin(), s.spare->end(), Tape + KadrBase(KadrCount)))
         return false;
+    for (const auto& k : s.kept)
+        if (!k.second->unchanged())
+            return false;
     if (s.kadrs.empty())
         return true;
     if (s.mergeKey == 0 && !s.compared)
@@ -234,6 +248,8 @@ size_t UndoHistory::stepBytes(const Step& s) const
         n += sizeof *s.settings;
     if (s.spare)
         n += sizeof *s.spare;
+    for (const auto& k : s.kept)
+        n += k.second->bytes();
     return n;
 }
 
@@ -317,6 +333,8 @@ void UndoHistory::apply(Step& s)
         std::swap_ranges(s.spare->begin(), s.spare->end(), Tape + KadrBase(KadrCount));
     std::swap(s.last, LastKadr);
     std::swap(s.current, CurrentKadr);
+    for (auto& k : s.kept)
+        k.second->swap();
     s.bytes = stepBytes(s);
     bytes_ += s.bytes;
     lastAppliedSettings_ = s.settings != nullptr;

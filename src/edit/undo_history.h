@@ -22,7 +22,43 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
+
+// Something outside the store that a step keeps (a timeline, a cue grid):
+// the kept copy of its state before the command. Undo and redo both swap the
+// kept copy with the live state, so the step then holds the other side.
+class UndoKept {
+public:
+    virtual ~UndoKept() = default;
+    virtual void swap() = 0;
+    virtual size_t bytes() const = 0;
+    // Whether the live state is still what was kept (the step is then dropped).
+    virtual bool unchanged() const = 0;
+};
+
+// Keeps a copyable, comparable value: a copy at cover, a swap on undo and
+// redo; `afterSwap` tells its owner (to say what changed).
+template <typename T>
+class UndoKeptValue final : public UndoKept {
+public:
+    UndoKeptValue(T& live, std::function<void()> afterSwap = {})
+        : live_(live), kept_(live), afterSwap_(std::move(afterSwap)) {}
+    void swap() override
+    {
+        using std::swap;
+        swap(live_, kept_);
+        if (afterSwap_)
+            afterSwap_();
+    }
+    size_t bytes() const override { return sizeof(T); }
+    bool unchanged() const override { return live_ == kept_; }
+
+private:
+    T& live_;
+    T kept_;
+    std::function<void()> afterSwap_;
+};
 
 class UndoHistory {
 public:
@@ -46,6 +82,9 @@ public:
     void coverKadrs(int64_t first, int64_t last); // bounded to frames 0 .. 999
     void coverSpare();
     void coverSettings();
+    // A part outside the store; `owner` names it, so one owner is kept once
+    // per step (later covers of the same owner are ignored).
+    void coverKept(const void* owner, const std::function<std::unique_ptr<UndoKept>()>& keep);
     // The open step's frames are compared at close as well, as for a merge key
     // (a command that found out it changed nothing, such as a refused Open).
     void compareKadrs();
@@ -145,6 +184,17 @@ public:
     {
         ShowHistory().coverSettings();
         return *this;
+    }
+    UndoStep& kept(const void* owner, const std::function<std::unique_ptr<UndoKept>()>& keep)
+    {
+        ShowHistory().coverKept(owner, keep);
+        return *this;
+    }
+    // Keeps a value (see UndoKeptValue) for this step.
+    template <typename T>
+    UndoStep& value(T& live, std::function<void()> afterSwap = {})
+    {
+        return kept(&live, [&live, afterSwap] { return std::make_unique<UndoKeptValue<T>>(live, afterSwap); });
     }
     UndoStep& compared()
     {

@@ -124,3 +124,32 @@ TEST_F(UndoHistoryTest, TheOldestStepsGoBeyondTheStepLimitAndTheByteBudget)
     EXPECT_GE(h.undoCount(), fit - 1);
     EXPECT_LT(h.undoCount(), fit + 2);
 }
+
+// A part outside the store (a timeline, a cue grid) kept by value: undo and
+// redo swap it with the frames of the same step, a step that left it as it
+// was is dropped, and its owner hears every swap.
+TEST_F(UndoHistoryTest, AValueOutsideTheStoreIsUndoneAndRedoneWithItsStep)
+{
+    std::vector<int> cues{1, 2, 3};
+    int swaps = 0;
+    {
+        UndoStep step("cues");
+        step.value(cues, [&] { ++swaps; }).kadr(0);
+        step.value(cues, [&] { swaps += 100; }); // the same owner is kept once
+        cues.push_back(4);
+        Kadr(0)[0] = 7;
+    }
+    {
+        UndoStep unchanged("nothing");
+        unchanged.value(cues);
+    }
+    ASSERT_EQ(h.undoCount(), 1);
+    EXPECT_GE(h.bytes(), sizeof cues);
+    ASSERT_TRUE(h.undo());
+    EXPECT_EQ(cues, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(Kadr(0)[0], 0);
+    ASSERT_TRUE(h.redo());
+    EXPECT_EQ(cues, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(Kadr(0)[0], 7);
+    EXPECT_EQ(swaps, 2);
+}
