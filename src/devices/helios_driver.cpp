@@ -82,7 +82,7 @@ bool HeliosDriver::open(QString& error)
     // Replies a former program left waiting (bounded: the DAC has a few at most).
     std::array<uint8_t, helios::ReplyBytes> reply{};
     int received = 0;
-    for (int i = 0; i < 8 && usb_->interruptIn(helios::InterruptIn, reply, received, 5) == 0; ++i) {
+    for (int i = 0; i < 8 && usb_->interruptIn(helios::InterruptIn, reply, received, 5) == 0 && received > 0; ++i) {
     }
     if (!ask(helios::GetFirmwareVersion, reply, received, error))
         return false;

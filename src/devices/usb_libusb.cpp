@@ -96,7 +96,6 @@ std::unique_ptr<LibusbTransport> LibusbTransport::open(const UsbDeviceId& id, in
         return nullptr;
     }
     std::unique_ptr<LibusbTransport> t(new LibusbTransport(handle));
-    libusb_set_auto_detach_kernel_driver(handle, 1);
     if (!t->claim(interfaceNumber, altSetting)) {
         error = UsbErrorText(LIBUSB_ERROR_BUSY);
         return nullptr;
@@ -106,7 +105,11 @@ std::unique_ptr<LibusbTransport> LibusbTransport::open(const UsbDeviceId& id, in
 
 bool LibusbTransport::claim(int interfaceNumber, int altSetting)
 {
-    if (libusb_claim_interface(handle_, interfaceNumber) != 0)
+    int r = libusb_claim_interface(handle_, interfaceNumber);
+    if (r == LIBUSB_ERROR_BUSY && libusb_kernel_driver_active(handle_, interfaceNumber) == 1
+        && libusb_detach_kernel_driver(handle_, interfaceNumber) == 0)
+        r = libusb_claim_interface(handle_, interfaceNumber); // a kernel driver held it
+    if (r != 0)
         return false;
     claimed_.push_back(interfaceNumber);
     if (altSetting > 0)
