@@ -6,6 +6,7 @@
 // fresh process under umockdev-run.
 #include "devices/helios_driver.h"
 #include "devices/helios_protocol.h"
+#include "devices/usb_dac_discovery.h"
 #include "devices/usb_libusb.h"
 
 #include <QCoreApplication>
@@ -190,6 +191,13 @@ TEST(HeliosOnRealLibusb, AFrameThatDiffersInOneByteFromTheCaptureIsNeverAnswered
 
 std::unique_ptr<HeliosDriver> OpenTheMockedDac()
 {
+    // The list of USB DACs sees it too, by its socket.
+    const auto dacs = ListUsbDacs();
+    EXPECT_EQ(dacs.size(), 1u);
+    if (!dacs.empty()) {
+        EXPECT_EQ(dacs[0].kind, UsbDac::Kind::Helios);
+        EXPECT_EQ(dacs[0].label().toStdString().rfind("Helios (USB 1", 0), 0u) << dacs[0].label().toStdString();
+    }
     const auto found = ListUsbDevices(helios::VendorId, helios::ProductId);
     EXPECT_EQ(found.size(), 1u);
     if (found.size() != 1)
