@@ -17,10 +17,6 @@ namespace {
 constexpr unsigned ControlTimeoutMs = 16;
 constexpr unsigned ReplyTimeoutMs = 32;
 
-QString Text(const char* s)
-{
-    return QCoreApplication::translate("HeliosDriver", s);
-}
 } // namespace
 
 HeliosDriver::HeliosDriver(UsbDeviceId id, Opener opener) : id_(std::move(id)), opener_(std::move(opener)) {}
@@ -44,7 +40,7 @@ DeviceInfo HeliosDriver::info() const
 
 bool HeliosDriver::lost(int code, QString& error)
 {
-    error = Text("Связь с ЦАП Helios потеряна: %1").arg(UsbErrorText(code));
+    error = QCoreApplication::translate("HeliosDriver", "Связь с ЦАП Helios потеряна: %1").arg(UsbErrorText(code));
     usb_.reset();
     return false;
 }
@@ -89,7 +85,7 @@ bool HeliosDriver::open(QString& error)
     const auto version = helios::ParseFirmwareVersion(std::span(reply.data(), std::size_t(received)));
     if (!version) {
         usb_.reset();
-        error = Text("ЦАП Helios не ответил на запрос версии");
+        error = QCoreApplication::translate("HeliosDriver", "ЦАП Helios не ответил на запрос версии");
         return false;
     }
     firmware_ = *version;
@@ -122,7 +118,7 @@ bool HeliosDriver::waitForRoom(uint32_t playingMicros, QString& error)
             return true;
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
-    error = Text("ЦАП Helios не принимает кадры");
+    error = QCoreApplication::translate("HeliosDriver", "ЦАП Helios не принимает кадры");
     usb_.reset();
     return false;
 }
@@ -130,7 +126,7 @@ bool HeliosDriver::waitForRoom(uint32_t playingMicros, QString& error)
 bool HeliosDriver::send(std::span<const DevicePoint> points, uint32_t durationMicros, QString& error)
 {
     if (!usb_) {
-        error = Text("ЦАП Helios не открыт");
+        error = QCoreApplication::translate("HeliosDriver", "ЦАП Helios не открыт");
         return false;
     }
     if (points.empty())
@@ -141,7 +137,7 @@ bool HeliosDriver::send(std::span<const DevicePoint> points, uint32_t durationMi
     std::size_t n = std::min(points.size(), std::size_t(helios::MaxPoints));
     const auto frame = helios::PackFrame(points.first(n), rate, 0);
     if (!frame) {
-        error = Text("ЦАП Helios: кадр не собран");
+        error = QCoreApplication::translate("HeliosDriver", "ЦАП Helios: кадр не собран");
         return false;
     }
     const int r = usb_->bulkOut(helios::BulkOut, frame->bytes, 8 + unsigned(frame->bytes.size() >> 5));
@@ -174,5 +170,5 @@ void HeliosDriver::close()
 
 QString HeliosDriver::linkDetails() const
 {
-    return Text("кадров: %1, прошивка %2").arg(frames_.load()).arg(firmware_);
+    return QCoreApplication::translate("HeliosDriver", "кадров: %1, прошивка %2").arg(frames_.load()).arg(firmware_);
 }

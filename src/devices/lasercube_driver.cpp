@@ -7,10 +7,6 @@
 #include <thread>
 
 namespace {
-QString Text(const char* s)
-{
-    return QCoreApplication::translate("LaserCubeDriver", s);
-}
 UdpAddress WithPort(UdpAddress a, uint16_t port)
 {
     a.port = port;
@@ -72,7 +68,7 @@ void LaserCubeDriver::command(const std::vector<uint8_t>& bytes)
 
 bool LaserCubeDriver::lost(QString& error)
 {
-    error = Text("Связь с LaserCube потеряна: нет ответа %1 с").arg(ReplyTimeoutMs / 1000);
+    error = QCoreApplication::translate("LaserCubeDriver", "Связь с LaserCube потеряна: нет ответа %1 с").arg(ReplyTimeoutMs / 1000);
     socket_.close();
     open_ = false;
     return false;
@@ -83,7 +79,7 @@ bool LaserCubeDriver::open(QString& error)
     if (open_)
         return true;
     if (!socket_.open()) {
-        error = Text("Не открыть сокет UDP для LaserCube");
+        error = QCoreApplication::translate("LaserCubeDriver", "Не открыть сокет UDP для LaserCube");
         return false;
     }
     // The information first: the buffer's size and the rates come from it.
@@ -98,7 +94,7 @@ bool LaserCubeDriver::open(QString& error)
     }
     if (!info) {
         socket_.close();
-        error = Text("LaserCube не отвечает");
+        error = QCoreApplication::translate("LaserCubeDriver", "LaserCube не отвечает");
         return false;
     }
     cube_.info = *info;
@@ -159,7 +155,7 @@ std::size_t LaserCubeDriver::fillEstimate() const
 bool LaserCubeDriver::room(DriverRoom& r, QString& error)
 {
     if (!open_) {
-        error = Text("LaserCube не открыт");
+        error = QCoreApplication::translate("LaserCubeDriver", "LaserCube не открыт");
         return false;
     }
     if (!readReplies(0, error))
@@ -176,7 +172,7 @@ bool LaserCubeDriver::room(DriverRoom& r, QString& error)
 bool LaserCubeDriver::send(std::span<const DevicePoint> points, uint32_t, QString& error)
 {
     if (!open_) {
-        error = Text("LaserCube не открыт");
+        error = QCoreApplication::translate("LaserCubeDriver", "LaserCube не открыт");
         return false;
     }
     while (!points.empty()) {
@@ -185,7 +181,7 @@ bool LaserCubeDriver::send(std::span<const DevicePoint> points, uint32_t, QStrin
         sentBefore_[message_] = sent_;
         SocketError why;
         if (!socket_.sendTo(data_, message_bytes_, &why)) {
-            error = Text("Связь с LaserCube потеряна: %1").arg(SocketErrorText(why));
+            error = QCoreApplication::translate("LaserCubeDriver", "Связь с LaserCube потеряна: %1").arg(SocketErrorText(why));
             socket_.close();
             open_ = false;
             return false;
@@ -223,5 +219,5 @@ void LaserCubeDriver::close()
 
 QString LaserCubeDriver::linkDetails() const
 {
-    return Text("в буфере ≈ %1 из %2, ответов: %3").arg(fillEstimate()).arg(capacity_).arg(replies_.load());
+    return QCoreApplication::translate("LaserCubeDriver", "в буфере ≈ %1 из %2, ответов: %3").arg(fillEstimate()).arg(capacity_).arg(replies_.load());
 }

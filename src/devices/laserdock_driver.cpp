@@ -12,10 +12,6 @@
 
 namespace {
 constexpr unsigned TimeoutMs = 100;
-QString Text(const char* s)
-{
-    return QCoreApplication::translate("LaserDockDriver", s);
-}
 } // namespace
 
 LaserDockDriver::LaserDockDriver(UsbDeviceId id, Opener opener) : id_(std::move(id)), opener_(std::move(opener)) {}
@@ -44,7 +40,7 @@ DeviceInfo LaserDockDriver::info() const
 
 bool LaserDockDriver::lost(int code, QString& error)
 {
-    error = Text("Связь с LaserDock потеряна: %1").arg(UsbErrorText(code));
+    error = QCoreApplication::translate("LaserDockDriver", "Связь с LaserDock потеряна: %1").arg(UsbErrorText(code));
     usb_.reset();
     return false;
 }
@@ -62,7 +58,7 @@ bool LaserDockDriver::ask(uint8_t code, uint32_t value, uint32_t& answer, QStrin
         return lost(r, error);
     const auto v = laserdock::ParseReply(code, std::span(reply.data(), std::size_t(received)));
     if (!v) {
-        error = Text("LaserDock ответил не на ту команду");
+        error = QCoreApplication::translate("LaserDockDriver", "LaserDock ответил не на ту команду");
         usb_.reset();
         return false;
     }
@@ -105,7 +101,7 @@ int LaserDockDriver::pointRate(int wanted)
 bool LaserDockDriver::room(DriverRoom& r, QString& error)
 {
     if (!usb_) {
-        error = Text("LaserDock не открыт");
+        error = QCoreApplication::translate("LaserDockDriver", "LaserDock не открыт");
         return false;
     }
     uint32_t free = 0;
@@ -123,7 +119,7 @@ bool LaserDockDriver::room(DriverRoom& r, QString& error)
 bool LaserDockDriver::send(std::span<const DevicePoint> points, uint32_t, QString& error)
 {
     if (!usb_) {
-        error = Text("LaserDock не открыт");
+        error = QCoreApplication::translate("LaserDockDriver", "LaserDock не открыт");
         return false;
     }
     if (points.empty())
@@ -153,5 +149,5 @@ void LaserDockDriver::close()
 
 QString LaserDockDriver::linkDetails() const
 {
-    return Text("свободно в буфере: %1 из %2").arg(lastFree_.load()).arg(ring_);
+    return QCoreApplication::translate("LaserDockDriver", "свободно в буфере: %1 из %2").arg(lastFree_.load()).arg(ring_);
 }
