@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -172,12 +174,15 @@ TEST_F(LaserCubeStream, ACubeThatFallsSilentEndsTheStreamWithAText)
     stage.disarm();
 }
 
-TEST_F(LaserCubeStream, TheBufferNeverRunsDryFor30SecondsWhileTheWindowThreadIsBusy)
+// A few seconds in ./test; ORV_DAC_RUN_SECONDS=30 for the long run.
+TEST_F(LaserCubeStream, TheBufferNeverRunsDryWhileTheWindowThreadIsBusy)
 {
+    const char* env = std::getenv("ORV_DAC_RUN_SECONDS");
+    const int seconds = env ? std::clamp(std::atoi(env), 1, 600) : 3;
     arm();
     waitPlaying();
     // The test's own thread stands for a busy window: it spins, changing the frame.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     uint64_t serial = 1;
     while (std::chrono::steady_clock::now() < until) {
         OutputFrame& f = stage.frameToFill();
@@ -192,7 +197,8 @@ TEST_F(LaserCubeStream, TheBufferNeverRunsDryFor30SecondsWhileTheWindowThreadIsB
     EXPECT_EQ(stage.state(), LinkState::Streaming) << stage.failure().toStdString();
     EXPECT_TRUE(during.emptied.empty()) << "the buffer ran dry " << during.emptied.size() << " times";
     EXPECT_EQ(during.overflow, 0u);
-    std::printf("LaserCube 30 s: %zu points played, lowest fill %d of 6000\n", during.played.size(), during.lowestFill);
+    std::printf("LaserCube %d s: %zu points played, lowest fill %d of 6000\n", seconds, during.played.size(),
+                during.lowestFill);
     stage.disarm();
 }
 
