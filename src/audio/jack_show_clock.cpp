@@ -62,6 +62,12 @@ struct JackClockCallbacks {
         static_cast<JackShowClock*>(self)->period_ = frames;
         return 0;
     }
+    static void Shutdown(jack_status_t, const char*, void* self)
+    {
+        auto* clock = static_cast<JackShowClock*>(self);
+        clock->playing_ = false;
+        clock->gone_ = true;
+    }
 };
 
 JackShowClock::JackShowClock(JackClockOptions options) : options_(std::move(options)) {}
@@ -111,6 +117,8 @@ bool JackShowClock::open(std::shared_ptr<const DecodedAudio> song, QString& erro
     jack_set_process_callback(client_, JackClockCallbacks::Process, this);
     jack_set_xrun_callback(client_, JackClockCallbacks::Xrun, this);
     jack_set_buffer_size_callback(client_, JackClockCallbacks::BufferSize, this);
+    jack_on_info_shutdown(client_, JackClockCallbacks::Shutdown, this);
+    gone_ = false;
     if (jack_activate(client_) != 0) {
         close();
         error = QCoreApplication::translate("ShowClock", "JACK не запускает клиента");
@@ -129,13 +137,14 @@ void JackShowClock::close()
 {
     if (!client_)
         return;
-    if (playing_) {
+    if (playing_ && !gone_) {
         // Fade out before leaving.
         playing_ = false;
         std::this_thread::sleep_for(std::chrono::microseconds(
             int64_t(2.0 * period_.load() * 1e6 / std::max(sampleRate_, 1)) + 1000));
     }
-    jack_deactivate(client_);
+    if (!gone_)
+        jack_deactivate(client_);
     jack_client_close(client_);
     client_ = nullptr;
     ports_.clear();
@@ -173,7 +182,9 @@ bool JackShowClock::moment(JackClockMoment& m) const
 
 uint32_t JackShowClock::frameTimeNow() const
 {
-    return client_ ? jack_frame_time(client_) : 0;
+    if (!client_ || gone_.load(std::memory_order_acquire))
+        return momentFrameTime_.load(std::memory_order_relaxed);
+    return jack_frame_time(client_);
 }
 
 int64_t JackShowClock::songFrameAt(uint32_t frameTime) const

@@ -66,6 +66,9 @@ public:
     uint32_t frameTimeNow() const;
     int sampleRate() const { return sampleRate_; }
     uint64_t xruns() const { return xruns_.load(std::memory_order_relaxed); }
+    // The server went away: the position holds where it was, and the owner
+    // should fall back to the system clock.
+    bool gone() const { return gone_.load(std::memory_order_acquire); }
     std::string portName(int channel) const;
     // Samples over which start, stop, seek and a loop's wrap fade.
     static constexpr int FadeFrames = 64;
@@ -88,6 +91,7 @@ private:
     std::atomic<int64_t> seekTo_{-1};
     std::atomic<uint64_t> loop_{0}; // from << 32 | to, in song frames
     std::atomic<uint64_t> xruns_{0};
+    std::atomic<bool> gone_{false};
 
     // The moment, under a sequence count (odd while written).
     std::atomic<uint32_t> sequence_{0};

@@ -172,3 +172,25 @@ TEST(JackAudioToLaser, FramesChangeAtTheirClickWhileTheWindowThreadIsBusy)
     std::printf("server xruns while playing: %llu\n", (unsigned long long)f.xruns);
     EXPECT_EQ(f.droppedFrames, 0u);
 }
+
+TEST(JackShowClock, AServerThatGoesAwayHoldsThePositionAndSaysSo)
+{
+    JackTestServer server(48000, 256);
+    ASSERT_TRUE(server.running()) << server.log();
+    JackShowClock clock(JackClockOptions{server.name(), "orv-song", false, {}});
+    QString error;
+    ASSERT_TRUE(clock.open(WideClicks(48000, 5.0, 0.5), error)) << error.toStdString();
+    clock.start();
+    Wait(300);
+    EXPECT_FALSE(clock.gone());
+    server.stop();
+    for (int i = 0; i < 300 && !clock.gone(); ++i)
+        Wait(10);
+    ASSERT_TRUE(clock.gone());
+    EXPECT_EQ(clock.state(), ShowClock::State::Stopped);
+    const double held = clock.positionSeconds();
+    EXPECT_GT(held, 0.2);
+    Wait(100);
+    EXPECT_DOUBLE_EQ(clock.positionSeconds(), held);
+    clock.close();
+}
