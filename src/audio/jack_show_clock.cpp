@@ -201,6 +201,20 @@ int64_t JackShowClock::songFrameAt(uint32_t frameTime) const
     return int64_t(loop.apply(double(m.songFrame), double(m.songFrame + since)));
 }
 
+bool JackShowClock::frameTimeOf(double seconds, uint32_t& frameTime) const
+{
+    JackClockMoment m;
+    if (!moment(m) || !m.rolling || gone())
+        return false;
+    const int64_t songFrame = std::llround(seconds * sampleRate_);
+    const uint64_t l = loop_.load(std::memory_order_relaxed);
+    const int64_t loopTo = int64_t(l & 0xffffffffu);
+    if (songFrame < m.songFrame || (l != 0 && m.songFrame < loopTo && songFrame >= loopTo))
+        return false;
+    frameTime = m.frameTime + uint32_t(songFrame - m.songFrame);
+    return true;
+}
+
 double JackShowClock::positionSeconds() const
 {
     const int64_t seek = seekTo_.load(std::memory_order_acquire);

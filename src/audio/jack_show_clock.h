@@ -63,6 +63,10 @@ public:
     bool moment(JackClockMoment& m) const;
     // The song frame playing at a server frame (extrapolated from the moment).
     int64_t songFrameAt(uint32_t frameTime) const;
+    // The server frame that will play a song position, for a laser frame
+    // placed in time; false when the clock is not rolling, or the position
+    // lies behind the latest period or past the end of the loop it plays.
+    bool frameTimeOf(double seconds, uint32_t& frameTime) const;
     uint32_t frameTimeNow() const;
     int sampleRate() const { return sampleRate_; }
     uint64_t xruns() const { return xruns_.load(std::memory_order_relaxed); }

@@ -142,13 +142,17 @@ AudioToLaserFigures MeasureAudioToLaser(const std::string& server, double second
         std::vector<DevicePoint> points(600);
         QString e;
         while (!done.load()) {
-            JackClockMoment m;
-            if (clock.moment(m) && m.rolling) {
+            {
+                // A frame whose time went by while this thread was held is skipped.
+                JackClockMoment m;
+                if (clock.moment(m) && m.rolling)
+                    while (next * frameSamples < m.songFrame)
+                        ++next;
                 const uint32_t now = laser.frameTimeNow();
                 for (;;) {
-                    const int64_t songFrame = next * frameSamples;
-                    const uint32_t from = m.frameTime + uint32_t(songFrame - m.songFrame);
-                    if (int32_t(from - now) > int32_t(rate / 12) || laser.timedRoom() == 0)
+                    uint32_t from = 0;
+                    if (!clock.frameTimeOf(double(next * frameSamples) / rate, from) ||
+                        int32_t(from - now) > int32_t(rate / 12) || laser.timedRoom() == 0)
                         break;
                     for (std::size_t i = 0; i < points.size(); ++i)
                         points[i] = DevicePoint{int16_t(i * 40), 0, uint8_t(next % 2 ? 128 : 255), 0, 0};

@@ -8,6 +8,7 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <csignal>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -94,6 +95,13 @@ private:
     pid_t pid_ = -1;
 };
 
+// How long the chase tests compare: a few seconds, or ORV_CLOCK_SECONDS for a long run.
+double ChaseSeconds(double usual)
+{
+    const char* asked = std::getenv("ORV_CLOCK_SECONDS");
+    return asked ? std::max(1.0, std::atof(asked)) : usual;
+}
+
 struct ChaseFigures {
     double worst = 1e9; // seconds, after the first second
     int samples = 0;
@@ -139,7 +147,8 @@ TEST(JackTimecodeClock, ChasesLtcWithinOneFrameAtItsSpeedAndAtHalfAndTwice)
         ASSERT_TRUE(server.running()) << server.log();
         const SMPTETimecode start{"+0000", 0, 0, 0, 1, 2, 3, 4};
         const double startSeconds = 3600 + 2 * 60 + 3 + 4 / 25.0;
-        auto song = LtcSong(dir.filePath("ltc.wav"), encodeRate, 8.0 * speed, start);
+        const double seconds = ChaseSeconds(4.0);
+        auto song = LtcSong(dir.filePath("ltc.wav"), encodeRate, (seconds + 4.0) * speed, start);
         TimecodeChaseOptions o;
         o.server = server.name();
         o.offsetSeconds = -3600.0;
@@ -155,7 +164,7 @@ TEST(JackTimecodeClock, ChasesLtcWithinOneFrameAtItsSpeedAndAtHalfAndTwice)
             want = startSeconds - 3600.0 + double(player.songFrameAt(t)) / encodeRate;
             return true;
         };
-        const ChaseFigures f = Compare(chase, 4.0, expected);
+        const ChaseFigures f = Compare(chase, seconds, expected);
         EXPECT_GT(f.samples, 100);
         EXPECT_LT(f.worst, 0.04) << "worst " << f.worst * 1000 << " ms";
         EXPECT_EQ(chase.state(), ShowClock::State::Running);
