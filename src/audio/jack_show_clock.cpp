@@ -208,10 +208,18 @@ bool JackShowClock::frameTimeOf(double seconds, uint32_t& frameTime) const
         return false;
     const int64_t songFrame = std::llround(seconds * sampleRate_);
     const uint64_t l = loop_.load(std::memory_order_relaxed);
-    const int64_t loopTo = int64_t(l & 0xffffffffu);
-    if (songFrame < m.songFrame || (l != 0 && m.songFrame < loopTo && songFrame >= loopTo))
+    const int64_t loopFrom = int64_t(l >> 32), loopTo = int64_t(l & 0xffffffffu);
+    const bool looping = loopTo > loopFrom && m.songFrame < loopTo;
+    if (looping && songFrame >= loopTo)
         return false;
-    frameTime = m.frameTime + uint32_t(songFrame - m.songFrame);
+    if (songFrame >= m.songFrame) {
+        frameTime = m.frameTime + uint32_t(songFrame - m.songFrame);
+        return true;
+    }
+    // Behind us inside the loop: on its next lap.
+    if (!looping || songFrame < loopFrom)
+        return false;
+    frameTime = m.frameTime + uint32_t(loopTo - m.songFrame) + uint32_t(songFrame - loopFrom);
     return true;
 }
 

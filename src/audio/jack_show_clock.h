@@ -3,7 +3,8 @@
 // output ports, and whose position is the frames it has played. Between two
 // periods the position moves on with the server's frame clock. Start, stop,
 // seek and the loop's wrap fade over a few milliseconds so that nothing
-// clicks; the process callback never locks, allocates or waits.
+// clicks; the process callback never locks, allocates or waits. Past the
+// song's end it plays silence and goes on (a show may outlast its song).
 //
 // The laser output stays in step with the sound through the moment of the
 // last period (which server frame played which song frame): a JACK laser
@@ -63,9 +64,10 @@ public:
     bool moment(JackClockMoment& m) const;
     // The song frame playing at a server frame (extrapolated from the moment).
     int64_t songFrameAt(uint32_t frameTime) const;
-    // The server frame that will play a song position, for a laser frame
-    // placed in time; false when the clock is not rolling, or the position
-    // lies behind the latest period or past the end of the loop it plays.
+    // The server frame that will next play a song position, for a laser
+    // frame placed in time (a position behind us inside the loop: on the
+    // loop's next lap); false when the clock is not rolling, or the position
+    // lies behind the latest period outside the loop, or past the loop's end.
     bool frameTimeOf(double seconds, uint32_t& frameTime) const;
     uint32_t frameTimeNow() const;
     int sampleRate() const { return sampleRate_; }

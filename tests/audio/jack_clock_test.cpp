@@ -119,6 +119,14 @@ TEST(JackShowClock, StartSeekLoopAndStopDoNotClick)
     const double looped = clock.positionSeconds();
     EXPECT_GE(looped, 1.95);
     EXPECT_LE(looped, 2.1013);
+    // The loop's start plays next on the coming lap, within one lap from now;
+    // past the loop's end nothing plays.
+    uint32_t lapStart = 0, beyond = 0;
+    ASSERT_TRUE(clock.frameTimeOf(2.0, lapStart));
+    const int32_t ahead = int32_t(lapStart - clock.frameTimeNow());
+    EXPECT_GE(ahead, -256);
+    EXPECT_LE(ahead, int32_t(0.1013 * 48000) + 256);
+    EXPECT_FALSE(clock.frameTimeOf(2.2, beyond));
     clock.stop();
     const double stoppedAt = clock.positionSeconds();
     Wait(100);
