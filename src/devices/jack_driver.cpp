@@ -133,6 +133,8 @@ void JackDriver::processTimed(uint32_t frames, float* const* out)
     const uint32_t first = jack_last_frame_time(client_);
     const std::size_t head = slotHead_.load(std::memory_order_acquire);
     std::size_t tail = slotTail_.load(std::memory_order_relaxed);
+    // Frames sent after a clear have indices from clearUpTo_ on.
+    tail = std::max(tail, std::min(clearUpTo_.load(std::memory_order_acquire), head));
     const bool blank = blank_.load(std::memory_order_acquire);
     const auto begun = [](uint32_t t, uint32_t from) { return int32_t(t - from) >= 0; };
     uint64_t dry = 0;
@@ -186,6 +188,11 @@ bool JackDriver::sendFrameAt(std::span<const DevicePoint> points, uint32_t from,
     return true;
 }
 
+void JackDriver::clearTimedFrames()
+{
+    clearUpTo_.store(slotHead_.load(std::memory_order_relaxed), std::memory_order_release);
+}
+
 uint32_t JackDriver::frameTimeNow() const
 {
     return client_ ? jack_frame_time(client_) : 0;
@@ -206,6 +213,7 @@ bool JackDriver::open(QString& error)
     slots_.clear();
     slotHead_ = 0;
     slotTail_ = 0;
+    clearUpTo_ = 0;
     if (options_.timedFramePoints > 0)
         slots_.assign(JackTimedSlots, TimedSlot{std::vector<DevicePoint>(options_.timedFramePoints)});
     for (int i = 0; i < JackChannels; ++i) {

@@ -93,6 +93,9 @@ public:
     // counted (timedRoom() says how many fit).
     bool sendFrameAt(std::span<const DevicePoint> points, uint32_t from, uint32_t until, QString& error);
     std::size_t timedRoom() const;
+    // Drops every frame sent so far (the show jumped elsewhere): the output
+    // is blanked until the next frame sent begins.
+    void clearTimedFrames();
     // The server's frame clock now (jack_frame_time).
     uint32_t frameTimeNow() const;
     uint64_t droppedFrames() const { return droppedFrames_.load(std::memory_order_relaxed); }
@@ -114,6 +117,7 @@ private:
     std::vector<TimedSlot> slots_;
     alignas(64) std::atomic<std::size_t> slotHead_{0}; // written by sendFrameAt
     alignas(64) std::atomic<std::size_t> slotTail_{0}; // the frame shown; written by the callback
+    std::atomic<std::size_t> clearUpTo_{0}; // frames before this one are dropped
     std::atomic<uint64_t> droppedFrames_{0};
 
     JackOutputOptions options_;

@@ -81,3 +81,42 @@ TEST(JackTimedFrames, EachFrameRunsFromItsSampleAndTheEndIsBlanked)
     EXPECT_EQ(driver.droppedFrames(), 1u);
     driver.close();
 }
+
+// A jump of the show: the frames sent so far are dropped at once, the output
+// blanked until the next frame sent begins, and then that frame runs.
+TEST(JackTimedFrames, AClearDropsTheFramesSentSoFar)
+{
+    JackTestServer server(48000, 256);
+    ASSERT_TRUE(server.running()) << server.log();
+    JackRecorder recorder(server.name(), 48000);
+    ASSERT_TRUE(recorder.ok());
+    JackOutputOptions o;
+    o.server = server.name();
+    o.clientName = "orv-laser-timed";
+    o.timedFramePoints = 100;
+    for (int i = 0; i < JackChannels; ++i)
+        o.connectTo[std::size_t(i)] = recorder.port(i);
+    JackDriver driver(o);
+    QString error;
+    ASSERT_TRUE(driver.open(error)) << error.toStdString();
+    const uint32_t now = driver.frameTimeNow();
+    // A for a long time, and a frame after it that must never show.
+    ASSERT_TRUE(driver.sendFrameAt(Frame(100, 255), now + 2400, now + 96000, error));
+    ASSERT_TRUE(driver.sendFrameAt(Frame(100, 64), now + 14400, now + 96000, error));
+    const auto& red = recorder.channel(2);
+    ASSERT_TRUE(recorder.waitFor([&] { return FirstLit(red, recorder.recorded()) + 1000 < recorder.recorded(); }));
+    driver.clearTimedFrames();
+    const uint32_t later = driver.frameTimeNow() + 2400;
+    ASSERT_TRUE(driver.sendFrameAt(Frame(100, 128), later, later + 96000, error));
+    ASSERT_TRUE(recorder.waitFor([&] { return recorder.recorded() >= 36000; }));
+    const std::size_t n = recorder.recorded();
+    // Full red (A), then blanked, then half red (the frame after the clear), to the end.
+    std::vector<int> runs;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int level = red[i] > 0.9f ? 2 : red[i] > 0.4f ? 1 : red[i] > 0.1f ? 3 : 0;
+        if (runs.empty() || runs.back() != level)
+            runs.push_back(level);
+    }
+    EXPECT_EQ(runs, (std::vector<int>{0, 2, 0, 1}));
+    driver.close();
+}
