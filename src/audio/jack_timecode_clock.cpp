@@ -193,6 +193,13 @@ ShowClock::State JackTimecodeClock::stateAt(uint32_t frameTime) const
     return s.stateAt(frameTime);
 }
 
+double JackTimecodeClock::rate() const
+{
+    ChaseSnapshot s;
+    snapshot(s);
+    return s.rate;
+}
+
 double JackTimecodeClock::positionSeconds() const
 {
     return positionAt(frameTimeNow());

@@ -47,13 +47,15 @@ public:
     void setLoop(double, double) override {}
 
     void setOffset(double seconds) { offset_.store(seconds, std::memory_order_relaxed); }
+    // How fast the timecode runs against its own frame rate (1: as it should;
+    // for MIDI clock, its tempo over the show's), for the window to show.
+    double rate() const;
     // At a server frame: for a test or an output that places frames in time.
     double positionAt(uint32_t frameTime) const;
     State stateAt(uint32_t frameTime) const;
     uint32_t frameTimeNow() const;
     // Our input's full name ("client:ltc_in" or "client:midi_in").
     std::string inputPort() const;
-    // MIDI clock: the beats counted (before the show's tempo makes them seconds).
     static constexpr const char* LtcPort = "ltc_in";
     static constexpr const char* MidiPort = "midi_in";
 

@@ -168,6 +168,7 @@ TEST(JackTimecodeClock, ChasesLtcWithinOneFrameAtItsSpeedAndAtHalfAndTwice)
         EXPECT_GT(f.samples, 100);
         EXPECT_LT(f.worst, 0.04) << "worst " << f.worst * 1000 << " ms";
         EXPECT_EQ(chase.state(), ShowClock::State::Running);
+        EXPECT_NEAR(chase.rate(), speed, 0.02 * speed);
         std::printf("LTC at %.1fx: worst %.2f ms over %d reads\n", speed, f.worst * 1000, f.samples);
     }
 }
