@@ -539,6 +539,41 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
     </message>
 </context>
 <context>
+    <name>ShowClock</name>
+    <message>
+        <source>Сервер JACK не запущен</source>
+        <translation>The JACK server is not running</translation>
+    </message>
+    <message>
+        <source>Песня записана с частотой %1 Гц, сервер JACK работает на %2 Гц: песня пересчитана на частоту сервера</source>
+        <translation>The song is recorded at %1 Hz and the JACK server runs at %2 Hz: the song was resampled to the server&apos;s rate</translation>
+    </message>
+    <message>
+        <source>JACK не даёт порт для звука</source>
+        <translation>JACK gives no port for the sound</translation>
+    </message>
+    <message>
+        <source>JACK не запускает клиента</source>
+        <translation>JACK does not start the client</translation>
+    </message>
+    <message>
+        <source>JACK не даёт порт для тайм-кода</source>
+        <translation>JACK gives no port for the timecode</translation>
+    </message>
+    <message>
+        <source>Не удалось подключить %1 к входу тайм-кода</source>
+        <translation>Could not connect %1 to the timecode input</translation>
+    </message>
+    <message>
+        <source>%1: показ идёт без звука по системным часам</source>
+        <translation>%1: the show plays silently from the system clock</translation>
+    </message>
+    <message>
+        <source>системные часы</source>
+        <translation>system clock</translation>
+    </message>
+</context>
+<context>
     <name>SocketError</name>
     <message>
         <source>соединение отвергнуто</source>
