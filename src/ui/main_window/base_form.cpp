@@ -3,6 +3,7 @@
 #include "ui/main_window/effects_area.h"
 #include "ui/main_window/tape_area.h"
 #include "ui/main_window/figure_area.h"
+#include "ui/main_window/files_area.h"
 
 #include "state/lasting_state.h"
 #include "core/drawing_colour.h"
@@ -29,6 +30,7 @@
 TBaseForm::TBaseForm(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("BaseForm"));
+    files_ = std::make_unique<TFilesArea>();
     buildShell();
     buildStrip();
     buildRanges();
@@ -208,13 +210,6 @@ void TBaseForm::FormCreate()
     ShowDrawingColour();
     ClearStoreAtStartUp();
     LoadIniBlock();
-    OpenDialogPic = {QStringLiteral("OpenDialogPic"), tr("Лазерные фигуры|*.ilz"), QStringLiteral("ilz"),
-                     QStringLiteral(".\\*.ilz")};
-    SaveDialogPic = {QStringLiteral("SaveDialogPic"), tr("Лазерные фигуры|*.ilz"), QStringLiteral("ilz"),
-                     QStringLiteral(".\\image001.ilz")};
-    OpenDialogTape = {QStringLiteral("OpenDialogTape"), TapeOpenFilter(), QStringLiteral("alz"), QStringLiteral(".\\*.alz")};
-    SaveDialogTape = {QStringLiteral("SaveDialogTape"), TapeSaveFilter(), QStringLiteral("alz"),
-                      QStringLiteral(".\\anima001.alz")};
     ShowTitle(true);
     SettingsBlock[Slot::BeamPosX] = 127;
     SettingsBlock[Slot::BeamPosY] = 127;

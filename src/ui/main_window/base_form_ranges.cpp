@@ -8,9 +8,6 @@
 #include "ui/main_window/base_form.h"
 #include "ui/main_window/strip_area.h"
 #include "ui/main_window/tape_area.h"
-#include "ui/main_window/undo_merge.h"
-
-static_assert(FinishFieldMergeKey == UndoMerge::FinishField, "the finish field's steps keep their merge key");
 
 void TBaseForm::buildRanges()
 {
