@@ -4,6 +4,7 @@
 #include "ui/main_window/tape_area.h"
 #include "ui/main_window/figure_area.h"
 #include "ui/main_window/files_area.h"
+#include "ui/main_window/status_area.h"
 
 #include "state/lasting_state.h"
 #include "core/drawing_colour.h"
@@ -158,14 +159,7 @@ void TBaseForm::buildShell()
     GroupBoxBeam->setObjectName(QStringLiteral("GroupBoxBeam"));
     GroupBoxBeam->setGeometry(904, 136, 220, 375);
 
-    StatusBar1 = new TStatusPanels(this);
-    setStatusBar(StatusBar1);
-
-    TimerStatusBarInfo = new QTimer(this);
-    TimerStatusBarInfo->setObjectName(QStringLiteral("TimerStatusBarInfo"));
-    TimerStatusBarInfo->setInterval(2000);
-    connect(TimerStatusBarInfo, &QTimer::timeout, this, &TBaseForm::TimerStatusBarInfoTimer);
-    TimerStatusBarInfo->start();
+    status_ = std::make_unique<TStatusArea>(this, [this] { TimerStatusBarInfoTimer(); });
 
     TimerEffects = new QTimer(this);
     TimerEffects->setObjectName(QStringLiteral("TimerEffects"));
@@ -188,20 +182,14 @@ QAction* TBaseForm::action(const QString& objectName) const
 
 void TBaseForm::info(const QString& message)
 {
-    if (StatusBar1->panel(6) != message) { // the animated figure repeats its text 33 times a second
-        StatusBar1->setPanel(6, message);
-        StatusBar1->panelLabel(6)->repaint(); // shown at once, also before a long load
-    }
-    if (!TimerStatusBarInfo->isActive()) // a second message does not extend the time
-        TimerStatusBarInfo->start();
+    status_->showMessage(message);
     FullCinema();
 }
 
 void TBaseForm::TimerStatusBarInfoTimer()
 {
     ShowTitle(true);
-    StatusBar1->setPanel(6, QString());
-    TimerStatusBarInfo->stop();
+    status_->clearMessage();
 }
 
 void TBaseForm::FormCreate()

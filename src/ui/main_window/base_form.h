@@ -31,6 +31,7 @@ class TBoundControls;
 class TEffectsArea;
 class TFigureArea;
 class TFilesArea;
+class TStatusArea;
 class TTapeArea;
 class HeldRecoveryCopy;
 struct Command;
@@ -328,6 +329,7 @@ private:
     void buildHost(); // base_form_host.cpp: the dialogs that answer the commands' questions
     std::unique_ptr<CommandHost> host_;
     std::unique_ptr<TFilesArea> files_;     // files_area.*: the file dialogs
+    std::unique_ptr<TStatusArea> status_;   // status_area.*: StatusBar1 and TimerStatusBarInfo
     std::unique_ptr<TEffectsArea> effects_; // base_form_effects.cpp
     std::unique_ptr<TFigureArea> figures_;  // base_form_figures.cpp
     std::unique_ptr<TStripArea> strip_;     // base_form_strip.cpp
@@ -337,8 +339,6 @@ private:
     // The status line, the timers, the two tool bars and their buttons, the
     // scrolled client area with its two page controls and their pages, and the
     // preview and beam groups.
-    TStatusPanels* StatusBar1 = nullptr;
-    QTimer* TimerStatusBarInfo = nullptr;
     QTimer* TimerEffects = nullptr;
     QTimer* TimerTape = nullptr;
     QTimer* TimerDinamicFigura = nullptr;
