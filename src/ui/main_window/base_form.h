@@ -335,10 +335,11 @@ private:
     std::unique_ptr<TStripArea> strip_;     // base_form_strip.cpp
     std::unique_ptr<TTapeArea> tape_; // base_form_ranges.cpp, tape_area.*: the range fields, splines, PLAY, speed
 
-    // ----- the shell's parts: the window's own, reached from outside by objectName -----
-    // The status line, the timers, the two tool bars and their buttons, the
-    // scrolled client area with its two page controls and their pages, and the
-    // preview and beam groups.
+    // ----- the shell's parts: the window's own; tests and tools reach them by objectName -----
+    // The timers, the two tool bars, the scrolled client area with its two page
+    // controls and their pages, and the preview and beam groups. The pages stay
+    // here while their contents move into areas (the tape, figure and effects
+    // areas build into them; the text and keyboard pages' areas are coming).
     QTimer* TimerEffects = nullptr;
     QTimer* TimerTape = nullptr;
     QTimer* TimerDinamicFigura = nullptr;
@@ -362,25 +363,19 @@ private:
     QGroupBox* GroupBoxLaser = nullptr;  // " Просмотр "
     QGroupBox* GroupBoxBeam = nullptr;   // "Установки луча "
 
-    // Tool bar ToolBarFile
-    TSpeedButton *SpeedButtonNewTape, *SpeedButtonLoadTape, *SpeedButtonSaveAsTape, *SpeedButtonSaveTape,
-        *SpeedButtonOpenInsertKadr, *SpeedButtonSaveKadr, *SpeedButtonUndo, *SpeedButtonRefresh,
-        *SpeedButtonTools, *SpeedButtonColor, *SpeedButtonAbout, *SpeedButtonGLaser, *SpeedButtonNeoUSB;
-    // Tool bar ToolBarEdit
-    TSpeedButton *SpeedButtonCutKadr, *SpeedButtonCopyKadrToBuff, *SpeedButtonPasteKadr,
-        *SpeedButtonPasteKadrInsert, *SpeedButtonClearKadr, *SpeedButtonDelkadr, *SpeedButtonDelUpMax,
-        *SpeedButtonMirrorGor, *SpeedButtonMirrorVert, *SpeedButtonRotateTape, *SpeedButtonMadeTapeRotate,
-        *SpeedButtonDoubleKadr, *SpeedButtonSdvigLeft, *SpeedButtonSdvigRgt, *SpeedButtonSdvigUp,
-        *SpeedButtonSdvigDown, *SpeedButtonKadrMenee, *SpeedButtonKadrBolse, *SpeedButtonSwapBegEnd,
-        *SpeedButtonCopyGroup, *SpeedButtonAvtoMorphing;
+    // The tool bars' buttons are built from the command table (base_form_commands.cpp);
+    // these three change their hints, the last eight have no command yet.
+    TSpeedButton* SpeedButtonUndo = nullptr;
+    TSpeedButton* SpeedButtonPasteKadr = nullptr;
+    TSpeedButton* SpeedButtonPasteKadrInsert = nullptr;
     std::array<TSpeedButton*, 8> SpeedButtonEdit{};
-    // The settings file's buttons (the beam group's)
+    // The settings file's buttons (in the beam group)
     TSpeedButton* SpeedButtonLoadInitFile = nullptr;
     TSpeedButton* SpeedButtonSaveIniFile = nullptr;
     QMenu* MenuRecentFiles = nullptr; // "Последние файлы"
     bool keepTapeBar_ = false; // "К первому кадру " and "К последнему кадру " leave the bar where it is
-    uint64_t seenAppliedSteps_ = 0;
-    TBoundControls* Bindings = nullptr;
+    uint64_t seenAppliedSteps_ = 0;  // base_form_undo.cpp: the history's applied steps last shown
+    TBoundControls* Bindings = nullptr; // the window's own bound controls (bindControls)
     bool closingBySignal_ = false;
     QTimer* modifiedCheck_ = nullptr; // the title's mark, once an input or a change has been handled
     int modifiedMarkChecks_ = 0;
