@@ -21,8 +21,9 @@ std::optional<int64_t> WholeArg(const CommandArgs& args, int i);
 int64_t FrameArg(const CommandArgs& args, int i = 0);
 // Whether the range arguments name field values: at most three, each a whole
 // number, or an empty place (an invalid QVariant()) before a given one. Text,
-// a fraction, an infinity, an empty text, an empty last place or a fourth
-// argument name none: the range command refuses before it changes anything.
+// a fraction, an infinity, a truth value, an empty text, an empty last place
+// or a fourth argument name none: the range command refuses before it
+// changes anything.
 bool RangeArgsAreWhole(const CommandArgs& args);
 // The range fields take the arguments begin, finish[, copy target] when given.
 void TakeRangeArgs(const CommandArgs& args);

@@ -19,6 +19,14 @@
 namespace {
 // ----- ranges -----
 
+// Argument i as a whole number; a truth value, which converts to 0 or 1, is none.
+std::optional<int64_t> WholeRangeArg(const CommandArgs& args, int i)
+{
+    if (i < args.size() && args.at(i).typeId() == QMetaType::Bool)
+        return std::nullopt;
+    return WholeArg(args, i);
+}
+
 bool SetRange(const CommandArgs& args)
 {
     if (args.isEmpty() || !RangeArgsAreWhole(args))
@@ -145,7 +153,7 @@ template <typename Change>
 bool Transform(const CommandArgs& args, const char* name, bool raiseLast, Change change)
 {
     if (!args.isEmpty()) {
-        const std::optional<int64_t> k = WholeArg(args, 0);
+        const std::optional<int64_t> k = WholeRangeArg(args, 0);
         if (args.size() > 1 || !k || *k < 0 || *k > MaxKadrIndex)
             return false; // names no frame of the store
         if (*k != CurrentKadr) {
@@ -183,7 +191,7 @@ bool RangeArgsAreWhole(const CommandArgs& args)
     if (args.size() > 3 || (!args.isEmpty() && !args.last().isValid()))
         return false;
     for (int i = 0; i < args.size(); ++i) {
-        if (args.at(i).isValid() && !WholeArg(args, i))
+        if (args.at(i).isValid() && !WholeRangeArg(args, i))
             return false;
     }
     return true;

@@ -82,6 +82,7 @@ const std::vector<Refused>& RefusedArgs()
         {"a minus infinity", {-std::numeric_limits<double>::infinity()}},
         {"not a number", {std::nan("")}},
         {"an empty text", {QString()}},
+        {"a truth value", {true}},
         {"an empty value", {QVariant()}},
         {"a whole begin and a text finish", {1, QStringLiteral("x")}},
         {"a kept begin and a fraction finish", {QVariant(), 4.5}},
