@@ -14,6 +14,8 @@
 #include <QMenuBar>
 #include <QToolBar>
 
+#include <utility>
+
 namespace {
 // One place in a bar or a menu: a command's id, or a separator (nullptr).
 using Places = std::initializer_list<const char*>;
@@ -151,48 +153,14 @@ void TBaseForm::buildToolBars()
     for (int i = 0; i < 8; ++i)
         SpeedButtonEdit[size_t(i)] = addToolButton(ToolBarEdit, QStringLiteral("SpeedButtonEdit%1").arg(i + 1), QString());
 
-    // The window's names for the buttons its other parts use.
-    const std::pair<const char*, TSpeedButton* TBaseForm::*> members[] = {
-        {"SpeedButtonNewTape", &TBaseForm::SpeedButtonNewTape},
-        {"SpeedButtonLoadTape", &TBaseForm::SpeedButtonLoadTape},
-        {"SpeedButtonSaveAsTape", &TBaseForm::SpeedButtonSaveAsTape},
-        {"SpeedButtonSaveTape", &TBaseForm::SpeedButtonSaveTape},
-        {"SpeedButtonOpenInsertKadr", &TBaseForm::SpeedButtonOpenInsertKadr},
-        {"SpeedButtonSaveKadr", &TBaseForm::SpeedButtonSaveKadr},
-        {"SpeedButtonUndo", &TBaseForm::SpeedButtonUndo},
-        {"SpeedButtonRefresh", &TBaseForm::SpeedButtonRefresh},
-        {"SpeedButtonTools", &TBaseForm::SpeedButtonTools},
-        {"SpeedButtonColor", &TBaseForm::SpeedButtonColor},
-        {"SpeedButtonAbout", &TBaseForm::SpeedButtonAbout},
-        {"SpeedButtonGLaser", &TBaseForm::SpeedButtonGLaser},
-        {"SpeedButtonNeoUSB", &TBaseForm::SpeedButtonNeoUSB},
-        {"SpeedButtonCutKadr", &TBaseForm::SpeedButtonCutKadr},
-        {"SpeedButtonCopyKadrToBuff", &TBaseForm::SpeedButtonCopyKadrToBuff},
-        {"SpeedButtonPasteKadr", &TBaseForm::SpeedButtonPasteKadr},
-        {"SpeedButtonPasteKadrInsert", &TBaseForm::SpeedButtonPasteKadrInsert},
-        {"SpeedButtonClearKadr", &TBaseForm::SpeedButtonClearKadr},
-        {"SpeedButtonDelkadr", &TBaseForm::SpeedButtonDelkadr},
-        {"SpeedButtonDelUpMax", &TBaseForm::SpeedButtonDelUpMax},
-        {"SpeedButtonMirrorGor", &TBaseForm::SpeedButtonMirrorGor},
-        {"SpeedButtonMirrorVert", &TBaseForm::SpeedButtonMirrorVert},
-        {"SpeedButtonRotateTape", &TBaseForm::SpeedButtonRotateTape},
-        {"SpeedButtonMadeTapeRotate", &TBaseForm::SpeedButtonMadeTapeRotate},
-        {"SpeedButtonDoubleKadr", &TBaseForm::SpeedButtonDoubleKadr},
-        {"SpeedButtonSdvigLeft", &TBaseForm::SpeedButtonSdvigLeft},
-        {"SpeedButtonSdvigRgt", &TBaseForm::SpeedButtonSdvigRgt},
-        {"SpeedButtonSdvigUp", &TBaseForm::SpeedButtonSdvigUp},
-        {"SpeedButtonSdvigDown", &TBaseForm::SpeedButtonSdvigDown},
-        {"SpeedButtonKadrMenee", &TBaseForm::SpeedButtonKadrMenee},
-        {"SpeedButtonKadrBolse", &TBaseForm::SpeedButtonKadrBolse},
-        {"SpeedButtonSwapBegEnd", &TBaseForm::SpeedButtonSwapBegEnd},
-        {"SpeedButtonCopyGroup", &TBaseForm::SpeedButtonCopyGroup},
-        {"SpeedButtonAvtoMorphing", &TBaseForm::SpeedButtonAvtoMorphing},
-    };
-    for (const auto& [name, member] : members) {
-        this->*member = findChild<TSpeedButton*>(QString::fromLatin1(name));
-        Q_ASSERT_X(this->*member, "tool bars", name);
+    // The buttons whose hints the window changes: the undo button's and the paste buttons'.
+    for (auto [name, button] : {std::pair{"SpeedButtonUndo", &SpeedButtonUndo},
+                                std::pair{"SpeedButtonPasteKadr", &SpeedButtonPasteKadr},
+                                std::pair{"SpeedButtonPasteKadrInsert", &SpeedButtonPasteKadrInsert}}) {
+        *button = findChild<TSpeedButton*>(QString::fromLatin1(name));
+        Q_ASSERT_X(*button, "tool bars", name);
     }
-    SpeedButtonAvtoMorphing->makeToggle();
+    findChild<TSpeedButton*>(QStringLiteral("SpeedButtonAvtoMorphing"))->makeToggle();
 }
 
 QAction* TBaseForm::addCommandItem(QMenu* menu, const Command& c, bool inStrip)

@@ -5,7 +5,6 @@
 #include "document/control_bindings.h"
 #include "ui/main_window/base_form.h"
 #include "ui/main_window/effects_area.h"
-#include "ui/main_window/undo_merge.h"
 #include "ui/toolkit/bound_controls.h"
 #include "ui/toolkit/window_place.h"
 #include "ui/windows/laser_output_form.h"
@@ -64,9 +63,6 @@ void TBaseForm::SpeedButtonNeoUSBClick()
 }
 
 // ----- The window's bound controls: each change runs its value command -----
-
-static_assert(BoundMerge::Settings == UndoMerge::Settings && BoundMerge::Figure == UndoMerge::Figure,
-              "a bound control's drag merges as its handler's did");
 
 void TBaseForm::bindControls()
 {
