@@ -1,0 +1,102 @@
+#include "audio/audio_file.h"
+
+#include "audio/waveform_builder.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sndfile.h>
+
+#include <memory>
+#include <new>
+
+namespace {
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("AudioFile", text);
+}
+
+LoadedAudio Failure(const QString& path, const QString& why)
+{
+    LoadedAudio result;
+    result.message = Tr("Не удалось прочитать звуковой файл «%1»: %2").arg(QFileInfo(path).fileName(), why);
+    return result;
+}
+
+struct SndfileCloser {
+    void operator()(SNDFILE* file) const { sf_close(file); }
+};
+
+constexpr sf_count_t kBlockFrames = 16384;
+
+} // namespace
+
+LoadedAudio LoadAudioFile(const QString& path, const AudioProgress& progress)
+{
+    if (!QFileInfo(path).isFile())
+        return Failure(path, Tr("файла нет"));
+    SF_INFO info{};
+    std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open(QFile::encodeName(path).constData(), SFM_READ, &info));
+    if (!file)
+        return Failure(path, Tr("это не WAV, AIFF, FLAC, Ogg Vorbis, Opus или MP3 (%1); "
+                                "другие форматы (AAC, M4A, WMA…) сначала преобразуйте в WAV или FLAC")
+                                 .arg(QString::fromLocal8Bit(sf_strerror(nullptr))));
+    if (info.channels <= 0 || info.samplerate <= 0)
+        return Failure(path, Tr("в нём нет ни одного канала"));
+    const double longest = kLongestSongSeconds * info.samplerate;
+    if (info.frames > longest)
+        return Failure(path, Tr("он длиннее четырёх часов"));
+
+    // Floats between -1 and 1 whatever the file holds; integers are scaled.
+    sf_command(file.get(), SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+    LoadedAudio result;
+    DecodedAudio& audio = result.audio;
+    audio.sampleRate = info.samplerate;
+    audio.channels = info.channels;
+    WaveformBuilder waveform(info.samplerate, info.channels, info.frames);
+    try {
+        if (info.frames > 0)
+            audio.samples.reserve(std::size_t(info.frames + kBlockFrames) * std::size_t(info.channels));
+        std::int64_t framesRead = 0;
+        for (;;) {
+            if (progress.cancelled()) {
+                result.outcome = AudioOutcome::Cancelled;
+                result.audio = {};
+                return result;
+            }
+            const std::size_t at = audio.samples.size();
+            audio.samples.resize(at + std::size_t(kBlockFrames) * std::size_t(info.channels));
+            const sf_count_t got = sf_readf_float(file.get(), audio.samples.data() + at, kBlockFrames);
+            audio.samples.resize(at + std::size_t(std::max<sf_count_t>(got, 0)) * std::size_t(info.channels));
+            if (got <= 0)
+                break;
+            waveform.add(audio.samples.data() + at, got);
+            framesRead += got;
+            // A file whose header understates its length still ends in bounds.
+            if (framesRead > longest)
+                return Failure(path, Tr("он длиннее четырёх часов"));
+            if (info.frames > 0)
+                progress(std::min(1.0, double(framesRead) / double(info.frames)));
+        }
+    } catch (const std::bad_alloc&) {
+        return Failure(path, Tr("не хватает памяти"));
+    }
+    if (sf_error(file.get()) != SF_ERR_NO_ERROR)
+        return Failure(path, QString::fromLocal8Bit(sf_strerror(file.get())));
+    if (audio.frameCount() == 0)
+        return Failure(path, Tr("в нём нет звука"));
+    // Only a file that gave no length wastes room worth a copy.
+    if (audio.samples.capacity() > audio.samples.size() * 5 / 4 + std::size_t(2 * kBlockFrames * info.channels))
+        audio.samples.shrink_to_fit();
+    result.waveform = waveform.finish();
+    result.outcome = AudioOutcome::Done;
+    progress(1.0);
+    return result;
+}
+
+QStringList AudioFilePatterns()
+{
+    return {"*.wav", "*.wave", "*.aif", "*.aiff", "*.flac", "*.ogg", "*.oga", "*.opus", "*.mp3"};
+}
