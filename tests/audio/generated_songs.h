@@ -75,15 +75,16 @@ inline std::vector<float> Hat(int sampleRate, unsigned seed)
     return hat;
 }
 
-// Beat times from a tempo that moves linearly from `fromBpm` to `toBpm` over
+// Beat times from a tempo that moves linearly (in time) from `fromBpm` to `toBpm` over
 // `seconds`, the first beat at `firstBeat`.
 inline std::vector<double> BeatTimes(double fromBpm, double toBpm, double seconds, double firstBeat)
 {
     std::vector<double> beats;
     for (double t = firstBeat; t < seconds - 0.3;) {
         beats.push_back(t);
-        const double bpm = fromBpm + (toBpm - fromBpm) * t / seconds;
-        t += 60.0 / bpm;
+        // The tempo of the moment half way to the next beat.
+        const auto bpmAt = [&](double at) { return fromBpm + (toBpm - fromBpm) * at / seconds; };
+        t += 60.0 / bpmAt(t + 30.0 / bpmAt(t));
     }
     return beats;
 }

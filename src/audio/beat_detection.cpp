@@ -1,0 +1,182 @@
+#include "audio/beat_detection.h"
+
+#include "audio/beat_tracking.h"
+
+#include <QCoreApplication>
+
+#include <aubio/aubio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+struct OnsetDeleter {
+    void operator()(aubio_onset_t* o) const { del_aubio_onset(o); }
+};
+struct VectorDeleter {
+    void operator()(fvec_t* v) const { del_fvec(v); }
+};
+
+std::vector<float> Mono(const DecodedAudio& audio)
+{
+    std::vector<float> mono(std::size_t(audio.frameCount()));
+    const float share = 1.0f / float(audio.channels);
+    const float* s = audio.samples.data();
+    for (float& m : mono) {
+        float sum = 0;
+        for (int c = 0; c < audio.channels; ++c)
+            sum += *s++;
+        m = sum * share;
+    }
+    return mono;
+}
+
+// Where the sound aubio found near `around` begins: the step of 16 samples
+// with the greatest rise of energy (a window after against a window before),
+// then the first sample there that reaches a third of what follows.
+std::int64_t RiseNear(const std::vector<float>& mono, std::int64_t around, int reach)
+{
+    constexpr int kWindow = 128;
+    constexpr int kStep = 16;
+    const auto n = std::int64_t(mono.size());
+    const auto energy = [&](std::int64_t from, std::int64_t to) {
+        double e = 0;
+        for (std::int64_t i = std::max<std::int64_t>(from, 0); i < std::min(to, n); ++i)
+            e += double(mono[std::size_t(i)]) * mono[std::size_t(i)];
+        return e;
+    };
+    std::int64_t best = std::clamp<std::int64_t>(around, 0, n - 1);
+    double bestRise = -1;
+    for (std::int64_t p = std::max<std::int64_t>(around - reach, 0); p <= std::min(around + reach, n - 1); p += kStep) {
+        const double rise = energy(p, p + kWindow) - energy(p - kWindow, p);
+        if (rise > bestRise) {
+            bestRise = rise;
+            best = p;
+        }
+    }
+    float peak = 0;
+    for (std::int64_t i = best; i < std::min(best + kWindow, n); ++i)
+        peak = std::max(peak, std::abs(mono[std::size_t(i)]));
+    for (std::int64_t i = std::max<std::int64_t>(best - kStep, 0); i < std::min(best + kWindow, n); ++i)
+        if (std::abs(mono[std::size_t(i)]) >= peak / 3)
+            return i;
+    return best;
+}
+
+// An onset's weight: the loudness of its first 60 ms below about 200 Hz, plus
+// a little of all of it, so that a kick outweighs the hat beside it.
+double WeightAt(const std::vector<float>& mono, const std::vector<float>& lows, std::int64_t at, int sampleRate)
+{
+    const std::int64_t to = std::min<std::int64_t>(at + sampleRate * 6 / 100, std::int64_t(mono.size()));
+    double low = 0, all = 0;
+    for (std::int64_t i = at; i < to; ++i) {
+        low += double(lows[std::size_t(i)]) * lows[std::size_t(i)];
+        all += double(mono[std::size_t(i)]) * mono[std::size_t(i)];
+    }
+    const double n = double(std::max<std::int64_t>(to - at, 1));
+    return std::sqrt(low / n) + 0.25 * std::sqrt(all / n);
+}
+
+std::vector<float> LowPassed(const std::vector<float>& mono, int sampleRate)
+{
+    // Two one-pole filters in a row at 200 Hz.
+    const float a = float(1.0 - std::exp(-2.0 * M_PI * 200.0 / sampleRate));
+    std::vector<float> lows(mono.size());
+    float first = 0, second = 0;
+    for (std::size_t i = 0; i < mono.size(); ++i) {
+        first += a * (mono[i] - first);
+        second += a * (first - second);
+        lows[i] = second;
+    }
+    return lows;
+}
+
+} // namespace
+
+double BeatAnalysis::tempoAt(double seconds) const
+{
+    // The beats either side of the one nearest `seconds`, it in the middle.
+    constexpr std::size_t kEitherSide = 4;
+    constexpr std::size_t kSpan = 2 * kEitherSide + 1;
+    if (beats.size() < kSpan)
+        return bpm;
+    auto after = std::size_t(std::lower_bound(beats.begin(), beats.end(), seconds) - beats.begin());
+    if (after == beats.size() || (after > 0 && seconds - beats[after - 1] < beats[after] - seconds))
+        --after;
+    const std::size_t from = std::min(after > kEitherSide ? after - kEitherSide : 0, beats.size() - kSpan);
+    return FittedTempo(beats, from, from + kSpan);
+}
+
+DetectedBeats DetectBeats(const DecodedAudio& audio, const AudioProgress& progress, const BeatDetectionSettings& settings)
+{
+    DetectedBeats result;
+    if (audio.sampleRate <= 0 || audio.channels <= 0 || settings.hopSize <= 0 ||
+        settings.windowSize < settings.hopSize) {
+        result.message = QCoreApplication::translate("BeatDetection", "Нет звука, в котором искать удары");
+        return result;
+    }
+    const std::vector<float> mono = Mono(audio);
+    const auto hop = uint_t(settings.hopSize);
+    std::unique_ptr<aubio_onset_t, OnsetDeleter> detector(
+        new_aubio_onset(settings.onsetMethod.c_str(), uint_t(settings.windowSize), hop, uint_t(audio.sampleRate)));
+    std::unique_ptr<fvec_t, VectorDeleter> input(new_fvec(hop));
+    std::unique_ptr<fvec_t, VectorDeleter> found(new_fvec(1));
+    if (!detector || !input || !found) {
+        result.message = QCoreApplication::translate("BeatDetection", "Метод поиска ударов «%1» не известен")
+                             .arg(QString::fromStdString(settings.onsetMethod));
+        return result;
+    }
+    aubio_onset_set_threshold(detector.get(), smpl_t(settings.threshold));
+    aubio_onset_set_minioi_s(detector.get(), smpl_t(settings.shortestGapSeconds));
+
+    // aubio's onsets, as sample positions.
+    std::vector<std::int64_t> positions;
+    const auto frames = std::int64_t(mono.size());
+    const std::int64_t reportEvery = std::max<std::int64_t>(frames / 100, hop);
+    std::int64_t nextReport = 0;
+    for (std::int64_t at = 0; at < frames; at += hop) {
+        if (at >= nextReport) {
+            if (progress.cancelled()) {
+                result.outcome = AudioOutcome::Cancelled;
+                return result;
+            }
+            progress(0.9 * double(at) / double(frames));
+            nextReport += reportEvery;
+        }
+        const std::int64_t take = std::min<std::int64_t>(hop, frames - at);
+        std::copy_n(mono.data() + at, take, input->data);
+        std::fill(input->data + take, input->data + hop, 0.0f);
+        aubio_onset_do(detector.get(), input.get(), found.get());
+        if (found->data[0] != 0)
+            positions.push_back(std::int64_t(aubio_onset_get_last(detector.get())));
+    }
+    if (progress.cancelled()) {
+        result.outcome = AudioOutcome::Cancelled;
+        return result;
+    }
+
+    // Each moved to its rise and weighed; two that come to the same rise are one.
+    const std::vector<float> lows = LowPassed(mono, audio.sampleRate);
+    const auto shortestGap = std::int64_t(settings.shortestGapSeconds * audio.sampleRate);
+    std::vector<WeightedOnset> onsets;
+    std::int64_t previous = -shortestGap - 1;
+    for (std::int64_t position : positions) {
+        const std::int64_t rise = RiseNear(mono, position, 4 * settings.hopSize);
+        if (rise - previous < shortestGap)
+            continue;
+        previous = rise;
+        onsets.push_back({double(rise) / audio.sampleRate, WeightAt(mono, lows, rise, audio.sampleRate)});
+    }
+    progress(0.95);
+
+    BeatAnalysis& analysis = result.analysis;
+    for (const WeightedOnset& onset : onsets)
+        analysis.onsets.push_back(onset.seconds);
+    analysis.beats = TrackBeats(onsets, EstimateBeatPeriod(onsets, settings));
+    analysis.bpm = FittedTempo(analysis.beats, 0, analysis.beats.size());
+    result.outcome = AudioOutcome::Done;
+    progress(1.0);
+    return result;
+}

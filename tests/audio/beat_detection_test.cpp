@@ -1,0 +1,144 @@
+// Beats and tempo of generated songs whose beats are known to the sample,
+// written as WAV files by libsndfile and read back as any song is.
+#include "audio/audio_file.h"
+#include "audio/audio_job.h"
+#include "audio/beat_detection.h"
+#include "generated_songs.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+double Nearest(const std::vector<double>& times, double t)
+{
+    double best = 1e9;
+    for (double x : times)
+        best = std::min(best, std::abs(x - t));
+    return best;
+}
+
+DecodedAudio ThroughAFile(const DecodedAudio& song)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("song.wav");
+    EXPECT_TRUE(WriteSong(path, song));
+    LoadedAudio loaded = LoadAudioFile(path);
+    EXPECT_EQ(loaded.outcome, AudioOutcome::Done) << loaded.message.toStdString();
+    return std::move(loaded.audio);
+}
+
+} // namespace
+
+// Every true beat found within 20 ms and no beat where there is none; the
+// tempo within 0.5 BPM of the truth, everywhere in a song whose tempo moves.
+TEST(BeatDetection, FindsTheBeatsAndTempoOfGeneratedSongs)
+{
+    struct Case {
+        const char* name;
+        double fromBpm, toBpm, seconds, firstBeat;
+        bool kickAndHat;
+    };
+    const Case cases[] = {
+        {"clicks at 120 BPM", 120, 120, 30, 0.5, false},
+        {"kick and hat at 128 BPM", 128, 128, 30, 0.25, true},
+        {"clicks from 100 to 140 BPM", 100, 140, 60, 0.4, false},
+        {"kick and hat from 100 to 140 BPM", 100, 140, 60, 0.1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> truth = BeatTimes(c.fromBpm, c.toBpm, c.seconds, c.firstBeat);
+        const DecodedAudio song = ThroughAFile(c.kickAndHat ? KickAndHat(truth, c.seconds) : ClickTrack(truth, c.seconds));
+        const DetectedBeats detected = DetectBeats(song);
+        ASSERT_EQ(detected.outcome, AudioOutcome::Done);
+        const BeatAnalysis& analysis = detected.analysis;
+
+        EXPECT_EQ(analysis.beats.size(), truth.size());
+        double worstMiss = 0, worstExtra = 0;
+        for (double beat : truth)
+            worstMiss = std::max(worstMiss, Nearest(analysis.beats, beat));
+        for (double beat : analysis.beats)
+            worstExtra = std::max(worstExtra, Nearest(truth, beat));
+        EXPECT_LT(worstMiss, 0.020);
+        EXPECT_LT(worstExtra, 0.020);
+
+        if (c.fromBpm == c.toBpm) {
+            EXPECT_NEAR(analysis.bpm, c.fromBpm, 0.5);
+        }
+        double worstTempo = 0;
+        for (std::size_t i = 4; i + 4 < truth.size(); ++i) {
+            const double expected = c.fromBpm + (c.toBpm - c.fromBpm) * truth[i] / c.seconds;
+            worstTempo = std::max(worstTempo, std::abs(analysis.tempoAt(truth[i]) - expected));
+        }
+        EXPECT_LT(worstTempo, 0.5);
+        // A kick and a hat are two onsets a beat; a click one.
+        EXPECT_NEAR(double(analysis.onsets.size()), double(truth.size() * (c.kickAndHat ? 2 : 1) - (c.kickAndHat ? 1 : 0)),
+                    2.0);
+    }
+}
+
+// The onsets are aubio's: its own command-line tool, with the same method,
+// window and hop, finds as many in the same file, at the same places.
+TEST(BeatDetection, FindsTheOnsetsAubiosOwnToolFinds)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kick-and-hat.wav");
+    ASSERT_TRUE(WriteSong(path, KickAndHat(BeatTimes(128, 128, 20, 0.3), 20)));
+    QProcess aubio;
+    aubio.start("aubio", {"onset", "-m", "hfc", "-B", "256", "-H", "128", "-t", "0.3", "-M", "50ms", path});
+    ASSERT_TRUE(aubio.waitForFinished(60000));
+    ASSERT_EQ(aubio.exitCode(), 0) << aubio.readAllStandardError().toStdString();
+    std::vector<double> theirs;
+    for (const QByteArray& line : aubio.readAllStandardOutput().split('\n'))
+        if (!line.trimmed().isEmpty())
+            theirs.push_back(line.trimmed().toDouble());
+
+    const DetectedBeats ours = DetectBeats(LoadAudioFile(path).audio);
+    ASSERT_EQ(ours.outcome, AudioOutcome::Done);
+    ASSERT_EQ(ours.analysis.onsets.size(), theirs.size());
+    // Ours are moved to the rise of each sound; aubio's lie within a few hops.
+    for (std::size_t i = 0; i < theirs.size(); ++i)
+        EXPECT_NEAR(ours.analysis.onsets[i], theirs[i], 0.015) << i;
+}
+
+// In the background: progress that grows, a cancel that ends it early, and
+// silence that holds no beat.
+TEST(BeatDetection, RunsInTheBackgroundWithProgressAndCancel)
+{
+    auto song = std::make_shared<DecodedAudio>(ClickTrack(BeatTimes(120, 120, 120, 0.5), 120));
+    std::atomic<int> finishedCalls{0};
+    {
+        AudioJob<DetectedBeats> job([song](const AudioProgress& p) { return DetectBeats(*song, p); },
+                                    [&] { ++finishedCalls; });
+        const DetectedBeats done = job.take();
+        EXPECT_EQ(done.outcome, AudioOutcome::Done);
+        EXPECT_TRUE(job.finished());
+        EXPECT_EQ(job.progress(), 1.0);
+        EXPECT_NEAR(done.analysis.bpm, 120, 0.5);
+    }
+    EXPECT_EQ(finishedCalls, 1);
+
+    std::atomic<bool> started{false};
+    AudioJob<DetectedBeats> cancelled([&](const AudioProgress& p) {
+        AudioProgress watched = p;
+        watched.report = [&, report = p.report](double share) {
+            report(share);
+            started = true;
+        };
+        return DetectBeats(*song, watched);
+    });
+    while (!started)
+        std::this_thread::yield();
+    cancelled.cancel();
+    EXPECT_EQ(cancelled.take().outcome, AudioOutcome::Cancelled);
+
+    const DetectedBeats silent = DetectBeats(SilentSong(44100, 2, 5));
+    EXPECT_EQ(silent.outcome, AudioOutcome::Done);
+    EXPECT_TRUE(silent.analysis.beats.empty());
+    EXPECT_EQ(silent.analysis.bpm, 0);
+    EXPECT_EQ(DetectBeats(DecodedAudio{}).outcome, AudioOutcome::Failed);
+}
