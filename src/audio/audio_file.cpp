@@ -7,6 +7,9 @@
 #include <QFileInfo>
 
 #include <sndfile.h>
+#include <sys/mman.h>
+
+#include <cstdint>
 
 #include <memory>
 #include <new>
@@ -30,6 +33,17 @@ struct SndfileCloser {
 };
 
 constexpr sf_count_t kBlockFrames = 16384;
+
+// A song takes hundreds of megabytes; in pages of 2 MB instead of 4 kB its
+// first touch costs a small share of the decoding instead of more than all of it.
+void AskForLargePages(void* start, std::size_t bytes)
+{
+    constexpr std::uintptr_t kLarge = 2u << 20;
+    const auto from = (reinterpret_cast<std::uintptr_t>(start) + kLarge - 1) & ~(kLarge - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(kLarge - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
 
 } // namespace
 
@@ -57,8 +71,13 @@ LoadedAudio LoadAudioFile(const QString& path, const AudioProgress& progress)
     audio.channels = info.channels;
     WaveformBuilder waveform(info.samplerate, info.channels, info.frames);
     try {
-        if (info.frames > 0)
-            audio.samples.reserve(std::size_t(info.frames + kBlockFrames) * std::size_t(info.channels));
+        if (info.frames > 0) {
+            audio.samples.reserve(std::size_t(info.frames) * std::size_t(info.channels));
+            AskForLargePages(audio.samples.data(), audio.samples.capacity() * sizeof(float));
+        }
+        // Each block is decoded into a small buffer that stays in the cache, summed
+        // there, and then copied once to the song's memory.
+        std::vector<float> block(std::size_t(kBlockFrames) * std::size_t(info.channels));
         std::int64_t framesRead = 0;
         for (;;) {
             if (progress.cancelled()) {
@@ -66,13 +85,11 @@ LoadedAudio LoadAudioFile(const QString& path, const AudioProgress& progress)
                 result.audio = {};
                 return result;
             }
-            const std::size_t at = audio.samples.size();
-            audio.samples.resize(at + std::size_t(kBlockFrames) * std::size_t(info.channels));
-            const sf_count_t got = sf_readf_float(file.get(), audio.samples.data() + at, kBlockFrames);
-            audio.samples.resize(at + std::size_t(std::max<sf_count_t>(got, 0)) * std::size_t(info.channels));
+            const sf_count_t got = sf_readf_float(file.get(), block.data(), kBlockFrames);
             if (got <= 0)
                 break;
-            waveform.add(audio.samples.data() + at, got);
+            waveform.add(block.data(), got);
+            audio.samples.insert(audio.samples.end(), block.begin(), block.begin() + std::ptrdiff_t(got * info.channels));
             framesRead += got;
             // A file whose header understates its length still ends in bounds.
             if (framesRead > longest)

@@ -13,24 +13,50 @@ WaveformBuilder::WaveformBuilder(int sampleRate, int channels, std::int64_t expe
     }
 }
 
+namespace {
+
+// The extremes of a run of samples, eight lanes at a time so that the
+// compiler keeps them in vector registers (a single running minimum cannot be:
+// its order of comparisons is fixed).
+void Extremes(const float* s, std::size_t n, float& low, float& high)
+{
+    constexpr std::size_t kLanes = 8;
+    std::size_t i = 0;
+    if (n >= kLanes) {
+        float lo[kLanes], hi[kLanes];
+        for (std::size_t j = 0; j < kLanes; ++j)
+            lo[j] = hi[j] = s[j];
+        for (i = kLanes; i + kLanes <= n; i += kLanes)
+            for (std::size_t j = 0; j < kLanes; ++j) {
+                lo[j] = s[i + j] < lo[j] ? s[i + j] : lo[j];
+                hi[j] = s[i + j] > hi[j] ? s[i + j] : hi[j];
+            }
+        for (std::size_t j = 0; j < kLanes; ++j) {
+            low = std::min(low, lo[j]);
+            high = std::max(high, hi[j]);
+        }
+    }
+    for (; i < n; ++i) {
+        low = std::min(low, s[i]);
+        high = std::max(high, s[i]);
+    }
+}
+
+} // namespace
+
 void WaveformBuilder::add(const float* interleaved, std::int64_t frames)
 {
     while (frames > 0) {
         const int take = int(std::min<std::int64_t>(frames, kFinestFramesPerColumn - inColumn_));
-        const float* end = interleaved + std::size_t(take) * channels_;
+        const std::size_t samples = std::size_t(take) * std::size_t(channels_);
         // All channels of the column's frames lie side by side: one run of samples.
-        float low = inColumn_ ? low_ : *interleaved;
-        float high = inColumn_ ? high_ : *interleaved;
-        for (const float* s = interleaved; s != end; ++s) {
-            low = std::min(low, *s);
-            high = std::max(high, *s);
-        }
-        low_ = low;
-        high_ = high;
+        if (inColumn_ == 0)
+            low_ = high_ = *interleaved;
+        Extremes(interleaved, samples, low_, high_);
         inColumn_ += take;
         frames_ += take;
         frames -= take;
-        interleaved = end;
+        interleaved += samples;
         if (inColumn_ == kFinestFramesPerColumn)
             closeColumn();
     }
