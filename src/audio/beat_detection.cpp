@@ -33,13 +33,12 @@ std::vector<float> Mono(const DecodedAudio& audio)
     return mono;
 }
 
-// Where the sound aubio found near `around` begins: the step of 16 samples
-// with the greatest rise of energy (a window after against a window before),
-// then the first sample there that reaches a third of what follows.
-std::int64_t RiseNear(const std::vector<float>& mono, std::int64_t around, int reach)
+// Where the sound aubio found near `around` begins: the step with the
+// greatest rise of energy (a window after against a window before), then the
+// first sample there that reaches a third of what follows.
+std::int64_t RiseNear(const std::vector<float>& mono, std::int64_t around, int reach, int kWindow)
 {
-    constexpr int kWindow = 128;
-    constexpr int kStep = 16;
+    const int kStep = kWindow / 8;
     const auto n = std::int64_t(mono.size());
     const auto energy = [&](std::int64_t from, std::int64_t to) {
         double e = 0;
@@ -93,6 +92,66 @@ std::vector<float> LowPassed(const std::vector<float>& mono, int sampleRate)
     return lows;
 }
 
+// One of aubio's onset detectors over a whole signal: the sample positions
+// of the onsets it finds. False when cancelled or when aubio refuses the method.
+struct OnsetPass {
+    const std::vector<float>* signal;
+    int sampleRate;
+    std::string method;
+    int windowSize, hopSize;
+    double threshold; // 0: the method's own
+    double shortestGapSeconds;
+    double progressFrom, progressTo;
+};
+
+enum class PassOutcome { Done, Cancelled, Refused };
+
+PassOutcome FindOnsets(const OnsetPass& pass, const AudioProgress& progress, std::vector<std::int64_t>& positions)
+{
+    const auto hop = uint_t(pass.hopSize);
+    std::unique_ptr<aubio_onset_t, OnsetDeleter> detector(
+        new_aubio_onset(pass.method.c_str(), uint_t(pass.windowSize), hop, uint_t(pass.sampleRate)));
+    std::unique_ptr<fvec_t, VectorDeleter> input(new_fvec(hop));
+    std::unique_ptr<fvec_t, VectorDeleter> found(new_fvec(1));
+    if (!detector || !input || !found)
+        return PassOutcome::Refused;
+    if (pass.threshold > 0)
+        aubio_onset_set_threshold(detector.get(), smpl_t(pass.threshold));
+    aubio_onset_set_minioi_s(detector.get(), smpl_t(pass.shortestGapSeconds));
+
+    const std::vector<float>& signal = *pass.signal;
+    const auto frames = std::int64_t(signal.size());
+    const std::int64_t reportEvery = std::max<std::int64_t>(frames / 100, hop);
+    std::int64_t nextReport = 0;
+    for (std::int64_t at = 0; at < frames; at += hop) {
+        if (at >= nextReport) {
+            if (progress.cancelled())
+                return PassOutcome::Cancelled;
+            progress(pass.progressFrom + (pass.progressTo - pass.progressFrom) * double(at) / double(frames));
+            nextReport += reportEvery;
+        }
+        const std::int64_t take = std::min<std::int64_t>(hop, frames - at);
+        std::copy_n(signal.data() + at, take, input->data);
+        std::fill(input->data + take, input->data + hop, 0.0f);
+        aubio_onset_do(detector.get(), input.get(), found.get());
+        if (found->data[0] != 0)
+            positions.push_back(std::int64_t(aubio_onset_get_last(detector.get())));
+    }
+    return progress.cancelled() ? PassOutcome::Cancelled : PassOutcome::Done;
+}
+
+// The lows, every kLowsDecimation-th sample: a kick's onset is there when
+// the highs of a hat, a cymbal or noise hide it from the high-frequency content.
+constexpr int kLowsDecimation = 8;
+
+std::vector<float> Decimated(const std::vector<float>& lows)
+{
+    std::vector<float> result(lows.size() / kLowsDecimation);
+    for (std::size_t i = 0; i < result.size(); ++i)
+        result[i] = lows[i * kLowsDecimation];
+    return result;
+}
+
 } // namespace
 
 double BeatAnalysis::tempoAt(double seconds) const
@@ -118,52 +177,42 @@ DetectedBeats DetectBeats(const DecodedAudio& audio, const AudioProgress& progre
         return result;
     }
     const std::vector<float> mono = Mono(audio);
-    const auto hop = uint_t(settings.hopSize);
-    std::unique_ptr<aubio_onset_t, OnsetDeleter> detector(
-        new_aubio_onset(settings.onsetMethod.c_str(), uint_t(settings.windowSize), hop, uint_t(audio.sampleRate)));
-    std::unique_ptr<fvec_t, VectorDeleter> input(new_fvec(hop));
-    std::unique_ptr<fvec_t, VectorDeleter> found(new_fvec(1));
-    if (!detector || !input || !found) {
+    const std::vector<float> lows = LowPassed(mono, audio.sampleRate);
+
+    // Two of aubio's detectors: the high-frequency content of the whole sound
+    // (clicks, hats, snares), the energy of its lows (kicks).
+    std::vector<std::int64_t> positions, lowPositions;
+    const OnsetPass highs{&mono, audio.sampleRate, settings.onsetMethod, settings.windowSize, settings.hopSize,
+                          settings.threshold, settings.shortestGapSeconds, 0.0, 0.6};
+    PassOutcome outcome = FindOnsets(highs, progress, positions);
+    if (outcome == PassOutcome::Done) {
+        const std::vector<float> decimatedLows = Decimated(lows);
+        const OnsetPass lowPass{&decimatedLows, audio.sampleRate / kLowsDecimation, "energy", 256, 32, settings.lowsThreshold,
+                                settings.shortestGapSeconds, 0.6, 0.9};
+        outcome = FindOnsets(lowPass, progress, lowPositions);
+    }
+    if (outcome == PassOutcome::Cancelled) {
+        result.outcome = AudioOutcome::Cancelled;
+        return result;
+    }
+    if (outcome == PassOutcome::Refused) {
         result.message = QCoreApplication::translate("BeatDetection", "Метод поиска ударов «%1» не известен")
                              .arg(QString::fromStdString(settings.onsetMethod));
         return result;
     }
-    aubio_onset_set_threshold(detector.get(), smpl_t(settings.threshold));
-    aubio_onset_set_minioi_s(detector.get(), smpl_t(settings.shortestGapSeconds));
 
-    // aubio's onsets, as sample positions.
-    std::vector<std::int64_t> positions;
-    const auto frames = std::int64_t(mono.size());
-    const std::int64_t reportEvery = std::max<std::int64_t>(frames / 100, hop);
-    std::int64_t nextReport = 0;
-    for (std::int64_t at = 0; at < frames; at += hop) {
-        if (at >= nextReport) {
-            if (progress.cancelled()) {
-                result.outcome = AudioOutcome::Cancelled;
-                return result;
-            }
-            progress(0.9 * double(at) / double(frames));
-            nextReport += reportEvery;
-        }
-        const std::int64_t take = std::min<std::int64_t>(hop, frames - at);
-        std::copy_n(mono.data() + at, take, input->data);
-        std::fill(input->data + take, input->data + hop, 0.0f);
-        aubio_onset_do(detector.get(), input.get(), found.get());
-        if (found->data[0] != 0)
-            positions.push_back(std::int64_t(aubio_onset_get_last(detector.get())));
-    }
-    if (progress.cancelled()) {
-        result.outcome = AudioOutcome::Cancelled;
-        return result;
-    }
-
-    // Each moved to its rise and weighed; two that come to the same rise are one.
-    const std::vector<float> lows = LowPassed(mono, audio.sampleRate);
+    // Each moved to its rise (in the sound it was found in) and weighed; two
+    // that come to the same rise are one.
     const auto shortestGap = std::int64_t(settings.shortestGapSeconds * audio.sampleRate);
+    std::vector<std::int64_t> rises;
+    for (std::int64_t position : positions)
+        rises.push_back(RiseNear(mono, position, 4 * settings.hopSize, 128));
+    for (std::int64_t position : lowPositions)
+        rises.push_back(RiseNear(lows, position * kLowsDecimation, 4 * 32 * kLowsDecimation, 512));
+    std::sort(rises.begin(), rises.end());
     std::vector<WeightedOnset> onsets;
     std::int64_t previous = -shortestGap - 1;
-    for (std::int64_t position : positions) {
-        const std::int64_t rise = RiseNear(mono, position, 4 * settings.hopSize);
+    for (std::int64_t rise : rises) {
         if (rise - previous < shortestGap)
             continue;
         previous = rise;

@@ -1,9 +1,12 @@
 #pragma once
 // Onsets, beats and the tempo of a song.
 //
-// Onsets come from aubio's onset detector with the high-frequency-content
+// Onsets come from two of aubio's onset detectors: the high-frequency-content
 // method on 256-sample windows every 128 samples (aubio's own defaults miss most
-// clicks of a metronome), each moved to the rise of the sound it found. The
+// clicks of a metronome) for clicks, hats and snares, and the energy method on
+// the sound below 200 Hz, at an eighth of the sample rate, for kicks that the
+// highs of a hat or of noise hide from the first. Each onset is moved to the
+// rise of the sound it was found in. The
 // beats are ours: the tempo is the beat period whose onsets agree most (onsets
 // weighted by their low-frequency loudness, so a kick outweighs a hat), near
 // 120 BPM among periods that agree as well; then a tracker walks that period
@@ -22,6 +25,7 @@ struct BeatDetectionSettings {
     int windowSize = 256;       // samples of each analysis window
     int hopSize = 128;          // samples from one window to the next
     double threshold = 0.3;     // aubio's peak-picking threshold
+    double lowsThreshold = 1.5; // the same for the lows: noise there is no kick
     double shortestGapSeconds = 0.05; // onsets closer than this are one
     double slowestBpm = 60;
     double fastestBpm = 200;

@@ -42,17 +42,21 @@ TEST(BeatDetection, FindsTheBeatsAndTempoOfGeneratedSongs)
         const char* name;
         double fromBpm, toBpm, seconds, firstBeat;
         bool kickAndHat;
+        float hatLevel = 1, noise = 0;
     };
     const Case cases[] = {
         {"clicks at 120 BPM", 120, 120, 30, 0.5, false},
         {"kick and hat at 128 BPM", 128, 128, 30, 0.25, true},
         {"clicks from 100 to 140 BPM", 100, 140, 60, 0.4, false},
         {"kick and hat from 100 to 140 BPM", 100, 140, 60, 0.1, true},
+        {"a hat as loud as the kick, over noise", 128, 128, 30, 0.3, true, 1.8f, 0.05f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<double> truth = BeatTimes(c.fromBpm, c.toBpm, c.seconds, c.firstBeat);
-        const DecodedAudio song = ThroughAFile(c.kickAndHat ? KickAndHat(truth, c.seconds) : ClickTrack(truth, c.seconds));
+        DecodedAudio made = c.kickAndHat ? KickAndHat(truth, c.seconds, 44100, c.hatLevel) : ClickTrack(truth, c.seconds);
+        AddNoise(made, c.noise);
+        const DecodedAudio song = ThroughAFile(made);
         const DetectedBeats detected = DetectBeats(song);
         ASSERT_EQ(detected.outcome, AudioOutcome::Done);
         const BeatAnalysis& analysis = detected.analysis;

@@ -98,17 +98,32 @@ inline DecodedAudio ClickTrack(const std::vector<double>& beats, double seconds,
     return song;
 }
 
-// A kick on every beat and a hat, louder in the highs, half way between.
-inline DecodedAudio KickAndHat(const std::vector<double>& beats, double seconds, int sampleRate = 44100)
+// A kick on every beat and a hat, louder in the highs, half way between
+// (`hatLevel` times as loud as it comes).
+inline DecodedAudio KickAndHat(const std::vector<double>& beats, double seconds, int sampleRate = 44100,
+                               float hatLevel = 1)
 {
     DecodedAudio song = SilentSong(sampleRate, 2, seconds);
     const auto kick = Kick(sampleRate);
     for (std::size_t i = 0; i < beats.size(); ++i) {
         Mix(song, kick, beats[i]);
-        if (i + 1 < beats.size())
-            Mix(song, Hat(sampleRate, unsigned(i)), (beats[i] + beats[i + 1]) / 2);
+        if (i + 1 < beats.size()) {
+            auto hat = Hat(sampleRate, unsigned(i));
+            for (float& s : hat)
+                s *= hatLevel;
+            Mix(song, hat, (beats[i] + beats[i + 1]) / 2);
+        }
     }
     return song;
+}
+
+// Adds steady noise `level` loud (a room, a pad under the beat).
+inline void AddNoise(DecodedAudio& song, float level, unsigned seed = 11)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> noise(-level, level);
+    for (float& s : song.samples)
+        s += noise(random);
 }
 
 // Writes the song with libsndfile (16-bit WAV unless told otherwise).
