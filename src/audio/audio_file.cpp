@@ -24,7 +24,8 @@ QString Tr(const char* text)
 LoadedAudio Failure(const QString& path, const QString& why)
 {
     LoadedAudio result;
-    result.message = Tr("Не удалось прочитать звуковой файл «%1»: %2").arg(QFileInfo(path).fileName(), why);
+    result.message = Tr(QT_TRANSLATE_NOOP("AudioFile", "Не удалось прочитать звуковой файл «%1»: %2"))
+                         .arg(QFileInfo(path).fileName(), why);
     return result;
 }
 
@@ -50,18 +51,18 @@ void AskForLargePages(void* start, std::size_t bytes)
 LoadedAudio LoadAudioFile(const QString& path, const AudioProgress& progress)
 {
     if (!QFileInfo(path).isFile())
-        return Failure(path, Tr("файла нет"));
+        return Failure(path, Tr(QT_TRANSLATE_NOOP("AudioFile", "файла нет")));
     SF_INFO info{};
     std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open(QFile::encodeName(path).constData(), SFM_READ, &info));
     if (!file)
-        return Failure(path, Tr("это не WAV, AIFF, FLAC, Ogg Vorbis, Opus или MP3 (%1); "
-                                "другие форматы (AAC, M4A, WMA…) сначала преобразуйте в WAV или FLAC")
+        return Failure(path, Tr(QT_TRANSLATE_NOOP("AudioFile", "это не WAV, AIFF, FLAC, Ogg Vorbis, Opus или MP3 (%1); "
+                                                   "другие форматы (AAC, M4A, WMA…) сначала преобразуйте в WAV или FLAC"))
                                  .arg(QString::fromLocal8Bit(sf_strerror(nullptr))));
     if (info.channels <= 0 || info.samplerate <= 0)
-        return Failure(path, Tr("в нём нет ни одного канала"));
+        return Failure(path, Tr(QT_TRANSLATE_NOOP("AudioFile", "в нём нет ни одного канала")));
     const double longest = kLongestSongSeconds * info.samplerate;
     if (info.frames > longest)
-        return Failure(path, Tr("он длиннее четырёх часов"));
+        return Failure(path, Tr(QT_TRANSLATE_NOOP("AudioFile", "он длиннее четырёх часов")));
 
     // Floats between -1 and 1 whatever the file holds; integers are scaled.
     sf_command(file.get(), SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
@@ -93,17 +94,17 @@ LoadedAudio LoadAudioFile(const QString& path, const AudioProgress& progress)
             framesRead += got;
             // A file whose header understates its length still ends in bounds.
             if (framesRead > longest)
-                return Failure(path, Tr("он длиннее четырёх часов"));
+                return Failure(path, Tr(QT_TRANSLATE_NOOP("AudioFile", "он длиннее четырёх часов")));
             if (info.frames > 0)
                 progress(std::min(1.0, double(framesRead) / double(info.frames)));
         }
     } catch (const std::bad_alloc&) {
-        return Failure(path, Tr("не хватает памяти"));
+        return Failure(path, Tr(QT_TRANSLATE_NOOP("AudioFile", "не хватает памяти")));
     }
     if (sf_error(file.get()) != SF_ERR_NO_ERROR)
         return Failure(path, QString::fromLocal8Bit(sf_strerror(file.get())));
     if (audio.frameCount() == 0)
-        return Failure(path, Tr("в нём нет звука"));
+        return Failure(path, Tr(QT_TRANSLATE_NOOP("AudioFile", "в нём нет звука")));
     // Only a file that gave no length wastes room worth a copy.
     if (audio.samples.capacity() > audio.samples.size() * 5 / 4 + std::size_t(2 * kBlockFrames * info.channels))
         audio.samples.shrink_to_fit();
