@@ -9,6 +9,7 @@
 #include <sndfile.h>
 #include <sys/mman.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include <memory>
@@ -79,6 +80,8 @@ LoadedAudio LoadAudioFile(const QString& path, const AudioProgress& progress)
         // Each block is decoded into a small buffer that stays in the cache, summed
         // there, and then copied once to the song's memory.
         std::vector<float> block(std::size_t(kBlockFrames) * std::size_t(info.channels));
+        const int encoding = info.format & SF_FORMAT_SUBMASK;
+        const bool mayHoldNonNumbers = encoding == SF_FORMAT_FLOAT || encoding == SF_FORMAT_DOUBLE;
         std::int64_t framesRead = 0;
         for (;;) {
             if (progress.cancelled()) {
@@ -89,6 +92,13 @@ LoadedAudio LoadAudioFile(const QString& path, const AudioProgress& progress)
             const sf_count_t got = sf_readf_float(file.get(), block.data(), kBlockFrames);
             if (got <= 0)
                 break;
+            if (mayHoldNonNumbers) {
+                // A float file may hold NaN or infinities, which no drawing or
+                // analysis takes: they become silence.
+                for (float& sample : block)
+                    if (!std::isfinite(sample))
+                        sample = 0;
+            }
             waveform.add(block.data(), got);
             audio.samples.insert(audio.samples.end(), block.begin(), block.begin() + std::ptrdiff_t(got * info.channels));
             framesRead += got;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 namespace {
@@ -87,6 +88,26 @@ TEST(AudioFile, ReadsTheFormatsLibsndfileWrites)
         EXPECT_EQ(loaded.waveform.levels.front().maximum,
                   BuildWaveformSummary(loaded.audio).levels.front().maximum);
     }
+}
+
+// A float file may hold what is no number: it comes back as silence, and
+// the rest as it was.
+TEST(AudioFile, ReadsNonNumbersOfAFloatFileAsSilence)
+{
+    QTemporaryDir dir;
+    DecodedAudio song = NoiseSong(0.5);
+    song.samples[10] = std::numeric_limits<float>::quiet_NaN();
+    song.samples[11] = std::numeric_limits<float>::infinity();
+    song.samples[12] = -std::numeric_limits<float>::infinity();
+    song.samples[13] = 1.75f; // louder than full scale: kept
+    const QString path = dir.filePath("float.wav");
+    ASSERT_TRUE(WriteSong(path, song, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+    const LoadedAudio loaded = LoadAudioFile(path);
+    ASSERT_EQ(loaded.outcome, AudioOutcome::Done);
+    DecodedAudio expected = song;
+    expected.samples[10] = expected.samples[11] = expected.samples[12] = 0;
+    EXPECT_EQ(loaded.audio.samples, expected.samples);
+    EXPECT_EQ(loaded.waveform.levels.back().maximum.front(), 1.75f);
 }
 
 // Whatever libsndfile cannot read is refused with a message that names the file
