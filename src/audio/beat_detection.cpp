@@ -36,30 +36,30 @@ std::vector<float> Mono(const DecodedAudio& audio)
 // Where the sound aubio found near `around` begins: the step with the
 // greatest rise of energy (a window after against a window before), then the
 // first sample there that reaches a third of what follows.
-std::int64_t RiseNear(const std::vector<float>& mono, std::int64_t around, int reach, int kWindow)
+std::int64_t RiseNear(const std::vector<float>& signal, std::int64_t around, int reach, int window)
 {
-    const int kStep = kWindow / 8;
-    const auto n = std::int64_t(mono.size());
+    const int step = window / 8;
+    const auto n = std::int64_t(signal.size());
     const auto energy = [&](std::int64_t from, std::int64_t to) {
         double e = 0;
         for (std::int64_t i = std::max<std::int64_t>(from, 0); i < std::min(to, n); ++i)
-            e += double(mono[std::size_t(i)]) * mono[std::size_t(i)];
+            e += double(signal[std::size_t(i)]) * signal[std::size_t(i)];
         return e;
     };
     std::int64_t best = std::clamp<std::int64_t>(around, 0, n - 1);
     double bestRise = -1;
-    for (std::int64_t p = std::max<std::int64_t>(around - reach, 0); p <= std::min(around + reach, n - 1); p += kStep) {
-        const double rise = energy(p, p + kWindow) - energy(p - kWindow, p);
+    for (std::int64_t p = std::max<std::int64_t>(around - reach, 0); p <= std::min(around + reach, n - 1); p += step) {
+        const double rise = energy(p, p + window) - energy(p - window, p);
         if (rise > bestRise) {
             bestRise = rise;
             best = p;
         }
     }
     float peak = 0;
-    for (std::int64_t i = best; i < std::min(best + kWindow, n); ++i)
-        peak = std::max(peak, std::abs(mono[std::size_t(i)]));
-    for (std::int64_t i = std::max<std::int64_t>(best - kStep, 0); i < std::min(best + kWindow, n); ++i)
-        if (std::abs(mono[std::size_t(i)]) >= peak / 3)
+    for (std::int64_t i = best; i < std::min(best + window, n); ++i)
+        peak = std::max(peak, std::abs(signal[std::size_t(i)]));
+    for (std::int64_t i = std::max<std::int64_t>(best - step, 0); i < std::min(best + window, n); ++i)
+        if (std::abs(signal[std::size_t(i)]) >= peak / 3)
             return i;
     return best;
 }
@@ -140,15 +140,37 @@ PassOutcome FindOnsets(const OnsetPass& pass, const AudioProgress& progress, std
     return progress.cancelled() ? PassOutcome::Cancelled : PassOutcome::Done;
 }
 
-// The lows, every kLowsDecimation-th sample: a kick's onset is there when
-// the highs of a hat, a cymbal or noise hide it from the high-frequency content.
+// A power of two times kScaleOne, nearest the song's rate over 44.1 kHz.
+constexpr int kScaleOne = 16;
+int ScaleForRate(int sampleRate)
+{
+    const double octaves = std::round(std::log2(double(sampleRate) / 44100.0));
+    return int(std::clamp(kScaleOne * std::exp2(octaves), 1.0, 64.0 * kScaleOne));
+}
+
+// The lows at 44.1 kHz, every kLowsDecimation-th sample (as long in time at
+// other rates): a kick's onset is there when the highs of a hat, a cymbal or
+// noise hide it from the high-frequency content.
 constexpr int kLowsDecimation = 8;
 
-std::vector<float> Decimated(const std::vector<float>& lows)
+// Every `step` samples averaged into one.
+std::vector<float> Averaged(const std::vector<float>& signal, int step)
 {
-    std::vector<float> result(lows.size() / kLowsDecimation);
+    std::vector<float> result(signal.size() / std::size_t(step));
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        float sum = 0;
+        for (int k = 0; k < step; ++k)
+            sum += signal[i * std::size_t(step) + std::size_t(k)];
+        result[i] = sum / float(step);
+    }
+    return result;
+}
+
+std::vector<float> Decimated(const std::vector<float>& lows, int step)
+{
+    std::vector<float> result(lows.size() / std::size_t(step));
     for (std::size_t i = 0; i < result.size(); ++i)
-        result[i] = lows[i * kLowsDecimation];
+        result[i] = lows[i * std::size_t(step)];
     return result;
 }
 
@@ -180,14 +202,27 @@ DetectedBeats DetectBeats(const DecodedAudio& audio, const AudioProgress& progre
     const std::vector<float> lows = LowPassed(mono, audio.sampleRate);
 
     // Two of aubio's detectors: the high-frequency content of the whole sound
-    // (clicks, hats, snares), the energy of its lows (kicks).
+    // (clicks, hats, snares), the energy of its lows (kicks). Above 88.2 kHz
+    // the highs are heard at half the rate or less, where music still has them
+    // and noise no longer outweighs it.
+    int highsStep = 1;
+    while (audio.sampleRate / highsStep >= 88200 * 9 / 10)
+        highsStep *= 2;
+    const std::vector<float> highsAtRate = highsStep > 1 ? Averaged(mono, highsStep) : std::vector<float>{};
+    const std::vector<float>& heard = highsStep > 1 ? highsAtRate : mono;
+    const int heardRate = audio.sampleRate / highsStep;
+    // The windows are for 44.1 kHz: as long in time at another rate (in powers of two).
+    const int scale = ScaleForRate(heardRate);
+    const int window = std::max(settings.windowSize * scale / kScaleOne, 32);
+    const int hop = std::max(settings.hopSize * scale / kScaleOne, 16);
+    const int decimation = std::max(kLowsDecimation * ScaleForRate(audio.sampleRate) / kScaleOne, 1);
     std::vector<std::int64_t> positions, lowPositions;
-    const OnsetPass highs{&mono, audio.sampleRate, settings.onsetMethod, settings.windowSize, settings.hopSize,
+    const OnsetPass highs{&heard, heardRate, settings.onsetMethod, window, hop,
                           settings.threshold, settings.shortestGapSeconds, 0.0, 0.6};
     PassOutcome outcome = FindOnsets(highs, progress, positions);
     if (outcome == PassOutcome::Done) {
-        const std::vector<float> decimatedLows = Decimated(lows);
-        const OnsetPass lowPass{&decimatedLows, audio.sampleRate / kLowsDecimation, "energy", 256, 32, settings.lowsThreshold,
+        const std::vector<float> decimatedLows = Decimated(lows, decimation);
+        const OnsetPass lowPass{&decimatedLows, audio.sampleRate / decimation, "energy", 256, 32, settings.lowsThreshold,
                                 settings.shortestGapSeconds, 0.6, 0.9};
         outcome = FindOnsets(lowPass, progress, lowPositions);
     }
@@ -206,9 +241,10 @@ DetectedBeats DetectBeats(const DecodedAudio& audio, const AudioProgress& progre
     const auto shortestGap = std::int64_t(settings.shortestGapSeconds * audio.sampleRate);
     std::vector<std::int64_t> rises;
     for (std::int64_t position : positions)
-        rises.push_back(RiseNear(mono, position, 4 * settings.hopSize, 128));
+        rises.push_back(RiseNear(mono, position * highsStep, 4 * hop * highsStep,
+                                 std::max(128 * scale / kScaleOne, 16) * highsStep));
     for (std::int64_t position : lowPositions)
-        rises.push_back(RiseNear(lows, position * kLowsDecimation, 4 * 32 * kLowsDecimation, 512));
+        rises.push_back(RiseNear(lows, position * decimation, 4 * 32 * decimation, 64 * decimation));
     std::sort(rises.begin(), rises.end());
     std::vector<WeightedOnset> onsets;
     std::int64_t previous = -shortestGap - 1;

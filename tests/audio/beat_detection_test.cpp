@@ -146,3 +146,46 @@ TEST(BeatDetection, RunsInTheBackgroundWithProgressAndCancel)
     EXPECT_EQ(silent.analysis.bpm, 0);
     EXPECT_EQ(DetectBeats(DecodedAudio{}).outcome, AudioOutcome::Failed);
 }
+
+// Songs of every shape: whatever is found lies inside the song, in order.
+TEST(BeatDetection, AnySongGivesOrderedBeatsInsideIt)
+{
+    struct Case { const char* name; int rate, channels; double seconds; float noise; bool clicks; };
+    const Case cases[] = {
+        {"one sample", 44100, 2, 1.0 / 44100, 0.5f, false},
+        {"shorter than a window", 44100, 1, 0.004, 0.5f, false},
+        {"loud noise", 44100, 2, 5, 0.9f, false},
+        {"clicks at 8 kHz, mono", 8000, 1, 10, 0, true},
+        {"clicks at 192 kHz, six channels", 192000, 6, 5, 0.01f, true},
+        {"full-scale clicks clipped", 48000, 2, 10, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodedAudio song = c.clicks ? ClickTrack(BeatTimes(120, 120, c.seconds, 0.3), c.seconds, c.rate)
+                                     : SilentSong(c.rate, 2, c.seconds);
+        if (song.channels != c.channels) {
+            DecodedAudio reshaped = SilentSong(c.rate, c.channels, c.seconds);
+            for (std::int64_t f = 0; f < reshaped.frameCount() && f < song.frameCount(); ++f)
+                for (int ch = 0; ch < c.channels; ++ch)
+                    reshaped.samples[std::size_t(f * c.channels + ch)] = song.samples[std::size_t(f * song.channels)];
+            song = std::move(reshaped);
+        }
+        AddNoise(song, c.noise);
+        if (std::string(c.name).find("clipped") != std::string::npos)
+            for (float& s : song.samples)
+                s = std::clamp(s * 10, -1.0f, 1.0f);
+        const DetectedBeats detected = DetectBeats(song);
+        ASSERT_EQ(detected.outcome, AudioOutcome::Done);
+        for (const auto* times : {&detected.analysis.onsets, &detected.analysis.beats}) {
+            EXPECT_TRUE(std::is_sorted(times->begin(), times->end()));
+            if (!times->empty()) {
+                EXPECT_GE(times->front(), 0.0);
+                EXPECT_LE(times->back(), song.seconds() + 1.0);
+            }
+        }
+        if (c.clicks) {
+            EXPECT_NEAR(detected.analysis.bpm, 120, 0.5);
+            EXPECT_EQ(detected.analysis.beats.size(), BeatTimes(120, 120, c.seconds, 0.3).size());
+        }
+    }
+}
