@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -218,14 +219,19 @@ DetectedBeats DetectBeats(const DecodedAudio& audio, const AudioProgress& progre
     const int decimation = std::max(kLowsDecimation * ScaleForRate(audio.sampleRate) / kScaleOne, 1);
     std::vector<std::int64_t> positions, lowPositions;
     const OnsetPass highs{&heard, heardRate, settings.onsetMethod, window, hop,
-                          settings.threshold, settings.shortestGapSeconds, 0.0, 0.6};
+                          settings.threshold, settings.shortestGapSeconds, 0.0, 0.9};
+    // The two passes side by side; only the longer one, the highs, reports progress.
+    const std::vector<float> decimatedLows = Decimated(lows, decimation);
+    const OnsetPass lowPass{&decimatedLows, audio.sampleRate / decimation, "energy", 256, 32, settings.lowsThreshold,
+                            settings.shortestGapSeconds, 0.0, 0.0};
+    AudioProgress silent;
+    silent.cancel = progress.cancel;
+    PassOutcome lowOutcome = PassOutcome::Done;
+    std::thread lowThread([&] { lowOutcome = FindOnsets(lowPass, silent, lowPositions); });
     PassOutcome outcome = FindOnsets(highs, progress, positions);
-    if (outcome == PassOutcome::Done) {
-        const std::vector<float> decimatedLows = Decimated(lows, decimation);
-        const OnsetPass lowPass{&decimatedLows, audio.sampleRate / decimation, "energy", 256, 32, settings.lowsThreshold,
-                                settings.shortestGapSeconds, 0.6, 0.9};
-        outcome = FindOnsets(lowPass, progress, lowPositions);
-    }
+    lowThread.join();
+    if (outcome == PassOutcome::Done)
+        outcome = lowOutcome;
     if (outcome == PassOutcome::Cancelled) {
         result.outcome = AudioOutcome::Cancelled;
         return result;
