@@ -2,7 +2,8 @@
 // A piece of work on a song in a thread of its own (decoding, beats), with its
 // progress and a cancel, for a window to show and to stop. No Qt event loop is
 // needed: the window polls progress() or is told through onFinished, which runs
-// on the worker thread (a window passes it on with a queued call).
+// on the worker thread (a window passes it on with a queued call; onFinished
+// itself must neither take() nor destroy the job, which waits for that thread).
 #include "audio/audio_progress.h"
 
 #include <atomic>
