@@ -6,6 +6,7 @@
 #include "audio/beat_detection.h"
 #include "audio/generated_songs.h"
 #include "audio/waveform_builder.h"
+#include "audio/waveform_pixels.h"
 
 #include "bench_common.h"
 
@@ -93,6 +94,19 @@ void BM_SongWaveformSummary(benchmark::State& state)
     Against(state, "BM_SongPlainDecode_Wav");
 }
 BENCHMARK(BM_SongWaveformSummary)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The extremes of 1920 pixel columns at a zoom (frames a pixel), from the
+// summary and, zoomed in past its finest level, from the samples: a small share
+// of a timeline's 4 ms a frame.
+void BM_SongWaveformPixels1920(benchmark::State& state)
+{
+    const DecodedAudio& song = Song();
+    static const WaveformSummary summary = BuildWaveformSummary(song);
+    const double zoom = double(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PixelsOf(summary, double(song.frameCount()) / 3, zoom, 1920, &song).maximum.data());
+}
+BENCHMARK(BM_SongWaveformPixels1920)->Arg(4)->Arg(100)->Arg(6890)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_SongAubioTempoTool(benchmark::State& state)
 {
