@@ -189,3 +189,24 @@ TEST(BeatDetection, AnySongGivesOrderedBeatsInsideIt)
         }
     }
 }
+
+// A lossy file keeps its beats where they were: the decoder's delay is taken
+// off (libsndfile's own converter makes the MP3 and the Ogg Vorbis).
+TEST(BeatDetection, FindsTheBeatsOfALossyFileWhereTheyWere)
+{
+    QTemporaryDir dir;
+    const std::vector<double> truth = BeatTimes(128, 128, 20, 0.37);
+    const QString wav = dir.filePath("song.wav");
+    ASSERT_TRUE(WriteSong(wav, KickAndHat(truth, 20)));
+    for (const char* name : {"song.mp3", "song.ogg"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(name);
+        ASSERT_EQ(QProcess::execute("sndfile-convert", {wav, path}), 0);
+        const DetectedBeats detected = DetectBeats(LoadAudioFile(path).audio);
+        ASSERT_EQ(detected.outcome, AudioOutcome::Done);
+        ASSERT_EQ(detected.analysis.beats.size(), truth.size());
+        for (std::size_t i = 0; i < truth.size(); ++i)
+            EXPECT_NEAR(detected.analysis.beats[i], truth[i], 0.005) << i;
+        EXPECT_NEAR(detected.analysis.bpm, 128, 0.5);
+    }
+}
