@@ -9,9 +9,10 @@
 // rise of the sound it was found in. The
 // beats are ours: the tempo is the beat period whose onsets agree most (onsets
 // weighted by their low-frequency loudness, so a kick outweighs a hat), near
-// 120 BPM among periods that agree as well; then a tracker walks that period
-// through the onsets, following a tempo that moves, from the start that
-// gathers the loudest onsets.
+// 120 BPM among periods that agree as well, in the loudest 12 seconds of the
+// song; then a tracker walks that period through the onsets from there, forwards
+// and backwards, following a tempo that moves, from the start that gathers the
+// loudest onsets.
 #include "audio/audio_progress.h"
 #include "audio/decoded_audio.h"
 
@@ -30,7 +31,7 @@ struct BeatDetectionSettings {
     double slowestBpm = 60;
     double fastestBpm = 200;
     double likeliestBpm = 120;  // of tempi that fit the onsets equally, the one nearest this
-    double tempoFromFirstSeconds = 12; // the tempo to start from is taken from this much of the song
+    double tempoWindowSeconds = 12; // the tempo to start from is taken from the loudest this much of the song
 };
 
 struct BeatAnalysis {

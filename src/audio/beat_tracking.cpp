@@ -27,6 +27,7 @@ Chain Track(const std::vector<WeightedOnset>& onsets, std::size_t start, double 
     chain.score = onsets[start].weight;
     double lastCaught = beat;
     int sinceCaught = 0;
+    std::size_t caughtBeats = 1; // the beats up to the last that an onset caught
     std::size_t next = start + 1;
     const double end = onsets.back().seconds + kPastTheEndShare * period;
     while (beat + period <= end) {
@@ -53,27 +54,39 @@ Chain Track(const std::vector<WeightedOnset>& onsets, std::size_t start, double 
             lastCaught = beat;
             sinceCaught = 0;
             next = best + 1;
+            caughtBeats = chain.beats.size() + 1;
         } else {
             beat = predicted;
         }
         chain.beats.push_back(beat);
     }
+    // Through a gap the beats go on; after the last onset caught, nothing says so.
+    chain.beats.resize(caughtBeats);
     return chain;
 }
 
 } // namespace
 
-double EstimateBeatPeriod(const std::vector<WeightedOnset>& onsets, const BeatDetectionSettings& settings)
+TempoEstimate EstimateBeatPeriod(const std::vector<WeightedOnset>& onsets, const BeatDetectionSettings& settings)
 {
     if (onsets.size() < 3)
-        return 0;
+        return {};
     const double shortest = 60.0 / settings.fastestBpm;
     const double longest = 60.0 / settings.slowestBpm;
-    const double until = onsets.front().seconds + settings.tempoFromFirstSeconds;
-    std::size_t count = 0;
-    while (count < onsets.size() && onsets[count].seconds <= until)
-        ++count;
-    count = std::max<std::size_t>(count, std::min<std::size_t>(onsets.size(), 8));
+    // The stretch of the song whose onsets weigh most (the first of equals).
+    std::size_t from = 0, count = 0;
+    double bestWeight = -1, weight = 0;
+    for (std::size_t first = 0, end = 0; first < onsets.size(); weight -= onsets[first].weight, ++first) {
+        while (end < onsets.size() && onsets[end].seconds <= onsets[first].seconds + settings.tempoWindowSeconds)
+            weight += onsets[end++].weight;
+        if (weight > bestWeight) {
+            bestWeight = weight;
+            from = first;
+            count = end - first;
+        }
+    }
+    count = std::max<std::size_t>(count, std::min<std::size_t>(onsets.size() - from, 8));
+    const WeightedOnset* window = onsets.data() + from;
 
     // Agreement at each period, 1 ms apart: every pair of onsets that far apart
     // adds the product of their weights, blurred by a few milliseconds.
@@ -83,14 +96,14 @@ double EstimateBeatPeriod(const std::vector<WeightedOnset>& onsets, const BeatDe
     std::vector<double> agreement(std::size_t(steps), 0.0);
     for (std::size_t i = 0; i < count; ++i)
         for (std::size_t j = i + 1; j < count; ++j) {
-            const double lag = onsets[j].seconds - onsets[i].seconds;
+            const double lag = window[j].seconds - window[i].seconds;
             if (lag > longest + 3 * kBlur)
                 break;
-            const double weight = onsets[i].weight * onsets[j].weight;
+            const double pairWeight = window[i].weight * window[j].weight;
             const int centre = int(std::lround((lag - shortest) / kStep));
             for (int k = std::max(0, centre - 12); k <= std::min(steps - 1, centre + 12); ++k) {
                 const double off = (shortest + k * kStep - lag) / kBlur;
-                agreement[std::size_t(k)] += weight * std::exp(-0.5 * off * off);
+                agreement[std::size_t(k)] += pairWeight * std::exp(-0.5 * off * off);
             }
         }
     // Periods twice or half as long agree as well: prefer the likeliest tempo.
@@ -105,34 +118,45 @@ double EstimateBeatPeriod(const std::vector<WeightedOnset>& onsets, const BeatDe
             bestPeriod = period;
         }
     }
-    return bestPeriod;
+    return {bestPeriod, window[0].seconds};
 }
 
-std::vector<double> TrackBeats(const std::vector<WeightedOnset>& onsets, double period)
+std::vector<double> TrackBeats(const std::vector<WeightedOnset>& onsets, const TempoEstimate& tempo)
 {
+    const double period = tempo.period;
     if (onsets.empty() || period <= 0)
         return {};
-    // Start from each onset of the first two periods: the start whose beats
-    // catch the loudest onsets wins (the kicks, not the hats between them).
+    // Backwards is forwards through the onsets mirrored in time.
+    std::vector<WeightedOnset> mirrored(onsets.rbegin(), onsets.rend());
+    for (WeightedOnset& onset : mirrored)
+        onset.seconds = -onset.seconds;
+    // Start from each onset of the first two periods of the stretch the tempo
+    // came from: the start whose beats catch the loudest onsets wins (the
+    // kicks, not the hats between them).
     Chain best;
-    const double startsUntil = onsets.front().seconds + 2 * period;
-    for (std::size_t start = 0; start < onsets.size() && onsets[start].seconds < startsUntil; ++start) {
-        Chain chain = Track(onsets, start, period);
-        if (chain.score > best.score)
-            best = std::move(chain);
+    std::vector<double> bestBackwards;
+    double bestScore = -1;
+    const std::size_t n = onsets.size();
+    for (std::size_t start = 0; start < n && onsets[start].seconds < tempo.fromSeconds + 2 * period; ++start) {
+        if (onsets[start].seconds < tempo.fromSeconds)
+            continue;
+        Chain forwards = Track(onsets, start, period);
+        Chain backwards = Track(mirrored, n - 1 - start, period);
+        const double score = forwards.score + backwards.score - onsets[start].weight;
+        if (score > bestScore) {
+            bestScore = score;
+            best = std::move(forwards);
+            bestBackwards = std::move(backwards.beats);
+        }
     }
-    // A beat before the winning start, caught by an onset there, joins it.
-    for (;;) {
-        const double first = best.beats.front();
-        const double predicted = first - period;
-        auto near = std::min_element(onsets.begin(), onsets.end(), [&](const WeightedOnset& a, const WeightedOnset& b) {
-            return std::abs(a.seconds - predicted) < std::abs(b.seconds - predicted);
-        });
-        if (std::abs(near->seconds - predicted) > kCatchShare * period || near->seconds >= first)
-            break;
-        best.beats.insert(best.beats.begin(), near->seconds);
-    }
-    return best.beats;
+    std::vector<double> beats;
+    for (std::size_t i = bestBackwards.size(); i-- > 1;) // its first is the start, which forwards has
+        if (-bestBackwards[i] >= 0)
+            beats.push_back(-bestBackwards[i]);
+    for (double beat : best.beats)
+        if (beat >= 0)
+            beats.push_back(beat);
+    return beats;
 }
 
 double FittedTempo(const std::vector<double>& beats, std::size_t from, std::size_t to)

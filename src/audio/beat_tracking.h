@@ -10,12 +10,18 @@ struct WeightedOnset {
     double weight = 0; // how loud, in the lows most of all
 };
 
-// The beat period (seconds) the onsets of the first `settings.tempoFromFirstSeconds`
-// agree on most; 0 with fewer than three onsets.
-double EstimateBeatPeriod(const std::vector<WeightedOnset>& onsets, const BeatDetectionSettings& settings);
+struct TempoEstimate {
+    double period = 0;      // seconds a beat; 0 with fewer than three onsets
+    double fromSeconds = 0; // where the stretch of song it was found in begins
+};
 
-// Beats from `period` on, each on an onset where one is near, between them where not.
-std::vector<double> TrackBeats(const std::vector<WeightedOnset>& onsets, double period);
+// The beat period the onsets of the loudest `settings.tempoWindowSeconds` of
+// the song agree on most.
+TempoEstimate EstimateBeatPeriod(const std::vector<WeightedOnset>& onsets, const BeatDetectionSettings& settings);
+
+// Beats from that stretch forwards and backwards, each on an onset where one
+// is near, between them where not; none below 0.
+std::vector<double> TrackBeats(const std::vector<WeightedOnset>& onsets, const TempoEstimate& tempo);
 
 // The tempo (BPM) of beats [from, to): the slope of their times fitted to a line.
 double FittedTempo(const std::vector<double>& beats, std::size_t from, std::size_t to);

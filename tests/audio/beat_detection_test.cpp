@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -83,6 +84,34 @@ TEST(BeatDetection, FindsTheBeatsAndTempoOfGeneratedSongs)
         EXPECT_NEAR(double(analysis.onsets.size()), double(truth.size() * (c.kickAndHat ? 2 : 1) - (c.kickAndHat ? 1 : 0)),
                     2.0);
     }
+}
+
+// A song that begins with a few quiet, irregular sounds and then the beat:
+// the tempo comes from the beat, and beats are followed back to where it begins.
+TEST(BeatDetection, TakesTheTempoFromTheBeatNotFromAnIntro)
+{
+    const double intro = 20, seconds = 50;
+    std::vector<double> truth = BeatTimes(128, 128, seconds - intro, 0.0);
+    for (double& t : truth)
+        t += intro;
+    DecodedAudio song = KickAndHat(truth, seconds);
+    std::mt19937 random(4);
+    std::uniform_real_distribution<double> when(0.2, intro - 0.5);
+    auto quiet = Click(44100);
+    for (float& s : quiet)
+        s *= 0.3f;
+    for (int i = 0; i < 25; ++i)
+        Mix(song, quiet, when(random));
+    const DetectedBeats detected = DetectBeats(ThroughAFile(song));
+    ASSERT_EQ(detected.outcome, AudioOutcome::Done);
+    const BeatAnalysis& analysis = detected.analysis;
+    for (double beat : truth)
+        EXPECT_LT(Nearest(analysis.beats, beat), 0.020) << beat;
+    for (double beat : analysis.beats)
+        if (beat > intro - 0.1) {
+            EXPECT_LT(Nearest(truth, beat), 0.020) << beat;
+        }
+    EXPECT_NEAR(analysis.tempoAt(35), 128, 0.5);
 }
 
 // The onsets are aubio's: its own command-line tool, with the same method,
