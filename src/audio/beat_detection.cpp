@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -227,9 +228,15 @@ DetectedBeats DetectBeats(const DecodedAudio& audio, const AudioProgress& progre
     AudioProgress silent;
     silent.cancel = progress.cancel;
     PassOutcome lowOutcome = PassOutcome::Done;
-    std::thread lowThread([&] { lowOutcome = FindOnsets(lowPass, silent, lowPositions); });
+    std::thread lowThread;
+    try {
+        lowThread = std::thread([&] { lowOutcome = FindOnsets(lowPass, silent, lowPositions); });
+    } catch (const std::system_error&) {
+        lowOutcome = FindOnsets(lowPass, silent, lowPositions); // no thread to be had: one after the other
+    }
     PassOutcome outcome = FindOnsets(highs, progress, positions);
-    lowThread.join();
+    if (lowThread.joinable())
+        lowThread.join();
     if (outcome == PassOutcome::Done)
         outcome = lowOutcome;
     if (outcome == PassOutcome::Cancelled) {
