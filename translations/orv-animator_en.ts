@@ -145,6 +145,33 @@
     </message>
 </context>
 <context>
+    <name>HeliosDriver</name>
+    <message>
+        <source>Связь с ЦАП Helios потеряна: %1</source>
+        <translation>Lost the link to the Helios DAC: %1</translation>
+    </message>
+    <message>
+        <source>ЦАП Helios не ответил на запрос версии</source>
+        <translation>The Helios DAC did not answer the version request</translation>
+    </message>
+    <message>
+        <source>ЦАП Helios не принимает кадры</source>
+        <translation>The Helios DAC takes no frames</translation>
+    </message>
+    <message>
+        <source>ЦАП Helios не открыт</source>
+        <translation>The Helios DAC is not open</translation>
+    </message>
+    <message>
+        <source>ЦАП Helios: кадр не собран</source>
+        <translation>Helios DAC: the frame could not be made</translation>
+    </message>
+    <message>
+        <source>кадров: %1, прошивка %2</source>
+        <translation>frames: %1, firmware %2</translation>
+    </message>
+</context>
+<context>
     <name>IdnDriver</name>
     <message>
         <source>Нет сокета UDP</source>
@@ -207,6 +234,52 @@
     <message>
         <source>%1 точек в секунду, пропуски: %2 точек</source>
         <translation>%1 points a second, dropouts: %2 points</translation>
+    </message>
+</context>
+<context>
+    <name>LaserCubeDriver</name>
+    <message>
+        <source>Связь с LaserCube потеряна: нет ответа %1 с</source>
+        <translation>Lost the link to the LaserCube: no answer for %1 s</translation>
+    </message>
+    <message>
+        <source>Не открыть сокет UDP для LaserCube</source>
+        <translation>Cannot open a UDP socket for the LaserCube</translation>
+    </message>
+    <message>
+        <source>LaserCube не отвечает</source>
+        <translation>The LaserCube does not answer</translation>
+    </message>
+    <message>
+        <source>LaserCube не открыт</source>
+        <translation>The LaserCube is not open</translation>
+    </message>
+    <message>
+        <source>Связь с LaserCube потеряна: %1</source>
+        <translation>Lost the link to the LaserCube: %1</translation>
+    </message>
+    <message>
+        <source>в буфере ≈ %1 из %2, ответов: %3</source>
+        <translation>in the buffer ≈ %1 of %2, replies: %3</translation>
+    </message>
+</context>
+<context>
+    <name>LaserDockDriver</name>
+    <message>
+        <source>Связь с LaserDock потеряна: %1</source>
+        <translation>Lost the link to the LaserDock: %1</translation>
+    </message>
+    <message>
+        <source>LaserDock ответил не на ту команду</source>
+        <translation>The LaserDock answered another command</translation>
+    </message>
+    <message>
+        <source>LaserDock не открыт</source>
+        <translation>The LaserDock is not open</translation>
+    </message>
+    <message>
+        <source>свободно в буфере: %1 из %2</source>
+        <translation>free in the buffer: %1 of %2</translation>
     </message>
 </context>
 <context>
@@ -505,6 +578,41 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
     <message>
         <source>; ничего не записано</source>
         <translation>; nothing written</translation>
+    </message>
+</context>
+<context>
+    <name>ShowClock</name>
+    <message>
+        <source>Сервер JACK не запущен</source>
+        <translation>The JACK server is not running</translation>
+    </message>
+    <message>
+        <source>Песня записана с частотой %1 Гц, сервер JACK работает на %2 Гц: песня пересчитана на частоту сервера</source>
+        <translation>The song is recorded at %1 Hz and the JACK server runs at %2 Hz: the song was resampled to the server&apos;s rate</translation>
+    </message>
+    <message>
+        <source>JACK не даёт порт для звука</source>
+        <translation>JACK gives no port for the sound</translation>
+    </message>
+    <message>
+        <source>JACK не запускает клиента</source>
+        <translation>JACK does not start the client</translation>
+    </message>
+    <message>
+        <source>JACK не даёт порт для тайм-кода</source>
+        <translation>JACK gives no port for the timecode</translation>
+    </message>
+    <message>
+        <source>Не удалось подключить %1 к входу тайм-кода</source>
+        <translation>Could not connect %1 to the timecode input</translation>
+    </message>
+    <message>
+        <source>%1: показ идёт без звука по системным часам</source>
+        <translation>%1: the show plays silently from the system clock</translation>
+    </message>
+    <message>
+        <source>системные часы</source>
+        <translation>system clock</translation>
     </message>
 </context>
 <context>
@@ -1886,6 +1994,33 @@ the JACK settings apply from the next arming</translation>
     <message>
         <source>Иммитация лазера</source>
         <translation>Laser simulator</translation>
+    </message>
+</context>
+<context>
+    <name>UsbTransport</name>
+    <message>
+        <source>устройство не отвечает</source>
+        <translation>the device does not answer</translation>
+    </message>
+    <message>
+        <source>устройство отключено</source>
+        <translation>the device was unplugged</translation>
+    </message>
+    <message>
+        <source>нет прав на устройство (правило udev)</source>
+        <translation>no permission for the device (udev rule)</translation>
+    </message>
+    <message>
+        <source>устройство занято другой программой</source>
+        <translation>the device is in use by another program</translation>
+    </message>
+    <message>
+        <source>ошибка USB: %1</source>
+        <translation>USB error: %1</translation>
+    </message>
+    <message>
+        <source>USB недоступен (libusb не запустился)</source>
+        <translation>USB is not available (libusb did not start)</translation>
     </message>
 </context>
 <context>
