@@ -37,6 +37,48 @@
     </message>
 </context>
 <context>
+    <name>AudioFile</name>
+    <message>
+        <source>Не удалось прочитать звуковой файл «%1»: %2</source>
+        <translation>Cannot read the sound file “%1”: %2</translation>
+    </message>
+    <message>
+        <source>файла нет</source>
+        <translation>there is no such file</translation>
+    </message>
+    <message>
+        <source>это не WAV, AIFF, FLAC, Ogg Vorbis, Opus или MP3 (%1); другие форматы (AAC, M4A, WMA…) сначала преобразуйте в WAV или FLAC</source>
+        <translation>it is not WAV, AIFF, FLAC, Ogg Vorbis, Opus or MP3 (%1); convert other formats (AAC, M4A, WMA…) to WAV or FLAC first</translation>
+    </message>
+    <message>
+        <source>в нём нет ни одного канала</source>
+        <translation>it has no channel</translation>
+    </message>
+    <message>
+        <source>он длиннее четырёх часов</source>
+        <translation>it is longer than four hours</translation>
+    </message>
+    <message>
+        <source>не хватает памяти</source>
+        <translation>there is not enough memory</translation>
+    </message>
+    <message>
+        <source>в нём нет звука</source>
+        <translation>it holds no sound</translation>
+    </message>
+</context>
+<context>
+    <name>BeatDetection</name>
+    <message>
+        <source>Нет звука, в котором искать удары</source>
+        <translation>There is no sound to find beats in</translation>
+    </message>
+    <message>
+        <source>Метод поиска ударов «%1» не известен</source>
+        <translation>The beat detection method “%1” is unknown</translation>
+    </message>
+</context>
+<context>
     <name>Dialogs</name>
     <message>
         <source>Все файлы (*)</source>
