@@ -26,11 +26,6 @@ int NameIndex(const char* const (&names)[N], const QString& name)
     return -1;
 }
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CueGrid", text);
-}
-
 QJsonObject CueToJson(const Cue& c)
 {
     QJsonObject o;
@@ -186,19 +181,19 @@ bool ReadCueSheet(const QByteArray& bytes, CueSheet* sheet, QString* why)
         return false;
     };
     if (bytes.size() > MaxCueFileBytes)
-        return refuse(Tr("Файл пульта слишком велик"));
+        return refuse(QCoreApplication::translate("CueGrid", "Файл пульта слишком велик"));
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return refuse(Tr("Это не файл пульта: %1").arg(error.errorString()));
+        return refuse(QCoreApplication::translate("CueGrid", "Это не файл пульта: %1").arg(error.errorString()));
     const QJsonObject root = doc.object();
     if (root[QStringLiteral("format")].toString() != QLatin1String(FormatName))
-        return refuse(Tr("Это не файл пульта"));
+        return refuse(QCoreApplication::translate("CueGrid", "Это не файл пульта"));
     int version = 0;
     if (!WholeIn(root[QStringLiteral("version")], 1, 1000000, &version))
-        return refuse(Tr("Файл пульта без версии"));
+        return refuse(QCoreApplication::translate("CueGrid", "Файл пульта без версии"));
     if (version > CueFileVersion)
-        return refuse(Tr("Файл пульта версии %1 записан более новой программой (эта читает версию %2)")
+        return refuse(QCoreApplication::translate("CueGrid", "Файл пульта версии %1 записан более новой программой (эта читает версию %2)")
                           .arg(version)
                           .arg(CueFileVersion));
     CueSheet read;
@@ -206,18 +201,18 @@ bool ReadCueSheet(const QByteArray& bytes, CueSheet* sheet, QString* why)
         const QJsonObject po = pv.toObject();
         int page = 0;
         if (!WholeIn(po[QStringLiteral("page")], 1, CuePageCount, &page))
-            return refuse(Tr("В файле пульта страница вне пульта (есть страницы 1 .. %1)").arg(CuePageCount));
+            return refuse(QCoreApplication::translate("CueGrid", "В файле пульта страница вне пульта (есть страницы 1 .. %1)").arg(CuePageCount));
         read.pages[size_t(page - 1)].name = po[QStringLiteral("name")].toString();
         for (const QJsonValue& cv : po[QStringLiteral("pads")].toArray()) {
             const QJsonObject co = cv.toObject();
             int pad = 0;
             if (!WholeIn(co[QStringLiteral("pad")], 1, CuePadCount, &pad))
-                return refuse(Tr("В файле пульта кнопка вне страницы %1 (есть кнопки 1 .. %2)")
+                return refuse(QCoreApplication::translate("CueGrid", "В файле пульта кнопка вне страницы %1 (есть кнопки 1 .. %2)")
                                   .arg(page)
                                   .arg(CuePadCount));
             Cue cue;
             if (!CueFromJson(co, &cue))
-                return refuse(Tr("В файле пульта неверная кнопка %1 на странице %2").arg(pad).arg(page));
+                return refuse(QCoreApplication::translate("CueGrid", "В файле пульта неверная кнопка %1 на странице %2").arg(pad).arg(page));
             *read.pad(page, pad) = std::move(cue);
         }
     }

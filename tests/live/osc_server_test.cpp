@@ -195,6 +195,7 @@ TEST_F(OscServerTest, BadMessagesAreCountedAndAnsweredWithNothing)
     WaitForMessages(1);
     Tick();
     ASSERT_TRUE(dump.heard(QStringLiteral("/orv/subscribed")));
+    ASSERT_TRUE(dump.heard(QStringLiteral("/orv/output/master i 100"))); // the last of the state sent on subscribing
     const QString before = dump.lines();
 
     const QStringList bad[] = {
@@ -237,7 +238,7 @@ TEST_F(OscServerTest, BadMessagesAreCountedAndAnsweredWithNothing)
     EXPECT_EQ(Osc().counters().messages, 1u);
     EXPECT_TRUE(Cues().litPads().empty());
     QThread::msleep(100);
-    EXPECT_EQ(dump.lines(), before); // no answer to any of them
+    EXPECT_EQ(dump.lines().toStdString(), before.toStdString()); // no answer to any of them
 }
 
 TEST_F(OscServerTest, OutsideControlArmsOnlyWhenTheUserAllowedItButAlwaysStops)
