@@ -215,3 +215,24 @@ TEST_F(CueGridWindowTest, OscFromTheWindowFiresAPadAndNeverArmsUnlessAllowed)
 }
 
 } // namespace
+
+namespace {
+
+// The guide's chapter on the cue grid opens from its contents, in both languages.
+TEST_F(CueGridWindowTest, TheGuideLinksToTheChapterOnTheCueGridAndOsc)
+{
+    for (const char* language : {"ru", "en"}) {
+        const QString guide = QStringLiteral(":/guide/%1/guide.md").arg(QLatin1String(language));
+        QFile file(guide);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << language;
+        EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("](cues.md)"))) << language;
+        QFile chapter(QStringLiteral(":/guide/%1/cues.md").arg(QLatin1String(language)));
+        ASSERT_TRUE(chapter.open(QIODevice::ReadOnly)) << language;
+        const QString text = QString::fromUtf8(chapter.readAll());
+        for (const char* address : {"/orv/cue/", "/orv/effect/", "/orv/command/", "/orv/output/blackout",
+                                    "/orv/output/arm", "/orv/subscribe", "7700"})
+            EXPECT_TRUE(text.contains(QLatin1String(address))) << language << " " << address;
+    }
+}
+
+} // namespace
