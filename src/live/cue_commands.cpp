@@ -160,10 +160,41 @@ bool OpenFile(const CommandArgs& args)
     return true;
 }
 
+// The grid follows the show: a show opened brings the grid beside it, when
+// there is one; a show saved keeps its grid beside it (when the grid holds
+// something or a grid file is there already).
+void FollowShowCommand(CommandTable& table, const char* id, bool open)
+{
+    const Command* c = table.find(QString::fromLatin1(id));
+    if (!c || !c->run)
+        return;
+    auto run = c->run;
+    table.setRun(QString::fromLatin1(id), [run, open](const CommandArgs& args) {
+        if (!run(args))
+            return false;
+        const QString beside = CueFileBeside(Document().fileName());
+        if (beside.isEmpty())
+            return true;
+        if (open) {
+            if (QFileInfo(beside).isFile())
+                OpenFile({beside});
+        } else if (Cues().sheet() != CueSheet{} || QFileInfo(beside).isFile()) {
+            SaveFile({beside});
+        }
+        return true;
+    }, c->enabled);
+}
+
 } // namespace
 
 void RegisterCueCommands(CommandTable& table)
 {
+    if (table.find(QStringLiteral("cue.fire")))
+        return; // once: the show commands are followed once
+    FollowShowCommand(table, "show.open", true);
+    FollowShowCommand(table, "show.save", false);
+    FollowShowCommand(table, "show.saveAs", false);
+
     const auto add = [&table](const char* id, const char* text, std::function<bool(const CommandArgs&)> run) {
         Command c;
         c.id = QString::fromLatin1(id);

@@ -8,6 +8,8 @@
 //   cue.capturePreset (page, pad)  the effect and beam controls' values into a pad
 //   cue.clear (page, pad)
 //   cue.saveFile ([file]), cue.openFile ([file])   the grid's file (beside the show when not named)
+// and makes show.open bring the grid file beside the opened show, show.save
+// and show.saveAs write it beside the saved show. Registers once per table.
 class CommandTable;
 
 void RegisterCueCommands(CommandTable& table);

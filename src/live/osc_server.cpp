@@ -16,7 +16,6 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,7 +23,7 @@ namespace {
 
 constexpr size_t MaxWaiting = 20000;
 constexpr size_t MaxSubscribers = 16;
-constexpr int PollMs = 50; // how soon a stop is seen by the thread
+constexpr int MaxReadPerTick = 20000; // a flood beyond waits for the next tick
 
 bool SameAddress(const sockaddr_in& a, const sockaddr_in& b)
 {
@@ -87,8 +86,6 @@ bool OscServer::start(uint16_t port, const QString& address)
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &len);
     fd_ = fd;
     port_ = ntohs(at.sin_port);
-    stopping_ = false;
-    thread_ = std::thread([this] { receive(); });
     Q_EMIT runningChanged(true);
     return true;
 }
@@ -97,48 +94,38 @@ void OscServer::stop()
 {
     if (fd_ < 0)
         return;
-    stopping_ = true;
-    if (thread_.joinable())
-        thread_.join();
     ::close(fd_);
     fd_ = -1;
     subscribers_.clear();
-    {
-        std::lock_guard lock(mutex_);
-        waiting_.clear();
-    }
+    waiting_.clear();
     Q_EMIT runningChanged(false);
 }
 
-void OscServer::receive()
+int OscServer::receivePending()
 {
-    std::vector<uint8_t> buffer(65536);
-    while (!stopping_) {
-        pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, PollMs) <= 0)
-            continue;
-        for (;;) {
-            sockaddr_in from{};
-            socklen_t len = sizeof from;
-            const ssize_t n = ::recvfrom(fd_, buffer.data(), buffer.size(), MSG_DONTWAIT,
-                                         reinterpret_cast<sockaddr*>(&from), &len);
-            if (n < 0)
-                break;
-            int bad = 0;
-            std::vector<OscRequest> requests = CheckOscDatagram(buffer.data(), size_t(n), &bad);
-            if (bad) {
-                std::lock_guard lock(mutex_);
-                counters_.bad += uint64_t(bad);
-            }
-            if (!requests.empty())
-                queue(std::move(requests), from);
-        }
+    if (fd_ < 0)
+        return 0;
+    static std::vector<uint8_t> buffer(65536); // the largest datagram
+    int read = 0;
+    while (read < MaxReadPerTick) {
+        sockaddr_in from{};
+        socklen_t len = sizeof from;
+        const ssize_t n = ::recvfrom(fd_, buffer.data(), buffer.size(), MSG_DONTWAIT,
+                                     reinterpret_cast<sockaddr*>(&from), &len);
+        if (n < 0)
+            break;
+        ++read;
+        int bad = 0;
+        std::vector<OscRequest> requests = CheckOscDatagram(buffer.data(), size_t(n), &bad);
+        counters_.bad += uint64_t(bad);
+        if (!requests.empty())
+            queue(std::move(requests), from);
     }
+    return read;
 }
 
 void OscServer::queue(std::vector<OscRequest>&& requests, const sockaddr_in& from)
 {
-    std::lock_guard lock(mutex_);
     for (OscRequest& r : requests) {
         ++counters_.messages;
         if (r.clamped)
@@ -167,11 +154,9 @@ void OscServer::queue(std::vector<OscRequest>&& requests, const sockaddr_in& fro
 
 void OscServer::drain()
 {
+    receivePending();
     std::vector<Waiting> now;
-    {
-        std::lock_guard lock(mutex_);
-        now.swap(waiting_);
-    }
+    now.swap(waiting_);
     if (now.empty())
         return;
     for (const Waiting& w : now)
@@ -221,10 +206,8 @@ void OscServer::apply(const Waiting& w)
         send(w.from, "/orv/pong", "", {});
         break;
     }
-    if (!done) {
-        std::lock_guard lock(mutex_);
+    if (!done)
         ++counters_.refused;
-    }
 }
 
 void OscServer::subscribe(const sockaddr_in& to, bool on)
@@ -280,19 +263,16 @@ void OscServer::send(const sockaddr_in& to, const char* path, const char* types,
 
 OscCounters OscServer::counters() const
 {
-    std::lock_guard lock(mutex_);
     return counters_;
 }
 
 void OscServer::resetCounters()
 {
-    std::lock_guard lock(mutex_);
     counters_ = OscCounters{};
 }
 
 int OscServer::waiting() const
 {
-    std::lock_guard lock(mutex_);
     return int(waiting_.size());
 }
 

@@ -1,21 +1,19 @@
 #pragma once
 // The OSC server: a UDP port (7700 unless the user sets another) whose
-// datagrams a thread of its own receives and checks (osc_message_check.h);
-// what they ask waits in a queue that the effects tick drains
+// datagrams the effects tick reads, checks (osc_message_check.h) and applies
 // (LiveTickBeforeEffects), so a change from outside reaches the laser at the
 // next tick, and a flood is coalesced per tick: the latest value of each
-// effect and of the master wins. Replies (/orv/pong, /orv/subscribed) and the
-// feedback of state changes (a pad lit or out, the blackout, the master) go
+// effect and of the master wins. Between ticks the datagrams wait in the
+// socket's own buffer (4 MB asked for, as much as the system gives: some
+// seconds of a busy control surface), so no thread of ours wakes for each.
+// Replies (/orv/pong, /orv/subscribed) and the feedback of state changes (a pad lit or out, the blackout, the master) go
 // from the server's port to the clients that subscribed.
 #include "live/osc_message_check.h"
 
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <cstdint>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include <netinet/in.h>
@@ -46,7 +44,11 @@ public:
     uint16_t port() const { return port_; }
     const QString& error() const { return error_; }
 
-    // Applies what waits (the effects tick calls it through LiveTickBeforeEffects).
+    // Reads and checks the datagrams waiting in the socket (up to a bound),
+    // without applying them; the number read.
+    int receivePending();
+    // receivePending, then applies what waits (the effects tick calls it
+    // through LiveTickBeforeEffects).
     void drain();
     OscCounters counters() const;
     void resetCounters();
@@ -63,7 +65,6 @@ private:
         OscRequest request;
         sockaddr_in from{};
     };
-    void receive(); // the thread
     void queue(std::vector<OscRequest>&& requests, const sockaddr_in& from);
     void apply(const Waiting& w);
     void subscribe(const sockaddr_in& to, bool on);
@@ -74,11 +75,8 @@ private:
     int fd_ = -1;
     uint16_t port_ = 0;
     QString error_;
-    std::thread thread_;
-    std::atomic<bool> stopping_{false};
-    mutable std::mutex mutex_;
-    std::vector<Waiting> waiting_;     // guarded by mutex_
-    OscCounters counters_;             // guarded by mutex_
+    std::vector<Waiting> waiting_;
+    OscCounters counters_;
     std::vector<sockaddr_in> subscribers_; // the window thread's
     std::vector<QMetaObject::Connection> connections_;
 };

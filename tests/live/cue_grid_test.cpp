@@ -299,3 +299,28 @@ TEST_F(CueGridTest, APadRunsItsCommandButNeverAnotherPad)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CueGridTest, TheGridFollowsTheShowItIsSavedAndOpenedWith)
+{
+    QTemporaryDir dir;
+    const QString show = dir.filePath(QStringLiteral("gig.alz"));
+    Cues().setCue(4, 9, CommandCue(PadMode::Solo, 3), "t");
+    ASSERT_TRUE(Commands().run(QStringLiteral("show.saveAs"), {show}));
+    ASSERT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("gig.cues"))));
+    Cues().reset();
+    ASSERT_TRUE(Commands().run(QStringLiteral("show.open"), {show, QStringLiteral("discard")}));
+    EXPECT_EQ(*Cues().sheet().pad(4, 9), CommandCue(PadMode::Solo, 3));
+    // a show without a grid beside it leaves the grid as it is
+    const QString other = dir.filePath(QStringLiteral("other.alz"));
+    ASSERT_TRUE(QFile::copy(show, other));
+    ASSERT_TRUE(Commands().run(QStringLiteral("show.open"), {other, QStringLiteral("discard")}));
+    EXPECT_EQ(*Cues().sheet().pad(4, 9), CommandCue(PadMode::Solo, 3));
+    // an empty grid is not written beside a show that has none
+    Cues().reset();
+    ASSERT_TRUE(Commands().run(QStringLiteral("show.save")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("other.cues"))));
+}
+
+} // namespace

@@ -85,6 +85,7 @@ protected:
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 5000) {
+            Osc().receivePending(); // what the tick reads first
             const OscCounters c = Osc().counters();
             if (c.messages + c.bad >= total)
                 return;
