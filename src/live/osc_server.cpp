@@ -30,11 +30,17 @@ bool SameAddress(const sockaddr_in& a, const sockaddr_in& b)
     return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
 }
 
-// Commands no message may run: quitting and arming (arming has its own
-// address, which asks the user's permission).
-bool ForbiddenFromOutside(const QString& id)
+// Commands no message may run: quitting, arming (arming has its own
+// address, which asks the user's permission), and any command told to drop
+// the user's unsaved changes (without "discard" the editor asks the user).
+bool ForbiddenFromOutside(const OscRequest& r)
 {
-    return id == QLatin1String("app.quit") || id == QLatin1String("output.arm");
+    if (r.id == QLatin1String("app.quit") || r.id == QLatin1String("output.arm"))
+        return true;
+    for (const QVariant& a : r.args)
+        if (a.typeId() == QMetaType::QString && a.toString().trimmed().compare(QLatin1String("discard"), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -180,7 +186,7 @@ void OscServer::apply(const Waiting& w)
         done = t.run(r.id, {r.value});
         break;
     case OscAction::Command:
-        done = !ForbiddenFromOutside(r.id) && t.run(r.id, r.args);
+        done = !ForbiddenFromOutside(r) && t.run(r.id, r.args);
         break;
     case OscAction::Blackout:
         done = t.run(QStringLiteral("cue.blackout"), {r.value});

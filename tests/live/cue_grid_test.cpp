@@ -148,7 +148,8 @@ TEST_F(CueGridTest, EveryEditIsAStepOfUndo)
     EXPECT_STREQ(ShowHistory().undoName(), "Очистить кнопку");
 
     int heard = 0;
-    QObject::connect(&Cues(), &CueGrid::sheetChanged, [&heard] { ++heard; });
+    QObject listener; // goes with the test, and its connection with it
+    QObject::connect(&Cues(), &CueGrid::sheetChanged, &listener, [&heard] { ++heard; });
     ASSERT_TRUE(Commands().run(QStringLiteral("edit.undo")));
     EXPECT_EQ(Cues().sheet().pad(1, 12)->kind, CueKind::FrameFile);
     ASSERT_TRUE(Commands().run(QStringLiteral("edit.undo")));

@@ -1,6 +1,7 @@
 // The OSC server against liblo's own tools on loopback: oscsend fires and
 // moves, oscdump hears the feedback, bad messages are counted and unanswered.
 #include "document/command_table.h"
+#include "document/show_document.h"
 #include "document/control_bindings.h"
 #include "live/cue_commands.h"
 #include "live/cue_grid.h"
@@ -248,17 +249,23 @@ TEST_F(OscServerTest, OutsideControlArmsOnlyWhenTheUserAllowedItButAlwaysStops)
     OscSend(arm);
     OscSend({QStringLiteral("/orv/command/output.arm")});
     OscSend({QStringLiteral("/orv/command/app.quit")});
+    // nor may a message drop the user's unsaved changes
+    Commands().run(QStringLiteral("frame.select"), {2});
+    Commands().run(QStringLiteral("frame.duplicate"));
+    ASSERT_TRUE(Document().modified());
+    OscSend({QStringLiteral("/orv/command/show.new"), QStringLiteral("s"), QStringLiteral("discard")});
     OscSend({QStringLiteral("/orv/output/stop")});
-    WaitForMessages(4);
+    WaitForMessages(5);
     Tick();
     EXPECT_EQ(arms, 0);
     EXPECT_EQ(stops, 1);
-    EXPECT_EQ(Osc().counters().refused, 3u);
+    EXPECT_EQ(Osc().counters().refused, 4u);
+    EXPECT_TRUE(Document().modified());
 
     AllowArmingFromOutside(true);
     OscSend(arm);
     OscSend({QStringLiteral("/orv/command/output.arm")}); // only through its own address
-    WaitForMessages(6);
+    WaitForMessages(7);
     Tick();
     EXPECT_EQ(arms, 1);
 }

@@ -92,7 +92,10 @@ bool TKeyboardArea::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->isAutoRepeat() || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
-    if (!page_->isVisible() || QApplication::activeWindow() != page_->window())
+    // The keys act in the main window while the page is shown, and in the cue
+    // grid window, whose first page these buttons are.
+    const QWidget* active = QApplication::activeWindow();
+    if (!active || !((page_->isVisible() && active == page_->window()) || active->objectName() == QLatin1String("CueGridForm")))
         return false;
     // A field being typed in keeps its keys.
     const QWidget* focus = QApplication::focusWidget();
