@@ -79,6 +79,81 @@
     </message>
 </context>
 <context>
+    <name>CueGrid</name>
+    <message>
+        <source>В кнопку загружается файл фильма (.alz, .ild), кадра (.ilz) или эффекта (.fls): %1</source>
+        <translation>A button takes a show file (.alz, .ild), a frame file (.ilz) or an effect file (.fls): %1</translation>
+    </message>
+    <message>
+        <source>Загрузить файл в кнопку</source>
+        <translation>Load a file into the button</translation>
+    </message>
+    <message>
+        <source>Загрузить эффект в кнопку</source>
+        <translation>Load the effect into the button</translation>
+    </message>
+    <message>
+        <source>Очистить кнопку</source>
+        <translation>Clear the button</translation>
+    </message>
+    <message>
+        <source>Файл пульта %1 не прочитан: %2</source>
+        <translation>The cue grid file %1 was not read: %2</translation>
+    </message>
+    <message>
+        <source>Открыть файл пульта</source>
+        <translation>Open a cue grid file</translation>
+    </message>
+    <message>
+        <source>Эффект</source>
+        <translation>Effect</translation>
+    </message>
+    <message>
+        <source>Неверный адрес: %1</source>
+        <translation>Not an address: %1</translation>
+    </message>
+    <message>
+        <source>Порт %1 занят или недоступен: %2</source>
+        <translation>Port %1 is taken or not available: %2</translation>
+    </message>
+    <message>
+        <source>Режим кнопки</source>
+        <translation>Button mode</translation>
+    </message>
+    <message>
+        <source>Файл пульта слишком велик</source>
+        <translation>The cue grid file is too large</translation>
+    </message>
+    <message>
+        <source>Это не файл пульта: %1</source>
+        <translation>This is not a cue grid file: %1</translation>
+    </message>
+    <message>
+        <source>Это не файл пульта</source>
+        <translation>This is not a cue grid file</translation>
+    </message>
+    <message>
+        <source>Файл пульта без версии</source>
+        <translation>The cue grid file has no version</translation>
+    </message>
+    <message>
+        <source>Файл пульта версии %1 записан более новой программой (эта читает версию %2)</source>
+        <translation>The cue grid file of version %1 was written by a newer program (this one reads version %2)</translation>
+    </message>
+    <message>
+        <source>В файле пульта страница вне пульта (есть страницы 1 .. %1)</source>
+        <translation>The cue grid file names a page outside the grid (pages are 1 .. %1)</translation>
+    </message>
+    <message>
+        <source>В файле пульта кнопка вне страницы %1 (есть кнопки 1 .. %2)</source>
+        <translation>The cue grid file names a button outside page %1 (buttons are 1 .. %2)</translation>
+    </message>
+    <message>
+        <source>В файле пульта неверная кнопка %1 на странице %2</source>
+        <translation>The cue grid file holds a bad button %1 on page %2</translation>
+    </message>
+</context>
+<context>
     <name>Dialogs</name>
     <message>
         <source>Все файлы (*)</source>
@@ -1597,6 +1672,145 @@ Open it? Cancel keeps the copy for the next start.</translation>
     <message>
         <source>Повторить: %1 (шагов: %2)</source>
         <translation>Redo: %1 (steps: %2)</translation>
+    </message>
+    <message>
+        <source>Нажать кнопку пульта</source>
+        <translation>Fire a cue</translation>
+    </message>
+    <message>
+        <source>Отпустить кнопку пульта</source>
+        <translation>Release a cue</translation>
+    </message>
+    <message>
+        <source>Затемнение</source>
+        <translation>Blackout</translation>
+    </message>
+    <message>
+        <source>Общая яркость</source>
+        <translation>Master</translation>
+    </message>
+    <message>
+        <source>Загрузить файл в кнопку</source>
+        <translation>Load a file into the button</translation>
+    </message>
+    <message>
+        <source>Загрузить эффект в кнопку</source>
+        <translation>Load the effect into the button</translation>
+    </message>
+    <message>
+        <source>Очистить кнопку</source>
+        <translation>Clear the button</translation>
+    </message>
+    <message>
+        <source>Сохранить пульт</source>
+        <translation>Save cue grid</translation>
+    </message>
+    <message>
+        <source>Открыть пульт</source>
+        <translation>Open cue grid</translation>
+    </message>
+    <message>
+        <source>Пульт</source>
+        <translation>Cue grid</translation>
+    </message>
+    <message>
+        <source>Пульт: кнопки сцен, общая яркость, затемнение, OSC</source>
+        <translation>Cue grid: cue buttons, master, blackout, OSC</translation>
+    </message>
+    <message>
+        <source>Фильмы и кадры (*.alz *.ild *.ilz)|*.alz;*.ild;*.ilz</source>
+        <translation>Shows and frames (*.alz *.ild *.ilz)|*.alz;*.ild;*.ilz</translation>
+    </message>
+</context>
+<context>
+    <name>TCueGridForm</name>
+    <message>
+        <source>Пульт</source>
+        <translation>Cue grid</translation>
+    </message>
+    <message>
+        <source>Страница %1</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>Общая яркость</source>
+        <translation>Master</translation>
+    </message>
+    <message>
+        <source>Затемнение</source>
+        <translation>Blackout</translation>
+    </message>
+    <message>
+        <source>Все точки погашены, пока кнопка нажата</source>
+        <translation>Every point blanked while the button is down</translation>
+    </message>
+    <message>
+        <source>Открыть пульт</source>
+        <translation>Open cue grid</translation>
+    </message>
+    <message>
+        <source>Пульты (*.cues)|*.cues</source>
+        <translation>Cue grids (*.cues)|*.cues</translation>
+    </message>
+    <message>
+        <source>Сохранить пульт</source>
+        <translation>Save cue grid</translation>
+    </message>
+    <message>
+        <source>OSC</source>
+        <translation>OSC</translation>
+    </message>
+    <message>
+        <source>Принимать команды OSC по UDP</source>
+        <translation>Take OSC commands over UDP</translation>
+    </message>
+    <message>
+        <source>Адрес, на котором слушать (0.0.0.0: все сети)</source>
+        <translation>The address to listen on (0.0.0.0: every network)</translation>
+    </message>
+    <message>
+        <source>Порт UDP</source>
+        <translation>UDP port</translation>
+    </message>
+    <message>
+        <source>Разрешить включение извне</source>
+        <translation>Allow arming from outside</translation>
+    </message>
+    <message>
+        <source>Загрузить файл в кнопку...</source>
+        <translation>Load a file into the button...</translation>
+    </message>
+    <message>
+        <source>Фильмы, кадры и эффекты (*.alz *.ild *.ilz *.fls)|*.alz;*.ild;*.ilz;*.fls</source>
+        <translation>Shows, frames and effects (*.alz *.ild *.ilz *.fls)|*.alz;*.ild;*.ilz;*.fls</translation>
+    </message>
+    <message>
+        <source>Загрузить эффект в кнопку</source>
+        <translation>Load the effect into the button</translation>
+    </message>
+    <message>
+        <source>Вспышка (пока нажата)</source>
+        <translation>Flash (while held)</translation>
+    </message>
+    <message>
+        <source>Включить / выключить</source>
+        <translation>Toggle on / off</translation>
+    </message>
+    <message>
+        <source>Одна из группы</source>
+        <translation>One of its group</translation>
+    </message>
+    <message>
+        <source>Очистить кнопку</source>
+        <translation>Clear the button</translation>
+    </message>
+    <message>
+        <source>Слушает порт %1: принято %2, отвергнуто %3</source>
+        <translation>Listening on port %1: %2 taken, %3 refused</translation>
+    </message>
+    <message>
+        <source>Выключен (порт по умолчанию %1)</source>
+        <translation>Off (default port %1)</translation>
     </message>
 </context>
 <context>

@@ -6,7 +6,10 @@
 #include "core/safe_file.h"
 #include "devices/laser_outputs.h"
 
+#include "document/command_table.h"
+#include "live/cue_commands.h"
 #include "ui/windows/about_form.h"
+#include "ui/windows/cue_grid_form.h"
 #include "ui/main_window/base_form.h"
 #include "ui/windows/form_tools.h"
 #include "ui/windows/guide_form.h"
@@ -29,11 +32,13 @@ void CreateAppWindows()
 {
     QCoreApplication::setApplicationName(QStringLiteral("ORV cartoon tolmaris"));
     ProgramOutputs = std::make_unique<LaserOutputs>(EtherDreamListenPort); // disarmed
+    RegisterCueCommands(Commands());
     BaseForm = new TBaseForm;
     AboutForm = new TAboutForm(BaseForm);
     WindowGLForm = new TWindowGLForm(BaseForm);
     FormTools = new TFormTools(BaseForm);
     LaserOutputForm = new TLaserOutputForm(*ProgramOutputs, BaseForm);
+    new TCueGridForm(*ProgramOutputs, BaseForm);
     InstallLaserStopKey(*ProgramOutputs);
     if (CurrentLanguage() != QLatin1String("ru"))
         FitCaptionsToTexts(BaseForm); // longer English captions get their room; Russian keeps its layout

@@ -1,4 +1,5 @@
 #include "ui/main_window/base_form.h"
+#include "ui/main_window/keyboard_area.h"
 #include "ui/main_window/strip_area.h"
 #include "ui/main_window/effects_area.h"
 #include "ui/main_window/tape_area.h"
@@ -134,16 +135,7 @@ void TBaseForm::buildShell()
     TabSheetKeyboard = addPage(PageControlMade, "TabSheetKeyboard", "Keyboard");
     PageControlMade->setCurrentWidget(TabSheetFigures);
 
-    // The Keyboard page: 45 letter and digit buttons without operations.
-    const QString keys = QStringLiteral("1234567890QWERTYUIOPASDFGHJKLZXCVBNM-=[];',./");
-    for (int i = 0; i < 45; ++i) {
-        const bool effect = i >= 30;
-        auto* key = new TSpeedButton(QStringLiteral("SpeedButtonKey%1").arg(i + 1), keys.mid(i, 1),
-                                     effect ? tr("Правая кнопка мыши - загрузка Эффекта в кнопку")
-                                            : tr("Правая кнопка мыши - загрузка файла в кнопку"),
-                                     TabSheetKeyboard);
-        key->setGeometry(8 + (i % 10) * 48, 8 + (i / 10) * 48, 44, 44);
-    }
+    new TKeyboardArea(TabSheetKeyboard); // the page's buttons are the cue grid's first page
 
     PageControlEffekt = new QTabWidget(ClientArea);
     PageControlEffekt->setObjectName(QStringLiteral("PageControlEffekt"));

@@ -3,6 +3,7 @@
 // bound controls (playback) are made here.
 #include "core/store.h"
 #include "document/control_bindings.h"
+#include "live/cue_output_gate.h"
 #include "ui/main_window/base_form.h"
 #include "ui/main_window/effects_area.h"
 #include "ui/toolkit/bound_controls.h"
@@ -26,8 +27,10 @@ void TBaseForm::buildEffects()
 
 void TBaseForm::TimerEffectsTimer()
 {
+    LiveTickBeforeEffects(); // what came from outside since the last tick
     GreateDinamicFigura();
     effects_->step();
+    LiveTickAfterEffects(); // the cue grid's blackout and master on the output frame
     if (LaserOutputForm)
         LaserOutputForm->HandOverFrame(UsbBuffer, UsbAttr); // nothing while disarmed
     LaserPreviev();
