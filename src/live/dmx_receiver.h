@@ -1,0 +1,54 @@
+#pragma once
+// Receives DMX over UDP on a thread of its own: ArtDmx packets on the Art-Net
+// port, E1.31 data packets on the sACN port, each bound to the address the
+// user chose (127.0.0.1 in the tests, never a broadcast). Every datagram goes
+// through the parsers; a frame is handed to the sink on the receiver's thread.
+// The receiver only listens: it never sends, polls or joins a group unless
+// asked to join the sACN multicast group of a universe.
+#include "live/dmx_frame.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+struct DmxReceiverSettings {
+    QString address = QStringLiteral("0.0.0.0"); // the local address both sockets bind
+    bool artnet = true, sacn = true; // which to receive
+    int artnetPort = 6454; // 0: any free port (the tests), told by artnetPort()
+    int sacnPort = 5568;
+    // The sACN universe whose multicast group (239.255.hi.lo) to join; 0: none.
+    int sacnMulticastUniverse = 0;
+};
+
+class DmxReceiver {
+public:
+    DmxReceiver() = default;
+    ~DmxReceiver();
+    DmxReceiver(const DmxReceiver&) = delete;
+    DmxReceiver& operator=(const DmxReceiver&) = delete;
+
+    // Opens the sockets and starts the thread; false (and `why`) when a socket
+    // cannot be bound. A running receiver is stopped first.
+    bool start(const DmxReceiverSettings& settings, std::function<void(const DmxFrame&)> sink,
+               QString* why = nullptr);
+    void stop();
+    bool running() const { return thread_.joinable(); }
+    // The ports really bound (a port of 0 asked for any port is told here).
+    int artnetPort() const { return boundArtnet_; }
+    int sacnPort() const { return boundSacn_; }
+
+    int64_t frames() const { return frames_.load(); }
+    int64_t refused() const { return refused_.load(); } // datagrams that were no DMX frame
+
+private:
+    void run();
+    int artnet_ = -1, sacn_ = -1;
+    int boundArtnet_ = 0, boundSacn_ = 0;
+    int wake_[2] = {-1, -1};
+    std::function<void(const DmxFrame&)> sink_;
+    std::thread thread_;
+    std::atomic<int64_t> frames_{0}, refused_{0};
+};

@@ -1,0 +1,274 @@
+#include "ui/windows/control_map_form.h"
+
+#include "document/command_table.h"
+#include "document/control_bindings.h"
+#include "live/control_map.h"
+#include "live/control_map_inputs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<TControlMapForm> theWindow;
+
+// What an item of the target picker is: its kind and id.
+enum PickKind { PickControl, PickPad, PickCommand };
+
+template <class T> T* Named(T* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+} // namespace
+
+TControlMapForm::TControlMapForm(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("ControlMapForm"));
+    setWindowTitle(tr("Карта управления"));
+    auto* layout = new QVBoxLayout(this);
+
+    TableMappings = Named(new QTableWidget(0, 2, this), "TableControlMappings");
+    TableMappings->setHorizontalHeaderLabels({tr("Вход"), tr("Цель")});
+    TableMappings->horizontalHeader()->setStretchLastSection(true);
+    TableMappings->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TableMappings->setSelectionMode(QAbstractItemView::SingleSelection);
+    TableMappings->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(TableMappings);
+
+    auto* targetBox = new QGroupBox(tr("Цель"), this);
+    auto* targetForm = new QFormLayout(targetBox);
+    ComboTarget = Named(new QComboBox(targetBox), "ComboControlTarget");
+    targetForm->addRow(tr("Что управляется"), ComboTarget);
+    SpinPage = Named(new QSpinBox(targetBox), "SpinControlPage");
+    SpinPage->setRange(1, 1000);
+    SpinPad = Named(new QSpinBox(targetBox), "SpinControlPad");
+    SpinPad->setRange(1, 10000);
+    auto* padRow = new QHBoxLayout;
+    padRow->addWidget(SpinPage);
+    padRow->addWidget(SpinPad);
+    targetForm->addRow(tr("Страница и кнопка пульта"), padRow);
+    SpinLow = Named(new QSpinBox(targetBox), "SpinControlLow");
+    SpinHigh = Named(new QSpinBox(targetBox), "SpinControlHigh");
+    auto* rangeRow = new QHBoxLayout;
+    rangeRow->addWidget(SpinLow);
+    rangeRow->addWidget(SpinHigh);
+    targetForm->addRow(tr("Значения внизу и вверху"), rangeRow);
+    layout->addWidget(targetBox);
+
+    auto* buttons = new QHBoxLayout;
+    ButtonLearn = Named(new QPushButton(tr("Обучить"), this), "ButtonControlLearn");
+    ButtonLearn->setCheckable(true);
+    ButtonApply = Named(new QPushButton(tr("Назначить цель"), this), "ButtonControlApply");
+    ButtonDelete = Named(new QPushButton(tr("Удалить"), this), "ButtonControlDelete");
+    buttons->addWidget(ButtonLearn);
+    buttons->addWidget(ButtonApply);
+    buttons->addWidget(ButtonDelete);
+    layout->addLayout(buttons);
+    LabelStatus = Named(new QLabel(this), "LabelControlStatus");
+    LabelStatus->setWordWrap(true);
+    layout->addWidget(LabelStatus);
+
+    auto* inputs = new QGroupBox(tr("Входы"), this);
+    auto* inputForm = new QFormLayout(inputs);
+    CheckMidi = Named(new QCheckBox(tr("MIDI через JACK"), inputs), "CheckControlMidi");
+    inputForm->addRow(CheckMidi);
+    CheckDmx = Named(new QCheckBox(tr("Принимать DMX (Art-Net, sACN)"), inputs), "CheckControlDmx");
+    EditDmxAddress = Named(new QLineEdit(QStringLiteral("0.0.0.0"), inputs), "EditControlDmxAddress");
+    inputForm->addRow(CheckDmx, EditDmxAddress);
+    CheckFixture = Named(new QCheckBox(tr("Прибор DMX: вселенная и начальный адрес"), inputs), "CheckControlFixture");
+    SpinUniverse = Named(new QSpinBox(inputs), "SpinControlUniverse");
+    SpinUniverse->setRange(0, DmxMaxUniverse);
+    SpinStart = Named(new QSpinBox(inputs), "SpinControlStart");
+    SpinStart->setRange(1, DmxChannels);
+    auto* patchRow = new QHBoxLayout;
+    patchRow->addWidget(SpinUniverse);
+    patchRow->addWidget(SpinStart);
+    inputForm->addRow(CheckFixture, patchRow);
+    layout->addWidget(inputs);
+
+    fillTargets();
+    refreshTable();
+    const DmxFixture& fixture = TheControlInputs().fixture();
+    CheckFixture->setChecked(fixture.enabled);
+    SpinUniverse->setValue(fixture.universe);
+    SpinStart->setValue(fixture.start);
+    CheckMidi->setChecked(TheControlInputs().midiOpen());
+    CheckDmx->setChecked(TheControlInputs().dmxReceiver().running());
+
+    ControlMap& map = TheControlMap();
+    connect(&map, &ControlMap::mappingsChanged, this, &TControlMapForm::refreshTable);
+    connect(&map, &ControlMap::learningChanged, this, [this](bool on) {
+        ButtonLearn->setChecked(on);
+        if (!on && LabelStatus->text() == tr("Подвигайте регулятор или нажмите клавишу пульта"))
+            LabelStatus->clear();
+    });
+    connect(&map, &ControlMap::learned, this, [this](int at) {
+        TableMappings->selectRow(at);
+        LabelStatus->setText(tr("Назначено: %1").arg(DescribeInput(TheControlMap().mappings()[size_t(at)].input)));
+    });
+    connect(ComboTarget, &QComboBox::currentIndexChanged, this, &TControlMapForm::pickedChanged);
+    connect(ButtonLearn, &QPushButton::clicked, this, &TControlMapForm::learnClicked);
+    connect(ButtonApply, &QPushButton::clicked, this, &TControlMapForm::applyClicked);
+    connect(ButtonDelete, &QPushButton::clicked, this, &TControlMapForm::deleteClicked);
+    connect(CheckDmx, &QCheckBox::clicked, this, &TControlMapForm::dmxToggled);
+    connect(CheckMidi, &QCheckBox::clicked, this, &TControlMapForm::midiToggled);
+    connect(CheckFixture, &QCheckBox::clicked, this, &TControlMapForm::fixtureChanged);
+    // A number reaches the patch only whole: when the field is left or Enter pressed.
+    connect(SpinUniverse, &QSpinBox::editingFinished, this, &TControlMapForm::fixtureChanged);
+    connect(SpinStart, &QSpinBox::editingFinished, this, &TControlMapForm::fixtureChanged);
+    pickedChanged();
+}
+
+void TControlMapForm::fillTargets()
+{
+    for (const ControlBinding& b : ControlBindings()) {
+        if (b.group != BoundGroup::Effects && b.group != BoundGroup::Beam && b.group != BoundGroup::Playback)
+            continue;
+        const QString id = QString::fromLatin1(b.command);
+        ComboTarget->addItem(tr("Регулятор %1").arg(id), QVariantList{PickControl, id});
+    }
+    ComboTarget->addItem(tr("Кнопка пульта"), QVariantList{PickPad, QString()});
+    for (const Command& c : Commands().all()) {
+        if (!c.run || c.id.startsWith(QLatin1String("window.")) || c.id == QLatin1String("app.quit"))
+            continue;
+        const QString text = c.textTranslated().isEmpty() ? c.hintTranslated() : c.textTranslated();
+        ComboTarget->addItem(tr("Команда %1 (%2)").arg(c.id, text.trimmed()), QVariantList{PickCommand, c.id});
+    }
+}
+
+ControlTarget TControlMapForm::pickedTarget() const
+{
+    const QVariantList data = ComboTarget->currentData().toList();
+    if (data.size() != 2)
+        return {};
+    const QString id = data[1].toString();
+    switch (data[0].toInt()) {
+    case PickControl: {
+        ControlTarget t = ControlTarget::control(id).value_or(ControlTarget{});
+        t.low = SpinLow->value();
+        t.high = SpinHigh->value();
+        return t;
+    }
+    case PickPad: return ControlTarget::cuePad(SpinPage->value() - 1, SpinPad->value() - 1);
+    default: return ControlTarget::command(id);
+    }
+}
+
+void TControlMapForm::pickedChanged()
+{
+    const QVariantList data = ComboTarget->currentData().toList();
+    const bool control = data.size() == 2 && data[0].toInt() == PickControl;
+    const bool pad = data.size() == 2 && data[0].toInt() == PickPad;
+    SpinLow->setEnabled(control);
+    SpinHigh->setEnabled(control);
+    SpinPage->setEnabled(pad);
+    SpinPad->setEnabled(pad);
+    if (control) {
+        const auto t = ControlTarget::control(data[1].toString());
+        for (QSpinBox* s : {SpinLow, SpinHigh})
+            s->setRange(t ? t->low : 0, t ? t->high : 0);
+        SpinLow->setValue(t ? t->low : 0);
+        SpinHigh->setValue(t ? t->high : 0);
+    }
+}
+
+void TControlMapForm::refreshTable()
+{
+    const auto& mappings = TheControlMap().mappings();
+    TableMappings->setRowCount(int(mappings.size()));
+    for (size_t i = 0; i < mappings.size(); ++i) {
+        TableMappings->setItem(int(i), 0, new QTableWidgetItem(DescribeInput(mappings[i].input)));
+        TableMappings->setItem(int(i), 1, new QTableWidgetItem(DescribeTarget(mappings[i].target)));
+    }
+}
+
+void TControlMapForm::learnClicked(bool on)
+{
+    ControlMap& map = TheControlMap();
+    if (!on) {
+        map.cancelLearning();
+        return;
+    }
+    map.learn(pickedTarget());
+    ButtonLearn->setChecked(map.learning());
+    LabelStatus->setText(map.learning() ? tr("Подвигайте регулятор или нажмите клавишу пульта")
+                                        : tr("Эта цель не может быть назначена"));
+}
+
+void TControlMapForm::applyClicked()
+{
+    const int row = TableMappings->currentRow();
+    ControlMap& map = TheControlMap();
+    if (row < 0 || row >= int(map.mappings().size()))
+        return;
+    ControlMapping m = map.mappings()[size_t(row)];
+    m.target = pickedTarget();
+    if (!map.replace(row, m))
+        LabelStatus->setText(tr("Эта цель не может быть назначена"));
+    TableMappings->selectRow(row);
+}
+
+void TControlMapForm::deleteClicked()
+{
+    const int row = TableMappings->currentRow();
+    if (TheControlMap().remove(row))
+        LabelStatus->clear();
+}
+
+void TControlMapForm::dmxToggled(bool on)
+{
+    if (!on) {
+        TheControlInputs().dmxReceiver().stop();
+        LabelStatus->clear();
+        return;
+    }
+    DmxReceiverSettings s;
+    s.address = EditDmxAddress->text().trimmed();
+    QString why;
+    if (!TheControlInputs().startDmx(s, &why)) {
+        CheckDmx->setChecked(false);
+        LabelStatus->setText(why);
+    }
+}
+
+void TControlMapForm::midiToggled(bool on)
+{
+    if (!on) {
+        TheControlInputs().closeMidi();
+        return;
+    }
+    QString why;
+    if (!TheControlInputs().openMidi(QString(), &why)) {
+        CheckMidi->setChecked(false);
+        LabelStatus->setText(why);
+    }
+}
+
+void TControlMapForm::fixtureChanged()
+{
+    DmxFixture& fixture = TheControlInputs().fixture();
+    fixture.enabled = CheckFixture->isChecked();
+    fixture.universe = SpinUniverse->value();
+    fixture.start = SpinStart->value();
+    fixture.forget();
+}
+
+void ShowControlMapWindow(QWidget* parent)
+{
+    if (!theWindow)
+        theWindow = new TControlMapForm(parent);
+    theWindow->show();
+    theWindow->raise();
+    theWindow->activateWindow();
+}
