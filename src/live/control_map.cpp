@@ -14,11 +14,6 @@
 #include <algorithm>
 
 namespace {
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("ControlMap", text);
-}
-
 bool InRange(int v, int lo, int hi)
 {
     return v >= lo && v <= hi;
@@ -128,9 +123,9 @@ ControlTarget ControlTarget::cuePad(int page, int pad)
 QString DescribeInput(const ControlInput& in)
 {
     switch (in.source) {
-    case ControlSource::MidiNote: return Tr("MIDI %1, нота %2").arg(in.channel).arg(in.number);
-    case ControlSource::MidiCc: return Tr("MIDI %1, регулятор %2").arg(in.channel).arg(in.number);
-    case ControlSource::Dmx: return Tr("DMX %1, канал %2").arg(in.channel).arg(in.number);
+    case ControlSource::MidiNote: return QCoreApplication::translate("ControlMap", "MIDI %1, нота %2").arg(in.channel).arg(in.number);
+    case ControlSource::MidiCc: return QCoreApplication::translate("ControlMap", "MIDI %1, регулятор %2").arg(in.channel).arg(in.number);
+    case ControlSource::Dmx: return QCoreApplication::translate("ControlMap", "DMX %1, канал %2").arg(in.channel).arg(in.number);
     }
     return {};
 }
@@ -138,10 +133,10 @@ QString DescribeInput(const ControlInput& in)
 QString DescribeTarget(const ControlTarget& t)
 {
     switch (t.kind) {
-    case TargetKind::Command: return Tr("Команда %1").arg(t.id);
-    case TargetKind::Switch: return Tr("Переключатель %1").arg(t.id);
-    case TargetKind::Control: return Tr("Регулятор %1 (%2 .. %3)").arg(t.id).arg(t.low).arg(t.high);
-    case TargetKind::Pad: return Tr("Кнопка пульта %1 / %2").arg(t.page + 1).arg(t.pad + 1);
+    case TargetKind::Command: return QCoreApplication::translate("ControlMap", "Команда %1").arg(t.id);
+    case TargetKind::Switch: return QCoreApplication::translate("ControlMap", "Переключатель %1").arg(t.id);
+    case TargetKind::Control: return QCoreApplication::translate("ControlMap", "Регулятор %1 (%2 .. %3)").arg(t.id).arg(t.low).arg(t.high);
+    case TargetKind::Pad: return QCoreApplication::translate("ControlMap", "Кнопка пульта %1 / %2").arg(t.page + 1).arg(t.pad + 1);
     }
     return {};
 }
@@ -362,16 +357,16 @@ bool ControlMap::load(const QByteArray& bytes, QString* why)
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (!doc.isObject())
-        return fail(Tr("Файл не является картой управления"));
+        return fail(QCoreApplication::translate("ControlMap", "Файл не является картой управления"));
     const QJsonObject root = doc.object();
     if (root.value(QStringLiteral("format")).toString() != QLatin1String("orv-control-map"))
-        return fail(Tr("Файл не является картой управления"));
+        return fail(QCoreApplication::translate("ControlMap", "Файл не является картой управления"));
     const std::optional<int> version = WholeOf(root.value(QStringLiteral("version")));
     if (!version || *version < 1 || *version > FileVersion)
-        return fail(Tr("Неизвестная версия карты управления"));
+        return fail(QCoreApplication::translate("ControlMap", "Неизвестная версия карты управления"));
     const QJsonArray list = root.value(QStringLiteral("mappings")).toArray();
     if (list.size() > MaxMappings)
-        return fail(Tr("Слишком много назначений"));
+        return fail(QCoreApplication::translate("ControlMap", "Слишком много назначений"));
     std::vector<ControlMapping> read;
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QJsonObject o = list[i].toObject();
@@ -384,11 +379,11 @@ bool ControlMap::load(const QByteArray& bytes, QString* why)
         else if (source == QLatin1String("dmx"))
             m.input.source = ControlSource::Dmx;
         else
-            return fail(Tr("Назначение %1: неизвестный вход").arg(i + 1));
+            return fail(QCoreApplication::translate("ControlMap", "Назначение %1: неизвестный вход").arg(i + 1));
         const auto channel = WholeOf(o.value(QStringLiteral("channel")));
         const auto number = WholeOf(o.value(QStringLiteral("number")));
         if (!channel || !number)
-            return fail(Tr("Назначение %1: неизвестный вход").arg(i + 1));
+            return fail(QCoreApplication::translate("ControlMap", "Назначение %1: неизвестный вход").arg(i + 1));
         m.input.channel = *channel;
         m.input.number = *number;
         const QString kind = o.value(QStringLiteral("kind")).toString();
@@ -403,7 +398,7 @@ bool ControlMap::load(const QByteArray& bytes, QString* why)
             const auto low = WholeOf(o.value(QStringLiteral("low")));
             const auto high = WholeOf(o.value(QStringLiteral("high")));
             if (!low || !high)
-                return fail(Tr("Назначение %1: неизвестная цель").arg(i + 1));
+                return fail(QCoreApplication::translate("ControlMap", "Назначение %1: неизвестная цель").arg(i + 1));
             m.target.low = *low;
             m.target.high = *high;
         } else if (kind == QLatin1String("pad")) {
@@ -413,19 +408,19 @@ bool ControlMap::load(const QByteArray& bytes, QString* why)
             const auto page = WholeOf(o.value(QStringLiteral("page")));
             const auto pad = WholeOf(o.value(QStringLiteral("pad")));
             if (!page || !pad)
-                return fail(Tr("Назначение %1: неизвестная цель").arg(i + 1));
+                return fail(QCoreApplication::translate("ControlMap", "Назначение %1: неизвестная цель").arg(i + 1));
             m.target.page = *page;
             m.target.pad = *pad;
         } else {
-            return fail(Tr("Назначение %1: неизвестная цель").arg(i + 1));
+            return fail(QCoreApplication::translate("ControlMap", "Назначение %1: неизвестная цель").arg(i + 1));
         }
         if (!m.input.valid())
-            return fail(Tr("Назначение %1: неизвестный вход").arg(i + 1));
+            return fail(QCoreApplication::translate("ControlMap", "Назначение %1: неизвестный вход").arg(i + 1));
         if (!TargetValid(m.target))
-            return fail(Tr("Назначение %1: неизвестная цель").arg(i + 1));
+            return fail(QCoreApplication::translate("ControlMap", "Назначение %1: неизвестная цель").arg(i + 1));
         for (const ControlMapping& earlier : read)
             if (earlier.input == m.input)
-                return fail(Tr("Назначение %1: вход уже назначен").arg(i + 1));
+                return fail(QCoreApplication::translate("ControlMap", "Назначение %1: вход уже назначен").arg(i + 1));
         read.push_back(m);
     }
     mappings_ = std::move(read);

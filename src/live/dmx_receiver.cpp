@@ -15,11 +15,6 @@
 #include <unistd.h>
 
 namespace {
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("DmxReceiver", text);
-}
-
 // A non-blocking UDP socket bound to address:port; -1 and `why` when it cannot be.
 int OpenSocket(const QString& address, int port, int* bound, QString* why)
 {
@@ -28,7 +23,7 @@ int OpenSocket(const QString& address, int port, int* bound, QString* why)
     local.sin_port = htons(uint16_t(port));
     if (port < 0 || port > 65535 || ::inet_pton(AF_INET, address.toLatin1().constData(), &local.sin_addr) != 1) {
         if (why)
-            *why = Tr("Неверный адрес %1:%2").arg(address).arg(port);
+            *why = QCoreApplication::translate("DmxReceiver", "Неверный адрес %1:%2").arg(address).arg(port);
         return -1;
     }
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -38,7 +33,7 @@ int OpenSocket(const QString& address, int port, int* bound, QString* why)
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
         if (why)
-            *why = Tr("Порт %1:%2 занят или недоступен: %3")
+            *why = QCoreApplication::translate("DmxReceiver", "Порт %1:%2 занят или недоступен: %3")
                        .arg(address)
                        .arg(port)
                        .arg(QString::fromLocal8Bit(std::strerror(errno)));

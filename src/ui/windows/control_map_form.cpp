@@ -4,9 +4,13 @@
 #include "document/control_bindings.h"
 #include "live/control_map.h"
 #include "live/control_map_inputs.h"
+#include "live/control_map_safety.h"
+#include "core/safe_file.h"
+#include "ui/toolkit/dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -74,6 +78,10 @@ TControlMapForm::TControlMapForm(QWidget* parent) : QWidget(parent, Qt::Window)
     buttons->addWidget(ButtonLearn);
     buttons->addWidget(ButtonApply);
     buttons->addWidget(ButtonDelete);
+    ButtonSave = Named(new QPushButton(tr("Сохранить карту..."), this), "ButtonControlSave");
+    ButtonOpen = Named(new QPushButton(tr("Открыть карту..."), this), "ButtonControlOpen");
+    buttons->addWidget(ButtonSave);
+    buttons->addWidget(ButtonOpen);
     layout->addLayout(buttons);
     LabelStatus = Named(new QLabel(this), "LabelControlStatus");
     LabelStatus->setWordWrap(true);
@@ -95,6 +103,9 @@ TControlMapForm::TControlMapForm(QWidget* parent) : QWidget(parent, Qt::Window)
     patchRow->addWidget(SpinUniverse);
     patchRow->addWidget(SpinStart);
     inputForm->addRow(CheckFixture, patchRow);
+    CheckAllowArming = Named(new QCheckBox(tr("Разрешить включение извне"), inputs), "CheckControlAllowArming");
+    CheckAllowArming->setToolTip(tr("Команды извне могут включить лазерный выход. Затемнение и стоп работают всегда."));
+    inputForm->addRow(CheckAllowArming);
     layout->addWidget(inputs);
 
     fillTargets();
@@ -105,6 +116,7 @@ TControlMapForm::TControlMapForm(QWidget* parent) : QWidget(parent, Qt::Window)
     SpinStart->setValue(fixture.start);
     CheckMidi->setChecked(TheControlInputs().midiOpen());
     CheckDmx->setChecked(TheControlInputs().dmxReceiver().running());
+    CheckAllowArming->setChecked(OutsideArmingAllowed());
 
     ControlMap& map = TheControlMap();
     connect(&map, &ControlMap::mappingsChanged, this, &TControlMapForm::refreshTable);
@@ -121,8 +133,11 @@ TControlMapForm::TControlMapForm(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(ButtonLearn, &QPushButton::clicked, this, &TControlMapForm::learnClicked);
     connect(ButtonApply, &QPushButton::clicked, this, &TControlMapForm::applyClicked);
     connect(ButtonDelete, &QPushButton::clicked, this, &TControlMapForm::deleteClicked);
+    connect(ButtonSave, &QPushButton::clicked, this, &TControlMapForm::saveClicked);
+    connect(ButtonOpen, &QPushButton::clicked, this, &TControlMapForm::openClicked);
     connect(CheckDmx, &QCheckBox::clicked, this, &TControlMapForm::dmxToggled);
     connect(CheckMidi, &QCheckBox::clicked, this, &TControlMapForm::midiToggled);
+    connect(CheckAllowArming, &QCheckBox::clicked, this, [](bool on) { SetOutsideArmingAllowed(on); });
     connect(CheckFixture, &QCheckBox::clicked, this, &TControlMapForm::fixtureChanged);
     // A number reaches the patch only whole: when the field is left or Enter pressed.
     connect(SpinUniverse, &QSpinBox::editingFinished, this, &TControlMapForm::fixtureChanged);
@@ -224,6 +239,48 @@ void TControlMapForm::deleteClicked()
     const int row = TableMappings->currentRow();
     if (TheControlMap().remove(row))
         LabelStatus->clear();
+}
+
+namespace {
+FileDialog MapFileDialog(const char* name)
+{
+    FileDialog d;
+    d.name = QString::fromLatin1(name);
+    d.filter = TControlMapForm::tr("Карты управления (*.orvmap)|*.orvmap");
+    d.defaultExt = QStringLiteral("orvmap");
+    return d;
+}
+constexpr qint64 MaxMapFileSize = 4 << 20;
+} // namespace
+
+void TControlMapForm::saveClicked()
+{
+    QString filter;
+    const auto path = Dialogs().saveFile(this, MapFileDialog("SaveDialogControlMap"), &filter);
+    if (!path)
+        return;
+    QString error;
+    if (!WriteWholeFile(*path, TheControlMap().save(), &error))
+        LabelStatus->setText(tr("Карта не записана: %1").arg(error));
+    else
+        LabelStatus->setText(tr("Карта записана: %1").arg(*path));
+}
+
+void TControlMapForm::openClicked()
+{
+    const auto path = Dialogs().openFile(this, MapFileDialog("OpenDialogControlMap"));
+    if (!path)
+        return;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxMapFileSize) {
+        LabelStatus->setText(tr("Карта не прочитана: %1").arg(*path));
+        return;
+    }
+    QString why;
+    if (!TheControlMap().load(file.read(MaxMapFileSize), &why))
+        LabelStatus->setText(tr("Карта не прочитана: %1").arg(why));
+    else
+        LabelStatus->setText(tr("Карта прочитана: %1").arg(*path));
 }
 
 void TControlMapForm::dmxToggled(bool on)

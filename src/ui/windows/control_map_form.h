@@ -29,6 +29,8 @@ public:
     QPushButton* ButtonLearn = nullptr;
     QPushButton* ButtonApply = nullptr;
     QPushButton* ButtonDelete = nullptr;
+    QPushButton* ButtonSave = nullptr;
+    QPushButton* ButtonOpen = nullptr;
     QLabel* LabelStatus = nullptr;
     QCheckBox* CheckDmx = nullptr;
     QLineEdit* EditDmxAddress = nullptr;
@@ -36,6 +38,7 @@ public:
     QSpinBox* SpinUniverse = nullptr;
     QSpinBox* SpinStart = nullptr;
     QCheckBox* CheckMidi = nullptr;
+    QCheckBox* CheckAllowArming = nullptr; // off at every start
 
     // The target the picker and its fields show.
     ControlTarget pickedTarget() const;
@@ -47,6 +50,8 @@ private:
     void learnClicked(bool on);
     void applyClicked();
     void deleteClicked();
+    void saveClicked();
+    void openClicked();
     void dmxToggled(bool on);
     void fixtureChanged();
     void midiToggled(bool on);

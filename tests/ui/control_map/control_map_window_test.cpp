@@ -7,10 +7,14 @@
 #include "document/control_bindings.h"
 #include "live/control_map.h"
 #include "live/control_map_inputs.h"
+#include "live/control_map_safety.h"
 #include "ui/windows/control_map_form.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -115,6 +119,66 @@ TEST_F(ControlMapWindow, ChangesTheTargetOfTheChosenMappingAndDeletesIt)
     w->TableMappings->setCurrentCell(-1, -1);
     QTest::mouseClick(w->ButtonDelete, Qt::LeftButton);
     EXPECT_EQ(map.mappings().size(), 1u);
+}
+
+TEST_F(ControlMapWindow, SavesTheMapAndOpensItAgainAndABadFileChangesNothing)
+{
+    ControlMap& map = TheControlMap();
+    map.add({{ControlSource::MidiNote, 1, 36}, ControlTarget::cuePad(0, 4)});
+    map.add({{ControlSource::Dmx, 2, 17}, *ControlTarget::control(QStringLiteral("beam.posX"))});
+    const auto kept = map.mappings();
+    TControlMapForm* w = open();
+    ASSERT_TRUE(w);
+    dialogs.answerFile(path(QStringLiteral("desk.orvmap")));
+    QTest::mouseClick(w->ButtonSave, Qt::LeftButton);
+    map.clear();
+    EXPECT_EQ(w->TableMappings->rowCount(), 0);
+    dialogs.answerFile(path(QStringLiteral("desk.orvmap")));
+    QTest::mouseClick(w->ButtonOpen, Qt::LeftButton);
+    EXPECT_EQ(map.mappings(), kept);
+    EXPECT_EQ(w->TableMappings->rowCount(), 2);
+
+    QFile bad(path(QStringLiteral("bad.orvmap")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(R"({"format": "orv-control-map", "version": 9, "mappings": []})");
+    bad.close();
+    dialogs.answerFile(bad.fileName());
+    QTest::mouseClick(w->ButtonOpen, Qt::LeftButton);
+    EXPECT_EQ(map.mappings(), kept);
+    EXPECT_TRUE(w->LabelStatus->text().contains(QCoreApplication::translate("ControlMap", "Неизвестная версия карты управления")));
+}
+
+TEST_F(ControlMapWindow, ArmingFromOutsideIsRefusedUntilTheUserTicksItAndOffAgainAtTheNextStart)
+{
+    // A stand-in for the output's arm command, which counts its runs.
+    static int armed;
+    armed = 0;
+    Command arm;
+    arm.id = QStringLiteral("output.arm");
+    arm.run = [](const CommandArgs&) { return ++armed > 0; };
+    Commands().add(arm);
+    TheControlMap().add({{ControlSource::MidiNote, 1, 10}, ControlTarget::command(QStringLiteral("output.arm"))});
+    TControlMapForm* w = open();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->CheckAllowArming->isChecked());
+    move(ControlSource::MidiNote, 1, 10, 127);
+    move(ControlSource::MidiNote, 1, 10, 0);
+    EXPECT_EQ(armed, 0);
+    w->CheckAllowArming->click();
+    EXPECT_TRUE(OutsideArmingAllowed());
+    move(ControlSource::MidiNote, 1, 10, 127);
+    EXPECT_EQ(armed, 1);
+    Commands().setRun(QStringLiteral("output.arm"), {});
+
+    // The next start: the permission is gone.
+    DestroyAppWindows();
+    ResetLastingState();
+    CreateAppWindows();
+    form = BaseForm;
+    w = open();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->CheckAllowArming->isChecked());
+    EXPECT_FALSE(OutsideArmingAllowed());
 }
 
 TEST_F(ControlMapWindow, PatchesTheFixtureOnlyWithWholeNumbers)
