@@ -18,6 +18,23 @@
 #include <cstring>
 #include <vector>
 
+#include "core/settings_slots.h"
+#include "core/store.h"
+#include "document/show_document.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <sys/resource.h>
+
 namespace {
 void SetUpDesk()
 {
@@ -79,4 +96,174 @@ void BM_DmxPacketCopy(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DmxPacketCopy);
+} // namespace
+
+// From a DMX packet leaving a sender on this machine to its value in place
+// below the window, while the window thread is busy: every 30 ms it works for
+// 20 ms without looking at its events (a tick of heavy drawing), and the
+// packets come at 1000 a second, 10 000 of them. A packet is in place when
+// its own value, or a newer one that coalesced it away, reached the control.
+// The busy slice is the floor of this figure: the value waits for the first
+// moment the window thread is free, never for a later tick.
+namespace {
+void BM_DmxPacketToItsControlWhileTheWindowThreadIsBusy(benchmark::State& state)
+{
+    state.SetLabel("limit: 20 ms busy slice");
+    constexpr int Packets = 10000;
+    for (auto _ : state) {
+        ResetLastingState();
+        DmxReceiverSettings settings;
+        settings.address = QStringLiteral("127.0.0.1");
+        settings.artnetPort = 0;
+        settings.sacn = false;
+        if (!TheControlInputs().startDmx(settings)) {
+            state.SkipWithError("no receiver");
+            return;
+        }
+        TheControlMap().add({{ControlSource::Dmx, 1, 1}, *ControlTarget::control(QStringLiteral("beam.posX"))});
+        const int port = TheControlInputs().dmxReceiver().artnetPort();
+        std::vector<int64_t> sent(Packets, 0), applied(Packets, -1);
+        std::atomic<int> lastSent{-1};
+        QElapsedTimer clock;
+        clock.start();
+        int nextApplied = 0;
+        const auto onChanged = [&] {
+            const int v = SettingsBlock[Slot::BeamPosX];
+            const int last = lastSent.load();
+            // The newest packet sent with this value, and every one before it still waiting.
+            for (int k = last; k >= nextApplied && k >= 0; --k)
+                if ((k & 0xFF) == v) {
+                    const int64_t now = clock.nsecsElapsed();
+                    for (int j = nextApplied; j <= k; ++j)
+                        applied[size_t(j)] = now;
+                    nextApplied = k + 1;
+                    break;
+                }
+        };
+        const auto connection = QObject::connect(&Document(), &ShowDocument::changed, onChanged);
+        QTimer busy;
+        busy.setInterval(30);
+        QObject::connect(&busy, &QTimer::timeout, [] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+        });
+        busy.start();
+        std::thread sender([&] {
+            const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(uint16_t(port));
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            std::vector<uint8_t> channels(512, 0);
+            const auto start = std::chrono::steady_clock::now();
+            for (int k = 0; k < Packets; ++k) {
+                std::this_thread::sleep_until(start + std::chrono::microseconds(1000 * k));
+                channels[0] = uint8_t(k & 0xFF);
+                const auto packet = artnet::BuildDmx(1, channels.data(), 512);
+                sent[size_t(k)] = clock.nsecsElapsed();
+                lastSent.store(k);
+                ::sendto(fd, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+            }
+            ::close(fd);
+        });
+        QEventLoop loop;
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (nextApplied >= Packets || clock.elapsed() > 60000)
+                loop.quit();
+        });
+        poll.start();
+        loop.exec();
+        sender.join();
+        busy.stop();
+        QObject::disconnect(connection);
+        std::vector<double> ms;
+        for (int k = 0; k < Packets; ++k)
+            if (applied[size_t(k)] >= 0)
+                ms.push_back(double(applied[size_t(k)] - sent[size_t(k)]) / 1e6);
+        std::sort(ms.begin(), ms.end());
+        const auto at = [&](double q) { return ms.empty() ? -1.0 : ms[size_t(q * double(ms.size() - 1))]; };
+        state.counters["p50_ms"] = at(0.50);
+        state.counters["p99_ms"] = at(0.99);
+        state.counters["max_ms"] = at(1.0);
+        state.counters["applied"] = double(ms.size());
+        state.counters["lost"] = double(Packets - int(ms.size()));
+        ResetLastingState();
+    }
+}
+BENCHMARK(BM_DmxPacketToItsControlWhileTheWindowThreadIsBusy)->Iterations(1)->Unit(benchmark::kMillisecond);
+} // namespace
+
+// The share of one core a desk's full universe costs at 44 packets a second
+// beside the process idle (argument -1), with nothing moving (argument 0) and with every effect channel of the
+// fixture moving in each packet (argument 1): the process's CPU time
+// (the receiver's thread, the window thread, and the sender's packets too, so
+// an upper bound) over the wall time of 5 seconds.
+namespace {
+double ProcessCpuSeconds()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+void BM_DmxUniverseAt44HzShareOfACore(benchmark::State& state)
+{
+    state.SetLabel("limit: 2 % of one core");
+    for (auto _ : state) {
+        SetUpDesk();
+        DmxReceiverSettings settings;
+        settings.address = QStringLiteral("127.0.0.1");
+        settings.artnetPort = 0;
+        settings.sacn = false;
+        if (!TheControlInputs().startDmx(settings)) {
+            state.SkipWithError("no receiver");
+            return;
+        }
+        const int port = TheControlInputs().dmxReceiver().artnetPort();
+        std::atomic<bool> done{false};
+        const double cpuBefore = ProcessCpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        std::thread sender([&] {
+            const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(uint16_t(port));
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            std::vector<uint8_t> channels(512, 100);
+            const auto start = std::chrono::steady_clock::now();
+            for (int k = 0; k < 5 * 44; ++k) {
+                std::this_thread::sleep_until(start + std::chrono::microseconds(1000000 * k / 44));
+                if (state.range(0))
+                    for (int c = 4; c < 17; ++c)
+                        channels[size_t(c)] = uint8_t(k * 7 + c);
+                if (state.range(0) < 0)
+                    continue; // the process idle beside the receiver, for its own cost
+                const auto packet = artnet::BuildDmx(1, channels.data(), 512);
+                ::sendto(fd, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+            }
+            ::close(fd);
+            done = true;
+        });
+        QEventLoop loop;
+        QTimer poll;
+        poll.setInterval(100);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (done)
+                loop.quit();
+        });
+        poll.start();
+        loop.exec();
+        sender.join();
+        QCoreApplication::processEvents();
+        const double share = (ProcessCpuSeconds() - cpuBefore) / (double(wall.nsecsElapsed()) / 1e9);
+        state.counters["core_percent"] = share * 100;
+        state.counters["frames"] = double(TheControlInputs().dmxFramesTaken());
+        ResetLastingState();
+    }
+}
+BENCHMARK(BM_DmxUniverseAt44HzShareOfACore)->Arg(-1)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

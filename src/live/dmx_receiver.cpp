@@ -78,6 +78,8 @@ bool DmxReceiver::start(const DmxReceiverSettings& settings, std::function<void(
     sink_ = std::move(sink);
     frames_ = 0;
     refused_ = 0;
+    repeats_ = 0;
+    last_ = {};
     thread_ = std::thread([this] { run(); });
     return true;
 }
@@ -95,6 +97,24 @@ void DmxReceiver::stop()
             *fd = -1;
         }
     boundArtnet_ = boundSacn_ = 0;
+}
+
+bool DmxReceiver::repeatsLast(const DmxFrame& f)
+{
+    for (Last& l : last_) {
+        if (l.used && l.frame.universe == f.universe && l.frame.protocol == f.protocol) {
+            const bool same = l.frame.count == f.count && l.frame.data == f.data;
+            l.frame = f;
+            return same;
+        }
+    }
+    for (Last& l : last_)
+        if (!l.used) {
+            l.used = true;
+            l.frame = f;
+            return false;
+        }
+    return false; // more universes than kept: each frame goes on
 }
 
 void DmxReceiver::run()
@@ -122,6 +142,10 @@ void DmxReceiver::run()
                     continue;
                 }
                 frames_.fetch_add(1);
+                if (repeatsLast(*frame)) {
+                    repeats_.fetch_add(1);
+                    continue;
+                }
                 sink_(*frame);
             }
         }

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -42,6 +43,10 @@ public:
 
     int64_t frames() const { return frames_.load(); }
     int64_t refused() const { return refused_.load(); } // datagrams that were no DMX frame
+    // Frames equal to the last one of their universe: a desk repeats its
+    // universe 44 times a second, and a repeat changes nothing, so it is not
+    // handed over (the window thread is not woken for it).
+    int64_t repeats() const { return repeats_.load(); }
 
 private:
     void run();
@@ -50,5 +55,11 @@ private:
     int wake_[2] = {-1, -1};
     std::function<void(const DmxFrame&)> sink_;
     std::thread thread_;
-    std::atomic<int64_t> frames_{0}, refused_{0};
+    bool repeatsLast(const DmxFrame& frame);
+    struct Last {
+        bool used = false;
+        DmxFrame frame;
+    };
+    std::array<Last, 8> last_{}; // the receiver thread's own
+    std::atomic<int64_t> frames_{0}, refused_{0}, repeats_{0};
 };

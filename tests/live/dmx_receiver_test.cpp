@@ -154,6 +154,14 @@ TEST_F(DmxReceiving, MappingsAndLearningTakeDmxChannelsAndBadDatagramsAreCounted
     sender.send(sacnPort, huge);
     ASSERT_TRUE(QTest::qWaitFor([&] { return TheControlInputs().dmxReceiver().refused() >= refusedBefore + 4; }, 5000));
     EXPECT_EQ(TheControlInputs().dmxReceiver().frames(), 3);
+
+    // A desk repeats its universe: a repeat is not handed over, a change is.
+    sender.send(artnetPort, artnet::BuildDmx(7, universe.data(), 512));
+    universe[41] = 128;
+    sender.send(artnetPort, artnet::BuildDmx(7, universe.data(), 512));
+    ASSERT_TRUE(received(4));
+    EXPECT_EQ(TheControlInputs().dmxReceiver().repeats(), 1);
+    EXPECT_EQ(Bound().value("ScrollBarMoveLevelX"), Expected("effects.move.levelX", 128));
 }
 
 TEST_F(LiveTest, DmxFramesPiledUpWhileTheWindowThreadWasAwayAreCoalescedToTheNewest)
