@@ -64,11 +64,12 @@ bool DmxReceiver::start(const DmxReceiverSettings& settings, std::function<void(
         stop();
         return false;
     }
-    if (sacn_ >= 0 && settings.sacnMulticastUniverse >= 1 && settings.sacnMulticastUniverse <= sacn::MaxUniverse) {
+    for (const int u : settings.sacnUniverses) {
+        if (sacn_ < 0 || u < 1 || u > sacn::MaxUniverse)
+            continue;
         ip_mreq group{};
-        const int u = settings.sacnMulticastUniverse;
         group.imr_multiaddr.s_addr = htonl(0xEFFF0000u | uint32_t(u));
-        group.imr_interface.s_addr = htonl(INADDR_ANY);
+        ::inet_pton(AF_INET, settings.address.toLatin1().constData(), &group.imr_interface);
         ::setsockopt(sacn_, IPPROTO_IP, IP_ADD_MEMBERSHIP, &group, sizeof group);
     }
     if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {

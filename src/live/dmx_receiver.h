@@ -14,14 +14,16 @@
 #include <cstdint>
 #include <functional>
 #include <thread>
+#include <vector>
 
 struct DmxReceiverSettings {
     QString address = QStringLiteral("0.0.0.0"); // the local address both sockets bind
     bool artnet = true, sacn = true; // which to receive
     int artnetPort = 6454; // 0: any free port (the tests), told by artnetPort()
     int sacnPort = 5568;
-    // The sACN universe whose multicast group (239.255.hi.lo) to join; 0: none.
-    int sacnMulticastUniverse = 0;
+    // The sACN universes whose multicast groups (239.255.hi.lo) to join on the
+    // interface of `address` (a desk sends E1.31 to them); none: unicast only.
+    std::vector<int> sacnUniverses;
 };
 
 class DmxReceiver {

@@ -292,6 +292,12 @@ void TControlMapForm::dmxToggled(bool on)
     }
     DmxReceiverSettings s;
     s.address = EditDmxAddress->text().trimmed();
+    // sACN comes to a multicast group per universe: the fixture's and the mapped ones.
+    if (CheckFixture->isChecked())
+        s.sacnUniverses.push_back(SpinUniverse->value());
+    for (const ControlMapping& m : TheControlMap().mappings())
+        if (m.input.source == ControlSource::Dmx && s.sacnUniverses.size() < 32)
+            s.sacnUniverses.push_back(m.input.channel);
     QString why;
     if (!TheControlInputs().startDmx(s, &why)) {
         CheckDmx->setChecked(false);
