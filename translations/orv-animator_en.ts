@@ -1715,6 +1715,14 @@ Open it? Cancel keeps the copy for the next start.</translation>
         <source>Команды извне могут включить лазерный выход. Затемнение и стоп работают всегда.</source>
         <translation>Commands from outside may arm the laser output. Blackout and the stop always work.</translation>
     </message>
+    <message>
+        <source>Щёлкнуть цель</source>
+        <translation>Click the target</translation>
+    </message>
+    <message>
+        <source>Щёлкните регулятор или кнопку в окне программы, затем подвигайте регулятор пульта</source>
+        <translation>Click a control or a button in the program&apos;s window, then move a control of the controller</translation>
+    </message>
 </context>
 <context>
     <name>TFormTools</name>

@@ -9,7 +9,9 @@
 #include "ui/toolkit/dialogs.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -76,6 +78,10 @@ TControlMapForm::TControlMapForm(QWidget* parent) : QWidget(parent, Qt::Window)
     ButtonApply = Named(new QPushButton(tr("Назначить цель"), this), "ButtonControlApply");
     ButtonDelete = Named(new QPushButton(tr("Удалить"), this), "ButtonControlDelete");
     buttons->addWidget(ButtonLearn);
+    ButtonPickByClick = Named(new QPushButton(tr("Щёлкнуть цель"), this), "ButtonControlPickByClick");
+    ButtonPickByClick->setCheckable(true);
+    ButtonPickByClick->setToolTip(tr("Щёлкните регулятор или кнопку в окне программы, затем подвигайте регулятор пульта"));
+    buttons->addWidget(ButtonPickByClick);
     buttons->addWidget(ButtonApply);
     buttons->addWidget(ButtonDelete);
     ButtonSave = Named(new QPushButton(tr("Сохранить карту..."), this), "ButtonControlSave");
@@ -131,6 +137,12 @@ TControlMapForm::TControlMapForm(QWidget* parent) : QWidget(parent, Qt::Window)
     });
     connect(ComboTarget, &QComboBox::currentIndexChanged, this, &TControlMapForm::pickedChanged);
     connect(ButtonLearn, &QPushButton::clicked, this, &TControlMapForm::learnClicked);
+    connect(ButtonPickByClick, &QPushButton::toggled, this, [this](bool on) {
+        if (on)
+            qApp->installEventFilter(this);
+        else
+            qApp->removeEventFilter(this);
+    });
     connect(ButtonApply, &QPushButton::clicked, this, &TControlMapForm::applyClicked);
     connect(ButtonDelete, &QPushButton::clicked, this, &TControlMapForm::deleteClicked);
     connect(ButtonSave, &QPushButton::clicked, this, &TControlMapForm::saveClicked);
@@ -143,6 +155,58 @@ TControlMapForm::TControlMapForm(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(SpinUniverse, &QSpinBox::editingFinished, this, &TControlMapForm::fixtureChanged);
     connect(SpinStart, &QSpinBox::editingFinished, this, &TControlMapForm::fixtureChanged);
     pickedChanged();
+}
+
+TControlMapForm::~TControlMapForm()
+{
+    qApp->removeEventFilter(this);
+    TheControlMap().cancelLearning();
+    TheControlInputs().closeMidi();
+    TheControlInputs().dmxReceiver().stop();
+}
+
+bool TControlMapForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
+        return QWidget::eventFilter(watched, event);
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() == this)
+        return false; // this window's own controls work as ever
+    return pickControl(widget); // a picked control keeps its click
+}
+
+bool TControlMapForm::pickControl(QWidget* clicked)
+{
+    // The control or one of its parents: a bound bar or box, or a command's button.
+    for (QWidget* w = clicked; w; w = w->parentWidget()) {
+        const QString name = w->objectName();
+        if (name.isEmpty())
+            continue;
+        QString id;
+        int kind = -1;
+        if (const int b = BindingOfControl(name); b >= 0) {
+            id = QString::fromLatin1(ControlBindings()[size_t(b)].command);
+            kind = PickControl;
+        } else if (const Command* c = Commands().forControl(name)) {
+            id = c->id;
+            kind = PickCommand;
+        } else {
+            continue;
+        }
+        for (int i = 0; i < ComboTarget->count(); ++i) {
+            const QVariantList data = ComboTarget->itemData(i).toList();
+            if (data.size() == 2 && data[0].toInt() == kind && data[1].toString() == id) {
+                ComboTarget->setCurrentIndex(i);
+                ButtonPickByClick->setChecked(false);
+                ButtonLearn->setChecked(true);
+                learnClicked(true);
+                return true;
+            }
+        }
+        LabelStatus->setText(tr("Эта цель не может быть назначена"));
+        return true;
+    }
+    return false;
 }
 
 void TControlMapForm::fillTargets()

@@ -19,6 +19,8 @@ class TControlMapForm : public QWidget {
     Q_OBJECT
 public:
     explicit TControlMapForm(QWidget* parent = nullptr);
+    // The inputs end with the window (at the program's end).
+    ~TControlMapForm() override;
 
     QTableWidget* TableMappings = nullptr;
     QComboBox* ComboTarget = nullptr;
@@ -27,6 +29,9 @@ public:
     QSpinBox* SpinLow = nullptr;
     QSpinBox* SpinHigh = nullptr;
     QPushButton* ButtonLearn = nullptr;
+    // While down, a click on a bar or tool button of the program picks it as
+    // the target and starts learning (the click does nothing else).
+    QPushButton* ButtonPickByClick = nullptr;
     QPushButton* ButtonApply = nullptr;
     QPushButton* ButtonDelete = nullptr;
     QPushButton* ButtonSave = nullptr;
@@ -43,7 +48,11 @@ public:
     // The target the picker and its fields show.
     ControlTarget pickedTarget() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    bool pickControl(QWidget* clicked);
     void fillTargets();
     void refreshTable();
     void pickedChanged();

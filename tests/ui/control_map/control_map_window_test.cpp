@@ -87,6 +87,27 @@ TEST_F(ControlMapWindow, LearnsAMappingFromTheNextMovedControlAndThenTheControlD
     EXPECT_EQ(w->TableMappings->rowCount(), 1);
 }
 
+TEST_F(ControlMapWindow, AClickOnABarOfTheMainWindowPicksItAndTheNextMovedControlIsMappedToIt)
+{
+    TControlMapForm* w = open();
+    ASSERT_TRUE(w);
+    auto* bar = find<QScrollBar>(QStringLiteral("ScrollBarBeamSizeX"));
+    ASSERT_TRUE(bar);
+    const int before = bar->value();
+    QTest::mouseClick(w->ButtonPickByClick, Qt::LeftButton);
+    EXPECT_TRUE(w->ButtonPickByClick->isChecked());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 3, bar->height() / 2));
+    EXPECT_EQ(bar->value(), before); // the click picked, it moved nothing
+    EXPECT_FALSE(w->ButtonPickByClick->isChecked());
+    EXPECT_TRUE(TheControlMap().learning());
+    move(ControlSource::MidiCc, 1, 5, 127);
+    ASSERT_EQ(TheControlMap().mappings().size(), 1u);
+    EXPECT_EQ(TheControlMap().mappings()[0].target, *ControlTarget::control(QStringLiteral("beam.sizeX")));
+    // A click after picking is the bar's own again.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 3, bar->height() / 2));
+    EXPECT_NE(bar->value(), before);
+}
+
 TEST_F(ControlMapWindow, ChangesTheTargetOfTheChosenMappingAndDeletesIt)
 {
     ControlMap& map = TheControlMap();
