@@ -8,7 +8,10 @@
 #include "live/artnet_packet.h"
 #include "live/control_map.h"
 #include "live/control_map_inputs.h"
+#include "live/control_map_queue.h"
 #include "live/dmx_fixture.h"
+#include "live/midi_jack_client.h"
+#include "support/jack_server.h"
 #include "state/lasting_state.h"
 
 #include "bench_common.h"
@@ -21,6 +24,8 @@
 #include "core/settings_slots.h"
 #include "core/store.h"
 #include "document/show_document.h"
+#include <jack/midiport.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -266,4 +271,120 @@ void BM_DmxUniverseAt44HzShareOfACore(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DmxUniverseAt44HzShareOfACore)->Arg(-1)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+} // namespace
+
+// The same way for MIDI: control changes from a JACK client of a private
+// server (jackd -d dummy, 256 frames at 48 kHz: a cycle of 5.3 ms) into the
+// control client, 1000 a second, 10 000 of them, while the window thread is
+// busy 20 ms of every 30. Its floor: the busy slice plus one JACK cycle.
+namespace {
+struct MidiBenchSender {
+    jack_client_t* client = nullptr;
+    jack_port_t* out = nullptr;
+    ControlQueue<uint8_t, 4096> values;
+    static int process(jack_nframes_t frames, void* arg)
+    {
+        auto* self = static_cast<MidiBenchSender*>(arg);
+        void* buffer = jack_port_get_buffer(self->out, frames);
+        jack_midi_clear_buffer(buffer);
+        uint8_t v;
+        for (jack_nframes_t t = 0; t < 64 && self->values.pop(v); ++t) {
+            const uint8_t message[3] = {0xB0, 7, v};
+            jack_midi_event_write(buffer, t, message, 3);
+        }
+        return 0;
+    }
+};
+
+void BM_MidiEventToItsControlWhileTheWindowThreadIsBusy(benchmark::State& state)
+{
+    state.SetLabel("limit: 20 ms busy slice + 5.3 ms JACK cycle");
+    constexpr int Events = 10000;
+    for (auto _ : state) {
+        ResetLastingState();
+        JackTestServer server;
+        if (!server.running()) {
+            state.SkipWithError("no private JACK server");
+            return;
+        }
+        MidiJackClient control(TheControlInputs());
+        if (!control.open(QString::fromStdString(server.name()))) {
+            state.SkipWithError("the control client did not open");
+            return;
+        }
+        MidiBenchSender sender;
+        jack_status_t status{};
+        sender.client = jack_client_open("orv-bench-midi", jack_options_t(JackNoStartServer | JackServerName), &status,
+                                         server.name().c_str());
+        sender.out = jack_port_register(sender.client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        jack_set_process_callback(sender.client, &MidiBenchSender::process, &sender);
+        jack_activate(sender.client);
+        jack_connect(sender.client, jack_port_name(sender.out), control.inputPortName().toLocal8Bit().constData());
+        ControlTarget target = *ControlTarget::control(QStringLiteral("beam.posX"));
+        target.low = 0;
+        target.high = 127; // the value itself
+        TheControlMap().add({{ControlSource::MidiCc, 1, 7}, target});
+
+        std::vector<int64_t> sent(Events, 0), applied(Events, -1);
+        std::atomic<int> lastSent{-1};
+        QElapsedTimer clock;
+        clock.start();
+        int nextApplied = 0;
+        const auto connection = QObject::connect(&Document(), &ShowDocument::changed, [&] {
+            const int v = SettingsBlock[Slot::BeamPosX];
+            for (int k = lastSent.load(); k >= nextApplied && k >= 0; --k)
+                if ((k & 0x7F) == v) {
+                    const int64_t now = clock.nsecsElapsed();
+                    for (int j = nextApplied; j <= k; ++j)
+                        applied[size_t(j)] = now;
+                    nextApplied = k + 1;
+                    break;
+                }
+        });
+        QTimer busy;
+        busy.setInterval(30);
+        QObject::connect(&busy, &QTimer::timeout, [] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+        });
+        busy.start();
+        std::thread feeder([&] {
+            const auto start = std::chrono::steady_clock::now();
+            for (int k = 0; k < Events; ++k) {
+                std::this_thread::sleep_until(start + std::chrono::microseconds(1000 * k));
+                sent[size_t(k)] = clock.nsecsElapsed();
+                lastSent.store(k);
+                sender.values.push(uint8_t(k & 0x7F));
+            }
+        });
+        QEventLoop loop;
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (nextApplied >= Events || clock.elapsed() > 60000)
+                loop.quit();
+        });
+        poll.start();
+        loop.exec();
+        feeder.join();
+        busy.stop();
+        QObject::disconnect(connection);
+        jack_deactivate(sender.client);
+        jack_client_close(sender.client);
+        control.close();
+        std::vector<double> ms;
+        for (int k = 0; k < Events; ++k)
+            if (applied[size_t(k)] >= 0)
+                ms.push_back(double(applied[size_t(k)] - sent[size_t(k)]) / 1e6);
+        std::sort(ms.begin(), ms.end());
+        const auto at = [&](double q) { return ms.empty() ? -1.0 : ms[size_t(q * double(ms.size() - 1))]; };
+        state.counters["p50_ms"] = at(0.50);
+        state.counters["p99_ms"] = at(0.99);
+        state.counters["max_ms"] = at(1.0);
+        state.counters["applied"] = double(ms.size());
+        ResetLastingState();
+    }
+}
+BENCHMARK(BM_MidiEventToItsControlWhileTheWindowThreadIsBusy)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
