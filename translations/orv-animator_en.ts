@@ -1600,6 +1600,10 @@ Open it? Cancel keeps the copy for the next start.</translation>
         <source>Карта управления MIDI и DMX</source>
         <translation>MIDI and DMX control map</translation>
     </message>
+    <message>
+        <source>Остановить лазерный выход</source>
+        <translation>Stop the laser output</translation>
+    </message>
 </context>
 <context>
     <name>TControlMapForm</name>

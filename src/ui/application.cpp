@@ -7,6 +7,7 @@
 #include "devices/laser_outputs.h"
 
 #include "ui/windows/about_form.h"
+#include "ui/windows/control_map_commands.h"
 #include "ui/main_window/base_form.h"
 #include "ui/windows/form_tools.h"
 #include "ui/windows/guide_form.h"
@@ -35,6 +36,7 @@ void CreateAppWindows()
     FormTools = new TFormTools(BaseForm);
     LaserOutputForm = new TLaserOutputForm(*ProgramOutputs, BaseForm);
     InstallLaserStopKey(*ProgramOutputs);
+    RegisterOutsideStop(*ProgramOutputs); // "output.stop" for MIDI, DMX and OSC
     if (CurrentLanguage() != QLatin1String("ru"))
         FitCaptionsToTexts(BaseForm); // longer English captions get their room; Russian keeps its layout
     // The show as the windows leave it at start has no changes to lose, and
