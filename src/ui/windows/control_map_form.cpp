@@ -5,12 +5,15 @@
 #include "live/control_map.h"
 #include "live/control_map_inputs.h"
 #include "live/control_map_safety.h"
+#include "core/app_settings.h"
 #include "core/safe_file.h"
 #include "ui/toolkit/dialogs.h"
 
 #include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QSettings>
+#include <algorithm>
 #include <QEvent>
 #include <QFile>
 #include <QFormLayout>
@@ -115,6 +118,7 @@ TControlMapForm::TControlMapForm(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->addWidget(inputs);
 
     fillTargets();
+    restoreSettings();
     refreshTable();
     const DmxFixture& fixture = TheControlInputs().fixture();
     CheckFixture->setChecked(fixture.enabled);
@@ -306,6 +310,45 @@ void TControlMapForm::deleteClicked()
 }
 
 namespace {
+const QString MapFileKey = QStringLiteral("ControlMap/file");
+const QString AddressKey = QStringLiteral("ControlMap/dmxAddress");
+const QString FixtureKey = QStringLiteral("ControlMap/fixture");
+const QString UniverseKey = QStringLiteral("ControlMap/universe");
+const QString StartKey = QStringLiteral("ControlMap/start");
+constexpr qint64 MaxMapFileSize = 4 << 20;
+
+// A map file whole, or why not.
+bool ReadMapFile(const QString& path, QString* why)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxMapFileSize) {
+        *why = path;
+        return false;
+    }
+    return TheControlMap().load(file.read(MaxMapFileSize), why);
+}
+} // namespace
+
+// The map last saved or opened, the DMX address and the fixture patch, as the
+// last session left them (listening itself is started by hand at every start).
+void TControlMapForm::restoreSettings()
+{
+    QSettings& settings = AppSettings();
+    EditDmxAddress->setText(settings.value(AddressKey, QStringLiteral("0.0.0.0")).toString());
+    DmxFixture& fixture = TheControlInputs().fixture();
+    if (settings.contains(UniverseKey)) {
+        fixture.enabled = settings.value(FixtureKey).toBool();
+        fixture.universe = std::clamp(settings.value(UniverseKey).toInt(), 0, DmxMaxUniverse);
+        fixture.start = std::clamp(settings.value(StartKey).toInt(), 1, DmxChannels);
+        fixture.forget();
+    }
+    const QString path = settings.value(MapFileKey).toString();
+    QString why;
+    if (TheControlMap().mappings().empty() && !path.isEmpty() && QFile::exists(path) && !ReadMapFile(path, &why))
+        LabelStatus->setText(tr("Карта не прочитана: %1").arg(why));
+}
+
+namespace {
 FileDialog MapFileDialog(const char* name)
 {
     FileDialog d;
@@ -314,7 +357,6 @@ FileDialog MapFileDialog(const char* name)
     d.defaultExt = QStringLiteral("orvmap");
     return d;
 }
-constexpr qint64 MaxMapFileSize = 4 << 20;
 } // namespace
 
 void TControlMapForm::saveClicked()
@@ -326,8 +368,10 @@ void TControlMapForm::saveClicked()
     QString error;
     if (!WriteWholeFile(*path, TheControlMap().save(), &error))
         LabelStatus->setText(tr("Карта не записана: %1").arg(error));
-    else
+    else {
         LabelStatus->setText(tr("Карта записана: %1").arg(*path));
+        AppSettings().setValue(MapFileKey, *path);
+    }
 }
 
 void TControlMapForm::openClicked()
@@ -335,16 +379,13 @@ void TControlMapForm::openClicked()
     const auto path = Dialogs().openFile(this, MapFileDialog("OpenDialogControlMap"));
     if (!path)
         return;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxMapFileSize) {
-        LabelStatus->setText(tr("Карта не прочитана: %1").arg(*path));
-        return;
-    }
     QString why;
-    if (!TheControlMap().load(file.read(MaxMapFileSize), &why))
+    if (!ReadMapFile(*path, &why)) {
         LabelStatus->setText(tr("Карта не прочитана: %1").arg(why));
-    else
+    } else {
         LabelStatus->setText(tr("Карта прочитана: %1").arg(*path));
+        AppSettings().setValue(MapFileKey, *path);
+    }
 }
 
 void TControlMapForm::dmxToggled(bool on)
@@ -356,6 +397,7 @@ void TControlMapForm::dmxToggled(bool on)
     }
     DmxReceiverSettings s;
     s.address = EditDmxAddress->text().trimmed();
+    AppSettings().setValue(AddressKey, s.address);
     // sACN comes to a multicast group per universe: the fixture's and the mapped ones.
     if (CheckFixture->isChecked())
         s.sacnUniverses.push_back(SpinUniverse->value());
@@ -389,6 +431,9 @@ void TControlMapForm::fixtureChanged()
     fixture.universe = SpinUniverse->value();
     fixture.start = SpinStart->value();
     fixture.forget();
+    AppSettings().setValue(FixtureKey, fixture.enabled);
+    AppSettings().setValue(UniverseKey, fixture.universe);
+    AppSettings().setValue(StartKey, fixture.start);
 }
 
 void ShowControlMapWindow(QWidget* parent)

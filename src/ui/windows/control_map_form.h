@@ -53,6 +53,7 @@ protected:
 
 private:
     bool pickControl(QWidget* clicked);
+    void restoreSettings();
     void fillTargets();
     void refreshTable();
     void pickedChanged();

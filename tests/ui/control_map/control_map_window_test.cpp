@@ -202,6 +202,36 @@ TEST_F(ControlMapWindow, ArmingFromOutsideIsRefusedUntilTheUserTicksItAndOffAgai
     EXPECT_FALSE(OutsideArmingAllowed());
 }
 
+TEST_F(ControlMapWindow, TheNextStartOpensTheLastMapAndPatchAgainButListensToNothing)
+{
+    TheControlMap().add({{ControlSource::MidiCc, 2, 3}, *ControlTarget::control(QStringLiteral("beam.sizeY"))});
+    const auto kept = TheControlMap().mappings();
+    TControlMapForm* w = open();
+    ASSERT_TRUE(w);
+    dialogs.answerFile(path(QStringLiteral("gig.orvmap")));
+    QTest::mouseClick(w->ButtonSave, Qt::LeftButton);
+    w->CheckFixture->click();
+    w->SpinUniverse->setValue(5);
+    w->SpinStart->setValue(33);
+    Q_EMIT w->SpinStart->editingFinished();
+
+    DestroyAppWindows();
+    ResetLastingState();
+    ASSERT_TRUE(TheControlMap().mappings().empty());
+    CreateAppWindows();
+    form = BaseForm;
+    w = open();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(TheControlMap().mappings(), kept);
+    EXPECT_EQ(w->TableMappings->rowCount(), 1);
+    EXPECT_TRUE(w->CheckFixture->isChecked());
+    EXPECT_EQ(w->SpinUniverse->value(), 5);
+    EXPECT_EQ(TheControlInputs().fixture().start, 33);
+    EXPECT_FALSE(w->CheckDmx->isChecked());
+    EXPECT_FALSE(w->CheckMidi->isChecked());
+    EXPECT_FALSE(TheControlInputs().dmxReceiver().running());
+}
+
 TEST_F(ControlMapWindow, PatchesTheFixtureOnlyWithWholeNumbers)
 {
     TControlMapForm* w = open();
