@@ -7,6 +7,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -80,6 +81,7 @@ bool DmxReceiver::start(const DmxReceiverSettings& settings, std::function<void(
     frames_ = 0;
     refused_ = 0;
     repeats_ = 0;
+    outranked_ = 0;
     last_ = {};
     thread_ = std::thread([this] { run(); });
     return true;
@@ -100,22 +102,44 @@ void DmxReceiver::stop()
     boundArtnet_ = boundSacn_ = 0;
 }
 
-bool DmxReceiver::repeatsLast(const DmxFrame& f)
+bool DmxReceiver::takes(const DmxFrame& f)
 {
-    for (Last& l : last_) {
-        if (l.used && l.frame.universe == f.universe && l.frame.protocol == f.protocol) {
-            const bool same = l.frame.count == f.count && l.frame.data == f.data;
-            l.frame = f;
-            return same;
-        }
-    }
+    constexpr int64_t SourceTimeout = 2'500'000'000; // E1.31's network data loss
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch()).count();
+    Last* slot = nullptr;
     for (Last& l : last_)
-        if (!l.used) {
-            l.used = true;
-            l.frame = f;
+        if (l.used && l.frame.universe == f.universe && l.frame.protocol == f.protocol) {
+            slot = &l;
+            break;
+        }
+    if (!slot) {
+        for (Last& l : last_)
+            if (!l.used) {
+                l.used = true;
+                l.frame = f;
+                l.topPriority = f.priority;
+                l.topPriorityUntil = f.terminated ? 0 : now + SourceTimeout;
+                return true;
+            }
+        return true; // more universes than kept: each frame goes on
+    }
+    if (f.protocol == DmxProtocol::Sacn) {
+        if (f.priority < slot->topPriority && now < slot->topPriorityUntil) {
+            outranked_.fetch_add(1);
             return false;
         }
-    return false; // more universes than kept: each frame goes on
+        slot->topPriority = f.priority;
+        // A source that ends its stream gives the universe up at once.
+        slot->topPriorityUntil = f.terminated ? 0 : now + SourceTimeout;
+        if (f.terminated)
+            return false; // its last frame holds no new levels
+    }
+    const bool same = slot->frame.count == f.count && slot->frame.data == f.data;
+    slot->frame = f;
+    if (same)
+        repeats_.fetch_add(1);
+    return !same;
 }
 
 void DmxReceiver::run()
@@ -143,11 +167,8 @@ void DmxReceiver::run()
                     continue;
                 }
                 frames_.fetch_add(1);
-                if (repeatsLast(*frame)) {
-                    repeats_.fetch_add(1);
-                    continue;
-                }
-                sink_(*frame);
+                if (takes(*frame))
+                    sink_(*frame);
             }
         }
     }

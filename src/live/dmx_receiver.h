@@ -49,6 +49,9 @@ public:
     // universe 44 times a second, and a repeat changes nothing, so it is not
     // handed over (the window thread is not woken for it).
     int64_t repeats() const { return repeats_.load(); }
+    // sACN frames of a lower priority than a source that sent the same universe
+    // in the last 2.5 s (E1.31's timeout for a lost source): not handed over.
+    int64_t outranked() const { return outranked_.load(); }
 
 private:
     void run();
@@ -57,11 +60,14 @@ private:
     int wake_[2] = {-1, -1};
     std::function<void(const DmxFrame&)> sink_;
     std::thread thread_;
-    bool repeatsLast(const DmxFrame& frame);
+    // False when the frame is to be dropped (a repeat, or outranked).
+    bool takes(const DmxFrame& frame);
     struct Last {
         bool used = false;
         DmxFrame frame;
+        int64_t topPriorityUntil = 0; // steady nanoseconds: the top sACN priority holds until then
+        uint8_t topPriority = 0;
     };
     std::array<Last, 8> last_{}; // the receiver thread's own
-    std::atomic<int64_t> frames_{0}, refused_{0}, repeats_{0};
+    std::atomic<int64_t> frames_{0}, refused_{0}, repeats_{0}, outranked_{0};
 };

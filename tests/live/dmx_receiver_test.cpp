@@ -164,6 +164,29 @@ TEST_F(DmxReceiving, MappingsAndLearningTakeDmxChannelsAndBadDatagramsAreCounted
     EXPECT_EQ(Bound().value("ScrollBarMoveLevelX"), Expected("effects.move.levelX", 128));
 }
 
+TEST_F(DmxReceiving, AnSacnSourceOfHigherPriorityHoldsTheUniverseUntilItEndsItsStream)
+{
+    TheControlMap().add({{ControlSource::Dmx, 9, 1}, *ControlTarget::control(QStringLiteral("beam.rotate"))});
+    const auto send = [&](uint8_t level, uint8_t priority, uint8_t options = 0) {
+        sacn::Source source;
+        source.priority = priority;
+        std::vector<uint8_t> channels(512, 0);
+        channels[0] = level;
+        sender.send(sacnPort, sacn::BuildData(9, channels.data(), 512, 0, source, options));
+    };
+    send(200, 150); // the main desk
+    ASSERT_TRUE(received(1));
+    EXPECT_EQ(Bound().value("ScrollBarBeamRotate"), Expected("beam.rotate", 200));
+    send(10, 100); // a backup of lower priority: outranked
+    send(10, 100);
+    ASSERT_TRUE(QTest::qWaitFor([] { return TheControlInputs().dmxReceiver().outranked() >= 2; }, 5000));
+    EXPECT_EQ(Bound().value("ScrollBarBeamRotate"), Expected("beam.rotate", 200));
+    send(200, 150, sacn::OptionTerminated); // the main desk ends its stream
+    send(10, 100);                          // and the backup takes over at once
+    ASSERT_TRUE(received(2));
+    EXPECT_EQ(Bound().value("ScrollBarBeamRotate"), Expected("beam.rotate", 10));
+}
+
 TEST_F(LiveTest, DmxFramesPiledUpWhileTheWindowThreadWasAwayAreCoalescedToTheNewest)
 {
     auto target = ControlTarget::control(QStringLiteral("beam.sizeX"));
