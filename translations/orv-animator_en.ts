@@ -79,6 +79,61 @@
     </message>
 </context>
 <context>
+    <name>ControlMap</name>
+    <message>
+        <source>MIDI %1, нота %2</source>
+        <translation>MIDI %1, note %2</translation>
+    </message>
+    <message>
+        <source>MIDI %1, регулятор %2</source>
+        <translation>MIDI %1, control %2</translation>
+    </message>
+    <message>
+        <source>DMX %1, канал %2</source>
+        <translation>DMX %1, channel %2</translation>
+    </message>
+    <message>
+        <source>Команда %1</source>
+        <translation>Command %1</translation>
+    </message>
+    <message>
+        <source>Переключатель %1</source>
+        <translation>Switch %1</translation>
+    </message>
+    <message>
+        <source>Регулятор %1 (%2 .. %3)</source>
+        <translation>Control %1 (%2 .. %3)</translation>
+    </message>
+    <message>
+        <source>Кнопка пульта %1 / %2</source>
+        <translation>Cue pad %1 / %2</translation>
+    </message>
+    <message>
+        <source>Файл не является картой управления</source>
+        <translation>The file is not a control map</translation>
+    </message>
+    <message>
+        <source>Неизвестная версия карты управления</source>
+        <translation>Unknown control map version</translation>
+    </message>
+    <message>
+        <source>Слишком много назначений</source>
+        <translation>Too many mappings</translation>
+    </message>
+    <message>
+        <source>Назначение %1: неизвестный вход</source>
+        <translation>Mapping %1: unknown input</translation>
+    </message>
+    <message>
+        <source>Назначение %1: неизвестная цель</source>
+        <translation>Mapping %1: unknown target</translation>
+    </message>
+    <message>
+        <source>Назначение %1: вход уже назначен</source>
+        <translation>Mapping %1: the input is mapped already</translation>
+    </message>
+</context>
+<context>
     <name>CueGrid</name>
     <message>
         <source>В кнопку загружается файл фильма (.alz, .ild), кадра (.ilz) или эффекта (.fls): %1</source>
@@ -158,6 +213,88 @@
     <message>
         <source>Все файлы (*)</source>
         <translation>All files (*)</translation>
+    </message>
+</context>
+<context>
+    <name>DmxFixture</name>
+    <message>
+        <source>Яркость</source>
+        <translation>Intensity</translation>
+    </message>
+    <message>
+        <source>Затемнение</source>
+        <translation>Blackout</translation>
+    </message>
+    <message>
+        <source>Страница пульта</source>
+        <translation>Cue page</translation>
+    </message>
+    <message>
+        <source>Кнопка пульта</source>
+        <translation>Cue pad</translation>
+    </message>
+    <message>
+        <source>Скорость вращения</source>
+        <translation>Rotation speed</translation>
+    </message>
+    <message>
+        <source>Движение: уровень X</source>
+        <translation>Move: level X</translation>
+    </message>
+    <message>
+        <source>Движение: уровень Y</source>
+        <translation>Move: level Y</translation>
+    </message>
+    <message>
+        <source>Движение: скорость X</source>
+        <translation>Move: speed X</translation>
+    </message>
+    <message>
+        <source>Движение: скорость Y</source>
+        <translation>Move: speed Y</translation>
+    </message>
+    <message>
+        <source>Размер: уровень X</source>
+        <translation>Size: level X</translation>
+    </message>
+    <message>
+        <source>Размер: уровень Y</source>
+        <translation>Size: level Y</translation>
+    </message>
+    <message>
+        <source>Луч: положение X</source>
+        <translation>Beam: position X</translation>
+    </message>
+    <message>
+        <source>Луч: положение Y</source>
+        <translation>Beam: position Y</translation>
+    </message>
+    <message>
+        <source>Луч: размер X</source>
+        <translation>Beam: size X</translation>
+    </message>
+    <message>
+        <source>Луч: размер Y</source>
+        <translation>Beam: size Y</translation>
+    </message>
+    <message>
+        <source>Луч: поворот</source>
+        <translation>Beam: rotation</translation>
+    </message>
+    <message>
+        <source>Скорость показа</source>
+        <translation>Playback speed</translation>
+    </message>
+</context>
+<context>
+    <name>DmxReceiver</name>
+    <message>
+        <source>Неверный адрес %1:%2</source>
+        <translation>Wrong address %1:%2</translation>
+    </message>
+    <message>
+        <source>Порт %1:%2 занят или недоступен: %3</source>
+        <translation>Port %1:%2 is taken or not available: %3</translation>
     </message>
 </context>
 <context>
@@ -355,6 +492,17 @@
     <message>
         <source>свободно в буфере: %1 из %2</source>
         <translation>free in the buffer: %1 of %2</translation>
+    </message>
+</context>
+<context>
+    <name>MidiJackClient</name>
+    <message>
+        <source>Сервер JACK не отвечает</source>
+        <translation>The JACK server does not answer</translation>
+    </message>
+    <message>
+        <source>Порты MIDI JACK не открылись</source>
+        <translation>The JACK MIDI ports did not open</translation>
     </message>
 </context>
 <context>
@@ -1720,6 +1868,137 @@ Open it? Cancel keeps the copy for the next start.</translation>
     <message>
         <source>Фильмы и кадры (*.alz *.ild *.ilz)|*.alz;*.ild;*.ilz</source>
         <translation>Shows and frames (*.alz *.ild *.ilz)|*.alz;*.ild;*.ilz</translation>
+    </message>
+    <message>
+        <source>Карта управления MIDI и DMX</source>
+        <translation>MIDI and DMX control map</translation>
+    </message>
+    <message>
+        <source>Остановить лазерный выход</source>
+        <translation>Stop the laser output</translation>
+    </message>
+</context>
+<context>
+    <name>TControlMapForm</name>
+    <message>
+        <source>Карта управления</source>
+        <translation>Control map</translation>
+    </message>
+    <message>
+        <source>Вход</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>Цель</source>
+        <translation>Target</translation>
+    </message>
+    <message>
+        <source>Что управляется</source>
+        <translation>What is controlled</translation>
+    </message>
+    <message>
+        <source>Страница и кнопка пульта</source>
+        <translation>Cue page and pad</translation>
+    </message>
+    <message>
+        <source>Значения внизу и вверху</source>
+        <translation>Values at the bottom and top</translation>
+    </message>
+    <message>
+        <source>Обучить</source>
+        <translation>Learn</translation>
+    </message>
+    <message>
+        <source>Назначить цель</source>
+        <translation>Assign target</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Сохранить карту...</source>
+        <translation>Save map...</translation>
+    </message>
+    <message>
+        <source>Открыть карту...</source>
+        <translation>Open map...</translation>
+    </message>
+    <message>
+        <source>Входы</source>
+        <translation>Inputs</translation>
+    </message>
+    <message>
+        <source>MIDI через JACK</source>
+        <translation>MIDI through JACK</translation>
+    </message>
+    <message>
+        <source>Принимать DMX (Art-Net, sACN)</source>
+        <translation>Receive DMX (Art-Net, sACN)</translation>
+    </message>
+    <message>
+        <source>Прибор DMX: вселенная и начальный адрес</source>
+        <translation>DMX fixture: universe and start address</translation>
+    </message>
+    <message>
+        <source>Подвигайте регулятор или нажмите клавишу пульта</source>
+        <translation>Move a control or press a key of the controller</translation>
+    </message>
+    <message>
+        <source>Назначено: %1</source>
+        <translation>Mapped: %1</translation>
+    </message>
+    <message>
+        <source>Регулятор %1</source>
+        <translation>Control %1</translation>
+    </message>
+    <message>
+        <source>Кнопка пульта</source>
+        <translation>Cue pad</translation>
+    </message>
+    <message>
+        <source>Команда %1 (%2)</source>
+        <translation>Command %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Эта цель не может быть назначена</source>
+        <translation>This target cannot be mapped</translation>
+    </message>
+    <message>
+        <source>Карты управления (*.orvmap)|*.orvmap</source>
+        <translation>Control maps (*.orvmap)|*.orvmap</translation>
+    </message>
+    <message>
+        <source>Карта не записана: %1</source>
+        <translation>The map was not written: %1</translation>
+    </message>
+    <message>
+        <source>Карта записана: %1</source>
+        <translation>Map written: %1</translation>
+    </message>
+    <message>
+        <source>Карта не прочитана: %1</source>
+        <translation>The map was not read: %1</translation>
+    </message>
+    <message>
+        <source>Карта прочитана: %1</source>
+        <translation>Map read: %1</translation>
+    </message>
+    <message>
+        <source>Разрешить включение извне</source>
+        <translation>Allow arming from outside</translation>
+    </message>
+    <message>
+        <source>Команды извне могут включить лазерный выход. Затемнение и стоп работают всегда.</source>
+        <translation>Commands from outside may arm the laser output. Blackout and the stop always work.</translation>
+    </message>
+    <message>
+        <source>Щёлкнуть цель</source>
+        <translation>Click the target</translation>
+    </message>
+    <message>
+        <source>Щёлкните регулятор или кнопку в окне программы, затем подвигайте регулятор пульта</source>
+        <translation>Click a control or a button in the program&apos;s window, then move a control of the controller</translation>
     </message>
 </context>
 <context>

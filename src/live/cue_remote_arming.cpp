@@ -2,8 +2,10 @@
 
 #include "core/lasting_owners.h"
 
+#include <atomic>
+
 namespace {
-bool Allowed = false;
+std::atomic<bool> Allowed{false};
 const LastingOwner registered("arming from outside", [] { Allowed = false; });
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "live/cue_commands.h"
 #include "ui/windows/about_form.h"
 #include "ui/windows/cue_grid_form.h"
+#include "ui/windows/control_map_commands.h"
 #include "ui/main_window/base_form.h"
 #include "ui/windows/form_tools.h"
 #include "ui/windows/guide_form.h"
@@ -40,6 +41,7 @@ void CreateAppWindows()
     LaserOutputForm = new TLaserOutputForm(*ProgramOutputs, BaseForm);
     new TCueGridForm(*ProgramOutputs, BaseForm);
     InstallLaserStopKey(*ProgramOutputs);
+    RegisterOutsideStop(*ProgramOutputs); // "output.stop" for MIDI, DMX and OSC
     if (CurrentLanguage() != QLatin1String("ru"))
         FitCaptionsToTexts(BaseForm); // longer English captions get their room; Russian keeps its layout
     // The show as the windows leave it at start has no changes to lose, and

@@ -5,6 +5,7 @@
 // may not run now.
 #include "document/command_table.h"
 #include "ui/main_window/base_form.h"
+#include "ui/windows/control_map_form.h"
 #include "ui/main_window/strip_area.h"
 #include "ui/toolkit/tool_glyphs.h"
 
@@ -64,7 +65,7 @@ const MenuPlaces MainMenus[] = {
     {"N16", QT_TRANSLATE_NOOP("TBaseForm", "Лента"),
      {"range.morph", "range.toVertical", "range.toHorizontal", "range.toPoint", "tape.reverse", "tape.copyGroup",
       "range.normalizeMin", "range.normalizeMax"}},
-    {"MenuOptions", QT_TRANSLATE_NOOP("TBaseForm", "Опции"), {"window.options"}},
+    {"MenuOptions", QT_TRANSLATE_NOOP("TBaseForm", "Опции"), {"window.options", "window.controlMap"}},
     {"MenuHelp", QT_TRANSLATE_NOOP("TBaseForm", "Справка"), {"window.about", "window.guide"}},
 };
 
@@ -121,7 +122,7 @@ void SetEnabled(QObject* control, bool on)
 
 // The commands whose bodies are this window's: its other windows and quitting.
 const char* const WindowCommands[] = {"window.options", "window.guide",       "window.about",
-                                      "window.simulator", "window.laserOutput", "app.quit"};
+                                      "window.simulator", "window.laserOutput", "window.controlMap", "app.quit"};
 } // namespace
 
 TSpeedButton* TBaseForm::addToolButton(QToolBar* bar, const QString& name, const QString& hint)
@@ -227,6 +228,10 @@ void TBaseForm::bindToolBars()
     table.setRun(QStringLiteral("window.about"), body(&TBaseForm::SpeedButtonAboutClick));
     table.setRun(QStringLiteral("window.simulator"), body(&TBaseForm::SpeedButtonGLaserClick));
     table.setRun(QStringLiteral("window.laserOutput"), body(&TBaseForm::SpeedButtonNeoUSBClick));
+    table.setRun(QStringLiteral("window.controlMap"), [this](const CommandArgs&) {
+        ShowControlMapWindow(this);
+        return true;
+    });
     table.setRun(QStringLiteral("app.quit"), [this](const CommandArgs&) { return close(); });
 
     // Commands whose bodies have not moved below the window yet run the

@@ -34,19 +34,13 @@ QToolButton* Button(const QString& name, const QString& text, QWidget* parent)
 
 TCueGridForm::TCueGridForm(LaserOutputs& outputs, QWidget* parent) : QWidget(parent, Qt::Window)
 {
-    // The output's arm and stop by id, for outside control (which arms only
-    // when the user allowed it below) and the pads.
+    // The output's arm by id, for outside control (which arms only when the
+    // user allowed it below) and the pads; "output.stop" is the program's own
+    // (RegisterOutsideStop).
     Command arm;
     arm.id = QStringLiteral("output.arm");
     arm.run = [&outputs](const CommandArgs&) { return outputs.arm() == ArmRefusal::None; };
     Commands().add(arm);
-    Command stop;
-    stop.id = QStringLiteral("output.stop");
-    stop.run = [&outputs](const CommandArgs&) {
-        outputs.stop();
-        return true;
-    };
-    Commands().add(stop);
 
     setObjectName(QStringLiteral("CueGridForm"));
     setWindowTitle(tr("Пульт"));
@@ -179,7 +173,6 @@ TCueGridForm::~TCueGridForm()
     Commands().setRun(QStringLiteral("window.cueGrid"), {});
     const auto refuse = [](const CommandArgs&) { return false; };
     Commands().setRun(QStringLiteral("output.arm"), refuse);
-    Commands().setRun(QStringLiteral("output.stop"), refuse);
     Osc().stop();
     AllowArmingFromOutside(false);
     CueGridForm = nullptr;
