@@ -246,7 +246,8 @@ void Optimise(const OutputFrame& frame, const OptimiserSettings& settings, Devic
     if (out.points.empty())
         b.anchors(); // nothing to draw: blanked points where the beam stands
     if (masked && n > 0)
-        CorrectAndMask(s.correction, s.blindZones, outer, s.anchorPoints, s.blankStep, from, out.points, out.scratch);
+        CorrectAndMask(s.correction, s.blindZones, outer, s.anchorPoints, s.blankStep, from, out.points, out.scratch,
+                       out.warpTable);
     // Colours come colourDelay points after their positions; the first ones are
     // dark, and as many blanked points at the end carry the last colours, so that
     // the stream still ends with its blanked anchors.

@@ -48,6 +48,7 @@ struct OptimisedFrame {
     std::vector<DevicePoint> points;
     uint32_t durationMicros = 0;
     std::vector<DevicePoint> scratch; // the correction's, kept for its capacity
+    WarpTable warpTable;              // a smooth grid's, kept while the grid stays
 };
 
 // Makes the stream for one pass over frame, starting from the beam's current

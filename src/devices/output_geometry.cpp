@@ -61,6 +61,19 @@ void Prepare(const std::vector<BlindZone>& zones, std::vector<PreparedZone>& out
             out.push_back({&z, BoxOf(z.polygon), 1.0 - std::clamp(z.dimPercent, 0, 100) / 100.0});
 }
 
+// The even-odd rule alone: for the middle of a part between two cuts, never on an edge.
+bool InsideAwayFromEdges(const std::vector<DevicePos>& polygon, DevicePos p)
+{
+    bool inside = false;
+    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const DevicePos& a = polygon[i];
+        const DevicePos& b = polygon[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
+    }
+    return inside;
+}
+
 double Kept(const std::vector<PreparedZone>& zones, const DeviceRect& outer, DevicePos p)
 {
     if (!outer.contains(p))
@@ -68,7 +81,7 @@ double Kept(const std::vector<PreparedZone>& zones, const DeviceRect& outer, Dev
     double kept = 1;
     for (const PreparedZone& z : zones)
         if (p.x > z.box.left && p.x < z.box.right && p.y > z.box.bottom && p.y < z.box.top &&
-            InsidePolygon(z.zone->polygon, p))
+            InsideAwayFromEdges(z.zone->polygon, p))
             kept = std::min(kept, z.kept);
     return kept;
 }
@@ -98,6 +111,12 @@ bool ClipToRect(DevicePos a, DevicePos b, const DeviceRect& r, double& t0, doubl
     return true;
 }
 
+// Half away from zero, as std::lround, without the call.
+int Round(double v)
+{
+    return int(v + (v >= 0 ? 0.5 : -0.5));
+}
+
 class Emitter {
 public:
     Emitter(std::vector<DevicePoint>& out, const DeviceRect& outer, int anchors)
@@ -111,9 +130,10 @@ public:
         if (lit != lastLit_ && (masked || lastMasked_))
             for (int i = 0; i < anchors_; ++i)
                 put(last_, 0, 0, 0);
-        if (lit)
-            put(p, uint8_t(std::lround(colour.r * kept)), uint8_t(std::lround(colour.g * kept)),
-                uint8_t(std::lround(colour.b * kept)));
+        if (lit && kept >= 1)
+            put(p, colour.r, colour.g, colour.b);
+        else if (lit)
+            put(p, uint8_t(Round(colour.r * kept)), uint8_t(Round(colour.g * kept)), uint8_t(Round(colour.b * kept)));
         else
             put(outer_.clamp(p), 0, 0, 0);
         lastLit_ = out_.back().lit();
@@ -124,8 +144,8 @@ private:
     void put(DevicePos p, uint8_t r, uint8_t g, uint8_t b)
     {
         DevicePoint d;
-        d.x = int16_t(std::lround(std::clamp(p.x, -32768.0, 32767.0)));
-        d.y = int16_t(std::lround(std::clamp(p.y, -32768.0, 32767.0)));
+        d.x = int16_t(Round(std::clamp(p.x, -32768.0, 32767.0)));
+        d.y = int16_t(Round(std::clamp(p.y, -32768.0, 32767.0)));
         d.r = r;
         d.g = g;
         d.b = b;
@@ -187,10 +207,11 @@ bool UsableWarp(const GridWarp& w)
            });
 }
 
-DevicePos Warp(const GridWarp& w, DevicePos p)
+namespace {
+
+// Warp for a grid known to be usable.
+DevicePos WarpUsable(const GridWarp& w, DevicePos p)
 {
-    if (!UsableWarp(w))
-        return p;
     const double u = std::clamp((p.x + DeviceEdge) / (2 * DeviceEdge), 0.0, 1.0) * (w.columns - 1);
     const double v = std::clamp((p.y + DeviceEdge) / (2 * DeviceEdge), 0.0, 1.0) * (w.rows - 1);
     const int i = std::min(int(u), w.columns - 2), j = std::min(int(v), w.rows - 2);
@@ -226,6 +247,37 @@ DevicePos Warp(const GridWarp& w, DevicePos p)
             r.y += n.y * k;
         }
     return r;
+}
+
+} // namespace
+
+DevicePos Warp(const GridWarp& w, DevicePos p)
+{
+    return UsableWarp(w) ? WarpUsable(w, p) : p;
+}
+
+void WarpTable::prepare(const GridWarp& warp)
+{
+    if (!points.empty() && made == warp)
+        return;
+    made = warp;
+    points.resize(std::size_t(Size * Size));
+    const double step = 2 * DeviceEdge / (Size - 1);
+    for (int j = 0; j < Size; ++j)
+        for (int i = 0; i < Size; ++i)
+            points[std::size_t(j * Size + i)] = WarpUsable(warp, DevicePos{-DeviceEdge + i * step, -DeviceEdge + j * step});
+}
+
+DevicePos WarpTable::apply(DevicePos p) const
+{
+    const double u = std::clamp((p.x + DeviceEdge) * ((Size - 1) / (2 * DeviceEdge)), 0.0, double(Size - 1));
+    const double v = std::clamp((p.y + DeviceEdge) * ((Size - 1) / (2 * DeviceEdge)), 0.0, double(Size - 1));
+    const int i = std::min(int(u), Size - 2), j = std::min(int(v), Size - 2);
+    const double fu = u - i, fv = v - j;
+    const DevicePos* row = &points[std::size_t(j * Size + i)];
+    const DevicePos a = row[0], b = row[1], c = row[Size], d = row[Size + 1];
+    return {(a.x + (b.x - a.x) * fu) * (1 - fv) + (c.x + (d.x - c.x) * fu) * fv,
+            (a.y + (b.y - a.y) * fu) * (1 - fv) + (c.y + (d.y - c.y) * fu) * fv};
 }
 
 bool UsableCorners(const Corners& c)
@@ -309,18 +361,23 @@ double KeptBrightness(const std::vector<BlindZone>& zones, const DeviceRect& out
 
 void CorrectAndMask(const OutputCorrection& correction, const std::vector<BlindZone>& zones, const DeviceRect& outer,
                     int anchors, int blankStep, DevicePoint from, std::vector<DevicePoint>& points,
-                    std::vector<DevicePoint>& scratch)
+                    std::vector<DevicePoint>& scratch, WarpTable& table)
 {
     if (points.empty())
         return;
     const std::optional<Homography> h = Homography::FromCorners(correction.corners);
     const bool warp = correction.warp.active() && UsableWarp(correction.warp);
+    const bool smooth = warp && correction.warp.kind == GridWarp::Kind::Smooth;
+    if (smooth)
+        table.prepare(correction.warp);
     const auto correct = [&](const DevicePoint& p) {
         DevicePos q{double(p.x), double(p.y)};
         if (h)
             q = h->apply(q);
-        if (warp)
-            q = Warp(correction.warp, q);
+        if (smooth)
+            q = table.apply(q);
+        else if (warp)
+            q = WarpUsable(correction.warp, q);
         return q;
     };
     thread_local std::vector<PreparedZone> prepared;
@@ -349,6 +406,15 @@ void CorrectAndMask(const OutputCorrection& correction, const std::vector<BlindZ
             prev = next;
             continue;
         }
+        const Box segment{std::min(prev.x, next.x), std::max(prev.x, next.x), std::min(prev.y, next.y),
+                          std::max(prev.y, next.y)};
+        if (segment.left >= outer.left && segment.right <= outer.right && segment.bottom >= outer.bottom &&
+            segment.top <= outer.top &&
+            std::none_of(prepared.begin(), prepared.end(), [&](const PreparedZone& z) { return Overlap(segment, z.box); })) {
+            e.point(next, colour, 1, true); // the common case: nothing to cut
+            prev = next;
+            continue;
+        }
         // The parameters along prev -> next where the kept brightness may change.
         cuts.clear();
         cuts.push_back(0);
@@ -360,8 +426,6 @@ void CorrectAndMask(const OutputCorrection& correction, const std::vector<BlindZ
             cuts.push_back(t0);
             cuts.push_back(t1);
         }
-        const Box segment{std::min(prev.x, next.x), std::max(prev.x, next.x), std::min(prev.y, next.y),
-                          std::max(prev.y, next.y)};
         const DevicePos d = Minus(next, prev);
         for (const PreparedZone& z : prepared) {
             if (!Overlap(segment, z.box))
@@ -404,7 +468,8 @@ void BlankForbidden(const std::vector<BlindZone>& zones, const DeviceRect& outer
             continue;
         }
         for (const PreparedZone& z : prepared)
-            if (z.zone->dimPercent >= 100 && InsidePolygon(z.zone->polygon, q)) {
+            if (z.zone->dimPercent >= 100 && q.x > z.box.left && q.x < z.box.right && q.y > z.box.bottom &&
+                q.y < z.box.top && InsidePolygon(z.zone->polygon, q)) {
                 p.r = p.g = p.b = 0;
                 break;
             }

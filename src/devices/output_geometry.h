@@ -100,15 +100,27 @@ bool InsidePolygon(const std::vector<DevicePos>& polygon, DevicePos p);
 // a blanking zone, the least kept of the dimming zones p lies in, else 1.
 double KeptBrightness(const std::vector<BlindZone>& zones, const DeviceRect& outer, DevicePos p);
 
+// A smooth grid's warp tabulated densely (bilinear between the table's points,
+// well under a device unit from the grid's own curve), kept between frames and
+// made again only when the grid changes.
+struct WarpTable {
+    static constexpr int Size = 129; // points on each axis, 512 device units apart
+    GridWarp made;                   // the grid it was made of
+    std::vector<DevicePos> points;
+    // Makes the table when `warp` is not the one it was made of.
+    void prepare(const GridWarp& warp);
+    DevicePos apply(DevicePos p) const;
+};
+
 // The last step of an output's stream: every point moved by the correction,
 // then the lit lines cut where they cross the outer rectangle or a blind
 // zone's edge, blanked (with `anchors` blanked points at each cut) or dimmed
 // inside, and the blanked ones kept inside the rectangle. The stream begins
 // with a blanked move from `from` (a corrected position already) in steps no
-// longer than blankStep. `scratch` keeps its capacity between calls.
+// longer than blankStep. `scratch` and `table` are kept between calls.
 void CorrectAndMask(const OutputCorrection& correction, const std::vector<BlindZone>& zones,
                     const DeviceRect& outer, int anchors, int blankStep, DevicePoint from,
-                    std::vector<DevicePoint>& points, std::vector<DevicePoint>& scratch);
+                    std::vector<DevicePoint>& points, std::vector<DevicePoint>& scratch, WarpTable& table);
 
 // Blanks every lit point that lies outside `outer` or inside a blanking zone
 // (the guard after rounding to device units and the colour delay).
