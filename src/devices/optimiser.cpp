@@ -1,5 +1,7 @@
 #include "devices/optimiser.h"
 
+#include "devices/test_pattern.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -160,6 +162,9 @@ OptimiserSettings Normalised(OptimiserSettings s)
     });
     for (BlindZone& z : s.blindZones)
         z.dimPercent = std::clamp(z.dimPercent, 0, 100);
+    s.testPatternRate = TestPatternRate(s.testPatternRate);
+    if (s.testPattern)
+        s.pointRate = s.testPatternRate;
     return s;
 }
 
@@ -195,6 +200,15 @@ void Optimise(const OutputFrame& frame, const OptimiserSettings& settings, Devic
     const Rect outer{double(s.zoneLeft), double(s.zoneRight), double(s.zoneBottom), double(s.zoneTop)};
     // A corrected picture is cut at the safety zone after the correction; before
     // it, only at the device's range.
+    if (s.testPattern) {
+        // Point for point; only the safety zone and the blind zones act on it.
+        out.points = TestPatternPoints();
+        CorrectAndMask(OutputCorrection{}, s.blindZones, outer, s.anchorPoints, s.blankStep, from, out.points,
+                       out.scratch, out.warpTable);
+        BlankForbidden(s.blindZones, outer, out.points);
+        out.durationMicros = DurationMicros(s, out.points.size());
+        return;
+    }
     const bool corrected = s.correction.active();
     const bool masked = corrected || !s.blindZones.empty();
     const Rect zone = corrected ? Rect{} : outer;

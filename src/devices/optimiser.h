@@ -27,6 +27,10 @@ struct OptimiserSettings {
     ShowArea area;               // the part of the show this output draws
     OutputCorrection correction; // keystone and grid warp, after the steps are split
     std::vector<BlindZone> blindZones; // cut out last, after the correction
+    // The ILDA test pattern instead of the frame, played as it is at
+    // testPatternRate (12 000 or 30 000), which then is the point rate.
+    bool testPattern = false;
+    int testPatternRate = 30000;
     friend bool operator==(const OptimiserSettings&, const OptimiserSettings&) = default;
 };
 

@@ -130,7 +130,7 @@ void OutputStage::run()
     }
     settings_.take();
     // The settings as the device runs them: its point rate may differ from the one asked for.
-    OptimiserSettings settings = settings_.current();
+    OptimiserSettings settings = Normalised(settings_.current());
     settings.pointRate = driver.pointRate(settings.pointRate);
     pointRate_ = settings.pointRate;
     bool haveFrame = false;
@@ -140,7 +140,7 @@ void OutputStage::run()
     // The next pass over the newest frame, optimised again only when something changed.
     const auto nextChunk = [&] {
         if (settings_.take()) {
-            settings = settings_.current();
+            settings = Normalised(settings_.current());
             settings.pointRate = driver.pointRate(settings.pointRate);
             pointRate_ = settings.pointRate;
             optimisedValid = false;
