@@ -49,7 +49,7 @@ bool OutputStage::arm(std::unique_ptr<LaserDriver> driver)
     return true;
 }
 
-void OutputStage::disarm()
+void OutputStage::requestStop()
 {
     if (!thread_.joinable())
         return;
@@ -58,6 +58,13 @@ void OutputStage::disarm()
         stop_ = true;
     }
     wake_.notify_all();
+}
+
+void OutputStage::disarm()
+{
+    if (!thread_.joinable())
+        return;
+    requestStop();
     thread_.join();
     cpuClockValid_ = false;
     driver_.reset();
