@@ -40,13 +40,14 @@ std::vector<DevicePoint> Make()
     pen.at(f, f, 255, 255, 255);
     pen.jump(f, -f);
     pen.at(-f, f, 255, 255, 255);
-    // The green square: its corners only, so that the scanners round them.
+    // The green square: a few points held at each corner, none along the
+    // sides, so that too fast scanners round the corners.
     const int s = G::Square;
     pen.jump(-s, -s);
-    pen.at(s, -s, 0, 255, 0);
-    pen.at(s, s, 0, 255, 0);
-    pen.at(-s, s, 0, 255, 0);
-    pen.at(-s, -s, 0, 255, 0);
+    const int square[4][2] = {{s, -s}, {s, s}, {-s, s}, {-s, -s}};
+    for (const auto& c : square)
+        for (int k = 0; k < G::SquareCornerPoints; ++k)
+            pen.at(c[0], c[1], 0, 255, 0);
     // The blue circle just outside it, from the right, anticlockwise, closed.
     pen.jump(G::Circle, 0);
     for (int k = 1; k <= G::CirclePoints; ++k) {

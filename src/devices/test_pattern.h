@@ -24,6 +24,7 @@ struct TestPatternGeometry {
     static constexpr int BarY = -24000;        // where the colour bars stand
     static constexpr int BarLength = 9000;     // each bar's length
     static constexpr int FrameSidePoints = 8;  // steps along each side of the frame
+    static constexpr int SquareCornerPoints = 3; // points held at each corner of the square
 };
 
 // The pattern's points, the same at both speeds, ending blanked.

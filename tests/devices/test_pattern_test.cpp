@@ -48,7 +48,7 @@ TEST(TestPattern, ItsPointsFollowThePatternsGeometry)
         }
     }
     EXPECT_EQ(circle, G::CirclePoints);
-    EXPECT_EQ(square, 4);
+    EXPECT_EQ(square, 4 * G::SquareCornerPoints);
     EXPECT_EQ(bars, (std::vector<std::array<int, 3>>{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}}));
     EXPECT_NEAR(double(G::Circle) / G::Square, 1.1, 1e-9);
 }
