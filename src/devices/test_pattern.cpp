@@ -15,8 +15,8 @@ struct Pen {
     // A blanked jump: off where it is, on the way, settled where it lands.
     void jump(int x, int y)
     {
-        const DevicePoint here = out.empty() ? DevicePoint{} : out.back();
-        at(here.x, here.y, 0, 0, 0);
+        if (!out.empty())
+            at(out.back().x, out.back().y, 0, 0, 0);
         at(x, y, 0, 0, 0);
         at(x, y, 0, 0, 0);
     }

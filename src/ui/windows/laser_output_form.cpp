@@ -48,7 +48,7 @@ TLaserOutputForm::TLaserOutputForm(LaserOutputs& outputs, QWidget* parent)
 {
     setObjectName(QStringLiteral("LaserOutputForm"));
     setWindowTitle(tr("Лазерный выход"));
-    setFixedSize(900, 500);
+    setFixedSize(1230, 500);
 
     auto* devicesBox = new QGroupBox(tr("Устройства "), this);
     devicesBox->setObjectName(QStringLiteral("GroupBoxDevices"));
@@ -130,6 +130,7 @@ TLaserOutputForm::TLaserOutputForm(LaserOutputs& outputs, QWidget* parent)
     TimerLaserStatus->setInterval(200);
 
     buildDeviceBox();
+    buildGeometryBox();
     watchFields();
     loadSettings();
     loadDacSettings();
@@ -264,6 +265,7 @@ void TLaserOutputForm::showDevices()
                 + (jack.running ? tr("  %1 Гц").arg(jack.sampleRate) : tr("  не запущен")),
             chosenKind == LaserDeviceKind::Jack);
     ListBoxDevices->setCurrentRow(current);
+    showOutputs();
     LabelDevice->setText(chosenLine());
     LabelDeviceInfo->setText(chosenDetails());
 }
