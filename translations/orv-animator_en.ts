@@ -1973,6 +1973,10 @@ the JACK settings apply from the next arming</translation>
         <source>выключен</source>
         <translation>disarmed</translation>
     </message>
+    <message>
+        <source>Как рисуют сканеры</source>
+        <translation>As the scanners draw it</translation>
+    </message>
 </context>
 <context>
     <name>TStatusPanels</name>

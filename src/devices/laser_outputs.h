@@ -93,6 +93,7 @@ public:
     // ----- The output -----
     // Both take effect at once, also while armed (JACK's from the next arm).
     void setSettings(const OptimiserSettings& s);
+    const OptimiserSettings& settings() const { return settings_; }
     void setJackOptions(const JackOutputOptions& o) { jackOptions_ = o; }
     // Arms the picked device; ArmRefusal::None when it runs.
     ArmRefusal arm();

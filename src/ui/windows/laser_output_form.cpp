@@ -48,7 +48,7 @@ TLaserOutputForm::TLaserOutputForm(LaserOutputs& outputs, QWidget* parent)
 {
     setObjectName(QStringLiteral("LaserOutputForm"));
     setWindowTitle(tr("Лазерный выход"));
-    setFixedSize(1230, 500);
+    setFixedSize(1230, 740);
 
     auto* devicesBox = new QGroupBox(tr("Устройства "), this);
     devicesBox->setObjectName(QStringLiteral("GroupBoxDevices"));
@@ -292,6 +292,7 @@ void TLaserOutputForm::OptimiserChange()
 {
     outputs_.setSettings(optimiserSettings());
     saveSettings();
+    refreshPicture();
 }
 
 void TLaserOutputForm::CheckBoxArmClick()

@@ -97,6 +97,10 @@ public:
     QLineEdit* EditBlindZone = nullptr;
     TSpinEdit* SpinEditBlindDim = nullptr;
     QLabel* LabelGeometryHint = nullptr;
+    // The picture of the output: corners dragged, blind zones, the scanners' trace.
+    class TOutputPicture* OutputPicture = nullptr;
+    TCheckBox* CheckBoxScannerView = nullptr;
+    QTimer* TimerPicture = nullptr;
     void SpeedButtonAddOutputClick();
     void SpeedButtonRemoveOutputClick();
     void CheckBoxOutputArmClick();
@@ -135,6 +139,8 @@ private:
     WholeValueField::Verdict judgeCorner(const TSpinEdit* field, int value);
     void showBlindZones();
     void showOutputs();
+    void takeDroppedCorners(const Corners& corners);
+    void refreshPicture();
     QString chosenDetails() const;
 
     LaserOutputs& outputs_;
@@ -142,6 +148,7 @@ private:
     std::vector<std::pair<LaserDeviceKind, int>> rows_;
     bool loading_ = false;
     std::vector<BlindZone> blindZones_;
+    bool droppingCorners_ = false;
 };
 
 

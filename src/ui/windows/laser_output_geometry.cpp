@@ -6,13 +6,16 @@
 // WholeValueField, a blind zone only when it is added.
 #include "ui/windows/laser_output_form.h"
 
+#include "core/store.h"
 #include "ui/windows/form_tools.h"
+#include "ui/windows/laser_output_picture.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <optional>
 
@@ -98,7 +101,11 @@ void TLaserOutputForm::buildGeometryBox()
             edit->setGeometry(140 + axis * 88, 208 + k * 22, 84, 20);
             SpinEditCorner[std::size_t(2 * k + axis)] = edit;
             new WholeValueField(
-                edit, [this, edit](int v) { return judgeCorner(edit, v); }, [this] { OptimiserChange(); },
+                edit, [this, edit](int v) { return judgeCorner(edit, v); },
+                [this] {
+                    if (!droppingCorners_)
+                        OptimiserChange();
+                },
                 [this](const QString&) { showRefusals(); });
         }
     }
@@ -126,6 +133,23 @@ void TLaserOutputForm::buildGeometryBox()
     LabelGeometryHint = MakeLabel(QStringLiteral("LabelGeometryHint"), QString(), box);
     LabelGeometryHint->setGeometry(8, 466, 306, 18);
     LabelGeometryHint->setStyleSheet(QStringLiteral("QLabel { color: #d00000; }"));
+
+    OutputPicture = new TOutputPicture(this);
+    OutputPicture->setGeometry(990, 498, 236, 236);
+    CheckBoxScannerView = new TCheckBox(QStringLiteral("CheckBoxScannerView"), tr("Как рисуют сканеры"), false, this);
+    CheckBoxScannerView->setGeometry(780, 500, 200, 20);
+    TimerPicture = new QTimer(this);
+    TimerPicture->setObjectName(QStringLiteral("TimerPicture"));
+    TimerPicture->setInterval(100);
+    connect(TimerPicture, &QTimer::timeout, this, [this] { refreshPicture(); });
+    CheckBoxScannerView->onClick([this] {
+        if (CheckBoxScannerView->isChecked())
+            TimerPicture->start();
+        else
+            TimerPicture->stop();
+        refreshPicture();
+    });
+    connect(OutputPicture, &TOutputPicture::cornersDropped, this, [this](const Corners& c) { takeDroppedCorners(c); });
 
     SpeedButtonAddOutput->onClick([this] { SpeedButtonAddOutputClick(); });
     SpeedButtonRemoveOutput->onClick([this] { SpeedButtonRemoveOutputClick(); });
@@ -159,6 +183,8 @@ Corners TLaserOutputForm::cornersInEffect(const TSpinEdit* field, int value) con
 
 WholeValueField::Verdict TLaserOutputForm::judgeCorner(const TSpinEdit* field, int value)
 {
+    if (droppingCorners_)
+        return {}; // the pair was judged whole before it was set
     if (!UsableCorners(cornersInEffect(field, value)))
         return {false, tr("Углы выхода должны образовать выпуклый четырёхугольник")};
     return {};
@@ -263,4 +289,49 @@ void TLaserOutputForm::showOutputs()
     const int n = ListBoxOutputs->currentRow() + 1;
     CheckBoxOutputArm->setEnabled(n >= 1);
     CheckBoxOutputArm->setChecked(n >= 1 && outputs_.outputArmed(n));
+}
+
+void TLaserOutputForm::takeDroppedCorners(const Corners& corners)
+{
+    if (!UsableCorners(corners)) {
+        LabelGeometryHint->setText(tr("Углы выхода должны образовать выпуклый четырёхугольник"));
+        refreshPicture(); // the corners in effect again
+        return;
+    }
+    LabelGeometryHint->clear();
+    // Both numbers of the moved corner, then one change: never half a corner.
+    droppingCorners_ = true;
+    for (std::size_t k = 0; k < 8; ++k)
+        SpinEditCorner[k]->setValue(int(k % 2 ? corners[k / 2].y : corners[k / 2].x));
+    droppingCorners_ = false;
+    OptimiserChange();
+}
+
+void TLaserOutputForm::refreshPicture()
+{
+    if (!OutputPicture)
+        return;
+    OutputPicture->setCorners(cornersInEffect(nullptr, 0));
+    OutputPicture->setBlindZones(blindZones_);
+    std::vector<TracedPoint> trace;
+    if (CheckBoxScannerView->isChecked()) {
+        // The main output's stream of the frame of the moment, three passes
+        // traced by the scanners' model, the last one drawn.
+        static OutputFrame frame;
+        const int32_t leng = UsbBuffer[LengSlot];
+        frame.count = leng < 0 ? 0 : BoundedLeng(leng) + 1;
+        std::copy(UsbBuffer, UsbBuffer + 2 * frame.count, frame.xy.begin());
+        std::copy(UsbAttr, UsbAttr + frame.count, frame.attr.begin());
+        const OptimiserSettings s = optimiserSettings();
+        OptimisedFrame stream;
+        ScannerState state;
+        DevicePoint from{};
+        for (int pass = 0; pass < 3; ++pass) {
+            Optimise(frame, s, from, stream);
+            from = stream.points.back();
+            trace.clear();
+            TraceScanners(stream.points, s.pointRate, ScannerTuning{}, 2, state, trace);
+        }
+    }
+    OutputPicture->setTrace(std::move(trace));
 }

@@ -6,11 +6,15 @@
 #include "support/app_fixture.h"
 #include "support/idn_responder.h"
 #include "ui/windows/laser_output_form.h"
+#include "ui/windows/laser_output_picture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -207,6 +211,45 @@ TEST_F(LaserOutputGeometryTest, AFurtherOutputArmsOnItsOwnAndTheStopEndsBoth)
     EXPECT_TRUE(mainUnit.waitFor([&] { return mainUnit.closeReceived(); }));
     EXPECT_TRUE(otherUnit.waitFor([&] { return otherUnit.closeReceived(); }));
     EXPECT_FALSE(control<TCheckBox>("CheckBoxOutputArm")->isChecked());
+}
+
+TEST_F(LaserOutputGeometryTest, ACornerDraggedOnThePictureIsTakenWholeWhenDropped)
+{
+    auto* picture = FindControl<TOutputPicture>(LaserOutputForm, QStringLiteral("OutputPicture"));
+    ASSERT_NE(picture, nullptr);
+    const Corners before = win()->optimiserSettings().correction.corners;
+    const QPoint topRight = picture->toPixel(before[2]).toPoint();
+    const DevicePos target{16000, 20000};
+    const QPoint to = picture->toPixel(target).toPoint();
+    QTest::mousePress(picture, Qt::LeftButton, Qt::NoModifier, topRight);
+    ASSERT_EQ(picture->dragged(), 2);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), picture->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(picture, &move);
+    EXPECT_EQ(win()->optimiserSettings().correction.corners, before) << "a corner half-dragged reached the output";
+    QTest::mouseRelease(picture, Qt::LeftButton, Qt::NoModifier, to);
+    const Corners after = win()->optimiserSettings().correction.corners;
+    const DevicePos dropped = picture->toDevice(QPointF(to));
+    EXPECT_EQ(after[2], dropped);
+    EXPECT_NEAR(after[2].x, target.x, 400);
+    EXPECT_NEAR(after[2].y, target.y, 400);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(outputs().settings().correction.corners, after) << "the outputs have the dropped corners";
+
+    // Dropped across the opposite corner: the picture would fold, nothing is taken.
+    const QPoint from = picture->toPixel(after[2]).toPoint();
+    const QPoint fold = picture->toPixel(DevicePos{-32000, -32000}).toPoint() + QPoint(20, 20);
+    QTest::mousePress(picture, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseRelease(picture, Qt::LeftButton, Qt::NoModifier, fold);
+    EXPECT_EQ(win()->optimiserSettings().correction.corners, after);
+    EXPECT_FALSE(control<QLabel>("LabelGeometryHint")->text().isEmpty());
+    EXPECT_EQ(picture->corners(), after) << "the picture shows the corners in effect again";
+
+    // The scanners' view of the frame of the moment.
+    control<TCheckBox>("CheckBoxScannerView")->click();
+    EXPECT_TRUE(control<QTimer>("TimerPicture")->isActive());
+    control<TCheckBox>("CheckBoxScannerView")->click();
+    EXPECT_FALSE(control<QTimer>("TimerPicture")->isActive());
 }
 
 } // namespace
