@@ -1977,6 +1977,14 @@ the JACK settings apply from the next arming</translation>
         <source>Как рисуют сканеры</source>
         <translation>As the scanners draw it</translation>
     </message>
+    <message>
+        <source>Успокоение сканеров, мкс</source>
+        <translation>Scanner settling, µs</translation>
+    </message>
+    <message>
+        <source>Демпфирование, %</source>
+        <translation>Damping, %</translation>
+    </message>
 </context>
 <context>
     <name>TStatusPanels</name>

@@ -163,6 +163,8 @@ OptimiserSettings Normalised(OptimiserSettings s)
     for (BlindZone& z : s.blindZones)
         z.dimPercent = std::clamp(z.dimPercent, 0, 100);
     s.testPatternRate = TestPatternRate(s.testPatternRate);
+    s.scanner.settlingMicros = std::isfinite(s.scanner.settlingMicros) ? std::clamp(s.scanner.settlingMicros, 20.0, 5000.0) : 370;
+    s.scanner.damping = std::isfinite(s.scanner.damping) ? std::clamp(s.scanner.damping, 0.1, 3.0) : 0.8;
     if (s.testPattern)
         s.pointRate = s.testPatternRate;
     return s;

@@ -5,6 +5,7 @@
 // delay and brightness, and the duration the points take at the point rate.
 #include "devices/output_frame.h"
 #include "devices/output_geometry.h"
+#include "devices/scanner_model.h"
 
 #include <cstdint>
 #include <vector>
@@ -31,6 +32,7 @@ struct OptimiserSettings {
     // testPatternRate (12 000 or 30 000), which then is the point rate.
     bool testPattern = false;
     int testPatternRate = 30000;
+    ScannerTuning scanner;       // how this output's scanners follow (the simulator's model)
     friend bool operator==(const OptimiserSettings&, const OptimiserSettings&) = default;
 };
 

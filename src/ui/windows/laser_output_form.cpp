@@ -191,6 +191,7 @@ void TLaserOutputForm::loadSettings()
     for (const QString& a : st.value(Group + QStringLiteral("addresses")).toStringList())
         if (UdpAddress::parse(a.toStdString(), idn::Port))
             ListBoxAddresses->addItem(a);
+    loadGeometrySettings();
     loading_ = false;
 }
 
@@ -206,6 +207,7 @@ void TLaserOutputForm::saveSettings() const
     for (int i = 0; i < ListBoxAddresses->count(); ++i)
         addresses << ListBoxAddresses->item(i)->text();
     st.setValue(Group + QStringLiteral("addresses"), addresses);
+    saveGeometrySettings();
     st.sync();
 }
 

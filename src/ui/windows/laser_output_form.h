@@ -100,6 +100,7 @@ public:
     // The picture of the output: corners dragged, blind zones, the scanners' trace.
     class TOutputPicture* OutputPicture = nullptr;
     TCheckBox* CheckBoxScannerView = nullptr;
+    TSpinEdit *SpinEditScannerSettling = nullptr, *SpinEditScannerDamping = nullptr;
     QTimer* TimerPicture = nullptr;
     void SpeedButtonAddOutputClick();
     void SpeedButtonRemoveOutputClick();
@@ -141,6 +142,9 @@ private:
     void showOutputs();
     void takeDroppedCorners(const Corners& corners);
     void refreshPicture();
+    // The corners, the blind zones and the scanners' tuning kept in the program's settings.
+    void loadGeometrySettings();
+    void saveGeometrySettings() const;
     QString chosenDetails() const;
 
     LaserOutputs& outputs_;

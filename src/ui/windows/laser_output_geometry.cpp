@@ -6,6 +6,7 @@
 // WholeValueField, a blind zone only when it is added.
 #include "ui/windows/laser_output_form.h"
 
+#include "core/app_settings.h"
 #include "core/store.h"
 #include "ui/windows/form_tools.h"
 #include "ui/windows/laser_output_picture.h"
@@ -149,6 +150,20 @@ void TLaserOutputForm::buildGeometryBox()
             TimerPicture->stop();
         refreshPicture();
     });
+    const auto tuning = [&](const char* name, const char* caption, int low, int high, int value, int y) {
+        QLabel* text = MakeLabel(QString(), tr(caption), this);
+        text->setGeometry(560, y, 150, 20);
+        auto* edit = new TSpinEdit(QString::fromLatin1(name), low, high, value, QString(), this);
+        edit->setGeometry(712, y, 64, 20);
+        new WholeValueField(
+            edit, [](int) { return WholeValueField::Verdict{}; }, [this] { OptimiserChange(); },
+            [this](const QString&) { showRefusals(); });
+        return edit;
+    };
+    SpinEditScannerSettling = tuning("SpinEditScannerSettling", QT_TR_NOOP("Успокоение сканеров, мкс"), 20, 5000,
+                                     int(ScannerTuning{}.settlingMicros), 526);
+    SpinEditScannerDamping = tuning("SpinEditScannerDamping", QT_TR_NOOP("Демпфирование, %"), 10, 300,
+                                    int(std::lround(ScannerTuning{}.damping * 100)), 550);
     connect(OutputPicture, &TOutputPicture::cornersDropped, this, [this](const Corners& c) { takeDroppedCorners(c); });
 
     SpeedButtonAddOutput->onClick([this] { SpeedButtonAddOutputClick(); });
@@ -196,6 +211,50 @@ void TLaserOutputForm::addGeometry(OptimiserSettings& s) const
     s.blindZones = blindZones_;
     s.testPattern = CheckBoxTestPattern->isChecked();
     s.testPatternRate = ComboBoxTestPatternRate->currentData().toInt();
+    s.scanner = ScannerTuning{double(valueInEffect(SpinEditScannerSettling)), valueInEffect(SpinEditScannerDamping) / 100.0};
+}
+
+void TLaserOutputForm::loadGeometrySettings()
+{
+    QSettings& st = AppSettings();
+    const QString group = QStringLiteral("LaserOutput/");
+    // Corners that would fold the picture are not taken back.
+    Corners corners;
+    for (std::size_t k = 0; k < 8; ++k)
+        (k % 2 ? corners[k / 2].y : corners[k / 2].x) =
+            st.value(group + SpinEditCorner[k]->objectName(), SpinEditCorner[k]->value()).toInt();
+    if (UsableCorners(corners)) {
+        droppingCorners_ = true; // judged whole above
+        for (std::size_t k = 0; k < 8; ++k)
+            SpinEditCorner[k]->setValue(int(k % 2 ? corners[k / 2].y : corners[k / 2].x));
+        droppingCorners_ = false;
+    }
+    for (TSpinEdit* e : {SpinEditScannerSettling, SpinEditScannerDamping})
+        e->setValue(st.value(group + e->objectName(), e->value()).toInt());
+    blindZones_.clear();
+    for (const QString& line : st.value(group + QStringLiteral("blindZones")).toStringList()) {
+        const int bar = line.indexOf(QLatin1Char('|'));
+        bool ok = false;
+        const int dim = line.left(bar).toInt(&ok);
+        const std::optional<std::vector<DevicePos>> polygon = ParsePolygon(line.mid(bar + 1));
+        if (bar > 0 && ok && dim >= 1 && dim <= 100 && polygon)
+            blindZones_.push_back(BlindZone{*polygon, dim});
+    }
+    showBlindZones();
+}
+
+void TLaserOutputForm::saveGeometrySettings() const
+{
+    QSettings& st = AppSettings();
+    const QString group = QStringLiteral("LaserOutput/");
+    for (const TSpinEdit* e : SpinEditCorner)
+        st.setValue(group + e->objectName(), valueInEffect(e));
+    for (const TSpinEdit* e : {SpinEditScannerSettling, SpinEditScannerDamping})
+        st.setValue(group + e->objectName(), valueInEffect(e));
+    QStringList zones;
+    for (const BlindZone& z : blindZones_)
+        zones << QString::number(z.dimPercent) + QLatin1Char('|') + PolygonText(z);
+    st.setValue(group + QStringLiteral("blindZones"), zones);
 }
 
 void TLaserOutputForm::SpeedButtonAddBlindZoneClick()
@@ -330,7 +389,7 @@ void TLaserOutputForm::refreshPicture()
             Optimise(frame, s, from, stream);
             from = stream.points.back();
             trace.clear();
-            TraceScanners(stream.points, s.pointRate, ScannerTuning{}, 2, state, trace);
+            TraceScanners(stream.points, s.pointRate, s.scanner, 2, state, trace);
         }
     }
     OutputPicture->setTrace(std::move(trace));

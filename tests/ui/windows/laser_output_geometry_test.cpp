@@ -252,4 +252,33 @@ TEST_F(LaserOutputGeometryTest, ACornerDraggedOnThePictureIsTakenWholeWhenDroppe
     EXPECT_FALSE(control<QTimer>("TimerPicture")->isActive());
 }
 
+TEST_F(LaserOutputGeometryTest, CornersBlindZonesAndTheScannersTuningComeBackAtTheNextStart)
+{
+    const struct {
+        const char* field;
+        int value;
+    } fields[] = {{"SpinEditCorner2X", 20000}, {"SpinEditCorner2Y", 25000}, {"SpinEditCorner0X", -30000},
+                  {"SpinEditScannerSettling", 250}, {"SpinEditScannerDamping", 65}};
+    for (const auto& f : fields)
+        control<TSpinEdit>(f.field)->setValue(f.value);
+    Type(control<QLineEdit>("EditBlindZone"), QStringLiteral("0 0; 9000 0; 9000 9000"));
+    control<TSpinEdit>("SpinEditBlindDim")->setValue(40);
+    control<TSpeedButton>("SpeedButtonAddBlindZone")->click();
+    const OptimiserSettings before = win()->optimiserSettings();
+    ASSERT_EQ(before.blindZones.size(), 1u);
+    EXPECT_EQ(before.scanner, (ScannerTuning{250, 0.65}));
+    DestroyAppWindows();
+    CreateAppWindows();
+    form = BaseForm;
+    for (const auto& f : fields)
+        EXPECT_EQ(control<TSpinEdit>(f.field)->value(), f.value) << f.field;
+    const OptimiserSettings after = win()->optimiserSettings();
+    EXPECT_EQ(after.correction, before.correction);
+    EXPECT_EQ(after.blindZones, before.blindZones);
+    EXPECT_EQ(after.scanner, before.scanner);
+    EXPECT_FALSE(after.testPattern) << "the test pattern is never on at a start";
+    EXPECT_EQ(control<QListWidget>("ListBoxBlindZones")->count(), 1);
+    EXPECT_EQ(outputs().settings().blindZones, before.blindZones) << "the outputs start with them";
+}
+
 } // namespace
