@@ -1985,6 +1985,38 @@ the JACK settings apply from the next arming</translation>
         <source>Демпфирование, %</source>
         <translation>Damping, %</translation>
     </message>
+    <message>
+        <source>Часть фильма на этом выходе </source>
+        <translation>Part of the show on this output </translation>
+    </message>
+    <message>
+        <source>Весь кадр</source>
+        <translation>Whole frame</translation>
+    </message>
+    <message>
+        <source>Левый край, %</source>
+        <translation>Left edge, %</translation>
+    </message>
+    <message>
+        <source>Правый край, %</source>
+        <translation>Right edge, %</translation>
+    </message>
+    <message>
+        <source>Нижний край, %</source>
+        <translation>Bottom edge, %</translation>
+    </message>
+    <message>
+        <source>Верхний край, %</source>
+        <translation>Top edge, %</translation>
+    </message>
+    <message>
+        <source>Левый край части должен быть левее правого</source>
+        <translation>The left edge of the part must lie left of the right edge</translation>
+    </message>
+    <message>
+        <source>Нижний край части должен быть ниже верхнего</source>
+        <translation>The bottom edge of the part must lie below the top edge</translation>
+    </message>
 </context>
 <context>
     <name>TStatusPanels</name>

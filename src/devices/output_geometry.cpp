@@ -265,7 +265,10 @@ void WarpTable::prepare(const GridWarp& warp)
     const double step = 2 * DeviceEdge / (Size - 1);
     for (int j = 0; j < Size; ++j)
         for (int i = 0; i < Size; ++i)
-            points[std::size_t(j * Size + i)] = WarpUsable(warp, DevicePos{-DeviceEdge + i * step, -DeviceEdge + j * step});
+        {
+            const DevicePos p = WarpUsable(warp, DevicePos{-DeviceEdge + i * step, -DeviceEdge + j * step});
+            points[std::size_t(j * Size + i)] = Node{float(p.x), float(p.y)};
+        }
 }
 
 DevicePos WarpTable::apply(DevicePos p) const
@@ -274,8 +277,8 @@ DevicePos WarpTable::apply(DevicePos p) const
     const double v = std::clamp((p.y + DeviceEdge) * ((Size - 1) / (2 * DeviceEdge)), 0.0, double(Size - 1));
     const int i = std::min(int(u), Size - 2), j = std::min(int(v), Size - 2);
     const double fu = u - i, fv = v - j;
-    const DevicePos* row = &points[std::size_t(j * Size + i)];
-    const DevicePos a = row[0], b = row[1], c = row[Size], d = row[Size + 1];
+    const Node* row = &points[std::size_t(j * Size + i)];
+    const Node a = row[0], b = row[1], c = row[Size], d = row[Size + 1];
     return {(a.x + (b.x - a.x) * fu) * (1 - fv) + (c.x + (d.x - c.x) * fu) * fv,
             (a.y + (b.y - a.y) * fu) * (1 - fv) + (c.y + (d.y - c.y) * fu) * fv};
 }

@@ -106,7 +106,10 @@ double KeptBrightness(const std::vector<BlindZone>& zones, const DeviceRect& out
 struct WarpTable {
     static constexpr int Size = 129; // points on each axis, 512 device units apart
     GridWarp made;                   // the grid it was made of
-    std::vector<DevicePos> points;
+    struct Node {
+        float x, y; // single precision: the table stays in the cache, well within a device unit
+    };
+    std::vector<Node> points;
     // Makes the table when `warp` is not the one it was made of.
     void prepare(const GridWarp& warp);
     DevicePos apply(DevicePos p) const;

@@ -101,6 +101,9 @@ public:
     class TOutputPicture* OutputPicture = nullptr;
     TCheckBox* CheckBoxScannerView = nullptr;
     TSpinEdit *SpinEditScannerSettling = nullptr, *SpinEditScannerDamping = nullptr;
+    // The part of the show drawn: left, right, bottom, top in percent (Y up).
+    TCheckBox* CheckBoxWholeArea = nullptr;
+    std::array<TSpinEdit*, 4> SpinEditArea{};
     QTimer* TimerPicture = nullptr;
     void SpeedButtonAddOutputClick();
     void SpeedButtonRemoveOutputClick();
@@ -138,6 +141,7 @@ private:
     // The corners with one field at a new value (none: the values in effect).
     Corners cornersInEffect(const TSpinEdit* field, int value) const;
     WholeValueField::Verdict judgeCorner(const TSpinEdit* field, int value);
+    WholeValueField::Verdict judgeArea(const TSpinEdit* field, int value);
     void showBlindZones();
     void showOutputs();
     void takeDroppedCorners(const Corners& corners);

@@ -164,6 +164,30 @@ void TLaserOutputForm::buildGeometryBox()
                                      int(ScannerTuning{}.settlingMicros), 526);
     SpinEditScannerDamping = tuning("SpinEditScannerDamping", QT_TR_NOOP("Демпфирование, %"), 10, 300,
                                     int(std::lround(ScannerTuning{}.damping * 100)), 550);
+    // The part of the show this output draws: the whole frame, or a rectangle
+    // in percent of the show's half width and height (Y up, as the zone's).
+    auto* area = new QGroupBox(tr("Часть фильма на этом выходе "), this);
+    area->setObjectName(QStringLiteral("GroupBoxArea"));
+    area->setGeometry(4, 498, 540, 76);
+    CheckBoxWholeArea = new TCheckBox(QStringLiteral("CheckBoxWholeArea"), tr("Весь кадр"), true, area);
+    CheckBoxWholeArea->setGeometry(8, 20, 120, 20);
+    const char* const areaCaptions[4] = {QT_TR_NOOP("Левый край, %"), QT_TR_NOOP("Правый край, %"),
+                                         QT_TR_NOOP("Нижний край, %"), QT_TR_NOOP("Верхний край, %")};
+    const char* const areaNames[4] = {"SpinEditAreaLeft", "SpinEditAreaRight", "SpinEditAreaBottom", "SpinEditAreaTop"};
+    const int areaStart[4] = {-100, 100, -100, 100};
+    for (int k = 0; k < 4; ++k) {
+        const int column = k % 2, line = k / 2;
+        QLabel* text = MakeLabel(QString(), tr(areaCaptions[k]), area);
+        text->setGeometry(136 + column * 200, 20 + line * 24, 120, 20);
+        auto* edit = new TSpinEdit(QString::fromLatin1(areaNames[k]), -100, 100, areaStart[k], QString(), area);
+        edit->setGeometry(260 + column * 200, 20 + line * 24, 64, 20);
+        SpinEditArea[std::size_t(k)] = edit;
+        new WholeValueField(
+            edit, [this, edit](int v) { return judgeArea(edit, v); }, [this] { OptimiserChange(); },
+            [this](const QString&) { showRefusals(); });
+    }
+    CheckBoxWholeArea->onClick([this] { OptimiserChange(); });
+
     connect(OutputPicture, &TOutputPicture::cornersDropped, this, [this](const Corners& c) { takeDroppedCorners(c); });
 
     SpeedButtonAddOutput->onClick([this] { SpeedButtonAddOutputClick(); });
@@ -205,8 +229,24 @@ WholeValueField::Verdict TLaserOutputForm::judgeCorner(const TSpinEdit* field, i
     return {};
 }
 
+WholeValueField::Verdict TLaserOutputForm::judgeArea(const TSpinEdit* field, int value)
+{
+    const auto edge = [&](std::size_t k) { return SpinEditArea[k] == field ? value : valueInEffect(SpinEditArea[k]); };
+    if (edge(0) >= edge(1))
+        return {false, tr("Левый край части должен быть левее правого")};
+    if (edge(2) >= edge(3))
+        return {false, tr("Нижний край части должен быть ниже верхнего")};
+    return {};
+}
+
 void TLaserOutputForm::addGeometry(OptimiserSettings& s) const
 {
+    constexpr int32_t UnitsPerPercent = 10000000; // the show's edge, 1e9, at 100 %
+    s.area.whole = CheckBoxWholeArea->isChecked();
+    s.area.left = valueInEffect(SpinEditArea[0]) * UnitsPerPercent;
+    s.area.right = valueInEffect(SpinEditArea[1]) * UnitsPerPercent;
+    s.area.bottom = -valueInEffect(SpinEditArea[2]) * UnitsPerPercent; // the store's Y grows downwards
+    s.area.top = -valueInEffect(SpinEditArea[3]) * UnitsPerPercent;
     s.correction.corners = cornersInEffect(nullptr, 0);
     s.blindZones = blindZones_;
     s.testPattern = CheckBoxTestPattern->isChecked();
@@ -231,6 +271,17 @@ void TLaserOutputForm::loadGeometrySettings()
     }
     for (TSpinEdit* e : {SpinEditScannerSettling, SpinEditScannerDamping})
         e->setValue(st.value(group + e->objectName(), e->value()).toInt());
+    int area[4];
+    for (std::size_t k = 0; k < 4; ++k)
+        area[k] = std::clamp(st.value(group + SpinEditArea[k]->objectName(), SpinEditArea[k]->value()).toInt(), -100, 100);
+    if (area[0] < area[1] && area[2] < area[3]) {
+        // Widest first, so that no edge is judged against an old one it would cross.
+        for (std::size_t k = 0; k < 4; ++k)
+            SpinEditArea[k]->setValue(k % 2 ? 100 : -100);
+        for (std::size_t k = 0; k < 4; ++k)
+            SpinEditArea[k]->setValue(area[k]);
+    }
+    CheckBoxWholeArea->setChecked(st.value(group + QStringLiteral("wholeArea"), true).toBool());
     blindZones_.clear();
     for (const QString& line : st.value(group + QStringLiteral("blindZones")).toStringList()) {
         const int bar = line.indexOf(QLatin1Char('|'));
@@ -251,6 +302,9 @@ void TLaserOutputForm::saveGeometrySettings() const
         st.setValue(group + e->objectName(), valueInEffect(e));
     for (const TSpinEdit* e : {SpinEditScannerSettling, SpinEditScannerDamping})
         st.setValue(group + e->objectName(), valueInEffect(e));
+    for (const TSpinEdit* e : SpinEditArea)
+        st.setValue(group + e->objectName(), valueInEffect(e));
+    st.setValue(group + QStringLiteral("wholeArea"), CheckBoxWholeArea->isChecked());
     QStringList zones;
     for (const BlindZone& z : blindZones_)
         zones << QString::number(z.dimPercent) + QLatin1Char('|') + PolygonText(z);

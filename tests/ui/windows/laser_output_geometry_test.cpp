@@ -160,6 +160,41 @@ TEST_F(LaserOutputGeometryTest, ABlindZoneAndACornerReachTheStreamOnlyWhole)
     EXPECT_EQ(movedCorner, 0) << "the top right corner was pulled in to X 20000";
 }
 
+// The left half of the show on this output: the square's left side lands at
+// (−0.9 + 0.5) × 2 of the range, its top and bottom run to the output's right edge.
+TEST_F(LaserOutputGeometryTest, TheLeftHalfOfTheShowFillsTheOutput)
+{
+    IdnResponder unit;
+    find({&unit});
+    control<QListWidget>("ListBoxDevices")->setCurrentRow(0);
+    armWithSquare(unit);
+    QLineEdit* right = control<TSpinEdit>("SpinEditAreaRight")->lineEdit();
+    Type(right, QStringLiteral("-100"));
+    QTest::keyClick(right, Qt::Key_Return);
+    EXPECT_FALSE(control<QLabel>("LabelFieldHint")->text().isEmpty()) << "a part with no width is refused";
+    Type(right, QStringLiteral("0"));
+    QTest::keyClick(right, Qt::Key_Return);
+    EXPECT_TRUE(win()->optimiserSettings().area.whole) << "the whole frame until the box is cleared";
+    control<TCheckBox>("CheckBoxWholeArea")->click();
+    const ShowArea area = win()->optimiserSettings().area;
+    EXPECT_FALSE(area.whole);
+    EXPECT_EQ(area.left, -1000000000);
+    EXPECT_EQ(area.right, 0);
+    const std::size_t mark = unit.streamCount();
+    WaitChunks(unit, mark, 5);
+    control<TSpeedButton>("SpeedButtonStop")->click();
+    const auto chunks = Decode(unit.stream(), mark);
+    int low = 40000, high = -40000;
+    for (std::size_t c = 2; c < chunks.size(); ++c)
+        for (const DevicePoint& p : chunks[c].samples)
+            if (p.lit()) {
+                low = std::min<int>(low, p.x);
+                high = std::max<int>(high, p.x);
+            }
+    EXPECT_NEAR(low, -26214, 2);
+    EXPECT_EQ(high, 32767);
+}
+
 TEST_F(LaserOutputGeometryTest, TheTestPatternPlaysAtItsSpeed)
 {
     IdnResponder unit;
