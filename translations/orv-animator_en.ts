@@ -168,6 +168,13 @@
     </message>
 </context>
 <context>
+    <name>LaserOutputs</name>
+    <message>
+        <source>Устройство IDN больше не отвечает</source>
+        <translation>The IDN device no longer answers</translation>
+    </message>
+</context>
+<context>
     <name>OrvTool</name>
     <message>
         <source>info: не указан файл</source>

@@ -50,6 +50,7 @@ IdnScanResult LaserOutputs::scan(const std::vector<UdpAddress>& targets)
             chosenIdn() >= 0 ? std::optional<IdnDevice>(devices_[std::size_t(chosen_)]) : std::nullopt;
         devices_ = result.devices;
         chosen_ = -1;
+        forgetLostFurther();
         if (previous)
             for (std::size_t i = 0; i < devices_.size(); ++i)
                 if (devices_[i] == *previous)

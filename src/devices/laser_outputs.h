@@ -157,6 +157,8 @@ private:
     std::unique_ptr<LaserDriver> makeFurtherDriver(FurtherOutput& out, ArmRefusal& why);
     FurtherOutput* further(int n) const;
     bool checkFurtherLinks();
+    // Stops the further IDN outputs whose unit the last scan did not find.
+    void forgetLostFurther();
     void stopFurther();
     void stopMain();
     void handOverFurther(int count, const int32_t* xy, const PointAttr* attr);

@@ -5,6 +5,7 @@
 #include "devices/ether_dream_driver.h"
 #include "devices/idn_driver.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <algorithm>
@@ -212,5 +213,18 @@ void LaserOutputs::handOverFurther(int count, const int32_t* xy, const PointAttr
         std::copy(attr, attr + frame.count, frame.attr.begin());
         frame.serial = ++serial_;
         f->stage.publishFrame();
+    }
+}
+
+void LaserOutputs::forgetLostFurther()
+{
+    for (const auto& f : further_) {
+        if (f->kind != LaserDeviceKind::Idn || std::find(devices_.begin(), devices_.end(), f->idn) != devices_.end())
+            continue;
+        if (f->stage.armed()) {
+            f->stage.disarm();
+            f->lost = true;
+            f->lostBecause = QCoreApplication::translate("LaserOutputs", "Устройство IDN больше не отвечает");
+        }
     }
 }

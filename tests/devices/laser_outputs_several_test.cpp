@@ -129,4 +129,29 @@ TEST_F(SeveralOutputs, AnIdnUnitAndAnEtherDreamAtOnceTheLostOneStopsAlone)
     EXPECT_LE(lateness[lateness.size() * 99 / 100], 2000) << "p99 of the IDN output's lateness, microseconds";
 }
 
+TEST_F(SeveralOutputs, AFurtherIdnUnitNotFoundAgainStopsItsOutputAlone)
+{
+    IdnResponder stays("Stays", 3, 0x01);
+    auto goes = std::make_unique<IdnResponder>("Goes", 3, 0x02);
+    LaserOutputs o(0);
+    o.scanWaitMs = 150;
+    o.scan({stays.address(), goes->address()});
+    ASSERT_EQ(o.idnDevices().size(), 2u);
+    const int goesAt = o.idnDevices()[0].unitName == "Goes" ? 0 : 1;
+    ASSERT_TRUE(o.pick(LaserDeviceKind::Idn, 1 - goesAt));
+    const int further = o.addOutput(LaserDeviceKind::Idn, goesAt);
+    ASSERT_EQ(further, 1);
+    ASSERT_EQ(o.arm(), ArmRefusal::None);
+    ASSERT_EQ(o.armOutput(further), ArmRefusal::None);
+    HandOverSquare(o);
+    ASSERT_TRUE(goes->waitFor([&] { return goes->streamCount() > 3; }));
+    const UdpAddress gone = goes->address();
+    goes.reset();
+    o.scan({stays.address(), gone});
+    EXPECT_FALSE(o.outputArmed(further));
+    EXPECT_TRUE(o.outputLost(further));
+    EXPECT_TRUE(o.armed()) << "the main output draws on";
+    o.stop();
+}
+
 } // namespace
