@@ -140,6 +140,17 @@ public:
         lastMasked_ = masked;
     }
 
+    // A point that needs neither cut nor rounding (no correction, nothing to cut).
+    void keep(const DevicePoint& d)
+    {
+        if (!d.lit() ? lastMasked_ : !lastLit_ && lastMasked_)
+            return point(DevicePos{double(d.x), double(d.y)}, d, d.lit() ? 1 : 0, d.lit());
+        out_.push_back(d);
+        last_ = DevicePos{double(d.x), double(d.y)};
+        lastLit_ = d.lit();
+        lastMasked_ = false;
+    }
+
 private:
     void put(DevicePos p, uint8_t r, uint8_t g, uint8_t b)
     {
@@ -368,9 +379,12 @@ void CorrectAndMask(const OutputCorrection& correction, const std::vector<BlindZ
 {
     if (points.empty())
         return;
-    const std::optional<Homography> h = Homography::FromCorners(correction.corners);
+    const std::optional<Homography> h = correction.corners == RestingCorners
+                                            ? std::nullopt
+                                            : Homography::FromCorners(correction.corners);
     const bool warp = correction.warp.active() && UsableWarp(correction.warp);
     const bool smooth = warp && correction.warp.kind == GridWarp::Kind::Smooth;
+    const bool identity = !warp && !h;
     if (smooth)
         table.prepare(correction.warp);
     const auto correct = [&](const DevicePoint& p) {
@@ -405,7 +419,10 @@ void CorrectAndMask(const OutputCorrection& correction, const std::vector<BlindZ
         const DevicePoint& colour = points[i];
         const DevicePos next = correct(colour);
         if (!colour.lit()) {
-            e.point(next, colour, 0, false);
+            if (identity && outer.contains(next))
+                e.keep(colour);
+            else
+                e.point(next, colour, 0, false);
             prev = next;
             continue;
         }
@@ -414,7 +431,10 @@ void CorrectAndMask(const OutputCorrection& correction, const std::vector<BlindZ
         if (segment.left >= outer.left && segment.right <= outer.right && segment.bottom >= outer.bottom &&
             segment.top <= outer.top &&
             std::none_of(prepared.begin(), prepared.end(), [&](const PreparedZone& z) { return Overlap(segment, z.box); })) {
-            e.point(next, colour, 1, true); // the common case: nothing to cut
+            if (identity)
+                e.keep(colour); // the common case: nothing to move, nothing to cut
+            else
+                e.point(next, colour, 1, true);
             prev = next;
             continue;
         }
