@@ -129,6 +129,49 @@ TEST_F(SeveralOutputs, AnIdnUnitAndAnEtherDreamAtOnceTheLostOneStopsAlone)
     EXPECT_LE(lateness[lateness.size() * 99 / 100], 2000) << "p99 of the IDN output's lateness, microseconds";
 }
 
+// A DAC that stops answering mid-stream (its driver waits on it): the IDN unit
+// keeps its schedule meanwhile, and the one stop still ends both.
+TEST_F(SeveralOutputs, AnEtherDreamThatFallsSilentNeverStallsTheIdnUnit)
+{
+    IdnResponder unit("Steady");
+    LaserOutputs o(0);
+    o.scanWaitMs = 150;
+    EtherDreamEmulator::Options opt;
+    opt.broadcastPort = o.etherDreamListener().port();
+    EtherDreamEmulator dac(opt);
+    o.scan({unit.address()});
+    ASSERT_TRUE(dac.waitFor([&] {
+        o.readBroadcasts();
+        return !o.etherDreamListener().dacs().empty();
+    }));
+    ASSERT_TRUE(o.pick(LaserDeviceKind::Idn, 0));
+    const int second = o.addOutput(LaserDeviceKind::EtherDream, 0);
+    ASSERT_EQ(o.arm(), ArmRefusal::None);
+    ASSERT_EQ(o.armOutput(second), ArmRefusal::None);
+    HandOverSquare(o);
+    ASSERT_TRUE(dac.waitFor([&] { return dac.played().size() > 2000; }));
+    const std::size_t before = unit.chunkArrivals().size();
+    dac.stopAnswering();
+    for (int k = 0; k < 20; ++k) {
+        HandOverSquare(o);
+        o.checkLink();
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    const auto arrivals = unit.chunkArrivals();
+    const auto durations = unit.chunkDurations();
+    ASSERT_GT(arrivals.size(), before + 10);
+    for (std::size_t j = before + 1; j < arrivals.size(); ++j)
+        EXPECT_LE(arrivals[j] - arrivals[j - 1],
+                  std::chrono::microseconds(durations[j - 1]) + std::chrono::milliseconds(20))
+            << "a gap in the IDN stream at chunk " << j;
+    const auto start = std::chrono::steady_clock::now();
+    o.stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "the stop waited too long";
+    EXPECT_FALSE(o.armed());
+    EXPECT_FALSE(o.outputArmed(second));
+    EXPECT_TRUE(unit.waitFor([&] { return unit.closeReceived(); }));
+}
+
 TEST_F(SeveralOutputs, AFurtherIdnUnitNotFoundAgainStopsItsOutputAlone)
 {
     IdnResponder stays("Stays", 3, 0x01);
