@@ -495,6 +495,13 @@
     </message>
 </context>
 <context>
+    <name>LaserOutputs</name>
+    <message>
+        <source>Устройство IDN больше не отвечает</source>
+        <translation>The IDN device no longer answers</translation>
+    </message>
+</context>
+<context>
     <name>MidiJackClient</name>
     <message>
         <source>Сервер JACK не отвечает</source>
@@ -666,40 +673,6 @@
         <translation>loss: the file holds more than 1000 frames, the frames past the 1000th were not read</translation>
     </message>
     <message>
-        <source>Использование: orv-tool КОМАНДА [ПАРАМЕТРЫ]
-
-  info ФАЙЛ... [--json]
-      формат, кадры, точки, границы X и Y, цвета, гашение и допущенные
-      отклонения от формата ILDA
-  convert ВХОД ВЫХОД [--format 0|1|4|5] [--frame N] [--force] [--strict]
-      перевод между .alz, .ild и .ilz (кадр N, счёт с 1);
-      --format: формат ILDA (5 по умолчанию или формат исходного файла .ild);
-      каждая потеря при переводе называется в stderr, --strict делает
-      любую потерю отказом (код 1, ничего не записано)
-  render ВХОД ВЫХОД [--frame N | --all] [--size PX] [--fps N] [--force]
-      картинка, как её рисует имитация лазера: .png, .svg или .gif (весь
-      фильм с его интервалом кадров); --all в .png или .svg: файл на кадр
-
-Код выхода: 0 готово, 1 файл отвергнут или не записан, 2 ошибка в команде.
-</source>
-        <translation>Usage: orv-tool COMMAND [OPTIONS]
-
-  info FILE... [--json]
-      format, frames, points, X and Y bounds, colours, blanking and the
-      departures from the ILDA format that were tolerated
-  convert INPUT OUTPUT [--format 0|1|4|5] [--frame N] [--force] [--strict]
-      converts between .alz, .ild and .ilz (frame N, counted from 1);
-      --format: the ILDA format (5 by default, or that of the input .ild);
-      every loss of the conversion is named on stderr, --strict makes any
-      loss a refusal (exit status 1, nothing written)
-  render INPUT OUTPUT [--frame N | --all] [--size PX] [--fps N] [--force]
-      a picture as the laser simulator draws it: .png, .svg or .gif (the
-      whole show at its frame interval); --all to .png or .svg: a file a frame
-
-Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
-</translation>
-    </message>
-    <message>
         <source>потеря: в файле больше 1000 кадров, %1 кадров после 1000-го не прочитаны</source>
         <translation>loss: the file holds more than 1000 frames, %1 frames past the 1000th were not read</translation>
     </message>
@@ -762,6 +735,54 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
     <message>
         <source>допущено: %1</source>
         <translation>tolerated: %1</translation>
+    </message>
+    <message>
+        <source>test-pattern: нужен один файл ВЫХОД .ild</source>
+        <translation>test-pattern: one OUTPUT .ild file is needed</translation>
+    </message>
+    <message>
+        <source>test-pattern: --format принимает 0, 1, 4 или 5</source>
+        <translation>test-pattern: --format takes 0, 1, 4 or 5</translation>
+    </message>
+    <message>
+        <source>Использование: orv-tool КОМАНДА [ПАРАМЕТРЫ]
+
+  info ФАЙЛ... [--json]
+      формат, кадры, точки, границы X и Y, цвета, гашение и допущенные
+      отклонения от формата ILDA
+  convert ВХОД ВЫХОД [--format 0|1|4|5] [--frame N] [--force] [--strict]
+      перевод между .alz, .ild и .ilz (кадр N, счёт с 1);
+      --format: формат ILDA (5 по умолчанию или формат исходного файла .ild);
+      каждая потеря при переводе называется в stderr, --strict делает
+      любую потерю отказом (код 1, ничего не записано)
+  render ВХОД ВЫХОД [--frame N | --all] [--size PX] [--fps N] [--force]
+      картинка, как её рисует имитация лазера: .png, .svg или .gif (весь
+      фильм с его интервалом кадров); --all в .png или .svg: файл на кадр
+  test-pattern ВЫХОД.ild [--format 0|1|4|5] [--force]
+      тестовая картинка ILDA для настройки сканеров (12 000 или 30 000
+      точек в секунду)
+
+Код выхода: 0 готово, 1 файл отвергнут или не записан, 2 ошибка в команде.
+</source>
+        <translation>Usage: orv-tool COMMAND [OPTIONS]
+
+  info FILE... [--json]
+      format, frames, points, X and Y bounds, colours, blanking and the
+      departures from the ILDA format that were tolerated
+  convert INPUT OUTPUT [--format 0|1|4|5] [--frame N] [--force] [--strict]
+      converts between .alz, .ild and .ilz (frame N, counted from 1);
+      --format: the ILDA format (5 by default, or that of the input .ild);
+      every loss of the conversion is named on stderr, --strict makes any
+      loss a refusal (exit status 1, nothing written)
+  render INPUT OUTPUT [--frame N | --all] [--size PX] [--fps N] [--force]
+      a picture as the laser simulator draws it: .png, .svg or .gif (the
+      whole show at its frame interval); --all to .png or .svg: a file a frame
+  test-pattern OUTPUT.ild [--format 0|1|4|5] [--force]
+      the ILDA test pattern for tuning scanners (12 000 or 30 000
+      points a second)
+
+Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
+</translation>
     </message>
 </context>
 <context>
@@ -2469,6 +2490,182 @@ the JACK settings apply from the next arming</translation>
     <message>
         <source>Вывод включён, а частота точек изменится больше чем вдвое (было %1, станет %2 точек в секунду). Изменить частоту?</source>
         <translation>Output is on, and the point rate would change more than twofold (from %1 to %2 points per second). Change the rate?</translation>
+    </message>
+    <message>
+        <source>Нижний левый</source>
+        <translation>Bottom left</translation>
+    </message>
+    <message>
+        <source>Нижний правый</source>
+        <translation>Bottom right</translation>
+    </message>
+    <message>
+        <source>Верхний правый</source>
+        <translation>Top right</translation>
+    </message>
+    <message>
+        <source>Верхний левый</source>
+        <translation>Top left</translation>
+    </message>
+    <message>
+        <source>Выходы и геометрия </source>
+        <translation>Outputs and geometry </translation>
+    </message>
+    <message>
+        <source>Добавить выход</source>
+        <translation>Add output</translation>
+    </message>
+    <message>
+        <source>Ещё один выход на устройство, выбранное над кнопкой</source>
+        <translation>Another output to the device chosen above the button</translation>
+    </message>
+    <message>
+        <source>Убрать выход</source>
+        <translation>Remove output</translation>
+    </message>
+    <message>
+        <source>Выключить и убрать выход</source>
+        <translation>Disarm and remove the output</translation>
+    </message>
+    <message>
+        <source>Выход включён</source>
+        <translation>Output armed</translation>
+    </message>
+    <message>
+        <source>Дать настройки</source>
+        <translation>Give settings</translation>
+    </message>
+    <message>
+        <source>Выбранный выход получает настройки оптимизатора и геометрии из этого окна</source>
+        <translation>The chosen output takes the optimiser and geometry settings of this window</translation>
+    </message>
+    <message>
+        <source>Тестовая картинка ILDA</source>
+        <translation>ILDA test pattern</translation>
+    </message>
+    <message>
+        <source>12 000 точек/с</source>
+        <translation>12,000 points/s</translation>
+    </message>
+    <message>
+        <source>30 000 точек/с</source>
+        <translation>30,000 points/s</translation>
+    </message>
+    <message>
+        <source>Углы выхода (единицы устройства, X и Y):</source>
+        <translation>Output corners (device units, X and Y):</translation>
+    </message>
+    <message>
+        <source>Слепые зоны (точки «x y» через «;»):</source>
+        <translation>Blind zones (points &quot;x y&quot; separated by &quot;;&quot;):</translation>
+    </message>
+    <message>
+        <source>-5000 -5000; 5000 -5000; 0 5000</source>
+        <translation>-5000 -5000; 5000 -5000; 0 5000</translation>
+    </message>
+    <message>
+        <source>Приглушить на, %:</source>
+        <translation>Dim by, %:</translation>
+    </message>
+    <message>
+        <source>100 % гасит луч в зоне, меньше приглушает его</source>
+        <translation>100 % blanks the beam in the zone, less dims it</translation>
+    </message>
+    <message>
+        <source>Добавить зону</source>
+        <translation>Add zone</translation>
+    </message>
+    <message>
+        <source>Добавить слепую зону из этих точек</source>
+        <translation>Add a blind zone of these points</translation>
+    </message>
+    <message>
+        <source>Убрать зону</source>
+        <translation>Remove zone</translation>
+    </message>
+    <message>
+        <source>Убрать выбранную слепую зону</source>
+        <translation>Remove the chosen blind zone</translation>
+    </message>
+    <message>
+        <source>Углы выхода должны образовать выпуклый четырёхугольник</source>
+        <translation>The output corners must make a convex quadrilateral</translation>
+    </message>
+    <message>
+        <source>Нужны хотя бы три точки «x y» от -32768 до 32767</source>
+        <translation>At least three points &quot;x y&quot; from -32768 to 32767 are needed</translation>
+    </message>
+    <message>
+        <source>гасит: %1</source>
+        <translation>blanks: %1</translation>
+    </message>
+    <message>
+        <source>приглушает на %2 %: %1</source>
+        <translation>dims by %2 %: %1</translation>
+    </message>
+    <message>
+        <source>Выберите устройство для выхода</source>
+        <translation>Choose a device for the output</translation>
+    </message>
+    <message>
+        <source>Это устройство уже занято другим выходом</source>
+        <translation>Another output drives this device already</translation>
+    </message>
+    <message>
+        <source>включён</source>
+        <translation>armed</translation>
+    </message>
+    <message>
+        <source>связь потеряна</source>
+        <translation>link lost</translation>
+    </message>
+    <message>
+        <source>выключен</source>
+        <translation>disarmed</translation>
+    </message>
+    <message>
+        <source>Как рисуют сканеры</source>
+        <translation>As the scanners draw it</translation>
+    </message>
+    <message>
+        <source>Успокоение сканеров, мкс</source>
+        <translation>Scanner settling, µs</translation>
+    </message>
+    <message>
+        <source>Демпфирование, %</source>
+        <translation>Damping, %</translation>
+    </message>
+    <message>
+        <source>Часть фильма на этом выходе </source>
+        <translation>Part of the show on this output </translation>
+    </message>
+    <message>
+        <source>Весь кадр</source>
+        <translation>Whole frame</translation>
+    </message>
+    <message>
+        <source>Левый край, %</source>
+        <translation>Left edge, %</translation>
+    </message>
+    <message>
+        <source>Правый край, %</source>
+        <translation>Right edge, %</translation>
+    </message>
+    <message>
+        <source>Нижний край, %</source>
+        <translation>Bottom edge, %</translation>
+    </message>
+    <message>
+        <source>Верхний край, %</source>
+        <translation>Top edge, %</translation>
+    </message>
+    <message>
+        <source>Левый край части должен быть левее правого</source>
+        <translation>The left edge of the part must lie left of the right edge</translation>
+    </message>
+    <message>
+        <source>Нижний край части должен быть ниже верхнего</source>
+        <translation>The bottom edge of the part must lie below the top edge</translation>
     </message>
 </context>
 <context>

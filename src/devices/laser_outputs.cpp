@@ -36,6 +36,7 @@ LaserOutputs::LaserOutputs(uint16_t etherDreamPort, QObject* parent) : QObject(p
 LaserOutputs::~LaserOutputs()
 {
     stage_.disarm(); // blanked points and the close before the object goes
+    stopFurther();
 }
 
 // ----- Discovery -----
@@ -49,12 +50,13 @@ IdnScanResult LaserOutputs::scan(const std::vector<UdpAddress>& targets)
             chosenIdn() >= 0 ? std::optional<IdnDevice>(devices_[std::size_t(chosen_)]) : std::nullopt;
         devices_ = result.devices;
         chosen_ = -1;
+        forgetLostFurther();
         if (previous)
             for (std::size_t i = 0; i < devices_.size(); ++i)
                 if (devices_[i] == *previous)
                     chosen_ = int(i);
         if (previous && chosen_ < 0) {
-            stop();
+            stopMain();
             chosenKind_ = LaserDeviceKind::None;
         }
     }
@@ -160,9 +162,20 @@ ArmRefusal LaserOutputs::arm()
 void LaserOutputs::stop()
 {
     linkTimer_->stop();
+    const bool further = std::any_of(further_.begin(), further_.end(), [](const auto& f) { return f->stage.armed(); });
+    stopFurther();
+    if (further)
+        Q_EMIT linkStateChanged();
+    stopMain();
+}
+
+void LaserOutputs::stopMain()
+{
     if (!stage_.armed())
         return;
     stage_.disarm();
+    if (!anyArmed())
+        linkTimer_->stop();
     Q_EMIT armedChanged(false);
 }
 
@@ -173,17 +186,28 @@ ArmRefusal LaserOutputs::reconnect()
 
 bool LaserOutputs::checkLink()
 {
-    if (stage_.state() != LinkState::Failed || !stage_.armed())
-        return false;
+    const bool furtherLost = checkFurtherLinks();
+    if (stage_.state() != LinkState::Failed || !stage_.armed()) {
+        if (!anyArmed())
+            linkTimer_->stop();
+        if (furtherLost)
+            Q_EMIT linkStateChanged();
+        return furtherLost;
+    }
     lostBecause_ = stage_.failure();
     linkLost_ = true;
-    stop();
+    // The main output's lost link stops it alone: the others keep drawing.
+    stage_.disarm();
+    Q_EMIT armedChanged(false);
+    if (!anyArmed())
+        linkTimer_->stop();
     Q_EMIT linkStateChanged();
     return true;
 }
 
 void LaserOutputs::handOver(int count, const int32_t* xy, const PointAttr* attr)
 {
+    handOverFurther(count, xy, attr);
     if (!stage_.armed())
         return;
     OutputFrame& f = stage_.frameToFill();

@@ -35,6 +35,18 @@ enum class LaserDeviceKind { None, Idn, EtherDream, Jack };
 // Why arming was refused.
 enum class ArmRefusal { None, NoDevice, DacSilent, NoJack };
 
+// An output beside the main one: its device, its profile, its stage.
+struct FurtherOutput {
+    LaserDeviceKind kind = LaserDeviceKind::None;
+    IdnDevice idn;                 // when kind is Idn
+    std::array<uint8_t, 6> mac{};  // when kind is EtherDream
+    OptimiserSettings settings;
+    OutputStage stage;
+    std::shared_ptr<JackCounters> jackCounters = std::make_shared<JackCounters>();
+    bool lost = false;
+    QString lostBecause;
+};
+
 class LaserOutputs : public QObject {
     Q_OBJECT
 public:
@@ -81,6 +93,7 @@ public:
     // ----- The output -----
     // Both take effect at once, also while armed (JACK's from the next arm).
     void setSettings(const OptimiserSettings& s);
+    const OptimiserSettings& settings() const { return settings_; }
     void setJackOptions(const JackOutputOptions& o) { jackOptions_ = o; }
     // Arms the picked device; ArmRefusal::None when it runs.
     ArmRefusal arm();
@@ -100,6 +113,33 @@ public:
     OutputStage& stage() { return stage_; }
     const JackCounters& jackCounters() const { return *jackCounters_; }
 
+    // ----- Further outputs, beside the one picked above -----
+    // Each drives a device of its own with its own profile (point rate, steps,
+    // anchors, dwell, colour delay, brightness, area, correction, blind zones),
+    // its own arm and its own thread; stop() stops them all. A lost or slow
+    // device stops only its own output.
+    // Adds an output for the device at this index of its kind's list, disarmed;
+    // its number (1, 2, ...), or 0 when there is no such device or another
+    // output drives it already.
+    int addOutput(LaserDeviceKind kind, int index);
+    // Stops and removes output n (1 .. furtherOutputs()); false when there is none.
+    bool removeOutput(int n);
+    int furtherOutputs() const { return int(further_.size()); }
+    // The profile of output n, taking effect at once, also while armed.
+    void setOutputSettings(int n, const OptimiserSettings& s);
+    OptimiserSettings outputSettings(int n) const;
+    ArmRefusal armOutput(int n);
+    void disarmOutput(int n);
+    bool outputArmed(int n) const;
+    LaserDeviceKind outputKind(int n) const;
+    // Whether output n stopped because its link was lost, and why.
+    bool outputLost(int n) const;
+    QString outputLostBecause(int n) const;
+    // The stage of output n, null when there is none.
+    const OutputStage* outputStage(int n) const;
+    // True when the main output or a further one streams.
+    bool anyArmed() const;
+
 Q_SIGNALS:
     // The lists or the pick changed.
     void devicesChanged();
@@ -114,6 +154,15 @@ private:
     void rememberChoice() const;
     void pickRemembered();
     std::unique_ptr<LaserDriver> makeDriver(ArmRefusal& why);
+    std::unique_ptr<LaserDriver> makeFurtherDriver(FurtherOutput& out, ArmRefusal& why);
+    FurtherOutput* further(int n) const;
+    bool checkFurtherLinks();
+    // Stops the further IDN outputs whose unit the last scan did not find.
+    void forgetLostFurther();
+    void stopFurther();
+    void stopMain();
+    void handOverFurther(int count, const int32_t* xy, const PointAttr* attr);
+    bool drivenByFurther(LaserDeviceKind kind, int index) const;
     void probeJack();
 
     OutputStage stage_;
@@ -135,4 +184,5 @@ private:
     // The device picked in the last session until it answers or the user picks another.
     QString rememberedKind_, rememberedId_;
     uint64_t serial_ = 0;
+    std::vector<std::unique_ptr<FurtherOutput>> further_;
 };

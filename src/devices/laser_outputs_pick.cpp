@@ -28,7 +28,7 @@ bool LaserOutputs::pick(LaserDeviceKind kind, int index)
                                                                 : true);
     if (same)
         return false;
-    stop(); // a device change while armed first ends the old link
+    stopMain(); // a device change while armed first ends the old link (the further outputs draw on)
     linkLost_ = false;
     lostBecause_.clear();
     chosenKind_ = kind;

@@ -1,15 +1,13 @@
 #include "devices/optimiser.h"
 
+#include "devices/test_pattern.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-struct Rect {
-    double left, right, bottom, top;
-    DevicePos clamp(DevicePos p) const { return {std::clamp(p.x, left, right), std::clamp(p.y, bottom, top)}; }
-    bool contains(DevicePos p) const { return p.x >= left && p.x <= right && p.y >= bottom && p.y <= top; }
-};
+using Rect = DeviceRect;
 
 // The part [t0, t1] of a -> b inside r (Liang-Barsky); false when none.
 bool Clip(DevicePos a, DevicePos b, const Rect& r, double& t0, double& t1)
@@ -147,6 +145,28 @@ OptimiserSettings Normalised(OptimiserSettings s)
     s.anchorPoints = std::clamp(s.anchorPoints, 1, 100);
     s.dwellMicros180 = std::clamp(s.dwellMicros180, 0, 10000);
     s.cornerDegrees = std::clamp(s.cornerDegrees, 0, 180);
+    if (s.area.left > s.area.right)
+        std::swap(s.area.left, s.area.right);
+    if (s.area.top > s.area.bottom)
+        std::swap(s.area.top, s.area.bottom);
+    if (s.area.left == s.area.right || s.area.top == s.area.bottom)
+        s.area = ShowArea{};
+    if (!UsableCorners(s.correction.corners))
+        s.correction.corners = RestingCorners;
+    if (!s.correction.warp.nodes.empty() && !UsableWarp(s.correction.warp))
+        s.correction.warp = GridWarp{};
+    std::erase_if(s.blindZones, [](const BlindZone& z) {
+        return z.polygon.size() < 3 || std::any_of(z.polygon.begin(), z.polygon.end(), [](DevicePos p) {
+                   return !std::isfinite(p.x) || !std::isfinite(p.y);
+               });
+    });
+    for (BlindZone& z : s.blindZones)
+        z.dimPercent = std::clamp(z.dimPercent, 0, 100);
+    s.testPatternRate = TestPatternRate(s.testPatternRate);
+    s.scanner.settlingMicros = std::isfinite(s.scanner.settlingMicros) ? std::clamp(s.scanner.settlingMicros, 20.0, 5000.0) : 370;
+    s.scanner.damping = std::isfinite(s.scanner.damping) ? std::clamp(s.scanner.damping, 0.1, 3.0) : 0.8;
+    if (s.testPattern)
+        s.pointRate = s.testPatternRate;
     return s;
 }
 
@@ -167,18 +187,44 @@ DevicePos ToDevice(const OptimiserSettings& s, int32_t x, int32_t y)
 {
     const double scale = 32767.0 / StoreUnitsAtEdge * s.scanSizePercent / 100.0;
     // The store's Y grows downwards on the views; ILDA's Y grows upwards.
-    return {x * scale, -double(y) * scale};
+    if (s.area.whole)
+        return {x * scale, -double(y) * scale};
+    // The area's centre to the output's, its half width and height to the edge.
+    const double cx = (double(s.area.left) + s.area.right) / 2, cy = (double(s.area.top) + s.area.bottom) / 2;
+    const double sx = StoreUnitsAtEdge / ((double(s.area.right) - s.area.left) / 2);
+    const double sy = StoreUnitsAtEdge / ((double(s.area.bottom) - s.area.top) / 2);
+    return {(x - cx) * sx * scale, -(y - cy) * sy * scale};
 }
 
 void Optimise(const OutputFrame& frame, const OptimiserSettings& settings, DevicePoint from, OptimisedFrame& out)
 {
     const OptimiserSettings s = Normalised(settings);
-    const Rect zone{double(s.zoneLeft), double(s.zoneRight), double(s.zoneBottom), double(s.zoneTop)};
+    const Rect outer{double(s.zoneLeft), double(s.zoneRight), double(s.zoneBottom), double(s.zoneTop)};
+    // A corrected picture is cut at the safety zone after the correction; before
+    // it, only at the device's range.
+    if (s.testPattern) {
+        // Point for point; only the safety zone and the blind zones act on it.
+        out.points = TestPatternPoints();
+        CorrectAndMask(OutputCorrection{}, s.blindZones, outer, s.anchorPoints, s.blankStep, from, out.points,
+                       out.scratch, out.warpTable);
+        BlankForbidden(s.blindZones, outer, out.points);
+        out.durationMicros = DurationMicros(s, out.points.size());
+        return;
+    }
+    const bool corrected = s.correction.active();
+    const bool masked = corrected || !s.blindZones.empty();
+    const Rect zone = corrected ? Rect{} : outer;
     out.points.clear();
     Builder b(s, out.points);
     const int n = std::clamp(frame.count, 0, OutputFramePoints);
-    const DevicePos start = zone.clamp(DevicePos{double(from.x), double(from.y)});
-    b.start(start);
+    const auto posOf = [&](int j) { return ToDevice(s, frame.xy[2 * j], frame.xy[2 * j + 1]); };
+    if (corrected && n > 0) {
+        // The way from the beam's (corrected) position is made after the correction.
+        b.start(zone.clamp(posOf(0)));
+        b.emit(zone.clamp(posOf(0)), Colour{});
+    } else {
+        b.start(outer.clamp(DevicePos{double(from.x), double(from.y)}));
+    }
     if (n > 0) {
         const auto colourOf = [&](int j) {
             const PointColour c = DecodeAttr(frame.attr[j]);
@@ -187,7 +233,6 @@ void Optimise(const OutputFrame& frame, const OptimiserSettings& settings, Devic
             const auto scaled = [&](uint8_t v) { return uint8_t((v * s.brightnessPercent + 50) / 100); };
             return Colour{scaled(c.r), scaled(c.g), scaled(c.b)};
         };
-        const auto posOf = [&](int j) { return ToDevice(s, frame.xy[2 * j], frame.xy[2 * j + 1]); };
         // Blanked to the first point, which shows in its own colour.
         DevicePos prev = posOf(0);
         b.travel(zone.clamp(prev));
@@ -216,6 +261,9 @@ void Optimise(const OutputFrame& frame, const OptimiserSettings& settings, Devic
         b.anchors(); // the beam ends off
     if (out.points.empty())
         b.anchors(); // nothing to draw: blanked points where the beam stands
+    if (masked && n > 0)
+        CorrectAndMask(s.correction, s.blindZones, outer, s.anchorPoints, s.blankStep, from, out.points, out.scratch,
+                       out.warpTable);
     // Colours come colourDelay points after their positions; the first ones are
     // dark, and as many blanked points at the end carry the last colours, so that
     // the stream still ends with its blanked anchors.
@@ -233,5 +281,7 @@ void Optimise(const OutputFrame& frame, const OptimiserSettings& settings, Devic
             }
         }
     }
+    if (masked)
+        BlankForbidden(s.blindZones, outer, out.points);
     out.durationMicros = DurationMicros(s, out.points.size());
 }

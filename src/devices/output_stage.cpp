@@ -49,7 +49,7 @@ bool OutputStage::arm(std::unique_ptr<LaserDriver> driver)
     return true;
 }
 
-void OutputStage::disarm()
+void OutputStage::requestStop()
 {
     if (!thread_.joinable())
         return;
@@ -58,6 +58,13 @@ void OutputStage::disarm()
         stop_ = true;
     }
     wake_.notify_all();
+}
+
+void OutputStage::disarm()
+{
+    if (!thread_.joinable())
+        return;
+    requestStop();
     thread_.join();
     cpuClockValid_ = false;
     driver_.reset();
@@ -130,7 +137,7 @@ void OutputStage::run()
     }
     settings_.take();
     // The settings as the device runs them: its point rate may differ from the one asked for.
-    OptimiserSettings settings = settings_.current();
+    OptimiserSettings settings = Normalised(settings_.current());
     settings.pointRate = driver.pointRate(settings.pointRate);
     pointRate_ = settings.pointRate;
     bool haveFrame = false;
@@ -140,7 +147,7 @@ void OutputStage::run()
     // The next pass over the newest frame, optimised again only when something changed.
     const auto nextChunk = [&] {
         if (settings_.take()) {
-            settings = settings_.current();
+            settings = Normalised(settings_.current());
             settings.pointRate = driver.pointRate(settings.pointRate);
             pointRate_ = settings.pointRate;
             optimisedValid = false;

@@ -36,6 +36,9 @@ public:
     bool arm(std::unique_ptr<LaserDriver> driver);
     // Blanks, closes the link and joins the thread (also after a failure).
     void disarm();
+    // Tells the thread to end without waiting for it (disarm() then joins):
+    // a stop of several outputs asks them all before it waits for any.
+    void requestStop();
     bool armed() const { return thread_.joinable(); }
     LinkState state() const { return state_.load(); }
     QString failure() const;

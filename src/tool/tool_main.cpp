@@ -30,6 +30,9 @@ const char* const Usage =
     "  render ВХОД ВЫХОД [--frame N | --all] [--size PX] [--fps N] [--force]\n"
     "      картинка, как её рисует имитация лазера: .png, .svg или .gif (весь\n"
     "      фильм с его интервалом кадров); --all в .png или .svg: файл на кадр\n"
+    "  test-pattern ВЫХОД.ild [--format 0|1|4|5] [--force]\n"
+    "      тестовая картинка ILDA для настройки сканеров (12 000 или 30 000\n"
+    "      точек в секунду)\n"
     "\n"
     "Код выхода: 0 готово, 1 файл отвергнут или не записан, 2 ошибка в команде.\n");
 
@@ -78,5 +81,7 @@ int main(int argc, char** argv)
         return RunConvert(args);
     if (command == QLatin1String("render"))
         return RunRender(args);
+    if (command == QLatin1String("test-pattern"))
+        return RunTestPattern(args);
     return UsageError(QCoreApplication::translate("OrvTool", "неизвестная команда %1").arg(command));
 }

@@ -49,6 +49,7 @@ OptimiserSettings TLaserOutputForm::optimiserSettings() const
     s.anchorPoints = valueInEffect(SpinEditAnchors);
     s.dwellMicros180 = valueInEffect(SpinEditDwell);
     s.cornerDegrees = valueInEffect(SpinEditCornerAngle);
+    addGeometry(s);
     return Normalised(s);
 }
 

@@ -48,7 +48,7 @@ TLaserOutputForm::TLaserOutputForm(LaserOutputs& outputs, QWidget* parent)
 {
     setObjectName(QStringLiteral("LaserOutputForm"));
     setWindowTitle(tr("Лазерный выход"));
-    setFixedSize(900, 500);
+    setFixedSize(1230, 740);
 
     auto* devicesBox = new QGroupBox(tr("Устройства "), this);
     devicesBox->setObjectName(QStringLiteral("GroupBoxDevices"));
@@ -130,6 +130,7 @@ TLaserOutputForm::TLaserOutputForm(LaserOutputs& outputs, QWidget* parent)
     TimerLaserStatus->setInterval(200);
 
     buildDeviceBox();
+    buildGeometryBox();
     watchFields();
     loadSettings();
     loadDacSettings();
@@ -190,6 +191,7 @@ void TLaserOutputForm::loadSettings()
     for (const QString& a : st.value(Group + QStringLiteral("addresses")).toStringList())
         if (UdpAddress::parse(a.toStdString(), idn::Port))
             ListBoxAddresses->addItem(a);
+    loadGeometrySettings();
     loading_ = false;
 }
 
@@ -205,6 +207,7 @@ void TLaserOutputForm::saveSettings() const
     for (int i = 0; i < ListBoxAddresses->count(); ++i)
         addresses << ListBoxAddresses->item(i)->text();
     st.setValue(Group + QStringLiteral("addresses"), addresses);
+    saveGeometrySettings();
     st.sync();
 }
 
@@ -264,6 +267,7 @@ void TLaserOutputForm::showDevices()
                 + (jack.running ? tr("  %1 Гц").arg(jack.sampleRate) : tr("  не запущен")),
             chosenKind == LaserDeviceKind::Jack);
     ListBoxDevices->setCurrentRow(current);
+    showOutputs();
     LabelDevice->setText(chosenLine());
     LabelDeviceInfo->setText(chosenDetails());
 }
@@ -290,6 +294,7 @@ void TLaserOutputForm::OptimiserChange()
 {
     outputs_.setSettings(optimiserSettings());
     saveSettings();
+    refreshPicture();
 }
 
 void TLaserOutputForm::CheckBoxArmClick()

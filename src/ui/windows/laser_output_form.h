@@ -12,6 +12,7 @@
 // than twice or half the one in effect asks first.
 #include "ui/program_windows.h"
 #include "devices/laser_outputs.h"
+#include "devices/test_pattern.h"
 #include "ui/toolkit/controls.h"
 #include "ui/windows/whole_value_field.h"
 
@@ -84,6 +85,31 @@ public:
               *CheckBoxJackOnOff = nullptr;
     std::array<TSpinEdit*, JackChannels> SpinEditJackScale{};
     std::array<QComboBox*, JackChannels> ComboBoxJackPort{};
+    // Further outputs, the test pattern, the corners and the blind zones (laser_output_geometry.cpp).
+    QListWidget *ListBoxOutputs = nullptr, *ListBoxBlindZones = nullptr;
+    TSpeedButton *SpeedButtonAddOutput = nullptr, *SpeedButtonRemoveOutput = nullptr,
+                 *SpeedButtonOutputProfile = nullptr, *SpeedButtonAddBlindZone = nullptr,
+                 *SpeedButtonRemoveBlindZone = nullptr;
+    TCheckBox *CheckBoxOutputArm = nullptr, *CheckBoxTestPattern = nullptr;
+    QComboBox *ComboBoxTestPatternRate = nullptr, *ComboBoxOutputDevice = nullptr;
+    // Bottom left X, Y, bottom right X, Y, top right, top left.
+    std::array<TSpinEdit*, 8> SpinEditCorner{};
+    QLineEdit* EditBlindZone = nullptr;
+    TSpinEdit* SpinEditBlindDim = nullptr;
+    QLabel* LabelGeometryHint = nullptr;
+    // The picture of the output: corners dragged, blind zones, the scanners' trace.
+    class TOutputPicture* OutputPicture = nullptr;
+    TCheckBox* CheckBoxScannerView = nullptr;
+    TSpinEdit *SpinEditScannerSettling = nullptr, *SpinEditScannerDamping = nullptr;
+    // The part of the show drawn: left, right, bottom, top in percent (Y up).
+    TCheckBox* CheckBoxWholeArea = nullptr;
+    std::array<TSpinEdit*, 4> SpinEditArea{};
+    QTimer* TimerPicture = nullptr;
+    void SpeedButtonAddOutputClick();
+    void SpeedButtonRemoveOutputClick();
+    void CheckBoxOutputArmClick();
+    void SpeedButtonOutputProfileClick();
+    void SpeedButtonAddBlindZoneClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -110,12 +136,27 @@ private:
     void saveDacSettings() const;
     void fillJackPorts();
     QString chosenLine() const;
+    void buildGeometryBox();
+    void addGeometry(OptimiserSettings& s) const;
+    // The corners with one field at a new value (none: the values in effect).
+    Corners cornersInEffect(const TSpinEdit* field, int value) const;
+    WholeValueField::Verdict judgeCorner(const TSpinEdit* field, int value);
+    WholeValueField::Verdict judgeArea(const TSpinEdit* field, int value);
+    void showBlindZones();
+    void showOutputs();
+    void takeDroppedCorners(const Corners& corners);
+    void refreshPicture();
+    // The corners, the blind zones and the scanners' tuning kept in the program's settings.
+    void loadGeometrySettings();
+    void saveGeometrySettings() const;
     QString chosenDetails() const;
 
     LaserOutputs& outputs_;
     // The list's rows: the kind and the index in its own list.
     std::vector<std::pair<LaserDeviceKind, int>> rows_;
     bool loading_ = false;
+    std::vector<BlindZone> blindZones_;
+    bool droppingCorners_ = false;
 };
 
 
