@@ -2667,6 +2667,20 @@ the JACK settings apply from the next arming</translation>
         <source>Нижний край части должен быть ниже верхнего</source>
         <translation>The bottom edge of the part must lie below the top edge</translation>
     </message>
+    <message>
+        <source>%1: отключён</source>
+        <translation>%1: unplugged</translation>
+    </message>
+    <message>
+        <source>%1 (%2), прошивка %3.%4
+буфер %5 точек, до %6 точек в секунду</source>
+        <translation>%1 (%2), firmware %3.%4
+buffer of %5 points, up to %6 points a second</translation>
+    </message>
+    <message>
+        <source>%1: не отвечает</source>
+        <translation>%1: does not answer</translation>
+    </message>
 </context>
 <context>
     <name>TStatusPanels</name>

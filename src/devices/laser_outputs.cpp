@@ -60,6 +60,9 @@ IdnScanResult LaserOutputs::scan(const std::vector<UdpAddress>& targets)
             chosenKind_ = LaserDeviceKind::None;
         }
     }
+    // LaserCubes answer the same targets on their command port.
+    cubes_ = ScanLaserCubes(targets, std::max(50, scanWaitMs / 2));
+    usbDacs_ = ListUsbDacs();
     probeJack(); // JACK and the Ether Dream broadcasts need no address
     etherDream_.readPending();
     listsChanged();
@@ -90,6 +93,16 @@ void LaserOutputs::readBroadcasts()
         listsChanged();
     else if (chosenKind_ == LaserDeviceKind::EtherDream)
         Q_EMIT chosenStatusChanged();
+}
+
+bool LaserOutputs::readUsbBus()
+{
+    std::vector<UsbDac> now = ListUsbDacs();
+    if (now == usbDacs_)
+        return false;
+    usbDacs_ = std::move(now);
+    listsChanged();
+    return true;
 }
 
 bool LaserOutputs::watchesForSilence() const
@@ -229,6 +242,18 @@ std::unique_ptr<LaserDriver> LaserOutputs::makeDriver(ArmRefusal& why)
     case LaserDeviceKind::EtherDream:
         if (const EtherDreamDac* d = chosenDac())
             return std::make_unique<EtherDreamDriver>(*d);
+        why = ArmRefusal::DacSilent;
+        return nullptr;
+    case LaserDeviceKind::UsbDac:
+        for (const UsbDac& d : usbDacs_)
+            if (d == chosenUsb_)
+                return MakeUsbDacDriver(d);
+        why = ArmRefusal::DacSilent; // pulled out since it was picked
+        return nullptr;
+    case LaserDeviceKind::LaserCube:
+        for (const LaserCubeDevice& c : cubes_)
+            if (c.address.ip == chosenCube_)
+                return std::make_unique<LaserCubeDriver>(c);
         why = ArmRefusal::DacSilent;
         return nullptr;
     case LaserDeviceKind::Jack:

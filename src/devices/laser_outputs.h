@@ -16,7 +16,9 @@
 #include "devices/ether_dream_discovery.h"
 #include "devices/idn_discovery.h"
 #include "devices/jack_driver.h"
+#include "devices/lasercube_driver.h"
 #include "devices/output_stage.h"
+#include "devices/usb_dac_discovery.h"
 
 #include <QObject>
 #include <QString>
@@ -30,7 +32,7 @@ class QSocketNotifier;
 class QTimer;
 
 // The kinds of device the list shows.
-enum class LaserDeviceKind { None, Idn, EtherDream, Jack };
+enum class LaserDeviceKind { None, Idn, EtherDream, Jack, UsbDac, LaserCube };
 
 // Why arming was refused.
 enum class ArmRefusal { None, NoDevice, DacSilent, NoJack };
@@ -40,6 +42,8 @@ struct FurtherOutput {
     LaserDeviceKind kind = LaserDeviceKind::None;
     IdnDevice idn;                 // when kind is Idn
     std::array<uint8_t, 6> mac{};  // when kind is EtherDream
+    UsbDac usb{};                  // when kind is UsbDac
+    LaserCubeDevice cube;          // when kind is LaserCube
     OptimiserSettings settings;
     OutputStage stage;
     std::shared_ptr<JackCounters> jackCounters = std::make_shared<JackCounters>();
@@ -59,6 +63,10 @@ public:
     // server and reads the broadcasts waiting. The IDN device in use stays
     // picked when found again; when it is gone the output stops.
     IdnScanResult scan(const std::vector<UdpAddress>& targets);
+    // Reads which USB DACs (Helios, LaserDock) are on the bus now, without
+    // opening any (the window calls it once a second while it is shown, so a
+    // DAC plugged in appears and one pulled out goes); true when the list changed.
+    bool readUsbBus();
     // Listens for Ether Dream broadcasts on another port; false when it is taken.
     bool listenEtherDream(uint16_t port);
     // Reads the Ether Dream broadcasts waiting and forgets the DACs silent
@@ -71,6 +79,9 @@ public:
     std::chrono::milliseconds etherDreamForgetAfter{5000};
 
     const std::vector<IdnDevice>& idnDevices() const { return devices_; }
+    const std::vector<UsbDac>& usbDacs() const { return usbDacs_; }
+    // LaserCubes that answered the last scan.
+    const std::vector<LaserCubeDevice>& laserCubes() const { return cubes_; }
     const EtherDreamListener& etherDreamListener() const { return etherDream_; }
     const QString& jackServer() const { return jackServer_; }
     const JackServerInfo& jackServerInfo() const { return jack_; }
@@ -87,6 +98,9 @@ public:
     // The IDN device picked (-1 otherwise).
     int chosenIdn() const { return chosenKind_ == LaserDeviceKind::Idn ? chosen_ : -1; }
     const std::array<uint8_t, 6>& chosenMac() const { return chosenMac_; }
+    // The USB DAC picked (by kind and socket) and the LaserCube picked (by address).
+    const UsbDac& chosenUsb() const { return chosenUsb_; }
+    uint32_t chosenCubeIp() const { return chosenCube_; }
     // The DAC picked, while it is heard; null otherwise.
     const EtherDreamDac* chosenDac() const;
 
@@ -172,6 +186,10 @@ private:
     int chosen_ = -1; // the IDN device, when chosenKind_ is Idn
     LaserDeviceKind chosenKind_ = LaserDeviceKind::None;
     std::array<uint8_t, 6> chosenMac_{}; // the Ether Dream DAC, when chosenKind_ is EtherDream
+    UsbDac chosenUsb_{};                 // when chosenKind_ is UsbDac
+    uint32_t chosenCube_ = 0;            // the LaserCube's IP, when chosenKind_ is LaserCube
+    std::vector<UsbDac> usbDacs_;
+    std::vector<LaserCubeDevice> cubes_;
     EtherDreamListener etherDream_;
     QSocketNotifier* etherDreamNotifier_ = nullptr;
     QTimer* forgetTimer_ = nullptr;

@@ -26,6 +26,10 @@ bool LaserOutputs::drivenByFurther(LaserDeviceKind kind, int index) const
             return true;
         if (kind == LaserDeviceKind::EtherDream && f->mac == etherDream_.dacs()[std::size_t(index)].info.mac)
             return true;
+        if (kind == LaserDeviceKind::UsbDac && f->usb == usbDacs_[std::size_t(index)])
+            return true;
+        if (kind == LaserDeviceKind::LaserCube && f->cube.address.ip == cubes_[std::size_t(index)].address.ip)
+            return true;
     }
     return false;
 }
@@ -50,6 +54,20 @@ int LaserOutputs::addOutput(LaserDeviceKind kind, int index)
         break;
     case LaserDeviceKind::Jack:
         if (chosenKind_ == LaserDeviceKind::Jack)
+            return 0;
+        break;
+    case LaserDeviceKind::UsbDac:
+        if (index < 0 || index >= int(usbDacs_.size()))
+            return 0;
+        out->usb = usbDacs_[std::size_t(index)];
+        if (chosenKind_ == LaserDeviceKind::UsbDac && chosenUsb_ == out->usb)
+            return 0;
+        break;
+    case LaserDeviceKind::LaserCube:
+        if (index < 0 || index >= int(cubes_.size()))
+            return 0;
+        out->cube = cubes_[std::size_t(index)];
+        if (chosenKind_ == LaserDeviceKind::LaserCube && chosenCube_ == out->cube.address.ip)
             return 0;
         break;
     }
@@ -97,6 +115,13 @@ std::unique_ptr<LaserDriver> LaserOutputs::makeFurtherDriver(FurtherOutput& out,
                 return std::make_unique<EtherDreamDriver>(d);
         why = ArmRefusal::DacSilent;
         return nullptr;
+    case LaserDeviceKind::UsbDac:
+        for (const UsbDac& d : usbDacs_)
+            if (d == out.usb)
+                return MakeUsbDacDriver(d);
+        why = ArmRefusal::DacSilent;
+        return nullptr;
+    case LaserDeviceKind::LaserCube: return std::make_unique<LaserCubeDriver>(out.cube);
     case LaserDeviceKind::Jack:
 #ifdef ORV_HAVE_JACK
     {

@@ -7,7 +7,13 @@
 namespace {
 const QString Group = QStringLiteral("LaserOutput/");
 const QString KindIdn = QStringLiteral("idn"), KindEtherDream = QStringLiteral("etherdream"),
-              KindJack = QStringLiteral("jack");
+              KindJack = QStringLiteral("jack"), KindUsb = QStringLiteral("usb"),
+              KindLaserCube = QStringLiteral("lasercube");
+
+QString UsbIdentity(const UsbDac& d)
+{
+    return (d.kind == UsbDac::Kind::Helios ? QStringLiteral("helios@") : QStringLiteral("laserdock@")) + d.id.portPath;
+}
 
 QString IdnIdentity(const IdnDevice& d)
 {
@@ -20,11 +26,16 @@ bool LaserOutputs::pick(LaserDeviceKind kind, int index)
 {
     const auto& dacs = etherDream_.dacs();
     if ((kind == LaserDeviceKind::Idn && (index < 0 || index >= int(devices_.size())))
-        || (kind == LaserDeviceKind::EtherDream && (index < 0 || index >= int(dacs.size()))))
+        || (kind == LaserDeviceKind::EtherDream && (index < 0 || index >= int(dacs.size())))
+        || (kind == LaserDeviceKind::UsbDac && (index < 0 || index >= int(usbDacs_.size())))
+        || (kind == LaserDeviceKind::LaserCube && (index < 0 || index >= int(cubes_.size()))))
         kind = LaserDeviceKind::None; // a row of an older list picks none
+    const auto i = std::size_t(index);
     const bool same = kind == chosenKind_
-                      && (kind == LaserDeviceKind::Idn ? index == chosen_
-                          : kind == LaserDeviceKind::EtherDream ? dacs[std::size_t(index)].info.mac == chosenMac_
+                      && (kind == LaserDeviceKind::Idn          ? index == chosen_
+                          : kind == LaserDeviceKind::EtherDream ? dacs[i].info.mac == chosenMac_
+                          : kind == LaserDeviceKind::UsbDac     ? usbDacs_[i] == chosenUsb_
+                          : kind == LaserDeviceKind::LaserCube  ? cubes_[i].address.ip == chosenCube_
                                                                 : true);
     if (same)
         return false;
@@ -34,7 +45,11 @@ bool LaserOutputs::pick(LaserDeviceKind kind, int index)
     chosenKind_ = kind;
     chosen_ = kind == LaserDeviceKind::Idn ? index : -1;
     if (kind == LaserDeviceKind::EtherDream)
-        chosenMac_ = dacs[std::size_t(index)].info.mac;
+        chosenMac_ = dacs[i].info.mac;
+    if (kind == LaserDeviceKind::UsbDac)
+        chosenUsb_ = usbDacs_[i];
+    if (kind == LaserDeviceKind::LaserCube)
+        chosenCube_ = cubes_[i].address.ip;
     rememberedKind_.clear(); // the user's pick replaces the one of the last session
     rememberChoice();
     Q_EMIT devicesChanged();
@@ -57,6 +72,14 @@ void LaserOutputs::rememberChoice() const
     case LaserDeviceKind::Jack:
         kind = KindJack;
         id = jackServer_;
+        break;
+    case LaserDeviceKind::UsbDac:
+        kind = KindUsb;
+        id = UsbIdentity(chosenUsb_);
+        break;
+    case LaserDeviceKind::LaserCube:
+        kind = KindLaserCube;
+        id = QString::fromStdString(UdpAddress{chosenCube_, 0}.text()).section(QLatin1Char(':'), 0, 0);
         break;
     }
     QSettings& st = AppSettings();
@@ -83,8 +106,24 @@ void LaserOutputs::pickRemembered()
                 chosenMac_ = d.info.mac;
                 break;
             }
-    } else if (rememberedKind_ == KindJack && jack_.running && jackServer_ == rememberedId_)
+    } else if (rememberedKind_ == KindJack && jack_.running && jackServer_ == rememberedId_) {
         chosenKind_ = LaserDeviceKind::Jack;
+    } else if (rememberedKind_ == KindUsb) {
+        for (const UsbDac& d : usbDacs_)
+            if (UsbIdentity(d) == rememberedId_) {
+                chosenKind_ = LaserDeviceKind::UsbDac;
+                chosenUsb_ = d;
+                break;
+            }
+    } else if (rememberedKind_ == KindLaserCube) {
+        for (const LaserCubeDevice& c : cubes_)
+            if (QString::fromStdString(UdpAddress{c.address.ip, 0}.text()).section(QLatin1Char(':'), 0, 0)
+                == rememberedId_) {
+                chosenKind_ = LaserDeviceKind::LaserCube;
+                chosenCube_ = c.address.ip;
+                break;
+            }
+    }
     if (chosenKind_ != LaserDeviceKind::None)
         rememberedKind_.clear(); // picked again, disarmed: the output is the user's to start
 }

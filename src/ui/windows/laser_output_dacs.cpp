@@ -5,6 +5,7 @@
 #include "ui/windows/laser_output_form.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -205,6 +206,10 @@ QString TLaserOutputForm::chosenLine() const
     case LaserDeviceKind::Jack:
         return QStringLiteral("JACK ")
                + (outputs_.jackServer().isEmpty() ? QStringLiteral("default") : outputs_.jackServer());
+    case LaserDeviceKind::UsbDac: return outputs_.chosenUsb().label();
+    case LaserDeviceKind::LaserCube:
+        return QStringLiteral("LaserCube ")
+               + QString::fromStdString(UdpAddress{outputs_.chosenCubeIp(), 0}.text()).section(QLatin1Char(':'), 0, 0);
     }
     return tr("Устройство не выбрано");
 }
@@ -242,6 +247,22 @@ QString TLaserOutputForm::chosenDetails() const
             text += tr("\nнастройки JACK действуют со следующего включения");
         return text;
     }
+    case LaserDeviceKind::UsbDac: {
+        const auto& dacs = outputs_.usbDacs();
+        const bool there = std::find(dacs.begin(), dacs.end(), outputs_.chosenUsb()) != dacs.end();
+        // The name and firmware come from the DAC once it is opened: the link's details while armed.
+        return there ? chosenLine() : tr("%1: отключён").arg(chosenLine());
+    }
+    case LaserDeviceKind::LaserCube:
+        for (const LaserCubeDevice& c : outputs_.laserCubes())
+            if (c.address.ip == outputs_.chosenCubeIp())
+                return tr("%1 (%2), прошивка %3.%4\nбуфер %5 точек, до %6 точек в секунду")
+                    .arg(QString::fromStdString(c.info.modelName), chosenLine())
+                    .arg(c.info.firmwareMajor)
+                    .arg(c.info.firmwareMinor)
+                    .arg(c.info.bufferSize)
+                    .arg(c.info.maxRate);
+        return tr("%1: не отвечает").arg(chosenLine());
     }
     return QString();
 }

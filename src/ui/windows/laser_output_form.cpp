@@ -128,6 +128,12 @@ TLaserOutputForm::TLaserOutputForm(LaserOutputs& outputs, QWidget* parent)
     TimerLaserStatus = new QTimer(this);
     TimerLaserStatus->setObjectName(QStringLiteral("TimerLaserStatus"));
     TimerLaserStatus->setInterval(200);
+    // Once a second while the window is shown: a USB DAC plugged in appears,
+    // one pulled out goes (the list follows the outputs' signal).
+    TimerUsbBus = new QTimer(this);
+    TimerUsbBus->setObjectName(QStringLiteral("TimerUsbBus"));
+    TimerUsbBus->setInterval(1000);
+    connect(TimerUsbBus, &QTimer::timeout, this, [this] { outputs_.readUsbBus(); });
 
     buildDeviceBox();
     buildGeometryBox();
@@ -259,6 +265,16 @@ void TLaserOutputForm::showDevices()
             QStringLiteral("Ether Dream  ") + QString::fromStdString(etherdream::MacText(dacs[i].info.mac))
                 + QStringLiteral("  ") + QString::fromStdString(UdpAddress{dacs[i].ip, 0}.text()).section(QLatin1Char(':'), 0, 0),
             chosenKind == LaserDeviceKind::EtherDream && dacs[i].info.mac == outputs_.chosenMac());
+    const auto& usb = outputs_.usbDacs();
+    for (std::size_t i = 0; i < usb.size(); ++i)
+        add(LaserDeviceKind::UsbDac, int(i), usb[i].label(),
+            chosenKind == LaserDeviceKind::UsbDac && usb[i] == outputs_.chosenUsb());
+    const auto& cubes = outputs_.laserCubes();
+    for (std::size_t i = 0; i < cubes.size(); ++i)
+        add(LaserDeviceKind::LaserCube, int(i),
+            QStringLiteral("LaserCube  ") + QString::fromStdString(cubes[i].info.modelName) + QStringLiteral("  ")
+                + QString::fromStdString(cubes[i].address.text()).section(QLatin1Char(':'), 0, 0),
+            chosenKind == LaserDeviceKind::LaserCube && cubes[i].address.ip == outputs_.chosenCubeIp());
     const JackServerInfo& jack = outputs_.jackServerInfo();
     const QString& jackServer = outputs_.jackServer();
     if (jack.running || chosenKind == LaserDeviceKind::Jack)
@@ -381,6 +397,19 @@ void TLaserOutputForm::showState()
         LabelDeviceInfo->setText(chosenDetails());
     if (FormTools)
         FormTools->ShowDeviceLabels();
+}
+
+void TLaserOutputForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    outputs_.readUsbBus();
+    TimerUsbBus->start();
+}
+
+void TLaserOutputForm::hideEvent(QHideEvent* event)
+{
+    TimerUsbBus->stop();
+    QWidget::hideEvent(event);
 }
 
 void TLaserOutputForm::closeEvent(QCloseEvent* event)

@@ -75,6 +75,7 @@ public:
               *SpinEditBlankStep = nullptr, *SpinEditAnchors = nullptr, *SpinEditDwell = nullptr,
               *SpinEditCornerAngle = nullptr;
     QTimer* TimerLaserStatus = nullptr;
+    QTimer* TimerUsbBus = nullptr;
     // The chosen device's details and the reconnect after a lost link.
     QLabel* LabelDeviceInfo = nullptr;
     TSpeedButton* SpeedButtonReconnect = nullptr;
@@ -113,6 +114,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void loadSettings();
