@@ -5,6 +5,8 @@
 #include "core/language.h"
 #include "core/safe_file.h"
 #include "devices/laser_outputs.h"
+#include "document/command_table.h"
+#include "timeline/timeline_commands.h"
 
 #include "ui/windows/about_form.h"
 #include "ui/main_window/base_form.h"
@@ -29,6 +31,7 @@ void CreateAppWindows()
 {
     QCoreApplication::setApplicationName(QStringLiteral("ORV cartoon tolmaris"));
     ProgramOutputs = std::make_unique<LaserOutputs>(EtherDreamListenPort); // disarmed
+    RegisterTimelineCommands(Commands()); // before the window binds its controls to the commands
     BaseForm = new TBaseForm;
     AboutForm = new TAboutForm(BaseForm);
     WindowGLForm = new TWindowGLForm(BaseForm);
