@@ -17,7 +17,6 @@
 namespace {
 const QString Format = QStringLiteral("orv-show-project");
 
-QString Tr(const char* text) { return QCoreApplication::translate("ShowProject", text); }
 
 QString Relative(const QString& path, const QDir& base)
 {
@@ -89,7 +88,7 @@ public:
         if (v.isUndefined() && !required)
             return true;
         if (!v.isDouble() || !std::isfinite(v.toDouble()) || v.toDouble() < lo || v.toDouble() > hi)
-            return fail(Tr("неверное значение «%1»").arg(QLatin1String(key)));
+            return fail(QCoreApplication::translate("ShowProject", "неверное значение «%1»").arg(QLatin1String(key)));
         *out = v.toDouble();
         return true;
     }
@@ -99,7 +98,7 @@ public:
         if (!number(o, key, &d, lo, hi, required))
             return false;
         if (d != std::floor(d))
-            return fail(Tr("неверное значение «%1»").arg(QLatin1String(key)));
+            return fail(QCoreApplication::translate("ShowProject", "неверное значение «%1»").arg(QLatin1String(key)));
         *out = int(d);
         return true;
     }
@@ -109,7 +108,7 @@ public:
         if (v.isUndefined())
             return true;
         if (!v.isBool())
-            return fail(Tr("неверное значение «%1»").arg(QLatin1String(key)));
+            return fail(QCoreApplication::translate("ShowProject", "неверное значение «%1»").arg(QLatin1String(key)));
         *out = v.toBool();
         return true;
     }
@@ -128,19 +127,19 @@ public:
             || !flag(o, "reverse", &c->reverse) || !number(o, "phase", &c->phase, -1e12, 1e12, false))
             return false;
         if (c->end() > Timeline::MaxSeconds)
-            return fail(Tr("клип кончается позже 24 часов"));
+            return fail(QCoreApplication::translate("ShowProject", "клип кончается позже 24 часов"));
         const QString rate = o.value(QLatin1String("rate")).toString();
         if (rate == QLatin1String("beat"))
             c->rate = TimelineClip::Rate::PerBeat;
         else if (rate == QLatin1String("second"))
             c->rate = TimelineClip::Rate::PerSecond;
         else
-            return fail(Tr("неверное значение «%1»").arg(QLatin1String("rate")));
+            return fail(QCoreApplication::translate("ShowProject", "неверное значение «%1»").arg(QLatin1String("rate")));
         if (o.contains(QLatin1String("figure"))) {
             c->kind = TimelineClip::Kind::Figure;
             c->figurePath = Absolute(o.value(QLatin1String("figure")).toString(), base);
             if (c->figurePath.isEmpty())
-                return fail(Tr("неверное значение «%1»").arg(QLatin1String("figure")));
+                return fail(QCoreApplication::translate("ShowProject", "неверное значение «%1»").arg(QLatin1String("figure")));
             return true;
         }
         // Frame indices of the store: a project naming a frame past the store is refused.
@@ -157,37 +156,37 @@ public:
             return false;
         const QJsonArray tracks = o.value(QLatin1String("tracks")).toArray();
         if (tracks.size() > Timeline::MaxTracks)
-            return fail(Tr("слишком много дорожек"));
+            return fail(QCoreApplication::translate("ShowProject", "слишком много дорожек"));
         for (const QJsonValue& tv : tracks) {
             const QJsonObject to = tv.toObject();
             TimelineTrack& track = t->tracks.emplace_back();
             track.name = to.value(QLatin1String("name")).toString();
             const QJsonArray clips = to.value(QLatin1String("clips")).toArray();
             if (clips.size() > Timeline::MaxClipsPerTrack)
-                return fail(Tr("слишком много клипов на дорожке"));
+                return fail(QCoreApplication::translate("ShowProject", "слишком много клипов на дорожке"));
             for (const QJsonValue& cv : clips) {
                 TimelineClip c;
                 if (!clip(cv.toObject(), base, &c))
                     return false;
                 if (ClipOverlaps(track, c.start, c.length))
-                    return fail(Tr("клипы дорожки перекрываются"));
+                    return fail(QCoreApplication::translate("ShowProject", "клипы дорожки перекрываются"));
                 track.clips.push_back(c);
             }
             SortClips(track);
         }
         const QJsonArray lanes = o.value(QLatin1String("lanes")).toArray();
         if (lanes.size() > int(ControlBindings().size()))
-            return fail(Tr("слишком много дорожек эффектов"));
+            return fail(QCoreApplication::translate("ShowProject", "слишком много дорожек эффектов"));
         for (const QJsonValue& lv : lanes) {
             const QJsonObject lo = lv.toObject();
             const QString command = lo.value(QLatin1String("control")).toString();
             if (!KeyableCommand(command) || FindLane(*t, command))
-                return fail(Tr("неизвестная дорожка эффекта «%1»").arg(command.left(80)));
+                return fail(QCoreApplication::translate("ShowProject", "неизвестная дорожка эффекта «%1»").arg(command.left(80)));
             const ControlBinding& binding = ControlBindings()[size_t(BindingOfCommand(command))];
             EffectLane& lane = t->lanes.emplace_back(EffectLane{command, {}});
             const QJsonArray keys = lo.value(QLatin1String("keys")).toArray();
             if (keys.size() > Timeline::MaxKeysPerLane)
-                return fail(Tr("слишком много ключей"));
+                return fail(QCoreApplication::translate("ShowProject", "слишком много ключей"));
             for (const QJsonValue& kv : keys) {
                 const QJsonArray k = kv.toArray();
                 const QString change = k.at(2).toString();
@@ -195,7 +194,7 @@ public:
                 if (k.size() != 3 || !k.at(0).isDouble() || !TimelineTimeValid(time) || !k.at(1).isDouble()
                     || value != std::floor(value) || value < binding.min || value > binding.max
                     || (change != QLatin1String("step") && change != QLatin1String("linear")))
-                    return fail(Tr("неверный ключ эффекта «%1»").arg(command));
+                    return fail(QCoreApplication::translate("ShowProject", "неверный ключ эффекта «%1»").arg(command));
                 lane.keys.push_back(Keyframe{time, int(value),
                                              change == QLatin1String("linear") ? Keyframe::Change::Linear
                                                                                 : Keyframe::Change::Step});
@@ -241,28 +240,28 @@ ProjectRead ReadProject(const QByteArray& bytes, const QString& projectPath)
 {
     ProjectRead r;
     if (bytes.size() > ShowProject::MaxBytes) {
-        r.error = Tr("Файл проекта больше 64 МБ");
+        r.error = QCoreApplication::translate("ShowProject", "Файл проекта больше 64 МБ");
         return r;
     }
     QJsonParseError parse;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parse);
     if (parse.error != QJsonParseError::NoError || !doc.isObject()) {
-        r.error = Tr("Это не файл проекта: %1").arg(parse.error != QJsonParseError::NoError ? parse.errorString()
-                                                                                              : Tr("нет объекта"));
+        r.error = QCoreApplication::translate("ShowProject", "Это не файл проекта: %1").arg(parse.error != QJsonParseError::NoError ? parse.errorString()
+                                                                                              : QCoreApplication::translate("ShowProject", "нет объекта"));
         return r;
     }
     const QJsonObject o = doc.object();
     if (o.value(QLatin1String("format")).toString() != Format) {
-        r.error = Tr("Это не файл проекта: нет поля «format»: «%1»").arg(Format);
+        r.error = QCoreApplication::translate("ShowProject", "Это не файл проекта: нет поля «format»: «%1»").arg(Format);
         return r;
     }
     const QJsonValue version = o.value(QLatin1String("version"));
     if (!version.isDouble() || version.toDouble() < 1 || version.toDouble() != std::floor(version.toDouble())) {
-        r.error = Tr("Файл проекта без номера версии");
+        r.error = QCoreApplication::translate("ShowProject", "Файл проекта без номера версии");
         return r;
     }
     if (version.toDouble() > ShowProject::Version) {
-        r.error = Tr("Файл проекта версии %1 сделан более новой программой; эта читает версии до %2. Обновите программу.")
+        r.error = QCoreApplication::translate("ShowProject", "Файл проекта версии %1 сделан более новой программой; эта читает версии до %2. Обновите программу.")
                       .arg(qint64(std::min(version.toDouble(), 1e15)))
                       .arg(ShowProject::Version);
         return r;
@@ -273,7 +272,7 @@ ProjectRead ReadProject(const QByteArray& bytes, const QString& projectPath)
     p.showPath = Absolute(o.value(QLatin1String("show")).toString(), base);
     if (!reader.timeline(o.value(QLatin1String("timeline")).toObject(), base, &p.timeline)) {
         r.project = ShowProject{};
-        r.error = Tr("Файл проекта испорчен: %1").arg(reader.error);
+        r.error = QCoreApplication::translate("ShowProject", "Файл проекта испорчен: %1").arg(reader.error);
         return r;
     }
     p.timeline.songPath = Absolute(o.value(QLatin1String("song")).toString(), base);
@@ -288,12 +287,12 @@ ProjectRead ReadProjectFile(const QString& projectPath)
     QFile f(projectPath);
     if (!f.open(QIODevice::ReadOnly)) {
         ProjectRead r;
-        r.error = Tr("Не открыть файл проекта %1: %2").arg(projectPath, f.errorString());
+        r.error = QCoreApplication::translate("ShowProject", "Не открыть файл проекта %1: %2").arg(projectPath, f.errorString());
         return r;
     }
     if (f.size() > ShowProject::MaxBytes) {
         ProjectRead r;
-        r.error = Tr("Файл проекта больше 64 МБ");
+        r.error = QCoreApplication::translate("ShowProject", "Файл проекта больше 64 МБ");
         return r;
     }
     return ReadProject(f.read(ShowProject::MaxBytes + 1), projectPath);
@@ -303,7 +302,7 @@ bool SaveProjectFile(const ShowProject& project, const QString& projectPath, QSt
 {
     QSaveFile f(projectPath);
     if (!f.open(QIODevice::WriteOnly) || f.write(WriteProject(project, projectPath)) < 0 || !f.commit()) {
-        *error = Tr("Не записать файл проекта %1: %2").arg(projectPath, f.errorString());
+        *error = QCoreApplication::translate("ShowProject", "Не записать файл проекта %1: %2").arg(projectPath, f.errorString());
         return false;
     }
     return true;

@@ -121,23 +121,22 @@ std::vector<IldaFrame> RenderTimelineIlda(const Timeline& timeline, const Timeli
 
 QByteArray ExportTimelineIlda(const Timeline& timeline, const TimelineIldaOptions& options, QString* error)
 {
-    const auto tr = [](const char* text) { return QCoreApplication::translate("ShowProject", text); };
     if (!RateValid(options.framesPerSecond)) {
-        *error = tr("Частота кадров должна быть от 1 до 120 в секунду");
+        *error = QCoreApplication::translate("ShowProject", "Частота кадров должна быть от 1 до 120 в секунду");
         return {};
     }
     if (options.format != IldaFormat::Indexed3D && options.format != IldaFormat::Indexed2D
         && options.format != IldaFormat::True3D && options.format != IldaFormat::True2D) {
-        *error = tr("Формат ILDA должен быть 0, 1, 4 или 5");
+        *error = QCoreApplication::translate("ShowProject", "Формат ILDA должен быть 0, 1, 4 или 5");
         return {};
     }
     const int count = TimelineIldaFrameCount(timeline.duration(), options.framesPerSecond);
     if (count == 0) {
-        *error = tr("Таймлайн пуст: нечего выводить");
+        *error = QCoreApplication::translate("ShowProject", "Таймлайн пуст: нечего выводить");
         return {};
     }
     if (count > MaxIldaFrames) {
-        *error = tr("Слишком много кадров для файла ILDA (не больше 65535): уменьшите частоту кадров");
+        *error = QCoreApplication::translate("ShowProject", "Слишком много кадров для файла ILDA (не больше 65535): уменьшите частоту кадров");
         return {};
     }
     std::vector<IldaFrame> frames = RenderTimelineIlda(timeline, options);
