@@ -1614,6 +1614,10 @@ Open it? Cancel keeps the copy for the next start.</translation>
         <source>Удалить ключ эффекта</source>
         <translation>Delete effect key</translation>
     </message>
+    <message>
+        <source>Таймлайн</source>
+        <translation>Timeline</translation>
+    </message>
 </context>
 <context>
     <name>TFormTools</name>
@@ -2003,6 +2007,17 @@ the JACK settings apply from the next arming</translation>
     <message>
         <source>Кадров: 000</source>
         <translation>Frames: 000</translation>
+    </message>
+</context>
+<context>
+    <name>TTimelineForm</name>
+    <message>
+        <source>Таймлайн</source>
+        <translation>Timeline</translation>
+    </message>
+    <message>
+        <source>Часы: %1; темп %2 ударов в минуту</source>
+        <translation>Clock: %1; tempo %2 beats a minute</translation>
     </message>
 </context>
 <context>

@@ -538,6 +538,14 @@ void Add(CommandTable& table, const char* id, const char* text, std::function<bo
 void RegisterTimelineCommands(CommandTable& table)
 {
     RegisterPlaybackCommands(table);
+    {
+        // Its body is the windows' (it opens the timeline window).
+        Command window;
+        window.id = QStringLiteral("window.timeline");
+        window.text = QT_TRANSLATE_NOOP("TBaseForm", "Таймлайн");
+        window.controls = {QStringLiteral("itemTimeline")};
+        table.add(std::move(window));
+    }
     Add(table, "timeline.song", TextSong, SetSong);
     Add(table, "timeline.grid", TextGrid, SetGrid);
     Add(table, "timeline.track.add", TextTrack, AddTrack);

@@ -13,6 +13,7 @@
 #include "ui/windows/form_tools.h"
 #include "ui/windows/guide_form.h"
 #include "ui/windows/laser_output_form.h"
+#include "ui/windows/timeline_form.h"
 #include "ui/windows/window_gl_form.h"
 #include "ui/toolkit/caption_fit.h"
 #include "ui/toolkit/quit_signals.h"
@@ -32,6 +33,7 @@ void CreateAppWindows()
     QCoreApplication::setApplicationName(QStringLiteral("ORV cartoon tolmaris"));
     ProgramOutputs = std::make_unique<LaserOutputs>(EtherDreamListenPort); // disarmed
     RegisterTimelineCommands(Commands()); // before the window binds its controls to the commands
+    RegisterTimelineWindow(Commands());
     BaseForm = new TBaseForm;
     AboutForm = new TAboutForm(BaseForm);
     WindowGLForm = new TWindowGLForm(BaseForm);

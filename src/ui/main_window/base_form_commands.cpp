@@ -58,7 +58,7 @@ const MenuPlaces MainMenus[] = {
      {"range.mirrorVertical", "range.mirrorHorizontal", "range.rotate90", "frame.duplicate", "range.smaller",
       "range.bigger", "frame.moveFirstPoint", "frame.repaint"}},
     {"MenuControl", QT_TRANSLATE_NOOP("TBaseForm", "Управление"),
-     {"playback.start", "playback.stop", "view.refresh", "window.simulator", "output.beam"}},
+     {"playback.start", "playback.stop", "view.refresh", "window.simulator", "window.timeline", "output.beam"}},
     {"N16", QT_TRANSLATE_NOOP("TBaseForm", "Лента"),
      {"range.morph", "range.toVertical", "range.toHorizontal", "range.toPoint", "tape.reverse", "tape.copyGroup",
       "range.normalizeMin", "range.normalizeMax"}},
