@@ -4,7 +4,9 @@
 #include "timeline/timeline_evaluation.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QPainter>
+#include <QStaticText>
 
 #include <algorithm>
 #include <cmath>
@@ -119,6 +121,21 @@ struct NarrowClips {
     }
 };
 
+// A clip's caption laid out once (the window thread's own cache: the same
+// few captions are drawn again at every repaint).
+const QStaticText& Caption(const QString& text)
+{
+    static QHash<QString, QStaticText> laidOut;
+    if (laidOut.size() > 4096)
+        laidOut.clear();
+    auto at = laidOut.find(text);
+    if (at == laidOut.end()) {
+        at = laidOut.insert(text, QStaticText(text));
+        at->setTextFormat(Qt::PlainText);
+    }
+    return *at;
+}
+
 void PaintClip(QPainter& p, const QRect& r, const TimelineClip& c, bool dragged)
 {
     p.setPen(dragged ? QColor(255, 140, 0) : QColor(40, 90, 40));
@@ -128,13 +145,12 @@ void PaintClip(QPainter& p, const QRect& r, const TimelineClip& c, bool dragged)
         const QString text = c.kind == TimelineClip::Kind::Figure
                                  ? QFileInfo(c.figurePath).fileName()
                                  : QStringLiteral("%1–%2").arg(c.fromKadr + 1).arg(c.toKadr + 1);
-        p.drawText(r.adjusted(3, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
+        // At a point, without a layout: a caption that fits (about 7 pixels a letter) is drawn.
+        if (r.width() >= 6 + 7 * text.size())
+            p.drawStaticText(QPointF(r.left() + 3, r.center().y() - 7), Caption(text));
     }
 }
 
-// A lane's line: step or linear from key to key. Where keys lie closer than a
-// pixel, each pixel column is one vertical line over the values it holds, so a
-// lane costs its width in pixels at most, however many keys it has.
 void PaintLane(QPainter& p, const TimelineLayout& l, const EffectLane& lane, int top, std::vector<QLineF>& lines)
 {
     const int b = BindingOfCommand(lane.command);
@@ -231,7 +247,7 @@ void PaintTimeline(QPainter& p, const TimelineLayout& l, const Timeline& t, cons
             if (int(tr) == drag.track && index == drag.clip)
                 continue; // drawn where it is dragged to, below
             const QRect r = l.clipRect(*c, int(tr));
-            if (r.width() < 4)
+            if (r.width() < 12) // too narrow for a caption: filled with the others at once
                 (c->kind == TimelineClip::Kind::Figure ? narrow.figures : narrow.frames).push_back(r);
             else
                 PaintClip(p, r, *c, false);
