@@ -562,6 +562,14 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
         <source>Слишком много кадров для файла ILDA (не больше 65535): уменьшите частоту кадров</source>
         <translation>Too many frames for an ILDA file (at most 65535): lower the frame rate</translation>
     </message>
+    <message>
+        <source>Песня не найдена: %1. Таймлайн открыт; укажите песню заново.</source>
+        <translation>The song was not found: %1. The timeline is open; name the song again.</translation>
+    </message>
+    <message>
+        <source>Не записать файл %1: %2</source>
+        <translation>Cannot write the file %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>SocketError</name>
@@ -1617,6 +1625,18 @@ Open it? Cancel keeps the copy for the next start.</translation>
     <message>
         <source>Таймлайн</source>
         <translation>Timeline</translation>
+    </message>
+    <message>
+        <source>Открыть проект</source>
+        <translation>Open project</translation>
+    </message>
+    <message>
+        <source>Сохранить проект</source>
+        <translation>Save project</translation>
+    </message>
+    <message>
+        <source>Вывести таймлайн в ILDA</source>
+        <translation>Export the timeline to ILDA</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 #include "document/control_bindings.h"
 #include "edit/undo_history.h"
 #include "timeline/timeline_evaluation.h"
+#include "timeline/project_commands.h"
 #include "timeline/show_player.h"
 #include "timeline/timeline_model.h"
 
@@ -538,6 +539,7 @@ void Add(CommandTable& table, const char* id, const char* text, std::function<bo
 void RegisterTimelineCommands(CommandTable& table)
 {
     RegisterPlaybackCommands(table);
+    RegisterProjectCommands(table);
     {
         // Its body is the windows' (it opens the timeline window).
         Command window;

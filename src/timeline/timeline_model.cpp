@@ -13,6 +13,8 @@ void TimelineModel::reset()
     timeline_ = Timeline{};
     clipClipboard.reset();
     keyClipboard.reset();
+    projectPath.clear();
+    cues = QJsonValue(QJsonValue::Undefined);
     Q_EMIT changed();
 }
 

@@ -4,6 +4,7 @@
 // notification after each change (a command, an undo or redo of one).
 #include "timeline/timeline.h"
 
+#include <QJsonValue>
 #include <QObject>
 
 #include <optional>
@@ -20,6 +21,10 @@ public:
 
     std::optional<TimelineClip> clipClipboard;
     std::optional<Keyframe> keyClipboard;
+    // The project file the timeline was opened from or saved to (empty: none),
+    // and the cue grid's part of it, kept as read until the cue grid takes it.
+    QString projectPath;
+    QJsonValue cues;
 
     void reset();
 
