@@ -42,6 +42,42 @@ bool TimelineLayout::clipAt(const Timeline& t, QPoint p, int* track, int* clip) 
     return true;
 }
 
+int TimelineLayout::laneAt(const Timeline& t, int y) const
+{
+    const int top = laneTop(t, 0);
+    if (y < top)
+        return -1;
+    const int lane = (y - top) / LaneHeight;
+    return lane < int(t.lanes.size()) ? lane : -1;
+}
+
+int TimelineLayout::keyNear(const EffectLane& lane, double x) const
+{
+    int best = -1;
+    double distance = 5.0;
+    const auto& keys = lane.keys;
+    auto k = std::lower_bound(keys.begin(), keys.end(), timeAt(x - 5),
+                              [](const Keyframe& key, double time) { return key.time < time; });
+    for (; k != keys.end() && xAt(k->time) <= x + 5; ++k) {
+        const double d = std::fabs(xAt(k->time) - x);
+        if (d <= distance) {
+            distance = d;
+            best = int(k - keys.begin());
+        }
+    }
+    return best;
+}
+
+int TimelineLayout::valueAt(const EffectLane& lane, int laneTop, int y) const
+{
+    const int b = BindingOfCommand(lane.command);
+    if (b < 0)
+        return 0;
+    const ControlBinding& binding = ControlBindings()[size_t(b)];
+    const double share = double(laneTop + LaneHeight - 3 - y) / (LaneHeight - 6);
+    return std::clamp(int(std::lround(binding.min + share * (binding.max - binding.min))), binding.min, binding.max);
+}
+
 void TimelineLayout::zoom(double factor, double x)
 {
     const double at = timeAt(x);

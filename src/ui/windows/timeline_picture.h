@@ -32,6 +32,12 @@ struct TimelineLayout {
     // The clip under a point: its track and index; false when none.
     bool clipAt(const Timeline& t, QPoint p, int* track, int* clip) const;
     QRect clipRect(const TimelineClip& clip, int track) const;
+    // The lane whose row holds y; -1 when none.
+    int laneAt(const Timeline& t, int y) const;
+    // The key of lane within 5 pixels of x; -1 when none.
+    int keyNear(const EffectLane& lane, double x) const;
+    // A lane's value at height y of its row, and back (the control's range spans the row).
+    int valueAt(const EffectLane& lane, int laneTop, int y) const;
     // Zoom by factor about x (the time under x stays there), within the limits.
     void zoom(double factor, double x);
 };

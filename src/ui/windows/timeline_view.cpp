@@ -5,6 +5,7 @@
 #include "timeline/show_player.h"
 #include "timeline/timeline_model.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantMap>
@@ -69,15 +70,31 @@ void TTimelineView::mousePressEvent(QMouseEvent* e)
         update();
         return;
     }
+    const Timeline& t = ShowTimeline().timeline();
     int track = -1, clip = -1;
-    if (layout_.clipAt(ShowTimeline().timeline(), at, &track, &clip)) {
+    chosenLane_ = chosenKey_ = -1;
+    keyDragged_ = false;
+    if (layout_.clipAt(t, at, &track, &clip)) {
         drag_ = TimelineDrag{track, clip, track, 0.0};
+        pressedAt_ = at;
+        chosenTrack_ = track;
+        chosenClip_ = clip;
+        return;
+    }
+    chosenTrack_ = layout_.trackAt(t, at.y());
+    chosenClip_ = -1;
+    const int lane = layout_.laneAt(t, at.y());
+    if (lane >= 0) {
+        chosenLane_ = lane;
+        chosenKey_ = layout_.keyNear(t.lanes[size_t(lane)], at.x());
         pressedAt_ = at;
     }
 }
 
 void TTimelineView::mouseMoveEvent(QMouseEvent* e)
 {
+    if (chosenKey_ >= 0 && (e->buttons() & Qt::LeftButton))
+        keyDragged_ = keyDragged_ || (e->position().toPoint() - pressedAt_).manhattanLength() > 2;
     if (drag_.track < 0)
         return;
     const QPoint at = e->position().toPoint();
@@ -89,7 +106,30 @@ void TTimelineView::mouseMoveEvent(QMouseEvent* e)
 
 void TTimelineView::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (drag_.track < 0 || e->button() != Qt::LeftButton)
+    if (e->button() != Qt::LeftButton)
+        return;
+    const bool free = e->modifiers() & (Qt::ShiftModifier | Qt::AltModifier);
+    if (chosenKey_ >= 0) {
+        keyDragged_ = keyDragged_ || (e->position().toPoint() - pressedAt_).manhattanLength() > 2;
+        if (!keyDragged_)
+            return;
+        keyDragged_ = false;
+        const Timeline& t = ShowTimeline().timeline();
+        const EffectLane& lane = t.lanes[size_t(chosenLane_)];
+        const QPoint at = e->position().toPoint();
+        const int top = layout_.laneTop(t, chosenLane_);
+        const QString command = lane.command;
+        if (Commands().run(QStringLiteral("timeline.key.move"),
+                           {QVariantMap{{QStringLiteral("lane"), command},
+                                        {QStringLiteral("key"), chosenKey_},
+                                        {QStringLiteral("time"), std::max(0.0, layout_.timeAt(at.x()))},
+                                        {QStringLiteral("value"), layout_.valueAt(lane, top, std::clamp(at.y(), top, top + TimelineLayout::LaneHeight))},
+                                        {QStringLiteral("free"), free}}}))
+            chosenKey_ = -1; // its index changed with its place
+        update();
+        return;
+    }
+    if (drag_.track < 0)
         return;
     mouseMoveEvent(e);
     const TimelineDrag drag = drag_;
@@ -97,7 +137,7 @@ void TTimelineView::mouseReleaseEvent(QMouseEvent* e)
     const Timeline& t = ShowTimeline().timeline();
     if (drag.seconds != 0 || drag.toTrack != drag.track) {
         const TimelineClip& clip = t.tracks[size_t(drag.track)].clips[size_t(drag.clip)];
-        const bool free = e->modifiers() & (Qt::ShiftModifier | Qt::AltModifier);
+        chosenClip_ = -1;
         Commands().run(QStringLiteral("timeline.clip.move"),
                        {QVariantMap{{QStringLiteral("track"), drag.track},
                                     {QStringLiteral("clip"), drag.clip},
@@ -105,5 +145,41 @@ void TTimelineView::mouseReleaseEvent(QMouseEvent* e)
                                     {QStringLiteral("start"), std::max(0.0, clip.start + drag.seconds)},
                                     {QStringLiteral("free"), free}}});
     }
+    update();
+}
+
+void TTimelineView::keyPressEvent(QKeyEvent* e)
+{
+    const bool copy = e->matches(QKeySequence::Copy), cut = e->matches(QKeySequence::Cut),
+               paste = e->matches(QKeySequence::Paste), remove = e->matches(QKeySequence::Delete);
+    if (!copy && !cut && !paste && !remove) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    const Timeline& t = ShowTimeline().timeline();
+    const double at = std::max(0.0, Player().clock().positionSeconds());
+    if (chosenLane_ >= 0 && chosenLane_ < int(t.lanes.size())) {
+        const QString lane = t.lanes[size_t(chosenLane_)].command;
+        if (paste) {
+            Commands().run(QStringLiteral("timeline.key.paste"), {QVariantMap{{QStringLiteral("lane"), lane}, {QStringLiteral("at"), at}}});
+        } else if (chosenKey_ >= 0) {
+            const char* id = copy ? "timeline.key.copy" : cut ? "timeline.key.cut" : "timeline.key.delete";
+            Commands().run(QString::fromLatin1(id), {QVariantMap{{QStringLiteral("lane"), lane}, {QStringLiteral("key"), chosenKey_}}});
+            if (!copy)
+                chosenKey_ = -1;
+        }
+    } else if (chosenTrack_ >= 0) {
+        if (paste) {
+            Commands().run(QStringLiteral("timeline.clip.paste"),
+                           {QVariantMap{{QStringLiteral("track"), chosenTrack_}, {QStringLiteral("at"), at}}});
+        } else if (chosenClip_ >= 0) {
+            const char* id = copy ? "timeline.clip.copy" : cut ? "timeline.clip.cut" : "timeline.clip.delete";
+            Commands().run(QString::fromLatin1(id),
+                           {QVariantMap{{QStringLiteral("track"), chosenTrack_}, {QStringLiteral("clip"), chosenClip_}}});
+            if (!copy)
+                chosenClip_ = -1;
+        }
+    }
+    e->accept();
     update();
 }

@@ -8,7 +8,9 @@
 #include "edit/undo_history.h"
 #include "support/app_fixture.h"
 #include "timeline/timeline_commands.h"
+#include "timeline/show_player.h"
 #include "timeline/timeline_model.h"
+#include "audio/show_clock.h"
 #include "ui/windows/timeline_form.h"
 #include "ui/windows/timeline_view.h"
 
@@ -83,6 +85,29 @@ TEST_F(TimelineWindowTest, ADraggedClipSnapsToTheBeatUnlessShiftIsHeldAndIsOneSt
     ASSERT_TRUE(ShowHistory().undo());
     ASSERT_TRUE(ShowHistory().undo());
     EXPECT_DOUBLE_EQ(clip(0, 0).start, 1.5);
+}
+
+TEST_F(TimelineWindowTest, ALanesKeyIsDraggedInTimeAndValueAndAClipIsCutAndPastedByItsKeys)
+{
+    ShowHistory().clear();
+    const int laneTop = view->layout().laneTop(ShowTimeline().timeline(), 0);
+    // The key at 3 s (255, the top of the lane) to 4.1 s (snapped: 4.0) at the bottom (1).
+    drag(QPoint(int(view->layout().xAt(3.0)), laneTop + 3),
+         QPoint(int(view->layout().xAt(4.1)), laneTop + TimelineLayout::LaneHeight - 3));
+    const auto& keys = ShowTimeline().timeline().lanes.at(0).keys;
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_DOUBLE_EQ(keys[1].time, 4.0);
+    EXPECT_EQ(keys[1].value, 1);
+    EXPECT_EQ(ShowHistory().undoCount(), 1);
+
+    QTest::mouseClick(view, Qt::LeftButton, {}, clipPoint(2.0));
+    QTest::keyClick(view, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(ShowTimeline().timeline().tracks[0].clips.empty());
+    Player().clock().seek(6.2);
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier); // at the play head, snapped: 6.0
+    ASSERT_EQ(ShowTimeline().timeline().tracks[0].clips.size(), 1u);
+    EXPECT_DOUBLE_EQ(clip(0, 0).start, 6.0);
+    EXPECT_EQ(ShowHistory().undoCount(), 3);
 }
 
 TEST_F(TimelineWindowTest, TheWheelScrollsAndZoomsWithControlAboutThePointer)
