@@ -2039,6 +2039,30 @@ the JACK settings apply from the next arming</translation>
         <source>Часы: %1; темп %2 ударов в минуту</source>
         <translation>Clock: %1; tempo %2 beats a minute</translation>
     </message>
+    <message>
+        <source>Открыть проект</source>
+        <translation type="unfinished">Open project</translation>
+    </message>
+    <message>
+        <source>Сохранить проект</source>
+        <translation type="unfinished">Save project</translation>
+    </message>
+    <message>
+        <source>Вывести в ILDA</source>
+        <translation>Export to ILDA</translation>
+    </message>
+    <message>
+        <source> кадров/с</source>
+        <translation> frames/s</translation>
+    </message>
+    <message>
+        <source>Проекты шоу (*.orvproj)|*.orvproj</source>
+        <translation>Show projects (*.orvproj)|*.orvproj</translation>
+    </message>
+    <message>
+        <source>Файлы ILDA (*.ild)|*.ild</source>
+        <translation>ILDA files (*.ild)|*.ild</translation>
+    </message>
 </context>
 <context>
     <name>TWindowGLForm</name>

@@ -8,7 +8,11 @@
 #include "ui/program_windows.h"
 #include "ui/windows/timeline_view.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVariantMap>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
@@ -26,6 +30,29 @@ TTimelineForm::TTimelineForm(QWidget* parent) : QWidget(parent, Qt::Window)
     setWindowTitle(tr("Таймлайн"));
     resize(900, 320);
     auto* layout = new QVBoxLayout(this);
+    auto* buttons = new QHBoxLayout;
+    const auto button = [&](QPushButton*& b, const char* name, const QString& text, void (TTimelineForm::*slot)()) {
+        b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        connect(b, &QPushButton::clicked, this, slot);
+        buttons->addWidget(b);
+    };
+    button(ButtonOpenProject, "ButtonOpenProject", tr("Открыть проект"), &TTimelineForm::openProject);
+    button(ButtonSaveProject, "ButtonSaveProject", tr("Сохранить проект"), &TTimelineForm::saveProject);
+    button(ButtonExportIlda, "ButtonExportIlda", tr("Вывести в ILDA"), &TTimelineForm::exportIlda);
+    SpinExportRate = new QSpinBox(this);
+    SpinExportRate->setObjectName(QStringLiteral("SpinExportRate"));
+    SpinExportRate->setRange(1, 120);
+    SpinExportRate->setValue(30);
+    SpinExportRate->setSuffix(tr(" кадров/с"));
+    buttons->addWidget(SpinExportRate);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    const QString projects = tr("Проекты шоу (*.orvproj)|*.orvproj");
+    OpenDialogProject = FileDialog{QStringLiteral("OpenDialogProject"), projects, QStringLiteral("orvproj"), {}};
+    SaveDialogProject = FileDialog{QStringLiteral("SaveDialogProject"), projects, QStringLiteral("orvproj"), {}};
+    SaveDialogTimelineIlda =
+        FileDialog{QStringLiteral("SaveDialogTimelineIlda"), tr("Файлы ILDA (*.ild)|*.ild"), QStringLiteral("ild"), {}};
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("LabelTimelineStatus"));
     layout->addWidget(status_);
@@ -51,6 +78,32 @@ void TTimelineForm::showStatus()
 {
     const Timeline& t = ShowTimeline().timeline();
     status_->setText(tr("Часы: %1; темп %2 ударов в минуту").arg(Player().clock().sourceName()).arg(t.grid.bpm, 0, 'f', 1));
+}
+
+// Each button asks its file and runs the project's command by id; what goes
+// wrong the command says through the main window.
+void TTimelineForm::openProject()
+{
+    if (ExecuteOpen(this, OpenDialogProject))
+        Commands().run(QStringLiteral("timeline.project.open"),
+                       {QVariantMap{{QStringLiteral("path"), OpenDialogProject.fileName}}});
+}
+
+void TTimelineForm::saveProject()
+{
+    if (SaveDialogProject.fileName.isEmpty())
+        SaveDialogProject.fileName = ShowTimeline().projectPath;
+    if (ExecuteSave(this, SaveDialogProject))
+        Commands().run(QStringLiteral("timeline.project.save"),
+                       {QVariantMap{{QStringLiteral("path"), SaveDialogProject.fileName}}});
+}
+
+void TTimelineForm::exportIlda()
+{
+    if (ExecuteSave(this, SaveDialogTimelineIlda))
+        Commands().run(QStringLiteral("timeline.export.ilda"),
+                       {QVariantMap{{QStringLiteral("path"), SaveDialogTimelineIlda.fileName},
+                                    {QStringLiteral("fps"), SpinExportRate->value()}}});
 }
 
 TTimelineForm* TimelineWindow()

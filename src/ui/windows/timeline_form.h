@@ -1,11 +1,16 @@
 #pragma once
 // The timeline window: a window of its own, opened from "Управление" →
-// "Таймлайн" ("window.timeline"): the timeline view under a line that names
-// the clock and the tempo. It follows the timeline's changes and, while the
-// player plays, moves its play head.
+// "Таймлайн" ("window.timeline"): a row of the project's buttons (open, save,
+// export to ILDA at the frame rate beside it), a line that names the clock and
+// the tempo, and the timeline view. It follows the timeline's changes and,
+// while the player plays, moves its play head.
+#include "ui/toolkit/dialogs.h"
+
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
+class QSpinBox;
 class QScrollArea;
 class QTimer;
 class TTimelineView;
@@ -18,6 +23,15 @@ public:
     TTimelineView* view() const { return view_; }
     QLabel* status() const { return status_; }
     void showStatus();
+    void openProject();
+    void saveProject();
+    void exportIlda();
+
+    QPushButton* ButtonOpenProject = nullptr;
+    QPushButton* ButtonSaveProject = nullptr;
+    QPushButton* ButtonExportIlda = nullptr;
+    QSpinBox* SpinExportRate = nullptr;
+    FileDialog OpenDialogProject, SaveDialogProject, SaveDialogTimelineIlda;
 
 private:
     TTimelineView* view_ = nullptr;

@@ -15,6 +15,9 @@
 #include "ui/windows/timeline_view.h"
 
 #include <QAction>
+#include <QFile>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -108,6 +111,29 @@ TEST_F(TimelineWindowTest, ALanesKeyIsDraggedInTimeAndValueAndAClipIsCutAndPaste
     ASSERT_EQ(ShowTimeline().timeline().tracks[0].clips.size(), 1u);
     EXPECT_DOUBLE_EQ(clip(0, 0).start, 6.0);
     EXPECT_EQ(ShowHistory().undoCount(), 3);
+}
+
+// The window's buttons save the project, open it again and export the
+// timeline at the rate beside them, through the scripted file dialogs.
+TEST_F(TimelineWindowTest, TheProjectButtonsSaveOpenAndExport)
+{
+    dialogs.answerFile(path("show.orvproj"));
+    window->ButtonSaveProject->click();
+    ASSERT_TRUE(QFile::exists(path("show.orvproj")));
+    const Timeline saved = ShowTimeline().timeline();
+    ShowTimeline().replace(Timeline{});
+    dialogs.answerFile(path("show.orvproj"));
+    window->ButtonOpenProject->click();
+    EXPECT_EQ(ShowTimeline().timeline(), saved);
+
+    window->SpinExportRate->setValue(10);
+    dialogs.answerFile(path("timeline.ild"));
+    window->ButtonExportIlda->click();
+    QFile ilda(path("timeline.ild"));
+    ASSERT_TRUE(ilda.open(QIODevice::ReadOnly));
+    // 3 s (the clip's end) at 10 a second: 30 frame headers of 32 bytes and the end header.
+    const QByteArray bytes = ilda.readAll();
+    EXPECT_EQ(bytes.count("ILDA"), 31);
 }
 
 TEST_F(TimelineWindowTest, TheWheelScrollsAndZoomsWithControlAboutThePointer)
