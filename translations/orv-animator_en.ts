@@ -2041,11 +2041,11 @@ the JACK settings apply from the next arming</translation>
     </message>
     <message>
         <source>Открыть проект</source>
-        <translation type="unfinished">Open project</translation>
+        <translation>Open project</translation>
     </message>
     <message>
         <source>Сохранить проект</source>
-        <translation type="unfinished">Save project</translation>
+        <translation>Save project</translation>
     </message>
     <message>
         <source>Вывести в ILDA</source>
