@@ -293,7 +293,15 @@ void PaintTimeline(QPainter& p, const TimelineLayout& l, const Timeline& t, cons
     if (drag.track >= 0 && drag.track < int(t.tracks.size()) && drag.clip >= 0
         && drag.clip < int(t.tracks[size_t(drag.track)].clips.size())) {
         TimelineClip moved = t.tracks[size_t(drag.track)].clips[size_t(drag.clip)];
-        moved.start = std::max(0.0, moved.start + drag.seconds);
+        if (drag.part == TimelineDrag::Part::Whole) {
+            moved.start = std::max(0.0, moved.start + drag.seconds);
+        } else if (drag.part == TimelineDrag::Part::End) {
+            moved.length = std::max(l.secondsPerPixel, moved.length + drag.seconds);
+        } else {
+            const double start = std::clamp(moved.start + drag.seconds, 0.0, moved.end() - l.secondsPerPixel);
+            moved.length = moved.end() - start;
+            moved.start = start;
+        }
         PaintClip(p, l.clipRect(moved, drag.toTrack >= 0 ? drag.toTrack : drag.track), moved, true);
     }
     std::vector<QLineF> lines;

@@ -44,8 +44,10 @@ struct TimelineLayout {
 
 // Draws the timeline; `moved` offsets one clip (track, index) by seconds while it is dragged.
 struct TimelineDrag {
+    enum class Part { Whole, Start, End }; // the clip moved, or one of its edges (a trim)
     int track = -1, clip = -1, toTrack = -1;
     double seconds = 0.0;
+    Part part = Part::Whole;
 };
 void PaintTimeline(QPainter& p, const TimelineLayout& layout, const Timeline& timeline, const WaveformSummary* wave,
                    double playhead, const TimelineDrag& drag = {});

@@ -76,6 +76,12 @@ void TTimelineView::mousePressEvent(QMouseEvent* e)
     keyDragged_ = false;
     if (layout_.clipAt(t, at, &track, &clip)) {
         drag_ = TimelineDrag{track, clip, track, 0.0};
+        // Within a few pixels of an edge the press takes that edge (a trim).
+        const QRect r = layout_.clipRect(t.tracks[size_t(track)].clips[size_t(clip)], track);
+        if (at.x() >= r.right() - 3)
+            drag_.part = TimelineDrag::Part::End;
+        else if (at.x() <= r.left() + 3)
+            drag_.part = TimelineDrag::Part::Start;
         pressedAt_ = at;
         chosenTrack_ = track;
         chosenClip_ = clip;
@@ -100,7 +106,7 @@ void TTimelineView::mouseMoveEvent(QMouseEvent* e)
     const QPoint at = e->position().toPoint();
     drag_.seconds = (at.x() - pressedAt_.x()) * layout_.secondsPerPixel;
     const int over = layout_.trackAt(ShowTimeline().timeline(), at.y());
-    drag_.toTrack = over >= 0 ? over : drag_.track;
+    drag_.toTrack = over >= 0 && drag_.part == TimelineDrag::Part::Whole ? over : drag_.track;
     update();
 }
 
@@ -135,8 +141,16 @@ void TTimelineView::mouseReleaseEvent(QMouseEvent* e)
     const TimelineDrag drag = drag_;
     drag_ = TimelineDrag{};
     const Timeline& t = ShowTimeline().timeline();
-    if (drag.seconds != 0 || drag.toTrack != drag.track) {
-        const TimelineClip& clip = t.tracks[size_t(drag.track)].clips[size_t(drag.clip)];
+    const TimelineClip& clip = t.tracks[size_t(drag.track)].clips[size_t(drag.clip)];
+    if (drag.part != TimelineDrag::Part::Whole && drag.seconds != 0) {
+        const bool end = drag.part == TimelineDrag::Part::End;
+        Commands().run(QStringLiteral("timeline.clip.trim"),
+                       {QVariantMap{{QStringLiteral("track"), drag.track},
+                                    {QStringLiteral("clip"), drag.clip},
+                                    {QLatin1String(end ? "end" : "start"),
+                                     std::max(0.0, (end ? clip.end() : clip.start) + drag.seconds)},
+                                    {QStringLiteral("free"), free}}});
+    } else if (drag.part == TimelineDrag::Part::Whole && (drag.seconds != 0 || drag.toTrack != drag.track)) {
         chosenClip_ = -1;
         Commands().run(QStringLiteral("timeline.clip.move"),
                        {QVariantMap{{QStringLiteral("track"), drag.track},

@@ -90,6 +90,17 @@ TEST_F(TimelineWindowTest, ADraggedClipSnapsToTheBeatUnlessShiftIsHeldAndIsOneSt
     EXPECT_DOUBLE_EQ(clip(0, 0).start, 1.5);
 }
 
+TEST_F(TimelineWindowTest, AClipsEdgeDraggedTrimsItToTheBeat)
+{
+    // The clip spans 1 .. 3 s: its right edge to 3.8 (snapped: 4.0), its left to 1.7 (1.5).
+    drag(clipPoint(3.0) - QPoint(1, 0), clipPoint(3.8));
+    EXPECT_DOUBLE_EQ(clip(0, 0).end(), 4.0);
+    EXPECT_DOUBLE_EQ(clip(0, 0).start, 1.0);
+    drag(clipPoint(1.0) + QPoint(1, 0), clipPoint(1.7));
+    EXPECT_DOUBLE_EQ(clip(0, 0).start, 1.5);
+    EXPECT_DOUBLE_EQ(clip(0, 0).end(), 4.0);
+}
+
 TEST_F(TimelineWindowTest, ALanesKeyIsDraggedInTimeAndValueAndAClipIsCutAndPastedByItsKeys)
 {
     ShowHistory().clear();
