@@ -38,6 +38,9 @@ bool ShowPlayer::start()
     playing_ = true;
     timelineRun_ = followsTimeline();
     if (timelineRun_) {
+        // From the start again after the timeline's end.
+        if (clock_->positionSeconds() >= ShowTimeline().timeline().duration())
+            clock_->seek(0.0);
         clock_->start();
         timelineTick();
         timelineTimer_.start();

@@ -129,6 +129,10 @@ TEST_F(TimelinePlaybackTest, TheTimelinesEndEndsPlaybackUnlessItRepeats)
     EXPECT_FALSE(play->down());
     EXPECT_TRUE(toolBarsEnabled());
     EXPECT_FALSE(clock.running);
+    play->click(); // played again from the start
+    EXPECT_EQ(clock.position, 0.0);
+    EXPECT_TRUE(play->down());
+    play->click();
     // Stopped, the effects are the controls' own again.
     EffectsInput in;
     in.beamPosX = 127;
