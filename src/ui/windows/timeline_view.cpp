@@ -121,6 +121,11 @@ void TTimelineView::mouseReleaseEvent(QMouseEvent* e)
             return;
         keyDragged_ = false;
         const Timeline& t = ShowTimeline().timeline();
+        // The timeline may have changed under the drag (an undo from the main window).
+        if (chosenLane_ >= int(t.lanes.size()) || chosenKey_ >= int(t.lanes[size_t(chosenLane_)].keys.size())) {
+            chosenLane_ = chosenKey_ = -1;
+            return;
+        }
         const EffectLane& lane = t.lanes[size_t(chosenLane_)];
         const QPoint at = e->position().toPoint();
         const int top = layout_.laneTop(t, chosenLane_);
@@ -141,6 +146,11 @@ void TTimelineView::mouseReleaseEvent(QMouseEvent* e)
     const TimelineDrag drag = drag_;
     drag_ = TimelineDrag{};
     const Timeline& t = ShowTimeline().timeline();
+    if (drag.track >= int(t.tracks.size()) || drag.clip >= int(t.tracks[size_t(drag.track)].clips.size())) {
+        chosenClip_ = -1; // the timeline changed under the drag
+        update();
+        return;
+    }
     const TimelineClip& clip = t.tracks[size_t(drag.track)].clips[size_t(drag.clip)];
     if (drag.part != TimelineDrag::Part::Whole && drag.seconds != 0) {
         const bool end = drag.part == TimelineDrag::Part::End;

@@ -88,6 +88,12 @@ TEST_F(TimelineWindowTest, ADraggedClipSnapsToTheBeatUnlessShiftIsHeldAndIsOneSt
     ASSERT_TRUE(ShowHistory().undo());
     ASSERT_TRUE(ShowHistory().undo());
     EXPECT_DOUBLE_EQ(clip(0, 0).start, 1.5);
+
+    // The clip goes away while it is dragged (an undo from elsewhere): the drop does nothing.
+    QTest::mousePress(view, Qt::LeftButton, {}, clipPoint(2.0));
+    ShowTimeline().replace(Timeline{});
+    QTest::mouseRelease(view, Qt::LeftButton, {}, clipPoint(3.0));
+    EXPECT_TRUE(ShowTimeline().timeline().tracks.empty());
 }
 
 TEST_F(TimelineWindowTest, AClipsEdgeDraggedTrimsItToTheBeat)
