@@ -15,6 +15,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QLabel>
+#include <QTimer>
+#include <QGroupBox>
 
 namespace {
 
@@ -22,8 +24,8 @@ TBaseForm* StartWindows()
 {
     ResetLastingState();
     CreateAppWindows();
-    BaseForm->TimerEffects->stop();
-    BaseForm->TimerTape->stop();
+    BaseForm->findChild<QTimer*>(QStringLiteral("TimerEffects"))->stop();
+    BaseForm->findChild<QTimer*>(QStringLiteral("TimerTape"))->stop();
     return BaseForm;
 }
 
@@ -65,9 +67,9 @@ BENCHMARK(BM_BeamRotateDragById)->Unit(benchmark::kMicrosecond);
 void BM_BeamRotateDragOldHandler(benchmark::State& state)
 {
     TBaseForm* form = StartWindows();
-    auto* bar = new TScrollBar(QStringLiteral("BenchBar"), 0, 255, 127, 10, form->GroupBoxBeam);
-    auto* label = new QLabel(form->GroupBoxBeam);
-    new TBarField(QStringLiteral("BenchField"), bar, form->GroupBoxBeam); // as every bar of the window has
+    auto* bar = new TScrollBar(QStringLiteral("BenchBar"), 0, 255, 127, 10, form->findChild<QGroupBox*>(QStringLiteral("GroupBoxBeam")));
+    auto* label = new QLabel(form->findChild<QGroupBox*>(QStringLiteral("GroupBoxBeam")));
+    new TBarField(QStringLiteral("BenchField"), bar, form->findChild<QGroupBox*>(QStringLiteral("GroupBoxBeam"))); // as every bar of the window has
     bar->onChange([bar, label] {
         UndoStep step("bench", 1 + Slot::BeamRotate);
         step.settings();

@@ -10,6 +10,7 @@
 #include "bench_common.h"
 
 #include <benchmark/benchmark.h>
+#include <QTimer>
 
 namespace {
 // The real main window with a frame of 2045 points current, its timers stopped
@@ -19,8 +20,8 @@ TBaseForm* StartWindowsWithAFullFrame()
     ResetLastingState();
     CreateAppWindows();
     TBaseForm* form = BaseForm;
-    form->TimerEffects->stop();
-    form->TimerTape->stop();
+    form->findChild<QTimer*>(QStringLiteral("TimerEffects"))->stop();
+    form->findChild<QTimer*>(QStringLiteral("TimerTape"))->stop();
     for (int i = 0; i < 2 * 2045; ++i)
         Kadr(0)[i] = (i * 7919) % 2'000'000'000 - 1'000'000'000;
     Kadr(0)[LengSlot] = 2044;
@@ -58,7 +59,7 @@ void BM_CopyByButtonClick(benchmark::State& state)
     Against(state, "BM_CopyByHandler");
     TBaseForm* form = StartWindowsWithAFullFrame();
     for (auto _ : state) {
-        form->SpeedButtonCopyKadrToBuff->click();
+        form->findChild<TSpeedButton*>(QStringLiteral("SpeedButtonCopyKadrToBuff"))->click();
         benchmark::DoNotOptimize(KadrClipboard[0]);
     }
     DestroyAppWindows();

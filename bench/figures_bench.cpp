@@ -13,6 +13,7 @@
 #include "bench_common.h"
 
 #include <benchmark/benchmark.h>
+#include <QTimer>
 
 namespace {
 
@@ -65,7 +66,7 @@ TBaseForm* StartWindows()
     ResetLastingState();
     CreateAppWindows();
     TBaseForm* form = BaseForm;
-    form->TimerEffects->stop();
+    form->findChild<QTimer*>(QStringLiteral("TimerEffects"))->stop();
     return form;
 }
 

@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <QTimer>
 
 namespace {
 
@@ -26,7 +27,7 @@ TBaseForm* StartWithFullFrame()
 {
     ResetLastingState();
     CreateAppWindows();
-    BaseForm->TimerEffects->stop();
+    BaseForm->findChild<QTimer*>(QStringLiteral("TimerEffects"))->stop();
     for (int j = 0; j < FramePointCount; ++j) {
         MadeBuffer[2 * j] = int32_t(std::cos(j * 0.01) * 6e8);
         MadeBuffer[2 * j + 1] = int32_t(std::sin(j * 0.03) * 6e8);

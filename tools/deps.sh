@@ -8,7 +8,7 @@ packages=(cmake ninja-build g++ qt6-base-dev libqt6opengl6-dev libgl-dev libgl1-
           lintian help2man # the package's check and its manual pages
           laserboy-indep # ILDA files written by another laser program, under /usr/share/laserboy/ild
           # the music timeline: decoding, beats, timecode
-          libsndfile1-dev libaubio-dev aubio-tools libltc-dev
+          libsndfile1-dev libaubio-dev aubio-tools libltc-dev jack-midi-clock sndfile-programs
           # live control: OSC (and its command-line tools), DMX through an OLA daemon
           liblo-dev liblo-tools ola libola-dev
           # content from outside: DXF, tracing, video, single-stroke fonts, an SVG renderer

@@ -37,10 +37,264 @@
     </message>
 </context>
 <context>
+    <name>AudioFile</name>
+    <message>
+        <source>Не удалось прочитать звуковой файл «%1»: %2</source>
+        <translation>Cannot read the sound file “%1”: %2</translation>
+    </message>
+    <message>
+        <source>файла нет</source>
+        <translation>there is no such file</translation>
+    </message>
+    <message>
+        <source>это не WAV, AIFF, FLAC, Ogg Vorbis, Opus или MP3 (%1); другие форматы (AAC, M4A, WMA…) сначала преобразуйте в WAV или FLAC</source>
+        <translation>it is not WAV, AIFF, FLAC, Ogg Vorbis, Opus or MP3 (%1); convert other formats (AAC, M4A, WMA…) to WAV or FLAC first</translation>
+    </message>
+    <message>
+        <source>в нём нет ни одного канала</source>
+        <translation>it has no channel</translation>
+    </message>
+    <message>
+        <source>он длиннее четырёх часов</source>
+        <translation>it is longer than four hours</translation>
+    </message>
+    <message>
+        <source>не хватает памяти</source>
+        <translation>there is not enough memory</translation>
+    </message>
+    <message>
+        <source>в нём нет звука</source>
+        <translation>it holds no sound</translation>
+    </message>
+</context>
+<context>
+    <name>BeatDetection</name>
+    <message>
+        <source>Нет звука, в котором искать удары</source>
+        <translation>There is no sound to find beats in</translation>
+    </message>
+    <message>
+        <source>Метод поиска ударов «%1» не известен</source>
+        <translation>The beat detection method “%1” is unknown</translation>
+    </message>
+</context>
+<context>
+    <name>ControlMap</name>
+    <message>
+        <source>MIDI %1, нота %2</source>
+        <translation>MIDI %1, note %2</translation>
+    </message>
+    <message>
+        <source>MIDI %1, регулятор %2</source>
+        <translation>MIDI %1, control %2</translation>
+    </message>
+    <message>
+        <source>DMX %1, канал %2</source>
+        <translation>DMX %1, channel %2</translation>
+    </message>
+    <message>
+        <source>Команда %1</source>
+        <translation>Command %1</translation>
+    </message>
+    <message>
+        <source>Переключатель %1</source>
+        <translation>Switch %1</translation>
+    </message>
+    <message>
+        <source>Регулятор %1 (%2 .. %3)</source>
+        <translation>Control %1 (%2 .. %3)</translation>
+    </message>
+    <message>
+        <source>Кнопка пульта %1 / %2</source>
+        <translation>Cue pad %1 / %2</translation>
+    </message>
+    <message>
+        <source>Файл не является картой управления</source>
+        <translation>The file is not a control map</translation>
+    </message>
+    <message>
+        <source>Неизвестная версия карты управления</source>
+        <translation>Unknown control map version</translation>
+    </message>
+    <message>
+        <source>Слишком много назначений</source>
+        <translation>Too many mappings</translation>
+    </message>
+    <message>
+        <source>Назначение %1: неизвестный вход</source>
+        <translation>Mapping %1: unknown input</translation>
+    </message>
+    <message>
+        <source>Назначение %1: неизвестная цель</source>
+        <translation>Mapping %1: unknown target</translation>
+    </message>
+    <message>
+        <source>Назначение %1: вход уже назначен</source>
+        <translation>Mapping %1: the input is mapped already</translation>
+    </message>
+</context>
+<context>
+    <name>CueGrid</name>
+    <message>
+        <source>В кнопку загружается файл фильма (.alz, .ild), кадра (.ilz) или эффекта (.fls): %1</source>
+        <translation>A button takes a show file (.alz, .ild), a frame file (.ilz) or an effect file (.fls): %1</translation>
+    </message>
+    <message>
+        <source>Загрузить файл в кнопку</source>
+        <translation>Load a file into the button</translation>
+    </message>
+    <message>
+        <source>Загрузить эффект в кнопку</source>
+        <translation>Load the effect into the button</translation>
+    </message>
+    <message>
+        <source>Очистить кнопку</source>
+        <translation>Clear the button</translation>
+    </message>
+    <message>
+        <source>Файл пульта %1 не прочитан: %2</source>
+        <translation>The cue grid file %1 was not read: %2</translation>
+    </message>
+    <message>
+        <source>Открыть файл пульта</source>
+        <translation>Open a cue grid file</translation>
+    </message>
+    <message>
+        <source>Эффект</source>
+        <translation>Effect</translation>
+    </message>
+    <message>
+        <source>Неверный адрес: %1</source>
+        <translation>Not an address: %1</translation>
+    </message>
+    <message>
+        <source>Порт %1 занят или недоступен: %2</source>
+        <translation>Port %1 is taken or not available: %2</translation>
+    </message>
+    <message>
+        <source>Режим кнопки</source>
+        <translation>Button mode</translation>
+    </message>
+    <message>
+        <source>Файл пульта слишком велик</source>
+        <translation>The cue grid file is too large</translation>
+    </message>
+    <message>
+        <source>Это не файл пульта: %1</source>
+        <translation>This is not a cue grid file: %1</translation>
+    </message>
+    <message>
+        <source>Это не файл пульта</source>
+        <translation>This is not a cue grid file</translation>
+    </message>
+    <message>
+        <source>Файл пульта без версии</source>
+        <translation>The cue grid file has no version</translation>
+    </message>
+    <message>
+        <source>Файл пульта версии %1 записан более новой программой (эта читает версию %2)</source>
+        <translation>The cue grid file of version %1 was written by a newer program (this one reads version %2)</translation>
+    </message>
+    <message>
+        <source>В файле пульта страница вне пульта (есть страницы 1 .. %1)</source>
+        <translation>The cue grid file names a page outside the grid (pages are 1 .. %1)</translation>
+    </message>
+    <message>
+        <source>В файле пульта кнопка вне страницы %1 (есть кнопки 1 .. %2)</source>
+        <translation>The cue grid file names a button outside page %1 (buttons are 1 .. %2)</translation>
+    </message>
+    <message>
+        <source>В файле пульта неверная кнопка %1 на странице %2</source>
+        <translation>The cue grid file holds a bad button %1 on page %2</translation>
+    </message>
+</context>
+<context>
     <name>Dialogs</name>
     <message>
         <source>Все файлы (*)</source>
         <translation>All files (*)</translation>
+    </message>
+</context>
+<context>
+    <name>DmxFixture</name>
+    <message>
+        <source>Яркость</source>
+        <translation>Intensity</translation>
+    </message>
+    <message>
+        <source>Затемнение</source>
+        <translation>Blackout</translation>
+    </message>
+    <message>
+        <source>Страница пульта</source>
+        <translation>Cue page</translation>
+    </message>
+    <message>
+        <source>Кнопка пульта</source>
+        <translation>Cue pad</translation>
+    </message>
+    <message>
+        <source>Скорость вращения</source>
+        <translation>Rotation speed</translation>
+    </message>
+    <message>
+        <source>Движение: уровень X</source>
+        <translation>Move: level X</translation>
+    </message>
+    <message>
+        <source>Движение: уровень Y</source>
+        <translation>Move: level Y</translation>
+    </message>
+    <message>
+        <source>Движение: скорость X</source>
+        <translation>Move: speed X</translation>
+    </message>
+    <message>
+        <source>Движение: скорость Y</source>
+        <translation>Move: speed Y</translation>
+    </message>
+    <message>
+        <source>Размер: уровень X</source>
+        <translation>Size: level X</translation>
+    </message>
+    <message>
+        <source>Размер: уровень Y</source>
+        <translation>Size: level Y</translation>
+    </message>
+    <message>
+        <source>Луч: положение X</source>
+        <translation>Beam: position X</translation>
+    </message>
+    <message>
+        <source>Луч: положение Y</source>
+        <translation>Beam: position Y</translation>
+    </message>
+    <message>
+        <source>Луч: размер X</source>
+        <translation>Beam: size X</translation>
+    </message>
+    <message>
+        <source>Луч: размер Y</source>
+        <translation>Beam: size Y</translation>
+    </message>
+    <message>
+        <source>Луч: поворот</source>
+        <translation>Beam: rotation</translation>
+    </message>
+    <message>
+        <source>Скорость показа</source>
+        <translation>Playback speed</translation>
+    </message>
+</context>
+<context>
+    <name>DmxReceiver</name>
+    <message>
+        <source>Неверный адрес %1:%2</source>
+        <translation>Wrong address %1:%2</translation>
+    </message>
+    <message>
+        <source>Порт %1:%2 занят или недоступен: %3</source>
+        <translation>Port %1:%2 is taken or not available: %3</translation>
     </message>
 </context>
 <context>
@@ -100,6 +354,33 @@
     <message>
         <source>буфер ЦАП %1 из %2, NAK: %3</source>
         <translation>DAC buffer %1 of %2, NAK: %3</translation>
+    </message>
+</context>
+<context>
+    <name>HeliosDriver</name>
+    <message>
+        <source>Связь с ЦАП Helios потеряна: %1</source>
+        <translation>Lost the link to the Helios DAC: %1</translation>
+    </message>
+    <message>
+        <source>ЦАП Helios не ответил на запрос версии</source>
+        <translation>The Helios DAC did not answer the version request</translation>
+    </message>
+    <message>
+        <source>ЦАП Helios не принимает кадры</source>
+        <translation>The Helios DAC takes no frames</translation>
+    </message>
+    <message>
+        <source>ЦАП Helios не открыт</source>
+        <translation>The Helios DAC is not open</translation>
+    </message>
+    <message>
+        <source>ЦАП Helios: кадр не собран</source>
+        <translation>Helios DAC: the frame could not be made</translation>
+    </message>
+    <message>
+        <source>кадров: %1, прошивка %2</source>
+        <translation>frames: %1, firmware %2</translation>
     </message>
 </context>
 <context>
@@ -165,6 +446,63 @@
     <message>
         <source>%1 точек в секунду, пропуски: %2 точек</source>
         <translation>%1 points a second, dropouts: %2 points</translation>
+    </message>
+</context>
+<context>
+    <name>LaserCubeDriver</name>
+    <message>
+        <source>Связь с LaserCube потеряна: нет ответа %1 с</source>
+        <translation>Lost the link to the LaserCube: no answer for %1 s</translation>
+    </message>
+    <message>
+        <source>Не открыть сокет UDP для LaserCube</source>
+        <translation>Cannot open a UDP socket for the LaserCube</translation>
+    </message>
+    <message>
+        <source>LaserCube не отвечает</source>
+        <translation>The LaserCube does not answer</translation>
+    </message>
+    <message>
+        <source>LaserCube не открыт</source>
+        <translation>The LaserCube is not open</translation>
+    </message>
+    <message>
+        <source>Связь с LaserCube потеряна: %1</source>
+        <translation>Lost the link to the LaserCube: %1</translation>
+    </message>
+    <message>
+        <source>в буфере ≈ %1 из %2, ответов: %3</source>
+        <translation>in the buffer ≈ %1 of %2, replies: %3</translation>
+    </message>
+</context>
+<context>
+    <name>LaserDockDriver</name>
+    <message>
+        <source>Связь с LaserDock потеряна: %1</source>
+        <translation>Lost the link to the LaserDock: %1</translation>
+    </message>
+    <message>
+        <source>LaserDock ответил не на ту команду</source>
+        <translation>The LaserDock answered another command</translation>
+    </message>
+    <message>
+        <source>LaserDock не открыт</source>
+        <translation>The LaserDock is not open</translation>
+    </message>
+    <message>
+        <source>свободно в буфере: %1 из %2</source>
+        <translation>free in the buffer: %1 of %2</translation>
+    </message>
+</context>
+<context>
+    <name>MidiJackClient</name>
+    <message>
+        <source>Сервер JACK не отвечает</source>
+        <translation>The JACK server does not answer</translation>
+    </message>
+    <message>
+        <source>Порты MIDI JACK не открылись</source>
+        <translation>The JACK MIDI ports did not open</translation>
     </message>
 </context>
 <context>
@@ -468,6 +806,34 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
 <context>
     <name>ShowClock</name>
     <message>
+        <source>Сервер JACK не запущен</source>
+        <translation>The JACK server is not running</translation>
+    </message>
+    <message>
+        <source>Песня записана с частотой %1 Гц, сервер JACK работает на %2 Гц: песня пересчитана на частоту сервера</source>
+        <translation>The song is recorded at %1 Hz and the JACK server runs at %2 Hz: the song was resampled to the server&apos;s rate</translation>
+    </message>
+    <message>
+        <source>JACK не даёт порт для звука</source>
+        <translation>JACK gives no port for the sound</translation>
+    </message>
+    <message>
+        <source>JACK не запускает клиента</source>
+        <translation>JACK does not start the client</translation>
+    </message>
+    <message>
+        <source>JACK не даёт порт для тайм-кода</source>
+        <translation>JACK gives no port for the timecode</translation>
+    </message>
+    <message>
+        <source>Не удалось подключить %1 к входу тайм-кода</source>
+        <translation>Could not connect %1 to the timecode input</translation>
+    </message>
+    <message>
+        <source>%1: показ идёт без звука по системным часам</source>
+        <translation>%1: the show plays silently from the system clock</translation>
+    </message>
+    <message>
         <source>системные часы</source>
         <translation>system clock</translation>
     </message>
@@ -475,12 +841,32 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
 <context>
     <name>ShowProject</name>
     <message>
+        <source>Песня не найдена: %1. Таймлайн открыт; укажите песню заново.</source>
+        <translation>The song was not found: %1. The timeline is open; name the song again.</translation>
+    </message>
+    <message>
+        <source>Не записать файл %1: %2</source>
+        <translation>Cannot write the file %1: %2</translation>
+    </message>
+    <message>
         <source>неверное значение «%1»</source>
         <translation>a wrong value of “%1”</translation>
     </message>
     <message>
         <source>клип кончается позже 24 часов</source>
         <translation>a clip ends later than 24 hours</translation>
+    </message>
+    <message>
+        <source>слишком много отметок долей</source>
+        <translation>too many beat markers</translation>
+    </message>
+    <message>
+        <source>неверная отметка доли</source>
+        <translation>a wrong beat marker</translation>
+    </message>
+    <message>
+        <source>неверная сетка долей</source>
+        <translation>a wrong beat grid</translation>
     </message>
     <message>
         <source>слишком много дорожек</source>
@@ -561,14 +947,6 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
     <message>
         <source>Слишком много кадров для файла ILDA (не больше 65535): уменьшите частоту кадров</source>
         <translation>Too many frames for an ILDA file (at most 65535): lower the frame rate</translation>
-    </message>
-    <message>
-        <source>Песня не найдена: %1. Таймлайн открыт; укажите песню заново.</source>
-        <translation>The song was not found: %1. The timeline is open; name the song again.</translation>
-    </message>
-    <message>
-        <source>Не записать файл %1: %2</source>
-        <translation>Cannot write the file %1: %2</translation>
     </message>
 </context>
 <context>
@@ -1555,6 +1933,74 @@ Open it? Cancel keeps the copy for the next start.</translation>
         <translation>Redo: %1 (steps: %2)</translation>
     </message>
     <message>
+        <source>Нажать кнопку пульта</source>
+        <translation>Fire a cue</translation>
+    </message>
+    <message>
+        <source>Отпустить кнопку пульта</source>
+        <translation>Release a cue</translation>
+    </message>
+    <message>
+        <source>Затемнение</source>
+        <translation>Blackout</translation>
+    </message>
+    <message>
+        <source>Общая яркость</source>
+        <translation>Master</translation>
+    </message>
+    <message>
+        <source>Загрузить файл в кнопку</source>
+        <translation>Load a file into the button</translation>
+    </message>
+    <message>
+        <source>Загрузить эффект в кнопку</source>
+        <translation>Load the effect into the button</translation>
+    </message>
+    <message>
+        <source>Очистить кнопку</source>
+        <translation>Clear the button</translation>
+    </message>
+    <message>
+        <source>Сохранить пульт</source>
+        <translation>Save cue grid</translation>
+    </message>
+    <message>
+        <source>Открыть пульт</source>
+        <translation>Open cue grid</translation>
+    </message>
+    <message>
+        <source>Пульт</source>
+        <translation>Cue grid</translation>
+    </message>
+    <message>
+        <source>Пульт: кнопки сцен, общая яркость, затемнение, OSC</source>
+        <translation>Cue grid: cue buttons, master, blackout, OSC</translation>
+    </message>
+    <message>
+        <source>Фильмы и кадры (*.alz *.ild *.ilz)|*.alz;*.ild;*.ilz</source>
+        <translation>Shows and frames (*.alz *.ild *.ilz)|*.alz;*.ild;*.ilz</translation>
+    </message>
+    <message>
+        <source>Карта управления MIDI и DMX</source>
+        <translation>MIDI and DMX control map</translation>
+    </message>
+    <message>
+        <source>Остановить лазерный выход</source>
+        <translation>Stop the laser output</translation>
+    </message>
+    <message>
+        <source>Открыть проект</source>
+        <translation>Open project</translation>
+    </message>
+    <message>
+        <source>Сохранить проект</source>
+        <translation>Save project</translation>
+    </message>
+    <message>
+        <source>Вывести таймлайн в ILDA</source>
+        <translation>Export the timeline to ILDA</translation>
+    </message>
+    <message>
         <source>Песня таймлайна</source>
         <translation>Timeline song</translation>
     </message>
@@ -1626,17 +2072,219 @@ Open it? Cancel keeps the copy for the next start.</translation>
         <source>Таймлайн</source>
         <translation>Timeline</translation>
     </message>
+</context>
+<context>
+    <name>TControlMapForm</name>
     <message>
-        <source>Открыть проект</source>
-        <translation>Open project</translation>
+        <source>Карта управления</source>
+        <translation>Control map</translation>
     </message>
     <message>
-        <source>Сохранить проект</source>
-        <translation>Save project</translation>
+        <source>Вход</source>
+        <translation>Input</translation>
     </message>
     <message>
-        <source>Вывести таймлайн в ILDA</source>
-        <translation>Export the timeline to ILDA</translation>
+        <source>Цель</source>
+        <translation>Target</translation>
+    </message>
+    <message>
+        <source>Что управляется</source>
+        <translation>What is controlled</translation>
+    </message>
+    <message>
+        <source>Страница и кнопка пульта</source>
+        <translation>Cue page and pad</translation>
+    </message>
+    <message>
+        <source>Значения внизу и вверху</source>
+        <translation>Values at the bottom and top</translation>
+    </message>
+    <message>
+        <source>Обучить</source>
+        <translation>Learn</translation>
+    </message>
+    <message>
+        <source>Назначить цель</source>
+        <translation>Assign target</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Сохранить карту...</source>
+        <translation>Save map...</translation>
+    </message>
+    <message>
+        <source>Открыть карту...</source>
+        <translation>Open map...</translation>
+    </message>
+    <message>
+        <source>Входы</source>
+        <translation>Inputs</translation>
+    </message>
+    <message>
+        <source>MIDI через JACK</source>
+        <translation>MIDI through JACK</translation>
+    </message>
+    <message>
+        <source>Принимать DMX (Art-Net, sACN)</source>
+        <translation>Receive DMX (Art-Net, sACN)</translation>
+    </message>
+    <message>
+        <source>Прибор DMX: вселенная и начальный адрес</source>
+        <translation>DMX fixture: universe and start address</translation>
+    </message>
+    <message>
+        <source>Подвигайте регулятор или нажмите клавишу пульта</source>
+        <translation>Move a control or press a key of the controller</translation>
+    </message>
+    <message>
+        <source>Назначено: %1</source>
+        <translation>Mapped: %1</translation>
+    </message>
+    <message>
+        <source>Регулятор %1</source>
+        <translation>Control %1</translation>
+    </message>
+    <message>
+        <source>Кнопка пульта</source>
+        <translation>Cue pad</translation>
+    </message>
+    <message>
+        <source>Команда %1 (%2)</source>
+        <translation>Command %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Эта цель не может быть назначена</source>
+        <translation>This target cannot be mapped</translation>
+    </message>
+    <message>
+        <source>Карты управления (*.orvmap)|*.orvmap</source>
+        <translation>Control maps (*.orvmap)|*.orvmap</translation>
+    </message>
+    <message>
+        <source>Карта не записана: %1</source>
+        <translation>The map was not written: %1</translation>
+    </message>
+    <message>
+        <source>Карта записана: %1</source>
+        <translation>Map written: %1</translation>
+    </message>
+    <message>
+        <source>Карта не прочитана: %1</source>
+        <translation>The map was not read: %1</translation>
+    </message>
+    <message>
+        <source>Карта прочитана: %1</source>
+        <translation>Map read: %1</translation>
+    </message>
+    <message>
+        <source>Разрешить включение извне</source>
+        <translation>Allow arming from outside</translation>
+    </message>
+    <message>
+        <source>Команды извне могут включить лазерный выход. Затемнение и стоп работают всегда.</source>
+        <translation>Commands from outside may arm the laser output. Blackout and the stop always work.</translation>
+    </message>
+    <message>
+        <source>Щёлкнуть цель</source>
+        <translation>Click the target</translation>
+    </message>
+    <message>
+        <source>Щёлкните регулятор или кнопку в окне программы, затем подвигайте регулятор пульта</source>
+        <translation>Click a control or a button in the program&apos;s window, then move a control of the controller</translation>
+    </message>
+</context>
+<context>
+    <name>TCueGridForm</name>
+    <message>
+        <source>Пульт</source>
+        <translation>Cue grid</translation>
+    </message>
+    <message>
+        <source>Страница %1</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>Общая яркость</source>
+        <translation>Master</translation>
+    </message>
+    <message>
+        <source>Затемнение</source>
+        <translation>Blackout</translation>
+    </message>
+    <message>
+        <source>Все точки погашены, пока кнопка нажата</source>
+        <translation>Every point blanked while the button is down</translation>
+    </message>
+    <message>
+        <source>Открыть пульт</source>
+        <translation>Open cue grid</translation>
+    </message>
+    <message>
+        <source>Пульты (*.cues)|*.cues</source>
+        <translation>Cue grids (*.cues)|*.cues</translation>
+    </message>
+    <message>
+        <source>Сохранить пульт</source>
+        <translation>Save cue grid</translation>
+    </message>
+    <message>
+        <source>OSC</source>
+        <translation>OSC</translation>
+    </message>
+    <message>
+        <source>Принимать команды OSC по UDP</source>
+        <translation>Take OSC commands over UDP</translation>
+    </message>
+    <message>
+        <source>Адрес, на котором слушать (0.0.0.0: все сети)</source>
+        <translation>The address to listen on (0.0.0.0: every network)</translation>
+    </message>
+    <message>
+        <source>Порт UDP</source>
+        <translation>UDP port</translation>
+    </message>
+    <message>
+        <source>Разрешить включение извне</source>
+        <translation>Allow arming from outside</translation>
+    </message>
+    <message>
+        <source>Загрузить файл в кнопку...</source>
+        <translation>Load a file into the button...</translation>
+    </message>
+    <message>
+        <source>Фильмы, кадры и эффекты (*.alz *.ild *.ilz *.fls)|*.alz;*.ild;*.ilz;*.fls</source>
+        <translation>Shows, frames and effects (*.alz *.ild *.ilz *.fls)|*.alz;*.ild;*.ilz;*.fls</translation>
+    </message>
+    <message>
+        <source>Загрузить эффект в кнопку</source>
+        <translation>Load the effect into the button</translation>
+    </message>
+    <message>
+        <source>Вспышка (пока нажата)</source>
+        <translation>Flash (while held)</translation>
+    </message>
+    <message>
+        <source>Включить / выключить</source>
+        <translation>Toggle on / off</translation>
+    </message>
+    <message>
+        <source>Одна из группы</source>
+        <translation>One of its group</translation>
+    </message>
+    <message>
+        <source>Очистить кнопку</source>
+        <translation>Clear the button</translation>
+    </message>
+    <message>
+        <source>Слушает порт %1: принято %2, отвергнуто %3</source>
+        <translation>Listening on port %1: %2 taken, %3 refused</translation>
+    </message>
+    <message>
+        <source>Выключен (порт по умолчанию %1)</source>
+        <translation>Off (default port %1)</translation>
     </message>
 </context>
 <context>
@@ -2036,10 +2684,6 @@ the JACK settings apply from the next arming</translation>
         <translation>Timeline</translation>
     </message>
     <message>
-        <source>Часы: %1; темп %2 ударов в минуту</source>
-        <translation>Clock: %1; tempo %2 beats a minute</translation>
-    </message>
-    <message>
         <source>Открыть проект</source>
         <translation>Open project</translation>
     </message>
@@ -2063,12 +2707,43 @@ the JACK settings apply from the next arming</translation>
         <source>Файлы ILDA (*.ild)|*.ild</source>
         <translation>ILDA files (*.ild)|*.ild</translation>
     </message>
+    <message>
+        <source>Часы: %1; темп %2 ударов в минуту</source>
+        <translation>Clock: %1; tempo %2 beats a minute</translation>
+    </message>
 </context>
 <context>
     <name>TWindowGLForm</name>
     <message>
         <source>Иммитация лазера</source>
         <translation>Laser simulator</translation>
+    </message>
+</context>
+<context>
+    <name>UsbTransport</name>
+    <message>
+        <source>устройство не отвечает</source>
+        <translation>the device does not answer</translation>
+    </message>
+    <message>
+        <source>устройство отключено</source>
+        <translation>the device was unplugged</translation>
+    </message>
+    <message>
+        <source>нет прав на устройство (правило udev)</source>
+        <translation>no permission for the device (udev rule)</translation>
+    </message>
+    <message>
+        <source>устройство занято другой программой</source>
+        <translation>the device is in use by another program</translation>
+    </message>
+    <message>
+        <source>ошибка USB: %1</source>
+        <translation>USB error: %1</translation>
+    </message>
+    <message>
+        <source>USB недоступен (libusb не запустился)</source>
+        <translation>USB is not available (libusb did not start)</translation>
     </message>
 </context>
 <context>

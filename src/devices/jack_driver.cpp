@@ -98,6 +98,10 @@ void JackDriver::process(uint32_t frames)
     float* out[JackChannels];
     for (int i = 0; i < JackChannels; ++i)
         out[i] = static_cast<float*>(jack_port_get_buffer(ports_[std::size_t(i)], frames));
+    if (!slots_.empty()) {
+        processTimed(frames, out);
+        return;
+    }
     SpscRing<DevicePoint>& ring = *ring_;
     const std::size_t ready = ring.available();
     if (blank_.load(std::memory_order_acquire)) {
@@ -123,6 +127,77 @@ void JackDriver::process(uint32_t frames)
         counters_->drySamples.fetch_add(frames - n, std::memory_order_relaxed);
 }
 
+// Each sample shows the frame that has begun by its server frame.
+void JackDriver::processTimed(uint32_t frames, float* const* out)
+{
+    const uint32_t first = jack_last_frame_time(client_);
+    const std::size_t head = slotHead_.load(std::memory_order_acquire);
+    std::size_t tail = slotTail_.load(std::memory_order_relaxed);
+    // Frames sent after a clear have indices from clearUpTo_ on.
+    tail = std::max(tail, std::min(clearUpTo_.load(std::memory_order_acquire), head));
+    const bool blank = blank_.load(std::memory_order_acquire);
+    const auto begun = [](uint32_t t, uint32_t from) { return int32_t(t - from) >= 0; };
+    uint64_t dry = 0;
+    for (uint32_t j = 0; j < frames; ++j) {
+        const uint32_t t = first + j;
+        while (tail + 1 < head && begun(t, slots_[(tail + 1) % JackTimedSlots].from))
+            ++tail;
+        const TimedSlot* shown = tail < head ? &slots_[tail % JackTimedSlots] : nullptr;
+        if (!blank && shown && shown->count > 0 && begun(t, shown->from) && !begun(t, shown->until)) {
+            const auto s = mapping_.samples(shown->points[std::size_t(t - shown->from) % shown->count]);
+            for (int i = 0; i < JackChannels; ++i)
+                out[i][j] = s[std::size_t(i)];
+            started_.store(true, std::memory_order_relaxed);
+        } else {
+            for (int i = 0; i < JackChannels; ++i)
+                out[i][j] = 0.0f;
+            dry += started_.load(std::memory_order_relaxed) && !blank ? 1 : 0;
+        }
+    }
+    slotTail_.store(tail, std::memory_order_release);
+    counters_->samples.fetch_add(frames, std::memory_order_relaxed);
+    if (dry)
+        counters_->drySamples.fetch_add(dry, std::memory_order_relaxed);
+}
+
+std::size_t JackDriver::timedRoom() const
+{
+    if (slots_.empty())
+        return 0;
+    // The slot shown stays the callback's until the next frame begins.
+    return JackTimedSlots - (slotHead_.load(std::memory_order_relaxed) - slotTail_.load(std::memory_order_acquire));
+}
+
+bool JackDriver::sendFrameAt(std::span<const DevicePoint> points, uint32_t from, uint32_t until, QString& error)
+{
+    if (!client_ || gone_) {
+        error = QCoreApplication::translate("JackDriver", "Сервер JACK остановлен");
+        return false;
+    }
+    if (timedRoom() == 0) {
+        droppedFrames_.fetch_add(1, std::memory_order_relaxed);
+        return true;
+    }
+    const std::size_t head = slotHead_.load(std::memory_order_relaxed);
+    TimedSlot& slot = slots_[head % JackTimedSlots];
+    slot.count = std::min(points.size(), slot.points.size());
+    std::copy_n(points.begin(), slot.count, slot.points.begin());
+    slot.from = from;
+    slot.until = until;
+    slotHead_.store(head + 1, std::memory_order_release);
+    return true;
+}
+
+void JackDriver::clearTimedFrames()
+{
+    clearUpTo_.store(slotHead_.load(std::memory_order_relaxed), std::memory_order_release);
+}
+
+uint32_t JackDriver::frameTimeNow() const
+{
+    return client_ ? jack_frame_time(client_) : 0;
+}
+
 bool JackDriver::open(QString& error)
 {
     client_ = OpenClient(options_.clientName, options_.server);
@@ -135,6 +210,12 @@ bool JackDriver::open(QString& error)
     bufferSize_ = jack_get_buffer_size(client_);
     // Room for a tenth of a second or four periods, whichever is more.
     ring_ = std::make_unique<SpscRing<DevicePoint>>(std::max<std::size_t>(sampleRate_ / 10, 4 * bufferSize_));
+    slots_.clear();
+    slotHead_ = 0;
+    slotTail_ = 0;
+    clearUpTo_ = 0;
+    if (options_.timedFramePoints > 0)
+        slots_.assign(JackTimedSlots, TimedSlot{std::vector<DevicePoint>(options_.timedFramePoints)});
     for (int i = 0; i < JackChannels; ++i) {
         ports_[std::size_t(i)] =
             jack_port_register(client_, JackPortNames[i], JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);

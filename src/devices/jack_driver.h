@@ -17,6 +17,9 @@
 typedef struct _jack_client jack_client_t;
 typedef struct _jack_port jack_port_t;
 
+// Frames placed in time: how many may wait for their turn (the one shown included).
+inline constexpr std::size_t JackTimedSlots = 8;
+
 // The ports in their order.
 inline constexpr int JackChannels = 5;
 inline constexpr const char* JackPortNames[JackChannels] = {"x", "y", "r", "g", "b"};
@@ -31,6 +34,9 @@ struct JackOutputOptions {
     bool colourOnOff = false; // colours full on or off instead of analogue levels
     // The port each of ours is connected to at open (a physical playback port); empty: none.
     std::array<std::string, JackChannels> connectTo{};
+    // Frames placed in time (sendFrameAt) instead of a stream of points: the
+    // most points one frame may have; 0: the stream.
+    std::size_t timedFramePoints = 0;
 };
 
 // The options as the process callback applies them, computed once.
@@ -78,6 +84,22 @@ public:
     bool room(DriverRoom& r, QString& error) override;
     QString linkDetails() const override;
 
+    // Frames placed in time, for a show that plays to the song's clock on the
+    // same server: the frame's points, over and over from their first one,
+    // from server frame `from` (the sample inside its period where the frame
+    // begins) until the next frame begins or until `until`, after which the
+    // output is blanked. Frames come in the order they begin; false with a
+    // text when the link failed. A frame that finds no room is dropped and
+    // counted (timedRoom() says how many fit).
+    bool sendFrameAt(std::span<const DevicePoint> points, uint32_t from, uint32_t until, QString& error);
+    std::size_t timedRoom() const;
+    // Drops every frame sent so far (the show jumped elsewhere): the output
+    // is blanked until the next frame sent begins.
+    void clearTimedFrames();
+    // The server's frame clock now (jack_frame_time).
+    uint32_t frameTimeNow() const;
+    uint64_t droppedFrames() const { return droppedFrames_.load(std::memory_order_relaxed); }
+
     const std::string& clientName() const { return actualName_; }
     // The points the ring is kept filled to: the latency the driver adds.
     std::size_t target() const;
@@ -85,6 +107,18 @@ public:
 private:
     friend struct JackCallbacks;
     void process(uint32_t frames);
+    void processTimed(uint32_t frames, float* const* out);
+
+    struct TimedSlot {
+        std::vector<DevicePoint> points; // timedFramePoints long, set aside at open
+        std::size_t count = 0;
+        uint32_t from = 0, until = 0;
+    };
+    std::vector<TimedSlot> slots_;
+    alignas(64) std::atomic<std::size_t> slotHead_{0}; // written by sendFrameAt
+    alignas(64) std::atomic<std::size_t> slotTail_{0}; // the frame shown; written by the callback
+    std::atomic<std::size_t> clearUpTo_{0}; // frames before this one are dropped
+    std::atomic<uint64_t> droppedFrames_{0};
 
     JackOutputOptions options_;
     std::shared_ptr<JackCounters> counters_;

@@ -69,6 +69,7 @@ void ListMenuCommands(CommandTable& t)
         QT_TRANSLATE_NOOP("TBaseForm", "Включить монитор ИММИТАЦИИ ЛАЗЕРА"), {"SpeedButtonGLaser", "itemSimulator"});
     add("window.laserOutput", nullptr, QT_TRANSLATE_NOOP("TBaseForm", "Инициализация USB интерфейса "),
         {"SpeedButtonNeoUSB"});
+    add("window.controlMap", QT_TRANSLATE_NOOP("TBaseForm", "Карта управления MIDI и DMX"), nullptr, {"itemControlMap"});
 
     // The edit tool bar and the menus "Редактор кадра", "Кадр" and "Лента"
     add("frame.cut", QT_TRANSLATE_NOOP("TBaseForm", "Вырезать"), QT_TRANSLATE_NOOP("TBaseForm", "Вырезать кадр в буфер"),

@@ -4,6 +4,7 @@
 
 #include "core/settings_slots.h"
 #include "core/store.h"
+#include "document/undo_merge.h"
 
 #include <QHash>
 #include <QtGlobal>
@@ -28,7 +29,7 @@ ControlBinding SlotControl(const char* control, const char* command, K kind, G g
     ControlBinding b{control, command, kind, group, slot, min, max, form};
     b.link = link;
     b.stepName = step;
-    b.mergeKey = (group == G::Figure ? BoundMerge::Figure : BoundMerge::Settings) + slot;
+    b.mergeKey = (group == G::Figure ? UndoMerge::Figure : UndoMerge::Settings) + slot;
     return b;
 }
 
@@ -69,7 +70,7 @@ std::vector<ControlBinding> MakeTable()
         ControlBinding points{"ScrollBarPoints", "figure.points", K::Bar, G::Figure, -1, 10, 250, 55};
         points.link = L::Figure;
         points.stepName = Figures;
-        points.mergeKey = BoundMerge::Figure + SettingsSlotCount;
+        points.mergeKey = UndoMerge::Figure + SettingsSlotCount;
         t.push_back(points);
     }
     // The animated figure's channels: speed, lower and upper bound of each.

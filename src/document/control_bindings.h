@@ -54,13 +54,6 @@ enum class BoundLink : uint8_t {
     Figure,     // redraws the figure
 };
 
-// Merge keys of the steps a drag continues: the same numbers as the window's
-// UndoMerge keys (a settings slot s merges as Settings + s, a figure control
-// as Figure + s, the density bar as Figure + 256).
-namespace BoundMerge {
-inline constexpr int Settings = 1;
-inline constexpr int Figure = 1000;
-} // namespace BoundMerge
 
 struct ControlBinding {
     const char* control;  // the objectName of the control
@@ -76,7 +69,7 @@ struct ControlBinding {
     int slotBase = 0;
     BoundLink link = BoundLink::None;
     const char* stepName = nullptr; // the undo step's name ("TBaseForm" context); nullptr: no step
-    int mergeKey = 0;
+    int mergeKey = 0; // an UndoMerge key (document/undo_merge.h); 0: every change is a step of its own
     int choice = -1; // a ShowChoice the control shows and sets instead of a slot
 
     bool hasSlot() const { return slot >= 0; }

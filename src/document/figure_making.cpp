@@ -3,6 +3,7 @@
 #include "core/settings_slots.h"
 #include "core/store.h"
 #include "document/control_bindings.h"
+#include "document/undo_merge.h"
 #include "edit/undo_history.h"
 #include "figures/figure_page.h"
 #include "figures/figures.h"
@@ -59,7 +60,7 @@ bool StepDinamicFigure()
     if (!FigureKindChosen())
         return false;
     const int32_t kind = SettingsBlock[Slot::FigureKind];
-    UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Фигуры"), FigureMerge::DinamicFigura);
+    UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Фигуры"), UndoMerge::DinamicFigura);
     FigureStepCovers(step);
     const DinamicBars& bars = FigurePage().channels;
     StepDinamicChannels(bars);

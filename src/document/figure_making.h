@@ -6,14 +6,6 @@
 
 class UndoStep;
 
-// Merge keys of the figure steps that a drag or the animation continues.
-namespace FigureMerge {
-enum : int {
-    Figure = 1000,        // + the slot of a figure control (+ the slot count for the density)
-    DinamicFigura = 2000, // the animated figure, while nothing else comes between
-};
-} // namespace FigureMerge
-
 // What a figure step covers: the settings, and the current frame when a
 // figure kind is on (a figure is drawn into it).
 void FigureStepCovers(UndoStep& step);

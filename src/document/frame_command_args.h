@@ -6,7 +6,10 @@
 // CurrentKadr); without it the command works on CurrentKadr. A range
 // command's arguments are the numbers of the range fields (1-based, as shown):
 // begin, finish[, copy target]; given, they go into the fields as typed ones
-// would before the command runs, otherwise the fields stay as they are.
+// would before the command runs, otherwise the fields stay as they are. A
+// place left empty (an invalid QVariant()) before a later given number keeps
+// its field as it stands: the window sends {QVariant(), 5} for a finish typed
+// as 5.
 #include "document/command_table.h"
 
 #include <cstdint>
@@ -16,6 +19,12 @@
 std::optional<int64_t> WholeArg(const CommandArgs& args, int i);
 // Argument i, or CurrentKadr when it is missing.
 int64_t FrameArg(const CommandArgs& args, int i = 0);
+// Whether the range arguments name field values: at most three, each a whole
+// number, or an empty place (an invalid QVariant()) before a given one. Text,
+// a fraction, an infinity, a truth value, an empty text, an empty last place
+// or a fourth argument name none: the range command refuses before it
+// changes anything.
+bool RangeArgsAreWhole(const CommandArgs& args);
 // The range fields take the arguments begin, finish[, copy target] when given.
 void TakeRangeArgs(const CommandArgs& args);
 

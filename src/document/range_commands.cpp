@@ -19,9 +19,17 @@
 namespace {
 // ----- ranges -----
 
+// Argument i as a whole number; a truth value, which converts to 0 or 1, is none.
+std::optional<int64_t> WholeRangeArg(const CommandArgs& args, int i)
+{
+    if (i < args.size() && args.at(i).typeId() == QMetaType::Bool)
+        return std::nullopt;
+    return WholeArg(args, i);
+}
+
 bool SetRange(const CommandArgs& args)
 {
-    if (args.isEmpty())
+    if (args.isEmpty() || !RangeArgsAreWhole(args))
         return false;
     TakeRangeArgs(args);
     return true;
@@ -29,6 +37,8 @@ bool SetRange(const CommandArgs& args)
 
 bool Reverse(const CommandArgs& args)
 {
+    if (!RangeArgsAreWhole(args))
+        return false;
     UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Перевернуть пленку "));
     TakeRangeArgs(args); // a field's own step goes into this one
     NormalizeRange();
@@ -42,6 +52,8 @@ bool Reverse(const CommandArgs& args)
 
 bool CopyRange(const CommandArgs& args)
 {
+    if (!RangeArgsAreWhole(args))
+        return false;
     const StoreEnds ends = StoreEnds::now();
     UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Копировать группу кадров"));
     TakeRangeArgs(args); // a field's own step goes into this one
@@ -60,6 +72,8 @@ bool CopyRange(const CommandArgs& args)
 
 bool Repaint(const CommandArgs& args)
 {
+    if (!RangeArgsAreWhole(args))
+        return false;
     UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Перекрасить"));
     TakeRangeArgs(args); // a field's own step goes into this one
     // The frames of the range, as the fields stand, that belong to the show; when
@@ -96,6 +110,8 @@ bool HasFrameBetween(int a, int b)
 
 bool MorphLinear(const CommandArgs& args)
 {
+    if (!RangeArgsAreWhole(args))
+        return false;
     UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Морфинг"));
     TakeRangeArgs(args); // a field's own step goes into this one
     NormalizeRange();
@@ -110,6 +126,8 @@ bool MorphLinear(const CommandArgs& args)
 
 bool FlattenAndMorph(const CommandArgs& args, FlattenKind kind)
 {
+    if (!RangeArgsAreWhole(args))
+        return false;
     UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Морфинг"));
     TakeRangeArgs(args); // a field's own step goes into this one
     NormalizeRange();
@@ -134,9 +152,10 @@ int32_t SettingSlot(int slot)
 template <typename Change>
 bool Transform(const CommandArgs& args, const char* name, bool raiseLast, Change change)
 {
-    if (const std::optional<int64_t> k = WholeArg(args, 0)) {
-        if (*k < 0 || *k > MaxKadrIndex)
-            return false;
+    if (!args.isEmpty()) {
+        const std::optional<int64_t> k = WholeRangeArg(args, 0);
+        if (args.size() > 1 || !k || *k < 0 || *k > MaxKadrIndex)
+            return false; // names no frame of the store
         if (*k != CurrentKadr) {
             CurrentKadr = int32_t(*k);
             Document().note(ShowPart::Current);
@@ -166,6 +185,17 @@ void Shift(int dx, int dy)
     ShiftKadr(CurrentKadr, dx * d, dy * d);
 }
 } // namespace
+
+bool RangeArgsAreWhole(const CommandArgs& args)
+{
+    if (args.size() > 3 || (!args.isEmpty() && !args.last().isValid()))
+        return false;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i).isValid() && !WholeRangeArg(args, i))
+            return false;
+    }
+    return true;
+}
 
 void TakeRangeArgs(const CommandArgs& args)
 {

@@ -2,6 +2,7 @@
 
 #include "core/store.h"
 #include "document/show_document.h"
+#include "document/undo_merge.h"
 #include "edit/undo_history.h"
 
 #include <QtGlobal>
@@ -51,7 +52,7 @@ void RunRule(RangeField field)
         if (Read(Begin) >= Read(Finish) - 1)
             SetRangeField(Begin, Read(Finish) - 2);
         // A typed end can be any number: the show still ends inside the tape.
-        UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Установить последний кадр "), FinishFieldMergeKey);
+        UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Установить последний кадр "), UndoMerge::FinishField);
         const int32_t last = ClampKadr(Read(Finish) - 1);
         if (last != LastKadr) {
             LastKadr = last;

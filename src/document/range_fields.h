@@ -20,9 +20,6 @@ struct RangeBounds {
 };
 RangeBounds RangeFieldBounds(RangeField field);
 
-// The merge key of the finish field's step: typing a number digit by digit is one step.
-inline constexpr int FinishFieldMergeKey = 2001;
-
 // A value typed into a field (kept as typed; its rule runs when it changed).
 void TypeRangeField(RangeField field, int value);
 // A value set by a rule or a mark (bounded to the field; its rule runs when it changed).

@@ -52,7 +52,12 @@ QJsonObject TimelineJson(const Timeline& t)
 {
     QJsonObject grid;
     grid[QLatin1String("bpm")] = t.grid.bpm;
-    grid[QLatin1String("firstBeat")] = t.grid.firstBeat;
+    grid[QLatin1String("firstBeat")] = t.grid.firstBeatSeconds;
+    QJsonArray markers;
+    for (double m : t.grid.markers)
+        markers.append(m);
+    if (!markers.isEmpty())
+        grid[QLatin1String("markers")] = markers;
     grid[QLatin1String("beatsPerBar")] = t.grid.beatsPerBar;
     QJsonArray tracks;
     for (const TimelineTrack& track : t.tracks) {
@@ -150,10 +155,20 @@ public:
     {
         const QJsonObject grid = o.value(QLatin1String("grid")).toObject();
         if (!number(o, "songSeconds", &t->songSeconds, 0, Timeline::MaxSeconds, false)
-            || !number(grid, "bpm", &t->grid.bpm, BeatGrid::MinBpm, BeatGrid::MaxBpm)
-            || !number(grid, "firstBeat", &t->grid.firstBeat, -Timeline::MaxSeconds, Timeline::MaxSeconds)
-            || !whole(grid, "beatsPerBar", &t->grid.beatsPerBar, 1, 32))
+            || !number(grid, "bpm", &t->grid.bpm, BeatGrid::kSlowestBpm, BeatGrid::kFastestBpm)
+            || !number(grid, "firstBeat", &t->grid.firstBeatSeconds, -Timeline::MaxSeconds, Timeline::MaxSeconds)
+            || !whole(grid, "beatsPerBar", &t->grid.beatsPerBar, 1, BeatGrid::kLongestBar))
             return false;
+        const QJsonArray markers = grid.value(QLatin1String("markers")).toArray();
+        if (markers.size() > Timeline::MaxKeysPerLane)
+            return fail(QCoreApplication::translate("ShowProject", "слишком много отметок долей"));
+        for (const QJsonValue& m : markers) {
+            if (!m.isDouble() || !TimelineTimeValid(m.toDouble()))
+                return fail(QCoreApplication::translate("ShowProject", "неверная отметка доли"));
+            t->grid.markers.push_back(m.toDouble());
+        }
+        if (!t->grid.valid())
+            return fail(QCoreApplication::translate("ShowProject", "неверная сетка долей"));
         const QJsonArray tracks = o.value(QLatin1String("tracks")).toArray();
         if (tracks.size() > Timeline::MaxTracks)
             return fail(QCoreApplication::translate("ShowProject", "слишком много дорожек"));

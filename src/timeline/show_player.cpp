@@ -5,7 +5,7 @@
 #include "document/command_table.h"
 #include "document/show_document.h"
 #include "output/effects_engine.h"
-#include "timeline/system_show_clock.h"
+#include "audio/system_show_clock.h"
 #include "timeline/timeline_effects.h"
 #include "timeline/timeline_model.h"
 

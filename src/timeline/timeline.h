@@ -4,7 +4,7 @@
 // of the show's frames, or the animation of a figure set-up (.fls); an effect
 // lane keys one bound control (its value command, "effects.rotate.speed") over
 // time. Times are seconds from the start of the song.
-#include "timeline/beat_grid.h"
+#include "audio/beat_grid.h"
 
 #include <QString>
 

@@ -227,7 +227,7 @@ bool SetGrid(const CommandArgs& args)
         const auto first = a.number("firstBeat");
         if (!first || std::fabs(*first) > Timeline::MaxSeconds)
             return false;
-        grid.firstBeat = *first;
+        grid.firstBeatSeconds = *first;
     }
     if (a.has("beatsPerBar")) {
         const auto beats = a.whole("beatsPerBar");
@@ -256,7 +256,7 @@ bool AddClip(const CommandArgs& args)
 {
     const Args a(args);
     const auto start = a.time("start");
-    const auto length = a.has("length") ? a.time("length") : std::optional<double>(Model().timeline().grid.secondsPerBeat() * 4);
+    const auto length = a.has("length") ? a.time("length") : std::optional<double>(Model().timeline().grid.beatSeconds() * 4);
     if (!a.valid() || !start || !length || !LengthValid(*length) || !a.whole("track"))
         return false;
     auto clip = ClipFromArgs(a, TimelineClip{});

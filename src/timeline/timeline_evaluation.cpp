@@ -22,7 +22,7 @@ int ClipAt(const TimelineTrack& track, double t)
 
 double ClipStepsPerSecond(const TimelineClip& clip, const BeatGrid& grid)
 {
-    return clip.rate == TimelineClip::Rate::PerBeat ? clip.speed / grid.secondsPerBeat() : clip.speed;
+    return clip.rate == TimelineClip::Rate::PerBeat ? clip.speed / grid.beatSeconds() : clip.speed;
 }
 
 long long ClipStep(const TimelineClip& clip, const BeatGrid& grid, double elapsed)

@@ -5,10 +5,13 @@
 #include "core/language.h"
 #include "core/safe_file.h"
 #include "devices/laser_outputs.h"
-#include "document/command_table.h"
-#include "timeline/timeline_commands.h"
 
+#include "document/command_table.h"
+#include "live/cue_commands.h"
+#include "timeline/timeline_commands.h"
 #include "ui/windows/about_form.h"
+#include "ui/windows/cue_grid_form.h"
+#include "ui/windows/control_map_commands.h"
 #include "ui/main_window/base_form.h"
 #include "ui/windows/form_tools.h"
 #include "ui/windows/guide_form.h"
@@ -32,6 +35,7 @@ void CreateAppWindows()
 {
     QCoreApplication::setApplicationName(QStringLiteral("ORV cartoon tolmaris"));
     ProgramOutputs = std::make_unique<LaserOutputs>(EtherDreamListenPort); // disarmed
+    RegisterCueCommands(Commands());
     RegisterTimelineCommands(Commands()); // before the window binds its controls to the commands
     RegisterTimelineWindow(Commands());
     BaseForm = new TBaseForm;
@@ -39,7 +43,9 @@ void CreateAppWindows()
     WindowGLForm = new TWindowGLForm(BaseForm);
     FormTools = new TFormTools(BaseForm);
     LaserOutputForm = new TLaserOutputForm(*ProgramOutputs, BaseForm);
+    new TCueGridForm(*ProgramOutputs, BaseForm);
     InstallLaserStopKey(*ProgramOutputs);
+    RegisterOutsideStop(*ProgramOutputs); // "output.stop" for MIDI, DMX and OSC
     if (CurrentLanguage() != QLatin1String("ru"))
         FitCaptionsToTexts(BaseForm); // longer English captions get their room; Russian keeps its layout
     // The show as the windows leave it at start has no changes to lose, and

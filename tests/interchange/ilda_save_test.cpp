@@ -8,6 +8,7 @@
 #include "interchange/ilda_reader.h"
 #include "interchange/ilda_store.h"
 #include "support/app_fixture.h"
+#include "ui/main_window/files_area.h"
 
 #include <QFile>
 
@@ -190,7 +191,7 @@ TEST_F(IldaSaveTest, SaveWritesAShowOpenedFromIldaInTheFormatItWasReadIn)
         EXPECT_EQ(int(back.frames[0].format), c.format);
         EXPECT_EQ(back.frames[0].points[0].x, 99);
         // Save as proposes the filter of that format.
-        EXPECT_EQ(form->SaveDialogTape.selectedFilter,
+        EXPECT_EQ(form->filesArea().dialog(QStringLiteral("SaveDialogTape"))->selectedFilter,
                   c.format == 5 ? Rgb2D : c.format == 4 ? Rgb3D : c.format == 1 ? Palette2D : Palette3D);
     }
 }

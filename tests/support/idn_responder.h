@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -34,6 +35,9 @@ public:
     UdpAddress address() const { return UdpAddress{0x7F000001, port_}; }
     std::string addressText() const { return "127.0.0.1:" + std::to_string(port_); }
     void sendBadRepliesFirst() { bad_ = true; }
+    // Sees each stream packet as it arrives, on the responder's thread (set
+    // before the stream starts).
+    std::function<void(const std::vector<uint8_t>&)> onStreamPacket;
 
     // Real-time packets received so far (commands 0x40 .. 0x45).
     std::vector<std::vector<uint8_t>> stream() const
@@ -130,6 +134,8 @@ private:
                 socket_.sendTo(from, r);
             } else if (command >= idn::ChannelMessage && command <= 0x45) {
                 std::lock_guard lock(mutex_);
+                if (onStreamPacket)
+                    onStreamPacket(in);
                 stream_.push_back(in);
                 if (in.size() >= 8 && (in[7] == idn::ChunkFrame || in[7] == idn::ChunkFrameFirstFragment)) {
                     arrivals_.push_back(std::chrono::steady_clock::now());

@@ -1,6 +1,7 @@
 #include "probe/guide_pictures.h"
 
 #include "probe/probe_controls.h"
+#include "ui/main_window/files_area.h"
 #include "ui/toolkit/dialogs.h"
 #include "ui/views/film_strip.h"
 #include "ui/windows/form_tools.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -53,17 +55,17 @@ void Settle()
 void MainWindowPictures()
 {
     MakeSampleFigures();
-    BaseForm->PageControlMade->setCurrentWidget(BaseForm->TabSheetFigures);
+    BaseForm->findChild<QTabWidget*>(QStringLiteral("PageControlMade"))->setCurrentWidget(BaseForm->findChild<QWidget*>(QStringLiteral("TabSheetFigures")));
     BaseForm->SpeedButtonGLaserClick();
     Settle();
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     Save(screen.scaledToWidth(760, Qt::SmoothTransformation), "overview.png");
 
-    const int barsBottom = InForm(BaseForm->ToolBarEdit).bottom();
-    const int barsRight = InForm(BaseForm->SpeedButtonEdit.back()).right() + 6;
+    const int barsBottom = InForm(BaseForm->findChild<QToolBar*>(QStringLiteral("ToolBarEdit"))).bottom();
+    const int barsRight = InForm(BaseForm->findChild<TSpeedButton*>(QStringLiteral("SpeedButtonEdit8"))).right() + 6;
     Save(GrabForm(QRect(0, 0, barsRight + 1, barsBottom + 1)), "toolbars.png");
     Save(GrabForm(InForm(BaseForm->findChild<QFrame*>(QStringLiteral("ShapeCinema"))) | InForm(BaseForm->findChild<QScrollBar*>(QStringLiteral("ScrollBarTape")))), "strip.png");
-    Save(Grab(BaseForm->PageControlMade), "figures.png");
+    Save(Grab(BaseForm->findChild<QTabWidget*>(QStringLiteral("PageControlMade"))), "figures.png");
 }
 
 void PopupPicture()
@@ -88,10 +90,10 @@ void MorphPictures()
     BaseForm->findChild<TSpinEdit*>(QStringLiteral("SpinEditCrossBegin"))->setValue(1);
     Click("SpeedButtonMorfingToPoint");
     SetBar("ScrollBarTape", 4);
-    BaseForm->PageControlMade->setCurrentWidget(BaseForm->TabSheetCinema);
+    BaseForm->findChild<QTabWidget*>(QStringLiteral("PageControlMade"))->setCurrentWidget(BaseForm->findChild<QWidget*>(QStringLiteral("TabSheetCinema")));
     Settle();
     Save(GrabForm(InForm(BaseForm->findChild<QFrame*>(QStringLiteral("ShapeCinema"))) | InForm(BaseForm->findChild<QScrollBar*>(QStringLiteral("ScrollBarTape")))), "morph.png");
-    Save(Grab(BaseForm->PageControlMade), "tape_page.png");
+    Save(Grab(BaseForm->findChild<QTabWidget*>(QStringLiteral("PageControlMade"))), "tape_page.png");
 }
 
 void EffectPictures()
@@ -99,18 +101,18 @@ void EffectPictures()
     SetBar("ScrollBarTape", 1); // the star
     if (auto* r = Find<TRadioGroup>("RadioGroupRotate"))
         r->setItemIndex(1);
-    BaseForm->PageControlEffekt->setCurrentWidget(BaseForm->TabSheetRotate);
+    BaseForm->findChild<QTabWidget*>(QStringLiteral("PageControlEffekt"))->setCurrentWidget(BaseForm->findChild<QWidget*>(QStringLiteral("TabSheetRotate")));
     Settle();
-    Save(Grab(BaseForm->PageControlEffekt), "effects.png");
-    Save(GrabForm((InForm(BaseForm->GroupBoxLaser) | InForm(BaseForm->GroupBoxBeam)).adjusted(-4, -4, 4, 4)),
+    Save(Grab(BaseForm->findChild<QTabWidget*>(QStringLiteral("PageControlEffekt"))), "effects.png");
+    Save(GrabForm((InForm(BaseForm->findChild<QGroupBox*>(QStringLiteral("GroupBoxLaser"))) | InForm(BaseForm->findChild<QGroupBox*>(QStringLiteral("GroupBoxBeam")))).adjusted(-4, -4, 4, 4)),
          "beam.png");
-    BaseForm->PageControlEffekt->setCurrentWidget(BaseForm->TabSheetMove);
+    BaseForm->findChild<QTabWidget*>(QStringLiteral("PageControlEffekt"))->setCurrentWidget(BaseForm->findChild<QWidget*>(QStringLiteral("TabSheetMove")));
     Settle();
-    Save(Grab(BaseForm->PageControlEffekt), "effects_move.png");
-    BaseForm->PageControlEffekt->setCurrentWidget(BaseForm->TabSheetSize);
+    Save(Grab(BaseForm->findChild<QTabWidget*>(QStringLiteral("PageControlEffekt"))), "effects_move.png");
+    BaseForm->findChild<QTabWidget*>(QStringLiteral("PageControlEffekt"))->setCurrentWidget(BaseForm->findChild<QWidget*>(QStringLiteral("TabSheetSize")));
     Settle();
-    Save(Grab(BaseForm->PageControlEffekt), "effects_size.png");
-    BaseForm->PageControlEffekt->setCurrentWidget(BaseForm->TabSheetRotate);
+    Save(Grab(BaseForm->findChild<QTabWidget*>(QStringLiteral("PageControlEffekt"))), "effects_size.png");
+    BaseForm->findChild<QTabWidget*>(QStringLiteral("PageControlEffekt"))->setCurrentWidget(BaseForm->findChild<QWidget*>(QStringLiteral("TabSheetRotate")));
 
     QImage picture = WindowGLForm ? WindowGLForm->grabPicture() : QImage();
     if (picture.isNull() && WindowGLForm)
@@ -131,8 +133,8 @@ void OptionsPicture()
 // The save dialog as the program shows it, with Qt's own texts in Russian.
 void SaveDialogPicture()
 {
-    QFileDialog dialog(BaseForm, QString(), DialogStartPath(BaseForm->SaveDialogTape.fileName),
-                       QtFilter(BaseForm->SaveDialogTape.filter));
+    QFileDialog dialog(BaseForm, QString(), DialogStartPath(BaseForm->filesArea().dialog(QStringLiteral("SaveDialogTape"))->fileName),
+                       QtFilter(BaseForm->filesArea().dialog(QStringLiteral("SaveDialogTape"))->filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.selectFile(QStringLiteral("anima001.alz"));

@@ -1,8 +1,11 @@
 #include "ui/main_window/base_form.h"
+#include "ui/main_window/keyboard_area.h"
 #include "ui/main_window/strip_area.h"
 #include "ui/main_window/effects_area.h"
 #include "ui/main_window/tape_area.h"
 #include "ui/main_window/figure_area.h"
+#include "ui/main_window/files_area.h"
+#include "ui/main_window/status_area.h"
 
 #include "state/lasting_state.h"
 #include "core/drawing_colour.h"
@@ -29,6 +32,7 @@
 TBaseForm::TBaseForm(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("BaseForm"));
+    files_ = std::make_unique<TFilesArea>();
     buildShell();
     buildStrip();
     buildRanges();
@@ -131,16 +135,7 @@ void TBaseForm::buildShell()
     TabSheetKeyboard = addPage(PageControlMade, "TabSheetKeyboard", "Keyboard");
     PageControlMade->setCurrentWidget(TabSheetFigures);
 
-    // The Keyboard page: 45 letter and digit buttons without operations.
-    const QString keys = QStringLiteral("1234567890QWERTYUIOPASDFGHJKLZXCVBNM-=[];',./");
-    for (int i = 0; i < 45; ++i) {
-        const bool effect = i >= 30;
-        auto* key = new TSpeedButton(QStringLiteral("SpeedButtonKey%1").arg(i + 1), keys.mid(i, 1),
-                                     effect ? tr("Правая кнопка мыши - загрузка Эффекта в кнопку")
-                                            : tr("Правая кнопка мыши - загрузка файла в кнопку"),
-                                     TabSheetKeyboard);
-        key->setGeometry(8 + (i % 10) * 48, 8 + (i / 10) * 48, 44, 44);
-    }
+    new TKeyboardArea(TabSheetKeyboard); // the page's buttons are the cue grid's first page
 
     PageControlEffekt = new QTabWidget(ClientArea);
     PageControlEffekt->setObjectName(QStringLiteral("PageControlEffekt"));
@@ -156,14 +151,7 @@ void TBaseForm::buildShell()
     GroupBoxBeam->setObjectName(QStringLiteral("GroupBoxBeam"));
     GroupBoxBeam->setGeometry(904, 136, 220, 375);
 
-    StatusBar1 = new TStatusPanels(this);
-    setStatusBar(StatusBar1);
-
-    TimerStatusBarInfo = new QTimer(this);
-    TimerStatusBarInfo->setObjectName(QStringLiteral("TimerStatusBarInfo"));
-    TimerStatusBarInfo->setInterval(2000);
-    connect(TimerStatusBarInfo, &QTimer::timeout, this, &TBaseForm::TimerStatusBarInfoTimer);
-    TimerStatusBarInfo->start();
+    status_ = std::make_unique<TStatusArea>(this, [this] { TimerStatusBarInfoTimer(); });
 
     TimerEffects = new QTimer(this);
     TimerEffects->setObjectName(QStringLiteral("TimerEffects"));
@@ -186,20 +174,14 @@ QAction* TBaseForm::action(const QString& objectName) const
 
 void TBaseForm::info(const QString& message)
 {
-    if (StatusBar1->panel(6) != message) { // the animated figure repeats its text 33 times a second
-        StatusBar1->setPanel(6, message);
-        StatusBar1->panelLabel(6)->repaint(); // shown at once, also before a long load
-    }
-    if (!TimerStatusBarInfo->isActive()) // a second message does not extend the time
-        TimerStatusBarInfo->start();
+    status_->showMessage(message);
     FullCinema();
 }
 
 void TBaseForm::TimerStatusBarInfoTimer()
 {
     ShowTitle(true);
-    StatusBar1->setPanel(6, QString());
-    TimerStatusBarInfo->stop();
+    status_->clearMessage();
 }
 
 void TBaseForm::FormCreate()
@@ -208,13 +190,6 @@ void TBaseForm::FormCreate()
     ShowDrawingColour();
     ClearStoreAtStartUp();
     LoadIniBlock();
-    OpenDialogPic = {QStringLiteral("OpenDialogPic"), tr("Лазерные фигуры|*.ilz"), QStringLiteral("ilz"),
-                     QStringLiteral(".\\*.ilz")};
-    SaveDialogPic = {QStringLiteral("SaveDialogPic"), tr("Лазерные фигуры|*.ilz"), QStringLiteral("ilz"),
-                     QStringLiteral(".\\image001.ilz")};
-    OpenDialogTape = {QStringLiteral("OpenDialogTape"), TapeOpenFilter(), QStringLiteral("alz"), QStringLiteral(".\\*.alz")};
-    SaveDialogTape = {QStringLiteral("SaveDialogTape"), TapeSaveFilter(), QStringLiteral("alz"),
-                      QStringLiteral(".\\anima001.alz")};
     ShowTitle(true);
     SettingsBlock[Slot::BeamPosX] = 127;
     SettingsBlock[Slot::BeamPosY] = 127;

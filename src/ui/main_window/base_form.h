@@ -30,6 +30,8 @@ class TStripArea;
 class TBoundControls;
 class TEffectsArea;
 class TFigureArea;
+class TFilesArea;
+class TStatusArea;
 class TTapeArea;
 class HeldRecoveryCopy;
 struct Command;
@@ -60,44 +62,6 @@ public:
     void showFileError(const QString& text); // modal error box for a failed file operation
     QAction* action(const QString& objectName) const;
 
-    TStatusPanels* StatusBar1 = nullptr;
-    QTimer* TimerStatusBarInfo = nullptr;
-    QTimer* TimerEffects = nullptr;
-    QTimer* TimerTape = nullptr;
-    QTimer* TimerDinamicFigura = nullptr;
-    QTimer* TimerPolling = nullptr;
-    QToolBar* ToolBarFile = nullptr;
-    QToolBar* ToolBarEdit = nullptr;
-    // The controls sit at fixed places on ClientArea; a window smaller than
-    // they need scrolls it instead of cutting them off.
-    QScrollArea* ScrollBoxClient = nullptr;
-    QWidget* ClientArea = nullptr;
-    QTabWidget* PageControlMade = nullptr;
-    QTabWidget* PageControlEffekt = nullptr;
-    QWidget* TabSheetCinema = nullptr;   // "Лента"
-    QWidget* TabSheetFigures = nullptr;  // "Фигуры"
-    QWidget* TabSheetText = nullptr;     // "Teкст"
-    QWidget* TabSheetDebug = nullptr;    // "Debug"
-    QWidget* TabSheetKeyboard = nullptr; // "Keyboard"
-    QWidget* TabSheetRotate = nullptr;   // "Вращение"
-    QWidget* TabSheetMove = nullptr;     // "Движение"
-    QWidget* TabSheetSize = nullptr;     // "Размеры"
-    QGroupBox* GroupBoxLaser = nullptr;  // " Просмотр "
-    QGroupBox* GroupBoxBeam = nullptr;   // "Установки луча "
-
-    // Tool bar ToolBarFile
-    TSpeedButton *SpeedButtonNewTape, *SpeedButtonLoadTape, *SpeedButtonSaveAsTape, *SpeedButtonSaveTape,
-        *SpeedButtonOpenInsertKadr, *SpeedButtonSaveKadr, *SpeedButtonUndo, *SpeedButtonRefresh,
-        *SpeedButtonTools, *SpeedButtonColor, *SpeedButtonAbout, *SpeedButtonGLaser, *SpeedButtonNeoUSB;
-    // Tool bar ToolBarEdit
-    TSpeedButton *SpeedButtonCutKadr, *SpeedButtonCopyKadrToBuff, *SpeedButtonPasteKadr,
-        *SpeedButtonPasteKadrInsert, *SpeedButtonClearKadr, *SpeedButtonDelkadr, *SpeedButtonDelUpMax,
-        *SpeedButtonMirrorGor, *SpeedButtonMirrorVert, *SpeedButtonRotateTape, *SpeedButtonMadeTapeRotate,
-        *SpeedButtonDoubleKadr, *SpeedButtonSdvigLeft, *SpeedButtonSdvigRgt, *SpeedButtonSdvigUp,
-        *SpeedButtonSdvigDown, *SpeedButtonKadrMenee, *SpeedButtonKadrBolse, *SpeedButtonSwapBegEnd,
-        *SpeedButtonCopyGroup, *SpeedButtonAvtoMorphing;
-    std::array<TSpeedButton*, 8> SpeedButtonEdit{};
-
     // ===== Following the show document (base_form_document.cpp) =====
     // What a command changed, redrawn: the one road from the document to the views.
     void ShowDocumentChange(const ShowChanges& what);
@@ -113,12 +77,10 @@ public:
     void ReturnAllScroll();
     void SpeedButtonLoadInitFileClick();
     void SpeedButtonSaveIniFileClick();
-    TSpeedButton* SpeedButtonLoadInitFile = nullptr;
-    TSpeedButton* SpeedButtonSaveIniFile = nullptr;
 
     // ===== Show and figure files (base_form_files.cpp; the commands: document/file_commands.cpp) =====
-    // The dialogs the window's command host opens (base_form_host.cpp).
-    FileDialog OpenDialogTape, SaveDialogTape, OpenDialogPic, SaveDialogPic;
+    // The file dialogs, by name: the window's command host opens them (base_form_host.cpp).
+    const TFilesArea& filesArea() const { return *files_; }
     void SpeedButtonNewTapeClick();
     void SpeedButtonLoadTapeClick();
     void SpeedButtonSaveAsTapeClick();
@@ -132,7 +94,6 @@ public:
     // The last eight shows opened or saved, newest first (the program's settings).
     QStringList RecentFiles() const;
     void NoteRecentFile(const QString& path);
-    QMenu* MenuRecentFiles = nullptr; // "Последние файлы"
 
     // ===== Unsaved changes, Save and the recovery copy (base_form_unsaved.cpp) =====
     // The document's: the show has changes to lose when it differs from the one
@@ -175,7 +136,6 @@ public:
     // Runs a command that, done, moves the tape bar to the current frame; the bar's
     // position clamps and its handler then takes that frame, in the same redraw.
     void RunMovingTapeBar(const char* id);
-    bool keepTapeBar_ = false; // "К первому кадру " and "К последнему кадру " leave the bar where it is
     void ItemTostartClick();
     void itemFinishKadrClick();
     void PopupMenuTapePopup();
@@ -197,7 +157,6 @@ public:
     // After an undo or redo that held the settings: every control shows them,
     // and the restored bytes stay as they were.
     void ShowRestoredSettings();
-    uint64_t seenAppliedSteps_ = 0;
 
     // ===== Frame clipboard and frame commands (base_form_frames.cpp) =====
     // Each runs its frame.* command (frame.copy / frame.paste on frame k).
@@ -271,7 +230,6 @@ public:
     // Runs a figure command; what it made or was told shows in the status line or an error box.
     bool runFigureCommand(const char* id, const QVariantList& args = {});
     void ShowFigurePage(); // the kind buttons and the channel buttons follow the document
-    FileDialog OpenDialogStatFigura, SaveDialogStatFigura;
 
     // ===== Playback (base_form_playback.cpp) =====
     void TimerTapeTimer();
@@ -296,7 +254,6 @@ public:
     // The window's own bound controls (the playback controls): each
     // change runs its value command, each value shows on its control.
     void bindControls();
-    TBoundControls* Bindings = nullptr;
     // Tab "Вращение"
     void RadioGroupRotateClick();
     void ScrollBarSpeedRotateChange();
@@ -372,10 +329,54 @@ private:
     void OpenRecoveryCopy(HeldRecoveryCopy& copy);
     void buildHost(); // base_form_host.cpp: the dialogs that answer the commands' questions
     std::unique_ptr<CommandHost> host_;
+    std::unique_ptr<TFilesArea> files_;     // files_area.*: the file dialogs
+    std::unique_ptr<TStatusArea> status_;   // status_area.*: StatusBar1 and TimerStatusBarInfo
     std::unique_ptr<TEffectsArea> effects_; // base_form_effects.cpp
     std::unique_ptr<TFigureArea> figures_;  // base_form_figures.cpp
     std::unique_ptr<TStripArea> strip_;     // base_form_strip.cpp
     std::unique_ptr<TTapeArea> tape_; // base_form_ranges.cpp, tape_area.*: the range fields, splines, PLAY, speed
+
+    // ----- the shell's parts: the window's own; tests and tools reach them by objectName -----
+    // The timers, the two tool bars, the scrolled client area with its two page
+    // controls and their pages, and the preview and beam groups. The pages stay
+    // here while their contents move into areas (the tape, figure and effects
+    // areas build into them; the text and keyboard pages' areas are coming).
+    QTimer* TimerEffects = nullptr;
+    QTimer* TimerTape = nullptr;
+    QTimer* TimerDinamicFigura = nullptr;
+    QTimer* TimerPolling = nullptr;
+    QToolBar* ToolBarFile = nullptr;
+    QToolBar* ToolBarEdit = nullptr;
+    // The controls sit at fixed places on ClientArea; a window smaller than
+    // they need scrolls it instead of cutting them off.
+    QScrollArea* ScrollBoxClient = nullptr;
+    QWidget* ClientArea = nullptr;
+    QTabWidget* PageControlMade = nullptr;
+    QTabWidget* PageControlEffekt = nullptr;
+    QWidget* TabSheetCinema = nullptr;   // "Лента"
+    QWidget* TabSheetFigures = nullptr;  // "Фигуры"
+    QWidget* TabSheetText = nullptr;     // "Teкст"
+    QWidget* TabSheetDebug = nullptr;    // "Debug"
+    QWidget* TabSheetKeyboard = nullptr; // "Keyboard"
+    QWidget* TabSheetRotate = nullptr;   // "Вращение"
+    QWidget* TabSheetMove = nullptr;     // "Движение"
+    QWidget* TabSheetSize = nullptr;     // "Размеры"
+    QGroupBox* GroupBoxLaser = nullptr;  // " Просмотр "
+    QGroupBox* GroupBoxBeam = nullptr;   // "Установки луча "
+
+    // The tool bars' buttons are built from the command table (base_form_commands.cpp);
+    // these three change their hints, the last eight have no command yet.
+    TSpeedButton* SpeedButtonUndo = nullptr;
+    TSpeedButton* SpeedButtonPasteKadr = nullptr;
+    TSpeedButton* SpeedButtonPasteKadrInsert = nullptr;
+    std::array<TSpeedButton*, 8> SpeedButtonEdit{};
+    // The settings file's buttons (in the beam group)
+    TSpeedButton* SpeedButtonLoadInitFile = nullptr;
+    TSpeedButton* SpeedButtonSaveIniFile = nullptr;
+    QMenu* MenuRecentFiles = nullptr; // "Последние файлы"
+    bool keepTapeBar_ = false; // "К первому кадру " and "К последнему кадру " leave the bar where it is
+    uint64_t seenAppliedSteps_ = 0;  // base_form_undo.cpp: the history's applied steps last shown
+    TBoundControls* Bindings = nullptr; // the window's own bound controls (bindControls)
     bool closingBySignal_ = false;
     QTimer* modifiedCheck_ = nullptr; // the title's mark, once an input or a change has been handled
     int modifiedMarkChecks_ = 0;

@@ -5,6 +5,7 @@
 // may not run now.
 #include "document/command_table.h"
 #include "ui/main_window/base_form.h"
+#include "ui/windows/control_map_form.h"
 #include "ui/main_window/strip_area.h"
 #include "ui/toolkit/tool_glyphs.h"
 
@@ -13,6 +14,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+
+#include <utility>
 
 namespace {
 // One place in a bar or a menu: a command's id, or a separator (nullptr).
@@ -58,11 +61,12 @@ const MenuPlaces MainMenus[] = {
      {"range.mirrorVertical", "range.mirrorHorizontal", "range.rotate90", "frame.duplicate", "range.smaller",
       "range.bigger", "frame.moveFirstPoint", "frame.repaint"}},
     {"MenuControl", QT_TRANSLATE_NOOP("TBaseForm", "Управление"),
-     {"playback.start", "playback.stop", "view.refresh", "window.simulator", "window.timeline", "output.beam"}},
+     {"playback.start", "playback.stop", "view.refresh", "window.simulator", "window.cueGrid", "window.timeline",
+      "output.beam"}},
     {"N16", QT_TRANSLATE_NOOP("TBaseForm", "Лента"),
      {"range.morph", "range.toVertical", "range.toHorizontal", "range.toPoint", "tape.reverse", "tape.copyGroup",
       "range.normalizeMin", "range.normalizeMax"}},
-    {"MenuOptions", QT_TRANSLATE_NOOP("TBaseForm", "Опции"), {"window.options"}},
+    {"MenuOptions", QT_TRANSLATE_NOOP("TBaseForm", "Опции"), {"window.options", "window.controlMap"}},
     {"MenuHelp", QT_TRANSLATE_NOOP("TBaseForm", "Справка"), {"window.about", "window.guide"}},
 };
 
@@ -119,7 +123,7 @@ void SetEnabled(QObject* control, bool on)
 
 // The commands whose bodies are this window's: its other windows and quitting.
 const char* const WindowCommands[] = {"window.options", "window.guide",       "window.about",
-                                      "window.simulator", "window.laserOutput", "app.quit"};
+                                      "window.simulator", "window.laserOutput", "window.controlMap", "app.quit"};
 } // namespace
 
 TSpeedButton* TBaseForm::addToolButton(QToolBar* bar, const QString& name, const QString& hint)
@@ -151,48 +155,14 @@ void TBaseForm::buildToolBars()
     for (int i = 0; i < 8; ++i)
         SpeedButtonEdit[size_t(i)] = addToolButton(ToolBarEdit, QStringLiteral("SpeedButtonEdit%1").arg(i + 1), QString());
 
-    // The window's names for the buttons its other parts use.
-    const std::pair<const char*, TSpeedButton* TBaseForm::*> members[] = {
-        {"SpeedButtonNewTape", &TBaseForm::SpeedButtonNewTape},
-        {"SpeedButtonLoadTape", &TBaseForm::SpeedButtonLoadTape},
-        {"SpeedButtonSaveAsTape", &TBaseForm::SpeedButtonSaveAsTape},
-        {"SpeedButtonSaveTape", &TBaseForm::SpeedButtonSaveTape},
-        {"SpeedButtonOpenInsertKadr", &TBaseForm::SpeedButtonOpenInsertKadr},
-        {"SpeedButtonSaveKadr", &TBaseForm::SpeedButtonSaveKadr},
-        {"SpeedButtonUndo", &TBaseForm::SpeedButtonUndo},
-        {"SpeedButtonRefresh", &TBaseForm::SpeedButtonRefresh},
-        {"SpeedButtonTools", &TBaseForm::SpeedButtonTools},
-        {"SpeedButtonColor", &TBaseForm::SpeedButtonColor},
-        {"SpeedButtonAbout", &TBaseForm::SpeedButtonAbout},
-        {"SpeedButtonGLaser", &TBaseForm::SpeedButtonGLaser},
-        {"SpeedButtonNeoUSB", &TBaseForm::SpeedButtonNeoUSB},
-        {"SpeedButtonCutKadr", &TBaseForm::SpeedButtonCutKadr},
-        {"SpeedButtonCopyKadrToBuff", &TBaseForm::SpeedButtonCopyKadrToBuff},
-        {"SpeedButtonPasteKadr", &TBaseForm::SpeedButtonPasteKadr},
-        {"SpeedButtonPasteKadrInsert", &TBaseForm::SpeedButtonPasteKadrInsert},
-        {"SpeedButtonClearKadr", &TBaseForm::SpeedButtonClearKadr},
-        {"SpeedButtonDelkadr", &TBaseForm::SpeedButtonDelkadr},
-        {"SpeedButtonDelUpMax", &TBaseForm::SpeedButtonDelUpMax},
-        {"SpeedButtonMirrorGor", &TBaseForm::SpeedButtonMirrorGor},
-        {"SpeedButtonMirrorVert", &TBaseForm::SpeedButtonMirrorVert},
-        {"SpeedButtonRotateTape", &TBaseForm::SpeedButtonRotateTape},
-        {"SpeedButtonMadeTapeRotate", &TBaseForm::SpeedButtonMadeTapeRotate},
-        {"SpeedButtonDoubleKadr", &TBaseForm::SpeedButtonDoubleKadr},
-        {"SpeedButtonSdvigLeft", &TBaseForm::SpeedButtonSdvigLeft},
-        {"SpeedButtonSdvigRgt", &TBaseForm::SpeedButtonSdvigRgt},
-        {"SpeedButtonSdvigUp", &TBaseForm::SpeedButtonSdvigUp},
-        {"SpeedButtonSdvigDown", &TBaseForm::SpeedButtonSdvigDown},
-        {"SpeedButtonKadrMenee", &TBaseForm::SpeedButtonKadrMenee},
-        {"SpeedButtonKadrBolse", &TBaseForm::SpeedButtonKadrBolse},
-        {"SpeedButtonSwapBegEnd", &TBaseForm::SpeedButtonSwapBegEnd},
-        {"SpeedButtonCopyGroup", &TBaseForm::SpeedButtonCopyGroup},
-        {"SpeedButtonAvtoMorphing", &TBaseForm::SpeedButtonAvtoMorphing},
-    };
-    for (const auto& [name, member] : members) {
-        this->*member = findChild<TSpeedButton*>(QString::fromLatin1(name));
-        Q_ASSERT_X(this->*member, "tool bars", name);
+    // The buttons whose hints the window changes: the undo button's and the paste buttons'.
+    for (auto [name, button] : {std::pair{"SpeedButtonUndo", &SpeedButtonUndo},
+                                std::pair{"SpeedButtonPasteKadr", &SpeedButtonPasteKadr},
+                                std::pair{"SpeedButtonPasteKadrInsert", &SpeedButtonPasteKadrInsert}}) {
+        *button = findChild<TSpeedButton*>(QString::fromLatin1(name));
+        Q_ASSERT_X(*button, "tool bars", name);
     }
-    SpeedButtonAvtoMorphing->makeToggle();
+    findChild<TSpeedButton*>(QStringLiteral("SpeedButtonAvtoMorphing"))->makeToggle();
 }
 
 QAction* TBaseForm::addCommandItem(QMenu* menu, const Command& c, bool inStrip)
@@ -259,6 +229,10 @@ void TBaseForm::bindToolBars()
     table.setRun(QStringLiteral("window.about"), body(&TBaseForm::SpeedButtonAboutClick));
     table.setRun(QStringLiteral("window.simulator"), body(&TBaseForm::SpeedButtonGLaserClick));
     table.setRun(QStringLiteral("window.laserOutput"), body(&TBaseForm::SpeedButtonNeoUSBClick));
+    table.setRun(QStringLiteral("window.controlMap"), [this](const CommandArgs&) {
+        ShowControlMapWindow(this);
+        return true;
+    });
     table.setRun(QStringLiteral("app.quit"), [this](const CommandArgs&) { return close(); });
 
     // Commands whose bodies have not moved below the window yet run the

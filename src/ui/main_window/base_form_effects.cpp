@@ -3,9 +3,9 @@
 // bound controls (playback) are made here.
 #include "core/store.h"
 #include "document/control_bindings.h"
+#include "live/cue_output_gate.h"
 #include "ui/main_window/base_form.h"
 #include "ui/main_window/effects_area.h"
-#include "ui/main_window/undo_merge.h"
 #include "ui/toolkit/bound_controls.h"
 #include "ui/toolkit/window_place.h"
 #include "ui/windows/laser_output_form.h"
@@ -27,8 +27,10 @@ void TBaseForm::buildEffects()
 
 void TBaseForm::TimerEffectsTimer()
 {
+    LiveTickBeforeEffects(); // what came from outside since the last tick
     GreateDinamicFigura();
     effects_->step();
+    LiveTickAfterEffects(); // the cue grid's blackout and master on the output frame
     if (LaserOutputForm)
         LaserOutputForm->HandOverFrame(UsbBuffer, UsbAttr); // nothing while disarmed
     LaserPreviev();
@@ -64,9 +66,6 @@ void TBaseForm::SpeedButtonNeoUSBClick()
 }
 
 // ----- The window's bound controls: each change runs its value command -----
-
-static_assert(BoundMerge::Settings == UndoMerge::Settings && BoundMerge::Figure == UndoMerge::Figure,
-              "a bound control's drag merges as its handler's did");
 
 void TBaseForm::bindControls()
 {

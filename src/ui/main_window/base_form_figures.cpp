@@ -12,7 +12,7 @@
 #include "figures/figure_page.h"
 #include "ui/main_window/base_form.h"
 #include "ui/main_window/figure_area.h"
-#include "ui/main_window/undo_merge.h"
+#include "ui/main_window/files_area.h"
 
 #include <QCoreApplication>
 
@@ -20,9 +20,6 @@
 #include <cstring>
 
 namespace {
-static_assert(int(UndoMerge::Figure) == int(FigureMerge::Figure)
-                  && int(UndoMerge::DinamicFigura) == int(FigureMerge::DinamicFigura),
-              "the window's figure bars continue the steps of the figure commands");
 } // namespace
 
 void TBaseForm::buildFigures()
@@ -49,11 +46,6 @@ void TBaseForm::buildFigures()
         if (what.has(ShowPart::Figures) || what.hasSlot(Slot::FigureKind))
             ShowFigurePage();
     });
-
-    const QString effectFilter = tr("Файлы Динамических изменений *.fls|*.fls");
-    OpenDialogStatFigura = {QStringLiteral("OpenDialogStatFigura"), effectFilter, QStringLiteral("fls"), QString()};
-    SaveDialogStatFigura = {QStringLiteral("SaveDialogStatFigura"), effectFilter, QStringLiteral("fls"),
-                            QStringLiteral(".\\effect001.fls")};
 }
 
 void TBaseForm::SpeedButtonFigureColourClick()
@@ -158,18 +150,20 @@ void TBaseForm::SpeedButtonLoadEffectClick()
 
 void TBaseForm::SaveDinamicFigura()
 {
-    QString path = Commands().host().askSavePath(SaveDialogStatFigura.name);
-    if (path.isEmpty() && ExecuteSave(this, SaveDialogStatFigura)) // until the window answers as the host
-        path = SaveDialogStatFigura.fileName;
+    FileDialog& dialog = *files_->dialog(QStringLiteral("SaveDialogStatFigura"));
+    QString path = Commands().host().askSavePath(dialog.name);
+    if (path.isEmpty() && ExecuteSave(this, dialog)) // until the window answers as the host
+        path = dialog.fileName;
     if (!path.isEmpty())
         runFigureCommand("figure.saveSetup", {path});
 }
 
 void TBaseForm::LoadDinamicFigura()
 {
-    QString path = Commands().host().askOpenPath(OpenDialogStatFigura.name);
-    if (path.isEmpty() && ExecuteOpen(this, OpenDialogStatFigura)) // until the window answers as the host
-        path = OpenDialogStatFigura.fileName;
+    FileDialog& dialog = *files_->dialog(QStringLiteral("OpenDialogStatFigura"));
+    QString path = Commands().host().askOpenPath(dialog.name);
+    if (path.isEmpty() && ExecuteOpen(this, dialog)) // until the window answers as the host
+        path = dialog.fileName;
     if (!path.isEmpty())
         runFigureCommand("figure.loadSetup", {path});
 }

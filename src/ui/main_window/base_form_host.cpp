@@ -4,6 +4,7 @@
 #include "document/command_table.h"
 #include "document/show_document.h"
 #include "ui/main_window/base_form.h"
+#include "ui/main_window/files_area.h"
 #include "ui/main_window/strip_area.h"
 
 #include <QDir>
@@ -14,7 +15,10 @@ namespace {
 
 class WindowCommandHost final : public CommandHost {
 public:
-    explicit WindowCommandHost(TBaseForm* form) : form_(form) {}
+    WindowCommandHost(TBaseForm* form, TFilesArea& files, QTimer& effectTicks)
+        : form_(form), files_(files), effectTicks_(effectTicks)
+    {
+    }
     ~WindowCommandHost() override
     {
         if (&Commands().host() == this)
@@ -75,35 +79,31 @@ public:
     void holdTicks(bool held) override
     {
         if (held)
-            form_->TimerEffects->stop();
+            effectTicks_.stop();
         else
-            form_->TimerEffects->start();
+            effectTicks_.start();
     }
     void releasePlay() override { form_->ReleasePlay(); }
     void kadrFileRead(const QString& path) override
     {
-        form_->SaveDialogPic.fileName = path;
+        files_.followKadrFile(path);
         // A hundred frames past the show's end, but no position past the last frame of the store.
         form_->stripArea().bar()->setMaximum(std::min(LastKadr + 100, MaxKadrIndex));
     }
     void stripFollows() override { form_->stripArea().bar()->setPosition(CurrentKadr); }
 
 private:
-    FileDialog* fileDialog(const QString& name)
-    {
-        for (FileDialog* d : {&form_->OpenDialogTape, &form_->SaveDialogTape, &form_->OpenDialogPic, &form_->SaveDialogPic})
-            if (d->name == name)
-                return d;
-        return nullptr;
-    }
+    FileDialog* fileDialog(const QString& name) { return files_.commandDialog(name); }
 
     TBaseForm* form_;
+    TFilesArea& files_;
+    QTimer& effectTicks_; // TimerEffects
 };
 
 } // namespace
 
 void TBaseForm::buildHost()
 {
-    host_ = std::make_unique<WindowCommandHost>(this);
+    host_ = std::make_unique<WindowCommandHost>(this, *files_, *TimerEffects);
     Commands().setHost(host_.get());
 }

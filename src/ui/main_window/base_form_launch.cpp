@@ -59,7 +59,7 @@ DroppedKind TakenDrop(const QMimeData* data, QPoint pos, const QWidget* window, 
 
 void TBaseForm::OpenTapeFile(const QString& path)
 {
-    const PresetOpenAnswer answer(OpenDialogTape.name, path);
+    const PresetOpenAnswer answer(QStringLiteral("OpenDialogTape"), path);
     SpeedButtonLoadTapeClick();
 }
 
@@ -135,14 +135,14 @@ void TBaseForm::dropEvent(QDropEvent* event)
     case DroppedKind::Frame:
         event->acceptProposedAction();
         {
-            const PresetOpenAnswer answer(OpenDialogPic.name, path);
+            const PresetOpenAnswer answer(QStringLiteral("OpenDialogPic"), path);
             SpeedButtonOpenInsertKadrClick();
         }
         break;
     case DroppedKind::Effect:
         event->acceptProposedAction();
         {
-            const PresetOpenAnswer answer(OpenDialogStatFigura.name, path);
+            const PresetOpenAnswer answer(QStringLiteral("OpenDialogStatFigura"), path);
             SpeedButtonLoadEffectClick();
         }
         break;

@@ -6,11 +6,9 @@
 #include "document/range_fields.h"
 #include "document/show_document.h"
 #include "ui/main_window/base_form.h"
+#include "ui/main_window/status_area.h"
 #include "ui/main_window/strip_area.h"
 #include "ui/main_window/tape_area.h"
-#include "ui/main_window/undo_merge.h"
-
-static_assert(FinishFieldMergeKey == UndoMerge::FinishField, "the finish field's steps keep their merge key");
 
 void TBaseForm::buildRanges()
 {
@@ -22,7 +20,7 @@ void TBaseForm::buildRanges()
 void TBaseForm::ShowRangeFields()
 {
     tape_->showRange(Document().range());
-    StatusBar1->setPanel(2, tr("Финиш: %1").arg(LastKadr + 1));
+    status_->showFinish(LastKadr);
 }
 
 void TBaseForm::SpinEditCrossBeginChange()

@@ -3,6 +3,7 @@
 #include "document/command_table.h"
 #include "document/show_document.h"
 #include "ui/main_window/base_form.h"
+#include "ui/main_window/status_area.h"
 #include "ui/main_window/strip_area.h"
 #include "ui/main_window/tape_area.h"
 #include "ui/views/film_strip.h"
@@ -39,9 +40,9 @@ void TBaseForm::FullCinema()
     if (strip_)
         strip_->strip()->update(); // one paint, however many redraws are asked before it
     NomberCinema();
-    StatusBar1->setPanel(1, tr("Kaдр: %1").arg(CurrentKadr + 1));
-    StatusBar1->setPanel(2, tr("Финиш: %1").arg(LastKadr + 1));
-    StatusBar1->setPanel(3, tr("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
+    status_->showCurrent(CurrentKadr);
+    status_->showFinish(LastKadr);
+    status_->showLength(KadrLeng(ClampKadr(CurrentKadr)));
     LaserPreviev();
 }
 
@@ -52,7 +53,7 @@ void TBaseForm::CurrentCellCinema()
     if (tape_ && tape_->playing())
         return; // the strip stands still while a show plays, as in FullCinema
     strip_->strip()->updateDrawing(CinemaCellArea(Cinema::CurrentCell, Cinema::Height));
-    StatusBar1->setPanel(3, tr("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
+    status_->showLength(KadrLeng(ClampKadr(CurrentKadr)));
 }
 
 void TBaseForm::PaintBoxCinemaPaint(QPainter& painter)
@@ -94,14 +95,14 @@ void TBaseForm::PaintBoxCinemaMouseDown(Qt::MouseButton button, int x, int y)
         Commands().run(QStringLiteral("strip.setLast"), {selected});
     Commands().run(QStringLiteral("frame.select"), {selected});
     strip_->bar()->setPosition(CurrentKadr);
-    StatusBar1->setPanel(3, tr("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
+    status_->showLength(KadrLeng(ClampKadr(CurrentKadr)));
 }
 
 void TBaseForm::PaintBoxCinemaMouseMove(int x, int y)
 {
     if (y <= Cinema::TopBandEnd || y >= Cinema::BottomBandStart)
         return;
-    StatusBar1->setPanel(0, tr("PosKaдр: %1").arg(strip_->pointAt(x, CurrentKadr) + 1));
+    status_->showPointed(strip_->pointAt(x, CurrentKadr));
 }
 
 void TBaseForm::PaintBoxCinemaDblClick()
@@ -121,7 +122,7 @@ void TBaseForm::ScrollBarTapeChange()
     const int k = std::min(strip_->bar()->position(), MaxKadrIndex);
     if (k != CurrentKadr)
         Commands().run(QStringLiteral("frame.select"), {k});
-    StatusBar1->setPanel(3, tr("Leng: %1").arg(KadrLeng(ClampKadr(CurrentKadr)) + 1));
+    status_->showLength(KadrLeng(ClampKadr(CurrentKadr)));
     if (!TimerEffects->isActive())
         TimerEffects->start();
 }
@@ -156,8 +157,8 @@ void TBaseForm::PopupMenuTapePopup()
 
 void TBaseForm::ReturnStripControls()
 {
-    StatusBar1->setPanel(1, tr("Kaдр: %1").arg(CurrentKadr + 1));
-    StatusBar1->setPanel(2, tr("Финиш: %1").arg(LastKadr + 1));
+    status_->showCurrent(CurrentKadr);
+    status_->showFinish(LastKadr);
     if (!keepTapeBar_)
         strip_->bar()->setPosition(CurrentKadr);
     FullCinema();

@@ -8,6 +8,7 @@
 #include "document/show_files.h"
 #include "edit/undo_history.h"
 #include "ui/main_window/base_form.h"
+#include "ui/main_window/files_area.h"
 #include "ui/main_window/recovery_copy.h"
 #include "ui/main_window/tape_formats.h"
 #include "ui/windows/laser_output_form.h"
@@ -123,9 +124,7 @@ void TBaseForm::ShowFileState()
 {
     const QString& name = Document().fileName();
     TitleFileName = name.isEmpty() ? NoFileName : name;
-    SaveDialogTape.selectedFilter = SaveFilterOf(Document().ildaFormat());
-    if (!name.isEmpty())
-        SaveDialogTape.fileName = name;
+    files_->followShowFile(name, Document().ildaFormat());
     if (MenuRecentFiles)
         fillRecentFiles();
     ShowTitle(name.isEmpty());

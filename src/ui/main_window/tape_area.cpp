@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
 
@@ -40,9 +41,16 @@ TTapeArea::TTapeArea(QWidget* page) : Page(page)
         QCoreApplication::translate("TBaseForm", "Первый кадр, с которого начнется преобразование"), GroupBox1);
     SpinEditCrossFinish = new TSpinEdit(QStringLiteral("SpinEditCrossFinish"), 3, 1000, 3, finishHint, GroupBox1);
     SpinEditBegKardCopy = new TSpinEdit(QStringLiteral("SpinEditBegKardCopy"), 3, 1090, 4, finishHint, GroupBox1);
-    SpinEditCrossBegin->setGeometry(8, 26, 72, 22);
-    SpinEditCrossFinish->setGeometry(92, 26, 72, 22);
-    SpinEditBegKardCopy->setGeometry(176, 26, 72, 22);
+    // The three fields in a row, 8 pixels in and 26 down from the group's edge, 12 apart.
+    auto* row = new QHBoxLayout(GroupBox1);
+    const QRect inside = GroupBox1->contentsRect();
+    row->setContentsMargins(8 - inside.left(), 26 - inside.top(), 0, 0);
+    row->setSpacing(12);
+    for (TSpinEdit* field : {SpinEditCrossBegin, SpinEditCrossFinish, SpinEditBegKardCopy}) {
+        field->setFixedSize(72, 22);
+        row->addWidget(field, 0, Qt::AlignLeft | Qt::AlignTop);
+    }
+    row->addStretch();
     SpinEditCrossBegin->onChange([this] { fieldChanged(Begin); });
     SpinEditCrossFinish->onChange([this] { fieldChanged(Finish); });
     SpinEditBegKardCopy->onChange([this] { fieldChanged(CopyTarget); });

@@ -125,21 +125,32 @@ void PaintWaveform(QPainter& p, const TimelineLayout& l, const WaveformSummary& 
 
 void PaintGrid(QPainter& p, const TimelineLayout& l, const BeatGrid& grid, int bottom)
 {
-    const double pixelsPerBeat = grid.secondsPerBeat() / l.secondsPerPixel;
+    if (!grid.valid())
+        return;
     // Beats closer than 6 pixels are left out: only bars, or every so many bars.
-    int every = 1;
-    while (pixelsPerBeat * every < 6 && every < (1 << 24))
-        every *= every == 1 ? grid.beatsPerBar : 2;
-    const double first = std::ceil(grid.beatsAt(l.left) / every) * every;
-    const QPen beat(QColor(200, 200, 200)), bar(QColor(120, 120, 120));
-    for (double b = first;; b += every) {
-        const double x = l.xAt(grid.timeOfBeat(b));
-        if (x > l.width)
-            break;
-        const bool isBar = std::fmod(std::fabs(b), grid.beatsPerBar) < 0.5;
-        p.setPen(isBar ? bar : beat);
-        p.drawLine(QPointF(x, TimelineLayout::RulerHeight / 2.0), QPointF(x, bottom));
+    const double pixelsPerBeat = grid.beatSeconds() / l.secondsPerPixel;
+    const bool barsOnly = pixelsPerBeat < 6;
+    const double pixelsPerBar = pixelsPerBeat * grid.beatsPerBar;
+    int everyBars = 1;
+    while (barsOnly && pixelsPerBar * everyBars < 6 && everyBars < (1 << 24))
+        everyBars *= 2;
+    // The whole view's lines would be too many when bars crowd: ask for a stretch a line at a time.
+    const double from = l.left, to = l.timeAt(l.width);
+    if ((to - from) / grid.beatSeconds() > double(BeatGrid::kMostLines))
+        return;
+    std::vector<QLineF> beats, bars;
+    const double top = TimelineLayout::RulerHeight / 2.0;
+    for (const BeatGrid::Line& line : grid.lines(from, to)) {
+        const bool isBar = line.beatInBar == 0;
+        if ((barsOnly && !isBar) || (isBar && barsOnly && line.bar % everyBars != 0))
+            continue;
+        const double x = l.xAt(line.seconds);
+        (isBar ? bars : beats).emplace_back(QPointF(x, top), QPointF(x, bottom));
     }
+    p.setPen(QColor(200, 200, 200));
+    p.drawLines(beats.data(), int(beats.size()));
+    p.setPen(QColor(120, 120, 120));
+    p.drawLines(bars.data(), int(bars.size()));
 }
 
 // Clips of a few pixels, gathered and drawn at once.

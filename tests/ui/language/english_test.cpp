@@ -8,6 +8,7 @@
 #include "ui/toolkit/controls.h"
 #include "ui/windows/form_tools.h"
 #include "ui/windows/guide_form.h"
+#include "support/window_parts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -101,7 +102,7 @@ TEST_F(EnglishTest, MessageBoxesAndFileDialogsAreEnglish)
              dialogs.answerFile(gone);
              form->SaveTapeAs();
              QFile::remove(gone);
-             form->MenuRecentFiles->findChild<QAction*>(QStringLiteral("itemRecentFile1"))->trigger();
+             Part<QMenu>(form, "MenuRecentFiles")->findChild<QAction*>(QStringLiteral("itemRecentFile1"))->trigger();
          }},
         {"the recovery copy at start", [&] {
              const QString copy = TBaseForm::RecoveryCopyPath();

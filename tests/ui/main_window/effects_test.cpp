@@ -10,6 +10,7 @@
 #include "support/app_fixture.h"
 #include "ui/views/laser_preview.h"
 #include "ui/windows/form_tools.h"
+#include "support/window_parts.h"
 
 #include <QFile>
 #include <QRadioButton>
@@ -30,16 +31,16 @@ protected:
 
 TEST_F(EffectsTest, TabsGroupsAndTimer)
 {
-    ASSERT_EQ(form->PageControlEffekt->count(), 3);
-    EXPECT_EQ(form->PageControlEffekt->tabText(0), QStringLiteral("Вращение"));
-    EXPECT_EQ(form->PageControlEffekt->tabText(1), QStringLiteral("Движение"));
-    EXPECT_EQ(form->PageControlEffekt->tabText(2), QStringLiteral("Размеры"));
-    EXPECT_EQ(bar("ScrollBarSpeedRotate")->parentWidget(), form->TabSheetRotate);
-    EXPECT_EQ(bar("ScrollBarMoveLevelX")->parentWidget(), form->TabSheetMove);
-    EXPECT_EQ(bar("ScrollBarEffOption")->parentWidget(), form->TabSheetSize);
-    EXPECT_EQ(bar("ScrollBarBeamSpeed")->parentWidget(), form->GroupBoxBeam);
-    EXPECT_TRUE(form->TimerEffects->isActive());
-    EXPECT_EQ(form->TimerEffects->interval(), 30);
+    ASSERT_EQ(Part<QTabWidget>(form, "PageControlEffekt")->count(), 3);
+    EXPECT_EQ(Part<QTabWidget>(form, "PageControlEffekt")->tabText(0), QStringLiteral("Вращение"));
+    EXPECT_EQ(Part<QTabWidget>(form, "PageControlEffekt")->tabText(1), QStringLiteral("Движение"));
+    EXPECT_EQ(Part<QTabWidget>(form, "PageControlEffekt")->tabText(2), QStringLiteral("Размеры"));
+    EXPECT_EQ(bar("ScrollBarSpeedRotate")->parentWidget(), Part<QWidget>(form, "TabSheetRotate"));
+    EXPECT_EQ(bar("ScrollBarMoveLevelX")->parentWidget(), Part<QWidget>(form, "TabSheetMove"));
+    EXPECT_EQ(bar("ScrollBarEffOption")->parentWidget(), Part<QWidget>(form, "TabSheetSize"));
+    EXPECT_EQ(bar("ScrollBarBeamSpeed")->parentWidget(), Part<QGroupBox>(form, "GroupBoxBeam"));
+    EXPECT_TRUE(Part<QTimer>(form, "TimerEffects")->isActive());
+    EXPECT_EQ(Part<QTimer>(form, "TimerEffects")->interval(), 30);
 
     const QStringList rotate = {QStringLiteral("Выключено"), QStringLiteral("Против часовой стрелки"),
                                 QStringLiteral("По часовой стрелке"), QStringLiteral("Колебания")};
@@ -237,9 +238,9 @@ TEST_F(EffectsTest, TickTakesModesFromSlotsAndSpeedsFromTheBars)
 
 TEST_F(EffectsTest, NeoUsbButtonStartsThePollingTimer)
 {
-    EXPECT_FALSE(form->TimerPolling->isActive());
-    form->SpeedButtonNeoUSB->click();
-    EXPECT_TRUE(form->TimerPolling->isActive());
+    EXPECT_FALSE(Part<QTimer>(form, "TimerPolling")->isActive());
+    Part<TSpeedButton>(form, "SpeedButtonNeoUSB")->click();
+    EXPECT_TRUE(Part<QTimer>(form, "TimerPolling")->isActive());
 }
 
 // Settings restored from a file: clamps, couplings and the labels' texts.
@@ -316,7 +317,7 @@ TEST_F(EffectsIniTest, LoadButtonTakesTheBeamSlotsFromTheFile)
     f.write(bytes);
     f.close();
     bar("ScrollBarBeamSpeed")->setPosition(100);
-    form->SpeedButtonLoadInitFile->click();
+    Part<TSpeedButton>(form, "SpeedButtonLoadInitFile")->click();
     EXPECT_EQ(bar("ScrollBarBeamSpeed")->position(), 25);
     EXPECT_EQ(label("LabelBeamSpeed"), QStringLiteral("Скор.луча 25"));
     EXPECT_EQ(bar("ScrollBarBeamRotate")->position(), 217);
@@ -335,7 +336,7 @@ namespace {
 TEST_F(EffectsTest, EveryParameterBarTakesTheKeyboardAndATypedValue)
 {
     form->show();
-    const QList<TScrollBar*> bars = form->ClientArea->findChildren<TScrollBar*>();
+    const QList<TScrollBar*> bars = Part<QWidget>(form, "ClientArea")->findChildren<TScrollBar*>();
     ASSERT_GE(bars.size(), 38);
     int fields = 0;
     for (TScrollBar* b : bars) {
@@ -494,7 +495,7 @@ TEST_F(EffectsTest, ACommandByIdShowsOnTheBarsAndTheirLabels)
     ASSERT_TRUE(Commands().run(QStringLiteral("playback.speed"), {7}));
     EXPECT_EQ(bar("ScrollBarSpeed")->position(), 7);
     EXPECT_EQ(label("LabelSpeedShow"), QStringLiteral("Скорость смены кадров 70 mc"));
-    EXPECT_EQ(form->TimerTape->interval(), 70);
+    EXPECT_EQ(Part<QTimer>(form, "TimerTape")->interval(), 70);
     ASSERT_TRUE(Commands().run(QStringLiteral("figure.dinamic.x.speed"), {9}));
     EXPECT_EQ(bar("ScrollBarDinamSpeedX")->position(), 9);
     EXPECT_FALSE(Commands().run(QStringLiteral("beam.posY"), {0})) << "below the bar's 1";

@@ -13,6 +13,8 @@
 #include "figures/figures.h"
 #include "support/app_fixture.h"
 #include "ui/views/film_strip.h"
+#include "support/window_parts.h"
+#include "ui/main_window/files_area.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,7 +60,7 @@ protected:
     TScrollBar* bar(const char* name) { return find<TScrollBar>(QString::fromLatin1(name)); }
     TSpeedButton* button(const char* name) { return find<TSpeedButton>(QString::fromLatin1(name)); }
     QString label(const char* name) { return find<QLabel>(QString::fromLatin1(name))->text(); }
-    QString status() const { return form->StatusBar1->panel(6); }
+    QString status() const { return StatusPanel(form, 6); }
     int32_t slot(int i) const { return SettingsBlock[i]; }
     int downKinds()
     {
@@ -106,7 +108,7 @@ TEST_F(FigurePage, BarsAreBuiltWithTheirRangesDefaultsAndPageSteps)
         EXPECT_EQ(b->maximum(), c.max) << c.name;
         EXPECT_EQ(b->position(), c.position) << c.name;
         EXPECT_EQ(b->pageStep(), c.pageStep) << c.name;
-        EXPECT_TRUE(form->TabSheetFigures->isAncestorOf(b)) << c.name;
+        EXPECT_TRUE(Part<QWidget>(form, "TabSheetFigures")->isAncestorOf(b)) << c.name;
     }
     EXPECT_EQ(label("LabelSizeXStat"), QStringLiteral("200"));
     EXPECT_EQ(label("LabelCornerStat"), QStringLiteral("5"));
@@ -129,13 +131,13 @@ TEST_F(FigurePage, ButtonsCaptionsAndDialogs)
         EXPECT_EQ(button(name)->toolTip(), QStringLiteral("Содать ")) << name;
     }
     QStringList captions;
-    for (const QLabel* l : form->TabSheetFigures->findChildren<QLabel*>())
+    for (const QLabel* l : Part<QWidget>(form, "TabSheetFigures")->findChildren<QLabel*>())
         captions << l->text();
     for (const char* text : {"Разм, внеш . X=  ", "Y=", "Разм. внутр.", "Cдвиг углов ", "Кол-во углов",
                              "Точек на Pixl", "Вкл динам", "Cкорость изменения", "Нижний порог", "Верхний порог"})
         EXPECT_TRUE(captions.contains(QString::fromUtf8(text))) << text;
-    EXPECT_EQ(form->OpenDialogStatFigura.filter, QStringLiteral("Файлы Динамических изменений *.fls|*.fls"));
-    EXPECT_EQ(form->SaveDialogStatFigura.defaultExt, QStringLiteral("fls"));
+    EXPECT_EQ(form->filesArea().dialog(QStringLiteral("OpenDialogStatFigura"))->filter, QStringLiteral("Файлы Динамических изменений *.fls|*.fls"));
+    EXPECT_EQ(form->filesArea().dialog(QStringLiteral("SaveDialogStatFigura"))->defaultExt, QStringLiteral("fls"));
 }
 
 TEST_F(FigurePage, EachKindButtonWritesItsFigureIntoTheCurrentFrame)
@@ -405,15 +407,15 @@ TEST_F(FigurePage, TheStripFollowsATickThatRewritesTheCurrentFrame)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
     button("SpeedButtonCucle")->click();
     find<TScrollBar>(QStringLiteral("ScrollBarTape"))->setPosition(5); // an empty frame
-    form->TimerEffects->stop();          // the ticks come from the test alone
+    Part<QTimer>(form, "TimerEffects")->stop();          // the ticks come from the test alone
     QApplication::processEvents();
-    ASSERT_EQ(form->StatusBar1->panel(3), QStringLiteral("Leng: 1"));
+    ASSERT_EQ(StatusPanel(form, 3), QStringLiteral("Leng: 1"));
     TFilmStrip* strip = find<TFilmStrip>(QStringLiteral("PaintBoxCinema"));
     const int before = strip->paintCount();
 
     form->GreateDinamicFigura();
     EXPECT_EQ(KadrLeng(5), 359);
-    EXPECT_EQ(form->StatusBar1->panel(3), QStringLiteral("Leng: 360"));
+    EXPECT_EQ(StatusPanel(form, 3), QStringLiteral("Leng: 360"));
     QApplication::processEvents();
     EXPECT_EQ(strip->paintCount(), before + 1);
     EXPECT_EQ(strip->lastPaintRect(), CinemaCellArea(Cinema::CurrentCell, strip->height()));

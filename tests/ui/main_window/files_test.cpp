@@ -9,6 +9,8 @@
 #include "document/command_table.h"
 #include "support/app_fixture.h"
 #include "ui/windows/form_tools.h"
+#include "support/window_parts.h"
+#include "ui/main_window/files_area.h"
 
 #include <QAction>
 #include <QDir>
@@ -335,9 +337,9 @@ TEST_F(FilesTest, SaveNewOpenBringsTheShowBack)
     EXPECT_EQ(std::memcmp(MadeBuffer, Kadr(0), sizeof(int32_t) * KadrSlotCount), 0);
     EXPECT_EQ(title(), QStringLiteral("ORV animator: ") + file + QStringLiteral("[*]"));
     EXPECT_EQ(form->TitleFileName, file);
-    EXPECT_EQ(form->SaveDialogTape.fileName, file);
-    EXPECT_TRUE(form->TimerEffects->isActive());
-    EXPECT_EQ(form->StatusBar1->panel(6), QStringLiteral(" Загрузка ленты..."));
+    EXPECT_EQ(form->filesArea().dialog(QStringLiteral("SaveDialogTape"))->fileName, file);
+    EXPECT_TRUE(Part<QTimer>(form, "TimerEffects")->isActive());
+    EXPECT_EQ(StatusPanel(form, 6), QStringLiteral(" Загрузка ленты..."));
 
     form->TimerStatusBarInfoTimer();
     EXPECT_EQ(title(), QStringLiteral("ORV animator: [") + file + QStringLiteral("][*]"));
@@ -358,7 +360,7 @@ TEST_F(FilesTest, OpenCancelledKeepsTheShowButMakesFrameOneCurrent)
     EXPECT_TRUE(KadrIs(2, 3, 22));
     EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->position(), 0);
     EXPECT_EQ(title(), before);
-    EXPECT_TRUE(form->TimerEffects->isActive());
+    EXPECT_TRUE(Part<QTimer>(form, "TimerEffects")->isActive());
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
@@ -375,7 +377,7 @@ TEST_F(FilesTest, OpenOfAMissingFileSaysSoAndKeepsTheShow)
     EXPECT_EQ(LastKadr, 2);
     EXPECT_TRUE(KadrIs(1, 2, 21));
     EXPECT_EQ(form->TitleFileName, QStringLiteral("No Open File"));
-    EXPECT_TRUE(form->TimerEffects->isActive());
+    EXPECT_TRUE(Part<QTimer>(form, "TimerEffects")->isActive());
 }
 
 TEST_F(FilesTest, AShortEmptyOrUnreadableFileLeavesTheShowAsItWas)
@@ -417,8 +419,8 @@ TEST_F(FilesTest, AShortEmptyOrUnreadableFileLeavesTheShowAsItWas)
         EXPECT_EQ(CurrentKadr, 0);
         EXPECT_EQ(form->TitleFileName, QStringLiteral("No Open File"));
         EXPECT_FALSE(title().contains(file));
-        EXPECT_EQ(form->SaveDialogTape.fileName, QStringLiteral(".\\anima001.alz"));
-        EXPECT_TRUE(form->TimerEffects->isActive());
+        EXPECT_EQ(form->filesArea().dialog(QStringLiteral("SaveDialogTape"))->fileName, QStringLiteral(".\\anima001.alz"));
+        EXPECT_TRUE(Part<QTimer>(form, "TimerEffects")->isActive());
     }
 }
 
@@ -552,8 +554,8 @@ TEST_F(FilesTest, InsertWithTheOptionOnInTheMiddleMovesTheFollowingFramesUp)
     EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->position(), 2);
     EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->maximum(), 103);
     EXPECT_EQ(std::memcmp(MadeBuffer, Kadr(2), sizeof(int32_t) * KadrSlotCount), 0);
-    EXPECT_EQ(form->SaveDialogPic.fileName, file);
-    EXPECT_TRUE(form->TimerEffects->isActive());
+    EXPECT_EQ(form->filesArea().dialog(QStringLiteral("SaveDialogPic"))->fileName, file);
+    EXPECT_TRUE(Part<QTimer>(form, "TimerEffects")->isActive());
 
     // A second insertion goes behind the first.
     dialogs.answerFile(file);
@@ -576,7 +578,7 @@ TEST_F(FilesTest, InsertWithTheOptionOnCancelledMovesNothingButStepsOn)
     EXPECT_EQ(CurrentKadr, 2);
     EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->position(), 2);
     EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->maximum(), 240);
-    EXPECT_TRUE(form->TimerEffects->isActive());
+    EXPECT_TRUE(Part<QTimer>(form, "TimerEffects")->isActive());
 }
 
 TEST_F(FilesTest, InsertWithTheOptionOffPastTheEndReplacesThatFrame)
@@ -596,7 +598,7 @@ TEST_F(FilesTest, InsertWithTheOptionOffPastTheEndReplacesThatFrame)
     EXPECT_EQ(KadrLeng(6), 0);
     EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->maximum(), 105);
     EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->position(), 5);
-    EXPECT_EQ(form->StatusBar1->panel(6), QStringLiteral(" Загрузка фигуры..."));
+    EXPECT_EQ(StatusPanel(form, 6), QStringLiteral(" Загрузка фигуры..."));
 }
 
 TEST_F(FilesTest, InsertIntoAOneFrameShowSpansTheScrollBarToHundred)
@@ -650,8 +652,8 @@ TEST_F(FilesTest, ARefusedFigureMovesNothingAndKeepsTheWorkingFrame)
             EXPECT_EQ(MadeBuffer[0], Kadr(1)[0]); // the working frame is the current frame again
             EXPECT_EQ(CurrentKadr, 1);
             EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->maximum(), 240);
-            EXPECT_NE(form->SaveDialogPic.fileName, file);
-            EXPECT_TRUE(form->TimerEffects->isActive());
+            EXPECT_NE(form->filesArea().dialog(QStringLiteral("SaveDialogPic"))->fileName, file);
+            EXPECT_TRUE(Part<QTimer>(form, "TimerEffects")->isActive());
         }
     }
 }
@@ -699,7 +701,7 @@ TEST_F(FilesTest, UndoAfterAnInsertionBringsBackTheFramesBeforeTheMove)
     dialogs.answerFile(file);
     click("SpeedButtonOpenInsertKadr");
     ASSERT_TRUE(KadrIs(1, 9, 41));
-    ASSERT_TRUE(form->SpeedButtonUndo->isEnabled());
+    ASSERT_TRUE(Part<TSpeedButton>(form, "SpeedButtonUndo")->isEnabled());
 
     click("SpeedButtonUndo");
     for (int k = 0; k < 3; ++k)

@@ -6,6 +6,7 @@
 #include "support/app_fixture.h"
 #include "ui/main_window/strip_area.h"
 #include "ui/views/film_strip.h"
+#include "support/window_parts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -164,7 +165,7 @@ TEST_F(FrameIdsTest, TheRangeFieldsShowTheDocumentsRange)
     EXPECT_EQ(form->findChild<TSpinEdit*>(QStringLiteral("SpinEditCrossBegin"))->text(), QStringLiteral("7"));
     EXPECT_EQ(form->findChild<TSpinEdit*>(QStringLiteral("SpinEditCrossFinish"))->text(), QStringLiteral("9"));
     EXPECT_EQ(form->findChild<TSpinEdit*>(QStringLiteral("SpinEditBegKardCopy"))->text(), QStringLiteral("10"));
-    EXPECT_EQ(form->StatusBar1->panel(2), QStringLiteral("Финиш: 9"));
+    EXPECT_EQ(StatusPanel(form, 2), QStringLiteral("Финиш: 9"));
     ASSERT_TRUE(Commands().run(QStringLiteral("range.set"), {QVariant(), 5000}));
     EXPECT_EQ(form->findChild<TSpinEdit*>(QStringLiteral("SpinEditCrossFinish"))->text(), QStringLiteral("5000"));
     EXPECT_EQ(form->findChild<TSpinEdit*>(QStringLiteral("SpinEditBegKardCopy"))->text(), QStringLiteral("1090"));

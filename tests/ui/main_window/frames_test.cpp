@@ -3,6 +3,7 @@
 #include "edit/undo_history.h"
 #include "support/app_fixture.h"
 #include "ui/views/film_strip.h"
+#include "support/window_parts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -202,7 +203,7 @@ TEST_F(FramesTest, CutAndDeleteRemoveTheCurrentFrameAndKeepItInsideTheShow)
         EXPECT_EQ(Holds(rc.last), -1); // the empty frame past the old end moved down
         for (int k = 0; k < rc.c; ++k)
             EXPECT_EQ(Holds(k), k);
-        EXPECT_EQ(form->StatusBar1->panel(2), QStringLiteral("Финиш: %1").arg(rc.newLast + 1));
+        EXPECT_EQ(StatusPanel(form, 2), QStringLiteral("Финиш: %1").arg(rc.newLast + 1));
     }
 }
 
@@ -324,7 +325,7 @@ TEST_F(FramesTest, ClearZeroesThePointsButKeepsLengAndTheSlotsAfterThem)
     EXPECT_TRUE(std::all_of(f, f + 4089, [](int32_t v) { return v == 0; }));
     for (int s = 4089; s < KadrSlotCount; ++s)
         EXPECT_EQ(f[s], s);
-    EXPECT_EQ(form->StatusBar1->panel(3), QStringLiteral("Leng: %1").arg(LengSlot + 1));
+    EXPECT_EQ(StatusPanel(form, 3), QStringLiteral("Leng: %1").arg(LengSlot + 1));
     EXPECT_EQ(Holds(2), 2);
 }
 
@@ -479,7 +480,7 @@ TEST_F(FramesTest, UndoShowsTheRestoredFramesAtOnce)
         form->FullCinema();
         button("SpeedButtonCutKadr")->click(); // frame 4 moves into frame 3's place
         ASSERT_EQ(Holds(2), 3);
-        ASSERT_EQ(form->StatusBar1->panel(3), QStringLiteral("Leng: 7"));
+        ASSERT_EQ(StatusPanel(form, 3), QStringLiteral("Leng: 7"));
         QApplication::processEvents();
         const int painted = find<TFilmStrip>(QStringLiteral("PaintBoxCinema"))->paintCount();
         if (QString::fromLatin1(control).startsWith(QLatin1String("N")))
@@ -487,7 +488,7 @@ TEST_F(FramesTest, UndoShowsTheRestoredFramesAtOnce)
         else
             button(control)->click();
         ASSERT_EQ(Holds(2), 2);
-        EXPECT_EQ(form->StatusBar1->panel(3), QStringLiteral("Leng: 6"));
+        EXPECT_EQ(StatusPanel(form, 3), QStringLiteral("Leng: 6"));
         QApplication::processEvents();
         EXPECT_EQ(find<TFilmStrip>(QStringLiteral("PaintBoxCinema"))->paintCount(), painted + 1);
     }

@@ -6,6 +6,7 @@
 #include "core/store.h"
 #include "support/app_fixture.h"
 #include "ui/views/film_strip.h"
+#include "support/window_parts.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -163,13 +164,13 @@ TEST_F(LaunchTest, RecentFilesKeepTheLastEightNewestFirstAndDropAGoneFile)
     EXPECT_EQ(form->RecentFiles().first(), path(QStringLiteral("saved.alz")));
 
     // The menu opens an entry; an entry whose file is gone goes with a message.
-    QAction* second = form->MenuRecentFiles->findChild<QAction*>(QStringLiteral("itemRecentFile2"));
+    QAction* second = Part<QMenu>(form, "MenuRecentFiles")->findChild<QAction*>(QStringLiteral("itemRecentFile2"));
     ASSERT_NE(second, nullptr);
     second->trigger();
     EXPECT_EQ(form->TitleFileName, files[8]);
     EXPECT_EQ(LastKadr, 8);
     QFile::remove(files[7]);
-    QAction* gone = form->MenuRecentFiles->findChild<QAction*>(QStringLiteral("itemRecentFile3"));
+    QAction* gone = Part<QMenu>(form, "MenuRecentFiles")->findChild<QAction*>(QStringLiteral("itemRecentFile3"));
     ASSERT_NE(gone, nullptr);
     gone->trigger();
     ASSERT_EQ(dialogs.messages.size(), 1);

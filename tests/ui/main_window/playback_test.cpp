@@ -5,6 +5,7 @@
 #include "core/store.h"
 #include "support/app_fixture.h"
 #include "ui/windows/form_tools.h"
+#include "support/window_parts.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,7 +30,7 @@ protected:
             Kadr(k)[0] = 1000 + k;
         LastKadr = last;
     }
-    bool toolBarsEnabled() const { return form->ToolBarFile->isEnabled() && form->ToolBarEdit->isEnabled(); }
+    bool toolBarsEnabled() const { return Part<QToolBar>(form, "ToolBarFile")->isEnabled() && Part<QToolBar>(form, "ToolBarEdit")->isEnabled(); }
     void setRepeat(bool on) { FormTools->CheckBoxRepeat->setChecked(on); }
 
     TSpeedButton* play = nullptr;
@@ -47,8 +48,8 @@ TEST_F(PlaybackTest, ControlsAtStart)
     EXPECT_EQ(speed->minimum(), 1);
     EXPECT_EQ(speed->maximum(), 250);
     EXPECT_EQ(speed->toolTip(), QStringLiteral("Скорость смены кадров мультика"));
-    EXPECT_EQ(play->parentWidget(), form->TabSheetCinema);
-    EXPECT_TRUE(form->TimerTape->isActive());
+    EXPECT_EQ(play->parentWidget(), Part<QWidget>(form, "TabSheetCinema"));
+    EXPECT_TRUE(Part<QTimer>(form, "TimerTape")->isActive());
     // No settings file: slot 132 is 0, the bar shows its minimum and the label the slot.
     EXPECT_EQ(speed->position(), 1);
     EXPECT_EQ(label->text(), QStringLiteral("Скорость смены кадров 10 mc"));
@@ -69,7 +70,7 @@ TEST_F(PlaybackTest, SpeedBarSetsSlotLabelAndInterval)
         speed->setPosition(c.position);
         EXPECT_EQ(SettingsBlock[Slot::PlaybackPeriod], c.position);
         EXPECT_EQ(label->text(), QString::fromUtf8(c.text));
-        EXPECT_EQ(form->TimerTape->interval(), c.interval);
+        EXPECT_EQ(Part<QTimer>(form, "TimerTape")->interval(), c.interval);
     }
 }
 
@@ -79,20 +80,20 @@ TEST_F(PlaybackTest, IdleTickOnlyRewritesTheInterval)
     CurrentKadr = 1;
     SettingsBlock[Slot::PlaybackPeriod] = 0; // plays at 10 ms
     form->TimerTapeTimer();
-    EXPECT_EQ(form->TimerTape->interval(), 10);
+    EXPECT_EQ(Part<QTimer>(form, "TimerTape")->interval(), 10);
     SettingsBlock[Slot::PlaybackPeriod] = 7;
     form->TimerTapeTimer();
-    EXPECT_EQ(form->TimerTape->interval(), 70);
+    EXPECT_EQ(Part<QTimer>(form, "TimerTape")->interval(), 70);
     EXPECT_EQ(CurrentKadr, 1);
-    EXPECT_TRUE(form->TimerTape->isActive());
+    EXPECT_TRUE(Part<QTimer>(form, "TimerTape")->isActive());
 }
 
 TEST_F(PlaybackTest, PressingPlayDisablesBothToolBarsAndReleasingEnablesThem)
 {
     play->click();
     EXPECT_TRUE(play->down());
-    EXPECT_FALSE(form->ToolBarFile->isEnabled());
-    EXPECT_FALSE(form->ToolBarEdit->isEnabled());
+    EXPECT_FALSE(Part<QToolBar>(form, "ToolBarFile")->isEnabled());
+    EXPECT_FALSE(Part<QToolBar>(form, "ToolBarEdit")->isEnabled());
     play->click();
     EXPECT_FALSE(play->down());
     EXPECT_TRUE(toolBarsEnabled());
@@ -143,20 +144,20 @@ TEST_F(PlaybackTest, StripStandsStillWhilePlayingAndIsRedrawnWhenPlaybackEnds)
     makeShow(3);
     CurrentKadr = 1;
     form->FullCinema();
-    ASSERT_EQ(form->StatusBar1->panel(1), QStringLiteral("Kaдр: 2"));
+    ASSERT_EQ(StatusPanel(form, 1), QStringLiteral("Kaдр: 2"));
     const QString cellNumber = find<QLabel>(QStringLiteral("Labeltape05"))->text();
     setRepeat(false);
     play->click();
     form->TimerTapeTimer();
     form->TimerTapeTimer();
     ASSERT_EQ(CurrentKadr, 3);
-    EXPECT_EQ(form->StatusBar1->panel(1), QStringLiteral("Kaдр: 2"));
+    EXPECT_EQ(StatusPanel(form, 1), QStringLiteral("Kaдр: 2"));
     EXPECT_EQ(find<QLabel>(QStringLiteral("Labeltape05"))->text(), cellNumber);
 
     form->TimerTapeTimer(); // past the last frame: ends at frame 0
     EXPECT_FALSE(play->down());
-    EXPECT_EQ(form->StatusBar1->panel(1), QStringLiteral("Kaдр: 1"));
-    EXPECT_EQ(form->StatusBar1->panel(2), QStringLiteral("Финиш: 4"));
+    EXPECT_EQ(StatusPanel(form, 1), QStringLiteral("Kaдр: 1"));
+    EXPECT_EQ(StatusPanel(form, 2), QStringLiteral("Финиш: 4"));
     EXPECT_NE(find<QLabel>(QStringLiteral("Labeltape05"))->text(), cellNumber);
 }
 
@@ -222,7 +223,7 @@ TEST_F(PlaybackIniTest, PeriodFromTheSettingsFile)
 {
     EXPECT_EQ(speed->position(), 5);
     EXPECT_EQ(label->text(), QStringLiteral("Скорость смены кадров 50 mc"));
-    EXPECT_EQ(form->TimerTape->interval(), 50);
+    EXPECT_EQ(Part<QTimer>(form, "TimerTape")->interval(), 50);
 }
 
 } // namespace
@@ -235,17 +236,17 @@ TEST_F(PlaybackTest, FastPlaybackKeepsTheEffectsTimerRunning)
     makeShow(20);
     speed->setPosition(1); // 10 ms a frame
     play->click();
-    ASSERT_TRUE(form->TimerEffects->isActive());
-    const int timer = form->TimerEffects->timerId(); // a restart gives a new id
+    ASSERT_TRUE(Part<QTimer>(form, "TimerEffects")->isActive());
+    const int timer = Part<QTimer>(form, "TimerEffects")->timerId(); // a restart gives a new id
     for (int i = 0; i < 10; ++i)
         form->TimerTapeTimer();
     EXPECT_EQ(CurrentKadr, 10);
-    EXPECT_TRUE(form->TimerEffects->isActive());
-    EXPECT_EQ(form->TimerEffects->timerId(), timer);
+    EXPECT_TRUE(Part<QTimer>(form, "TimerEffects")->isActive());
+    EXPECT_EQ(Part<QTimer>(form, "TimerEffects")->timerId(), timer);
 
-    form->TimerEffects->stop(); // stopped before: running afterwards
+    Part<QTimer>(form, "TimerEffects")->stop(); // stopped before: running afterwards
     form->TimerTapeTimer();
-    EXPECT_TRUE(form->TimerEffects->isActive());
+    EXPECT_TRUE(Part<QTimer>(form, "TimerEffects")->isActive());
 }
 } // namespace
 

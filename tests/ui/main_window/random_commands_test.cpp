@@ -17,6 +17,7 @@
 #include "ui/windows/form_tools.h"
 #include "ui/views/laser_preview.h"
 #include "ui/windows/window_gl_form.h"
+#include "support/window_parts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -390,7 +391,7 @@ protected:
             {"new", 1, [this] {
                  const bool item = chance(50);
                  note(item ? "menu itemNewTape" : "SpeedButtonNewTape.click()");
-                 if (!item && !form->SpeedButtonNewTape->isEnabled())
+                 if (!item && !Part<TSpeedButton>(form, "SpeedButtonNewTape")->isEnabled())
                      return;
                  const int lastBefore = LastKadr;
                  const bool cancelled = answerUnsavedQuestion();
@@ -645,7 +646,7 @@ protected:
     {
         const bool item = chance(50);
         note(item ? "menu itemSaveAsTape" : "SpeedButtonSaveAsTape.click()");
-        if (!item && !form->SpeedButtonSaveAsTape->isEnabled())
+        if (!item && !Part<TSpeedButton>(form, "SpeedButtonSaveAsTape")->isEnabled())
             return;
         const PoolFile* f = answerPoolFile({FileKind::Show});
         bool overwrite = true;
@@ -671,7 +672,7 @@ protected:
     {
         const bool item = chance(50);
         note(item ? "menu itemOpenTape" : "SpeedButtonLoadTape.click()");
-        if (!item && !form->SpeedButtonLoadTape->isEnabled())
+        if (!item && !Part<TSpeedButton>(form, "SpeedButtonLoadTape")->isEnabled())
             return;
         const int currentBefore = CurrentKadr;
         const int lastBefore = LastKadr;
@@ -732,7 +733,7 @@ protected:
     void saveFigure()
     {
         note("SpeedButtonSaveKadr.click()");
-        if (!form->SpeedButtonSaveKadr->isEnabled())
+        if (!Part<TSpeedButton>(form, "SpeedButtonSaveKadr")->isEnabled())
             return;
         const PoolFile* f = answerPoolFile({FileKind::Figure});
         press("SpeedButtonSaveKadr");
@@ -744,7 +745,7 @@ protected:
     {
         const bool item = chance(50);
         note(item ? "popup PopurOpenFigura" : "SpeedButtonOpenInsertKadr.click()");
-        if (!item && !form->SpeedButtonOpenInsertKadr->isEnabled())
+        if (!item && !Part<TSpeedButton>(form, "SpeedButtonOpenInsertKadr")->isEnabled())
             return;
         const PoolFile* f = answerPoolFile({});
         if (f) {

@@ -8,6 +8,7 @@
 #include "ui/main_window/strip_area.h"
 #include "ui/views/film_strip.h"
 #include "ui/windows/form_tools.h"
+#include "support/window_parts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,7 +31,7 @@ protected:
     TSpinEdit* finish() const { return find<TSpinEdit>(QStringLiteral("SpinEditCrossFinish")); }
     TSpinEdit* target() const { return find<TSpinEdit>(QStringLiteral("SpinEditBegKardCopy")); }
     TSpeedButton* button(const char* name) const { return find<TSpeedButton>(QString::fromLatin1(name)); }
-    QString finishPanel() const { return form->StatusBar1->panel(2); }
+    QString finishPanel() const { return StatusPanel(form, 2); }
 
     // Frame k gets the mark m in its first X and its last slot.
     static void Mark(int k, int32_t m)
@@ -73,8 +74,8 @@ TEST_F(RangesTest, FieldsAndMorphButtonsSitInTheirGroupBoxesOnTheShowPage)
     ASSERT_TRUE(box1 && box2);
     EXPECT_EQ(box1->title(), QStringLiteral("От кадра  До кадра         B кадр "));
     EXPECT_EQ(box2->title(), QStringLiteral("Сплайны "));
-    EXPECT_EQ(box1->parentWidget(), form->TabSheetCinema);
-    EXPECT_EQ(box2->parentWidget(), form->TabSheetCinema);
+    EXPECT_EQ(box1->parentWidget(), Part<QWidget>(form, "TabSheetCinema"));
+    EXPECT_EQ(box2->parentWidget(), Part<QWidget>(form, "TabSheetCinema"));
     EXPECT_GE(box1->y(), 90);
     EXPECT_GE(box2->y(), box1->geometry().bottom());
 
@@ -188,7 +189,7 @@ TEST_F(RangesTest, OnlyMovingToAnotherControlLeavesARangeField)
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-    form->PageControlMade->setCurrentWidget(form->TabSheetCinema);
+    Part<QTabWidget>(form, "PageControlMade")->setCurrentWidget(Part<QWidget>(form, "TabSheetCinema"));
     QLineEdit* field = finish()->lineEdit();
     field->setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(field->hasFocus());

@@ -8,6 +8,7 @@
 #include "ui/windows/about_form.h"
 #include "ui/windows/form_tools.h"
 #include "ui/windows/window_gl_form.h"
+#include "support/window_parts.h"
 
 #include <QFile>
 
@@ -92,7 +93,7 @@ TEST_F(SessionTest, StartMakeFiguresSaveReopenAndClose)
     click("SpeedButtonSaveAsTape");
     EXPECT_EQ(QFileInfo(show).size(), 8704 + 8192);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("ORV animator: ") + show + QStringLiteral("[*]"));
-    EXPECT_TRUE(form->SpeedButtonSaveTape->isEnabled());
+    EXPECT_TRUE(Part<TSpeedButton>(form, "SpeedButtonSaveTape")->isEnabled());
 
     // New empties the show; Open brings it back (coordinates to a multiple of 65,536).
     click("SpeedButtonNewTape");

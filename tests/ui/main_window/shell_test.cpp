@@ -9,6 +9,7 @@
 #include "support/app_fixture.h"
 #include "ui/windows/form_tools.h"
 #include "ui/windows/window_gl_form.h"
+#include "support/window_parts.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -40,13 +41,13 @@ TEST_F(ShellTest, StartWithoutIniFileReportsItAndClearsThePanelAtTheTimerTick)
     EXPECT_EQ(form->windowTitle(), QStringLiteral("ORV animator: [No Open File][*]"));
     // Start-up ends with the controls set from the settings, whose handlers may
     // report too; the panel holds the last message until the timer's tick.
-    EXPECT_NE(form->StatusBar1->panel(6), QStringLiteral("Help"));
-    EXPECT_TRUE(form->TimerStatusBarInfo->isActive());
-    EXPECT_EQ(form->TimerStatusBarInfo->interval(), 2000);
+    EXPECT_NE(StatusPanel(form, 6), QStringLiteral("Help"));
+    EXPECT_TRUE(Part<QTimer>(form, "TimerStatusBarInfo")->isActive());
+    EXPECT_EQ(Part<QTimer>(form, "TimerStatusBarInfo")->interval(), 2000);
 
     form->TimerStatusBarInfoTimer();
-    EXPECT_EQ(form->StatusBar1->panel(6), QString());
-    EXPECT_FALSE(form->TimerStatusBarInfo->isActive());
+    EXPECT_EQ(StatusPanel(form, 6), QString());
+    EXPECT_FALSE(Part<QTimer>(form, "TimerStatusBarInfo")->isActive());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("ORV animator: [No Open File][*]"));
 
     EXPECT_EQ(SettingsBlock[Slot::BeamSizeX], 250);
@@ -54,27 +55,27 @@ TEST_F(ShellTest, StartWithoutIniFileReportsItAndClearsThePanelAtTheTimerTick)
     EXPECT_EQ(SettingsBlock[Slot::SaveIniOnClose], 0);
     EXPECT_EQ(CurrentKadr, 0);
     EXPECT_EQ(LastKadr, 0);
-    EXPECT_EQ(form->StatusBar1->panel(1), QStringLiteral("Kaдр: 1"));
-    EXPECT_EQ(form->StatusBar1->panel(2), QStringLiteral("Финиш: 1"));
-    EXPECT_EQ(form->StatusBar1->panel(3), QStringLiteral("Leng: 1"));
-    EXPECT_EQ(form->StatusBar1->panel(0), QStringLiteral("Pos?"));
+    EXPECT_EQ(StatusPanel(form, 1), QStringLiteral("Kaдр: 1"));
+    EXPECT_EQ(StatusPanel(form, 2), QStringLiteral("Финиш: 1"));
+    EXPECT_EQ(StatusPanel(form, 3), QStringLiteral("Leng: 1"));
+    EXPECT_EQ(StatusPanel(form, 0), QStringLiteral("Pos?"));
 
     form->LoadIniBlock();
-    EXPECT_EQ(form->StatusBar1->panel(6), QStringLiteral("ERROR: Нет файла инициализации!"));
+    EXPECT_EQ(StatusPanel(form, 6), QStringLiteral("ERROR: Нет файла инициализации!"));
 }
 
 TEST_F(ShellTest, ASecondMessageDoesNotExtendTheStatusTimer)
 {
     form->TimerStatusBarInfoTimer();
     form->info(QStringLiteral("first"));
-    const int timerId = form->TimerStatusBarInfo->timerId();
+    const int timerId = Part<QTimer>(form, "TimerStatusBarInfo")->timerId();
     form->info(QStringLiteral("second"));
-    EXPECT_EQ(form->StatusBar1->panel(6), QStringLiteral("second"));
+    EXPECT_EQ(StatusPanel(form, 6), QStringLiteral("second"));
     // Restarting a QTimer gives it a new id: the same id means the 2000 ms still
     // count from the first message.
-    EXPECT_EQ(form->TimerStatusBarInfo->timerId(), timerId);
+    EXPECT_EQ(Part<QTimer>(form, "TimerStatusBarInfo")->timerId(), timerId);
     form->TimerStatusBarInfoTimer();
-    EXPECT_EQ(form->StatusBar1->panel(6), QString());
+    EXPECT_EQ(StatusPanel(form, 6), QString());
 }
 
 TEST_F(ShellTest, ToolBarsMenusAndPagesAreInPlace)
@@ -128,7 +129,7 @@ TEST_F(ShellTest, CounterPanelsShowFrame1000Whole)
         {3, 80, QStringLiteral("Leng: 2045")},
     };
     for (const auto& c : cases) {
-        QLabel* label = form->StatusBar1->panelLabel(c.panel);
+        QLabel* label = StatusLine(form)->panelLabel(c.panel);
         ASSERT_EQ(label->text(), c.text);
         EXPECT_GE(label->width(), c.designWidth) << c.panel;
         EXPECT_LE(label->fontMetrics().horizontalAdvance(c.text), label->contentsRect().width()) << c.panel;
@@ -194,10 +195,10 @@ TEST_F(ShellTest, IniButtonsSaveAndLoadShortAndLongFiles)
     const QString ini = path(QString::fromLatin1(IniFileName));
     SettingsBlock[10] = 0x1234; // low byte 0x34
     form->SpeedButtonSaveIniFileClick();
-    EXPECT_EQ(form->StatusBar1->panel(6), QStringLiteral("Запись параметров инициализации"));
+    EXPECT_EQ(StatusPanel(form, 6), QStringLiteral("Запись параметров инициализации"));
     SettingsBlock[10] = 7;
     form->LoadIniBlock();
-    EXPECT_EQ(form->StatusBar1->panel(6), QStringLiteral("Считывание параметров инициализации"));
+    EXPECT_EQ(StatusPanel(form, 6), QStringLiteral("Считывание параметров инициализации"));
     EXPECT_EQ(SettingsBlock[10], 0x34);
 
     // A short file sets only the slots it holds.
@@ -278,7 +279,7 @@ TEST_F(ShellTest, FigureItemsRunTheCommandsOfTheFigureButtons)
         button->click();
         const std::vector<int32_t> byButton(Kadr(0), Kadr(0) + KadrSlotCount);
         const int32_t kind = SettingsBlock[Slot::FigureKind];
-        const QString text = form->StatusBar1->panel(6);
+        const QString text = StatusPanel(form, 6);
 
         find<TSpeedButton>(QStringLiteral("SpeedButtonOffMade"))->click();
         ClearKadrPoints(0);
@@ -288,7 +289,7 @@ TEST_F(ShellTest, FigureItemsRunTheCommandsOfTheFigureButtons)
         EXPECT_EQ(std::vector<int32_t>(Kadr(0), Kadr(0) + KadrSlotCount), byButton);
         EXPECT_NE(KadrLeng(0), 0);
         EXPECT_EQ(SettingsBlock[Slot::FigureKind], kind);
-        EXPECT_EQ(form->StatusBar1->panel(6), text);
+        EXPECT_EQ(StatusPanel(form, 6), text);
         EXPECT_TRUE(button->down());
     }
 }
@@ -304,12 +305,12 @@ TEST_F(ShellTest, NoMenuOffersToHideTheToolBars)
             popup->close();
         }
     });
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4), form->ToolBarEdit->mapToGlobal(QPoint(4, 4)));
-    QApplication::sendEvent(form->ToolBarEdit, &event);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4), Part<QToolBar>(form, "ToolBarEdit")->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(Part<QToolBar>(form, "ToolBarEdit"), &event);
     QApplication::processEvents();
     EXPECT_FALSE(popped);
-    EXPECT_TRUE(form->ToolBarFile->isVisible());
-    EXPECT_TRUE(form->ToolBarEdit->isVisible());
+    EXPECT_TRUE(Part<QToolBar>(form, "ToolBarFile")->isVisible());
+    EXPECT_TRUE(Part<QToolBar>(form, "ToolBarEdit")->isVisible());
 }
 
 TEST_F(ShellTest, ASlotOfZeroUnderABarAlreadyAtItsMinimumStaysZeroAndItsLabelShowsIt)
@@ -342,7 +343,7 @@ TEST_F(ShellTest, ASlotOfZeroUnderABarAlreadyAtItsMinimumStaysZeroAndItsLabelSho
         EXPECT_EQ(SettingsBlock[c.slot], 0) << c.bar;
         EXPECT_EQ(find<QLabel>(QString::fromLatin1(c.label))->text(), c.text) << c.bar;
     }
-    EXPECT_EQ(form->TimerTape->interval(), 10); // never a 0 ms period
+    EXPECT_EQ(Part<QTimer>(form, "TimerTape")->interval(), 10); // never a 0 ms period
 }
 
 // Each bound main-menu item and tool-bar button does exactly what its operation
@@ -586,7 +587,7 @@ namespace {
 std::vector<QObject*> ShellControls(TBaseForm* form)
 {
     std::vector<QObject*> controls;
-    for (QToolBar* bar : {form->ToolBarFile, form->ToolBarEdit})
+    for (QToolBar* bar : {Part<QToolBar>(form, "ToolBarFile"), Part<QToolBar>(form, "ToolBarEdit")})
         for (TSpeedButton* b : bar->findChildren<TSpeedButton*>())
             controls.push_back(b);
     QList<QMenu*> menus = form->menuBar()->findChildren<QMenu*>();
@@ -658,7 +659,7 @@ TEST_F(ShellTest, EveryButtonAndItemRunsTheCommandTheTableNamesForIt)
     }
     for (const Command& c : saved)
         Commands().setRun(c.id, c.run, c.enabled);
-    EXPECT_EQ(pressed, 13 + 21 + 7 + 8 + 7 + 8 + 6 + 8 + 1 + 2 + 13); // the bars, the menus, the strip
+    EXPECT_EQ(pressed, 13 + 21 + 7 + 8 + 7 + 8 + 7 + 8 + 2 + 2 + 13); // the bars, the menus, the strip
 
     // Every control the table names is one of the window's.
     for (const Command& c : Commands().all())
@@ -773,8 +774,8 @@ TEST_F(ShellTest, UndoByIdRedrawsTheWindowFromTheChangeItNotes)
     ASSERT_TRUE(Commands().run(QStringLiteral("edit.undo")));
     EXPECT_EQ(CurrentKadr, 2);
     EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->position(), 2);
-    EXPECT_EQ(form->StatusBar1->panel(1), QStringLiteral("Kaдр: 3"));
-    EXPECT_EQ(form->StatusBar1->panel(3), QStringLiteral("Leng: 6"));
+    EXPECT_EQ(StatusPanel(form, 1), QStringLiteral("Kaдр: 3"));
+    EXPECT_EQ(StatusPanel(form, 3), QStringLiteral("Leng: 6"));
     EXPECT_EQ(form->action(QStringLiteral("itemRedo"))->toolTip(), QStringLiteral("Повторить: Удалить (шагов: 1)"));
     EXPECT_EQ(find<TSpeedButton>(QStringLiteral("SpeedButtonUndo"))->toolTip(),
               QStringLiteral("Вернуть прежнее состояние "));

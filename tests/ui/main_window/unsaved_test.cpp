@@ -10,6 +10,7 @@
 #include "support/app_fixture.h"
 #include "ui/main_window/effects_area.h"
 #include "ui/windows/form_tools.h"
+#include "support/window_parts.h"
 
 #include <QFile>
 #include <QMenu>
@@ -293,7 +294,7 @@ TEST_F(UnsavedTest, SaveWritesUnderTheKnownNameWithoutAQuestion)
 
 TEST_F(UnsavedTest, SaveWithoutANameIsSaveAs)
 {
-    EXPECT_TRUE(form->SpeedButtonSaveTape->isEnabled());
+    EXPECT_TRUE(Part<TSpeedButton>(form, "SpeedButtonSaveTape")->isEnabled());
     click("SpeedButtonCucle");
     dialogs.answerFile(showFile());
     click("SpeedButtonSaveTape");
@@ -308,13 +309,13 @@ TEST_F(UnsavedTest, PlayStopAndBeamItemsPressTheirButtons)
 {
     trigger("itemStart");
     EXPECT_TRUE(form->findChild<TSpeedButton*>(QStringLiteral("SpeedButtonPlay"))->down());
-    EXPECT_FALSE(form->ToolBarFile->isEnabled());
+    EXPECT_FALSE(Part<QToolBar>(form, "ToolBarFile")->isEnabled());
     trigger("itemStart"); // already playing: stays so
     EXPECT_TRUE(form->findChild<TSpeedButton*>(QStringLiteral("SpeedButtonPlay"))->down());
     trigger("itemStop");
     EXPECT_FALSE(form->findChild<TSpeedButton*>(QStringLiteral("SpeedButtonPlay"))->down());
-    EXPECT_TRUE(form->ToolBarFile->isEnabled());
-    EXPECT_TRUE(form->ToolBarEdit->isEnabled());
+    EXPECT_TRUE(Part<QToolBar>(form, "ToolBarFile")->isEnabled());
+    EXPECT_TRUE(Part<QToolBar>(form, "ToolBarEdit")->isEnabled());
 
     auto* beam = find<TSpeedButton>(QStringLiteral("SpeedButtonLaserOn"));
     ASSERT_TRUE(beam->down());
@@ -367,10 +368,10 @@ TEST_F(UnsavedTest, TheTitleMarksUnsavedChangesAfterEachInput)
     EXPECT_FALSE(form->windowTitle().startsWith(QLatin1Char(' ')));
     EXPECT_FALSE(form->isWindowModified());
 
-    QTest::mouseClick(form->SpeedButtonMirrorVert, Qt::LeftButton);
+    QTest::mouseClick(Part<TSpeedButton>(form, "SpeedButtonMirrorVert"), Qt::LeftButton);
     QTest::qWait(1);
     EXPECT_TRUE(form->isWindowModified());
-    QTest::mouseClick(form->SpeedButtonMirrorVert, Qt::LeftButton); // mirrored back: the saved show
+    QTest::mouseClick(Part<TSpeedButton>(form, "SpeedButtonMirrorVert"), Qt::LeftButton); // mirrored back: the saved show
     QTest::qWait(1);
     EXPECT_FALSE(form->isWindowModified());
     QTest::keyClick(form, Qt::Key_Delete); // clears the current frame

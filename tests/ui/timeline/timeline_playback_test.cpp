@@ -8,6 +8,7 @@
 #include "document/command_table.h"
 #include "output/effects_engine.h"
 #include "support/app_fixture.h"
+#include "support/window_parts.h"
 #include "timeline/show_player.h"
 #include "timeline/timeline_model.h"
 #include "ui/windows/form_tools.h"
@@ -64,7 +65,10 @@ protected:
         t.lanes.push_back(EffectLane{QStringLiteral("beam.posX"), {{0, 10, Keyframe::Change::Step}, {2, 200, Keyframe::Change::Step}}});
         ShowTimeline().replace(t);
     }
-    bool toolBarsEnabled() const { return form->ToolBarFile->isEnabled() && form->ToolBarEdit->isEnabled(); }
+    bool toolBarsEnabled() const
+    {
+        return Part<QToolBar>(form, "ToolBarFile")->isEnabled() && Part<QToolBar>(form, "ToolBarEdit")->isEnabled();
+    }
 
     HandClock clock;
     TSpeedButton* play = nullptr;

@@ -4,6 +4,7 @@
 #include "output/effects_engine.h"
 #include "support/app_fixture.h"
 #include "ui/views/laser_preview.h"
+#include "support/window_parts.h"
 
 #include <QImage>
 #include <QPainter>
@@ -179,10 +180,10 @@ TEST_F(PreviewWindowTest, EffectsTickDrawsTheOutputFrameAndTheBeamSwitchTurnsItG
     TSpeedButton* beam = find<TSpeedButton>(QStringLiteral("SpeedButtonLaserOn"));
     ASSERT_TRUE(preview && beam);
     EXPECT_EQ(preview->size(), QSize(64, 64));
-    EXPECT_EQ(preview->parentWidget(), form->GroupBoxLaser);
+    EXPECT_EQ(preview->parentWidget(), Part<QGroupBox>(form, "GroupBoxLaser"));
     EXPECT_EQ(preview->pos(), QPoint(16, 16));
     EXPECT_EQ(find<QWidget>(QStringLiteral("ShapeLaser"))->size(), QSize(65, 65));
-    EXPECT_EQ(form->GroupBoxLaser->title(), QStringLiteral(" Просмотр "));
+    EXPECT_EQ(Part<QGroupBox>(form, "GroupBoxLaser")->title(), QStringLiteral(" Просмотр "));
     EXPECT_TRUE(beam->down());
     EXPECT_EQ(beam->toolTip(), QStringLiteral("Вкл/выкл луча лазера"));
 

@@ -6,6 +6,7 @@
 #include "support/app_fixture.h"
 #include "ui/toolkit/controls.h"
 #include "ui/windows/window_gl_form.h"
+#include "support/window_parts.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -300,7 +301,7 @@ TEST_P(SimulatorRenderTest, DrawsEachSegmentInItsEndPointsColourAndLeavesJumpsTo
 {
     if (!PlatformHasOpenGL())
         GTEST_SKIP() << "no OpenGL on the " << QGuiApplication::platformName().toStdString() << " platform";
-    form->TimerEffects->stop(); // its ticks would carry the empty working frame over the output frame
+    Part<QTimer>(form, "TimerEffects")->stop(); // its ticks would carry the empty working frame over the output frame
     sim()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sim()));
     SetPoint(0, -500000000, -500000000); // top left

@@ -5,6 +5,7 @@
 #include "ui/main_window/strip_area.h"
 #include "support/scripted_dialogs.h"
 #include "ui/views/film_strip.h"
+#include "support/window_parts.h"
 
 #include <QApplication>
 #include <QImage>
@@ -75,7 +76,7 @@ protected:
         TapeToMade(c);
         form->FullCinema();
     }
-    QString panel(int i) const { return form->StatusBar1->panel(i); }
+    QString panel(int i) const { return StatusPanel(form, i); }
 };
 } // namespace
 
@@ -234,7 +235,7 @@ TEST_F(StripTest, APressOnABoundaryRowSelectsNothingButReloadsAndRedraws)
         goTo(10);
         LastKadr = 15;
         MadeBuffer[0] = -1;
-        form->StatusBar1->setPanel(1, QString());
+        StatusLine(form)->setPanel(1, QString());
         {
             const QSignalBlocker quiet(find<TScrollBar>(QStringLiteral("ScrollBarTape")));
             find<TScrollBar>(QStringLiteral("ScrollBarTape"))->setPosition(3);
@@ -293,7 +294,7 @@ TEST_F(StripTest, APressBeforeFrameZeroDoesNothingInAnyBand)
     goTo(2);
     LastKadr = 5;
     MadeBuffer[0] = -1;
-    form->StatusBar1->setPanel(3, QStringLiteral("x"));
+    StatusLine(form)->setPanel(3, QStringLiteral("x"));
     for (int y : {5, 40, 80}) {
         press(CellThirdX(0, 0), y);
         press(CellThirdX(1, 1), y);
@@ -362,7 +363,7 @@ TEST_F(StripTest, PointerMovesTrackTheFrameUnderThePointerInTheFrameBandOnly)
     EXPECT_EQ(form->stripArea().pointedKadr(), 12);
 
     goTo(2);
-    form->StatusBar1->setPanel(0, QString());
+    StatusLine(form)->setPanel(0, QString());
     move(CellMiddle(0), 40); // before frame 0: kept, but the panel is written
     EXPECT_EQ(form->stripArea().pointedKadr(), 12);
     EXPECT_EQ(panel(0), QStringLiteral("PosKaдр: 13"));
@@ -452,13 +453,13 @@ TEST_F(StripTest, FirstAndLastFrameItemsMoveTheStripAndTheWorkingFrame)
 TEST_F(StripTest, TheScrollBarSelectsTheFrameAndRestartsTheEffectsTimer)
 {
     tagFrames(12);
-    form->TimerEffects->stop();
+    Part<QTimer>(form, "TimerEffects")->stop();
     find<TScrollBar>(QStringLiteral("ScrollBarTape"))->setPosition(7);
     EXPECT_EQ(CurrentKadr, 7);
     EXPECT_EQ(MadeBuffer[0], 5007);
     EXPECT_EQ(panel(1), QStringLiteral("Kaдр: 8"));
     EXPECT_EQ(panel(3), QStringLiteral("Leng: %1").arg(7 % 5 + 2));
-    EXPECT_TRUE(form->TimerEffects->isActive());
+    EXPECT_TRUE(Part<QTimer>(form, "TimerEffects")->isActive());
     EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->maximum(), 240);
     EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->pageStep(), 10);
     EXPECT_EQ(find<TScrollBar>(QStringLiteral("ScrollBarTape"))->toolTip(), QStringLiteral("Установить сцену"));

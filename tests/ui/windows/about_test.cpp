@@ -2,6 +2,7 @@
 // flashing, and how it looks.
 #include "support/app_fixture.h"
 #include "ui/windows/about_form.h"
+#include "support/window_parts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -133,7 +134,7 @@ TEST_F(AboutTest, AboutCommandsShowTheWindowModallyAndOkClosesIt)
         visibleInside = dialog->isVisible();
         dialog->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
     };
-    form->SpeedButtonAbout->click();
+    Part<TSpeedButton>(form, "SpeedButtonAbout")->click();
     EXPECT_EQ(dialogs.modals, QStringList{QStringLiteral("AboutForm")});
     EXPECT_TRUE(visibleInside);
     EXPECT_FALSE(AboutForm->isVisible());

@@ -2,6 +2,7 @@
 // window beside the main window that shows the bundled guide with its pictures.
 #include "support/app_fixture.h"
 #include "ui/windows/guide_form.h"
+#include "support/window_parts.h"
 
 #include <QAction>
 #include <QFile>
@@ -32,7 +33,7 @@ QSet<QString> AnchorNames(const QTextDocument* doc)
 TEST_F(GuideTest, OpensFromTheButtonAndTheMenuItemAsOneWindowAboveTheMainWindow)
 {
     const std::function<void(TBaseForm*)> ways[] = {
-        [](TBaseForm* f) { f->SpeedButtonColor->click(); },
+        [](TBaseForm* f) { Part<TSpeedButton>(f, "SpeedButtonColor")->click(); },
         [](TBaseForm* f) { f->action(QStringLiteral("itemHelp"))->trigger(); },
     };
     form->show();
@@ -58,7 +59,7 @@ TEST_F(GuideTest, OpensFromTheButtonAndTheMenuItemAsOneWindowAboveTheMainWindow)
 
 TEST_F(GuideTest, ShowsTheGuideWithEveryPictureAndEverySectionLinkResolves)
 {
-    form->SpeedButtonColor->click();
+    Part<TSpeedButton>(form, "SpeedButtonColor")->click();
     ASSERT_NE(GuideForm, nullptr);
     auto* browser = GuideForm->findChild<QTextBrowser*>(QStringLiteral("TextBrowserGuide"));
     ASSERT_NE(browser, nullptr);

@@ -7,6 +7,7 @@
 #include "support/app_fixture.h"
 #include "support/idn_responder.h"
 #include "ui/windows/laser_output_form.h"
+#include "support/window_parts.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -60,7 +61,7 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        form->TimerEffects->stop(); // the output frame stays the one handed over
+        Part<QTimer>(form, "TimerEffects")->stop(); // the output frame stays the one handed over
         win()->show();
         win()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(win()));

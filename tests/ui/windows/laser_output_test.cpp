@@ -12,6 +12,7 @@
 #include "ui/windows/form_tools.h"
 #include "ui/windows/laser_output_form.h"
 #include "ui/windows/window_gl_form.h"
+#include "support/window_parts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -111,7 +112,7 @@ TEST_F(LaserOutputTest, ScanAsksOnlyWhomItIsToldAndCountsBadReplies)
 TEST_F(LaserOutputTest, UsbButtonKeepsItsWorkAndOpensTheWindow)
 {
     find<TSpeedButton>(QStringLiteral("SpeedButtonNeoUSB"))->click();
-    EXPECT_TRUE(form->TimerPolling->isActive());
+    EXPECT_TRUE(Part<QTimer>(form, "TimerPolling")->isActive());
     EXPECT_TRUE(win()->isVisible());
     EXPECT_FALSE(control<TCheckBox>("CheckBoxArm")->isChecked());
     win()->close();

@@ -9,6 +9,7 @@
 #include "edit/undo_history.h"
 #include "support/app_fixture.h"
 #include "ui/windows/form_tools.h"
+#include "support/window_parts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -228,7 +229,7 @@ TEST_F(OptionsTest, ClosingWithTheSaveBoxCheckedWritesTheSettingsFile)
 
 TEST_F(OptionsTest, OpensWithoutBeingModalAndOnlyHidesWhenClosed)
 {
-    form->SpeedButtonTools->click();
+    Part<TSpeedButton>(form, "SpeedButtonTools")->click();
     EXPECT_TRUE(FormTools->isVisible());
     EXPECT_FALSE(FormTools->isModal());
     EXPECT_TRUE(form->isEnabled());

@@ -9,6 +9,7 @@
 #include "ui/windows/guide_form.h"
 #include "ui/windows/laser_output_form.h"
 #include "ui/windows/window_gl_form.h"
+#include "support/window_parts.h"
 
 #include <QCoreApplication>
 #include <QMenuBar>
@@ -164,7 +165,7 @@ TEST_F(PlacedWindowsTest, TheSimulatorLeavesMenusToolBarsAndStripFree)
     open(windows[1]);
     const QRect sim = WindowGLForm->frameGeometry();
     EXPECT_TRUE(screenArea().contains(sim));
-    for (const QWidget* w : std::initializer_list<const QWidget*>{form->menuBar(), form->ToolBarFile, form->ToolBarEdit,
+    for (const QWidget* w : std::initializer_list<const QWidget*>{form->menuBar(), Part<QToolBar>(form, "ToolBarFile"), Part<QToolBar>(form, "ToolBarEdit"),
                                                                   find<QFrame>(QStringLiteral("ShapeCinema")), find<TScrollBar>(QStringLiteral("ScrollBarTape"))})
         EXPECT_FALSE(sim.intersects(Global(w))) << w->objectName().toStdString();
 }
@@ -227,8 +228,8 @@ TEST_F(PlacedWindowsTest, ASmallMainWindowScrollsItsControlsInsteadOfCuttingThem
     QCoreApplication::processEvents();
     EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
     EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
-    for (QWidget* w : std::initializer_list<QWidget*>{form->GroupBoxLaser, find(QStringLiteral("ScrollBarBeamSpeed")),
-                                                       form->SpeedButtonSaveIniFile, form->SpeedButtonLoadInitFile}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{Part<QGroupBox>(form, "GroupBoxLaser"), find(QStringLiteral("ScrollBarBeamSpeed")),
+                                                       Part<TSpeedButton>(form, "SpeedButtonSaveIniFile"), Part<TSpeedButton>(form, "SpeedButtonLoadInitFile")}) {
         scroll->ensureWidgetVisible(w, 0, 0);
         const QRect inViewport(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
         EXPECT_TRUE(scroll->viewport()->rect().contains(inViewport)) << w->objectName().toStdString();
@@ -239,8 +240,8 @@ TEST_F(PlacedWindowsTest, ASmallMainWindowScrollsItsControlsInsteadOfCuttingThem
     QCoreApplication::processEvents();
     EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
-    EXPECT_EQ(form->GroupBoxLaser->pos(), QPoint(904, 6));
-    EXPECT_EQ(form->SpeedButtonSaveIniFile->mapTo(form->ClientArea, QPoint(0, 0)), QPoint(912, 481));
+    EXPECT_EQ(Part<QGroupBox>(form, "GroupBoxLaser")->pos(), QPoint(904, 6));
+    EXPECT_EQ(Part<TSpeedButton>(form, "SpeedButtonSaveIniFile")->mapTo(Part<QWidget>(form, "ClientArea"), QPoint(0, 0)), QPoint(912, 481));
     EXPECT_EQ(find(QStringLiteral("PaintBoxCinema"))->geometry(), QRect(8, 6, 767, 89));
 }
 

@@ -1,0 +1,195 @@
+#include "live/control_map_inputs.h"
+
+#include "core/lasting_owners.h"
+#include "live/midi_jack_client.h"
+
+#include <QSocketNotifier>
+
+#include <cstdint>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace {
+ControlInputs* theInputs = nullptr;
+void ResetControlInputs()
+{
+    if (theInputs)
+        theInputs->reset();
+}
+const LastingOwner registered("control inputs", ResetControlInputs);
+} // namespace
+
+ControlInputs::ControlInputs()
+{
+    wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd_ >= 0) {
+        notifier_ = std::make_unique<QSocketNotifier>(wakeFd_, QSocketNotifier::Read);
+        connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
+            uint64_t n = 0;
+            [[maybe_unused]] const auto r = ::read(wakeFd_, &n, sizeof n);
+            drain();
+        });
+    }
+    pendingMidi_.reserve(1024);
+    pendingDmx_.reserve(64);
+}
+
+ControlInputs::~ControlInputs()
+{
+    midiClient_.reset();
+    receiver_.stop();
+    notifier_.reset();
+    if (wakeFd_ >= 0)
+        ::close(wakeFd_);
+}
+
+void ControlInputs::wake()
+{
+    const uint64_t one = 1;
+    if (wakeFd_ >= 0)
+        [[maybe_unused]] const auto w = ::write(wakeFd_, &one, sizeof one);
+}
+
+void ControlInputs::postMidi(const ControlEvent& event)
+{
+    midi_.push(event);
+    wake();
+}
+
+void ControlInputs::postDmx(const DmxFrame& frame)
+{
+    dmx_.push(frame);
+    wake();
+}
+
+bool ControlInputs::startDmx(const DmxReceiverSettings& settings, QString* why)
+{
+    return receiver_.start(settings, [this](const DmxFrame& f) { postDmx(f); }, why);
+}
+
+void ControlInputs::drain()
+{
+    ControlMap& map = TheControlMap();
+    pendingMidi_.clear();
+    ControlEvent e;
+    while (pendingMidi_.size() < 1024 && midi_.pop(e))
+        pendingMidi_.push_back(e);
+    for (size_t i = 0; i < pendingMidi_.size(); ++i) {
+        const ControlEvent& ev = pendingMidi_[i];
+        // A control change followed by a newer value of the same control is skipped.
+        if (ev.input.source == ControlSource::MidiCc) {
+            bool newer = false;
+            for (size_t j = i + 1; j < pendingMidi_.size() && !newer; ++j)
+                newer = pendingMidi_[j].input == ev.input;
+            if (newer) {
+                ++coalesced_;
+                continue;
+            }
+        }
+        ++applied_;
+        map.apply(ev);
+    }
+    pendingDmx_.clear();
+    DmxFrame f;
+    while (pendingDmx_.size() < 64 && dmx_.pop(f)) {
+        ++dmxTaken_;
+        bool replaced = false;
+        for (DmxFrame& earlier : pendingDmx_)
+            if (earlier.universe == f.universe && earlier.protocol == f.protocol) {
+                earlier = f; // the newest frame of a universe is all that counts
+                ++coalesced_;
+                replaced = true;
+            }
+        if (!replaced)
+            pendingDmx_.push_back(f);
+    }
+    for (const DmxFrame& frame : pendingDmx_)
+        applyDmx(frame);
+    if (!pendingMidi_.empty() || !pendingDmx_.empty())
+        Q_EMIT drained();
+    if (!midi_.empty() || !dmx_.empty())
+        wake(); // more than one round held: the rest at the next turn
+}
+
+void ControlInputs::applyDmx(const DmxFrame& frame)
+{
+    ++applied_;
+    ControlMap& map = TheControlMap();
+    auto last = lastFrame_.find(frame.universe);
+    if (map.learning()) {
+        // The channel the user moved: the first that differs from the last frame.
+        if (last != lastFrame_.end()) {
+            for (int c = 0; c < frame.count; ++c)
+                if (frame.data[size_t(c)] != last->second.data[size_t(c)]) {
+                    map.apply({{ControlSource::Dmx, frame.universe, c + 1}, frame.data[size_t(c)]});
+                    break;
+                }
+        }
+    } else {
+        for (size_t i = 0; i < map.mappings().size(); ++i) {
+            const ControlMapping m = map.mappings()[i];
+            if (m.input.source != ControlSource::Dmx || m.input.channel != frame.universe
+                || m.input.number > frame.count)
+                continue;
+            map.applyChanged({m.input, frame.data[size_t(m.input.number - 1)]});
+        }
+    }
+    fixture_.apply(frame);
+    if (last == lastFrame_.end())
+        lastFrame_.emplace(frame.universe, frame);
+    else
+        last->second = frame;
+}
+
+bool ControlInputs::openMidi(const QString& server, QString* why)
+{
+    closeMidi();
+    auto client = std::make_unique<MidiJackClient>(*this);
+    if (!client->open(server, QStringLiteral("orv-control"), why))
+        return false;
+    midiClient_ = std::move(client);
+    return true;
+}
+
+void ControlInputs::closeMidi()
+{
+    midiClient_.reset();
+}
+
+bool ControlInputs::midiOpen() const
+{
+    return midiClient_ != nullptr;
+}
+
+void ControlInputs::padLit(int page, int pad, bool lit)
+{
+    for (const MidiFeedback& f : TheControlMap().padFeedback(page, pad, lit))
+        feedback_.push(f);
+}
+
+void ControlInputs::reset()
+{
+    closeMidi();
+    receiver_.stop();
+    ControlEvent e;
+    while (midi_.pop(e)) {
+    }
+    DmxFrame f;
+    while (dmx_.pop(f)) {
+    }
+    MidiFeedback fb;
+    while (feedback_.pop(fb)) {
+    }
+    lastFrame_.clear();
+    fixture_ = DmxFixture{};
+    applied_ = coalesced_ = dmxTaken_ = 0;
+}
+
+ControlInputs& TheControlInputs()
+{
+    static ControlInputs* inputs = [] {
+        theInputs = new ControlInputs;
+        return theInputs;
+    }();
+    return *inputs;
+}

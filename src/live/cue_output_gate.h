@@ -1,0 +1,22 @@
+#pragma once
+// The cue grid's hold on the output frame, once per effects tick after the
+// engine wrote it: a blackout blanks every point, the master intensity scales
+// every colour. It also applies what came from outside since the last tick
+// (LiveTick), so an OSC message reaches the laser at the next tick, never later.
+#include "core/point_attr.h"
+
+#include <cstdint>
+
+// Blanks or dims points 0 .. count - 1 of attr by the grid's blackout and master.
+void GateOutputAttrs(int count, PointAttr* attr);
+
+// What the effects tick calls, before the engine (the outside messages of
+// the moment) and after it (the gate on UsbAttr).
+void LiveTickBeforeEffects();
+void LiveTickAfterEffects();
+
+// Whoever feeds outside control (the OSC server) hands its queue's drain here;
+// called at the start of every tick.
+using LiveDrain = void (*)(void* owner);
+void SetLiveDrain(void* owner, LiveDrain drain); // owner null: none
+void ClearLiveDrain(void* owner);               // only when owner's is set

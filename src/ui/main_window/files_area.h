@@ -1,0 +1,34 @@
+#pragma once
+// The main window's file dialogs: each one's name, filter, default extension
+// and the file it proposes next. The window's command host asks through them
+// (base_form_host.cpp), the figure page saves and loads its setup with two of
+// them; the window and tests reach them by name only.
+#include "document/show_formats.h"
+#include "ui/toolkit/dialogs.h"
+
+#include <QString>
+
+#include <optional>
+
+// Its texts keep the window's translation context, "TBaseForm".
+class TFilesArea {
+public:
+    TFilesArea();
+    TFilesArea(const TFilesArea&) = delete;
+    TFilesArea& operator=(const TFilesArea&) = delete;
+
+    // The dialog of that name ("OpenDialogTape", "SaveDialogStatFigura", ...); nullptr when none is.
+    FileDialog* dialog(const QString& name);
+    const FileDialog* dialog(const QString& name) const;
+    // The four that the commands ask through the window's host: shows and frames.
+    FileDialog* commandDialog(const QString& name);
+
+    // The show's save dialog proposes the document's file (once one is known) in its format.
+    void followShowFile(const QString& fileName, std::optional<IldaFormat> format);
+    // The frame's save dialog proposes the frame file last read.
+    void followKadrFile(const QString& path);
+
+private:
+    FileDialog OpenDialogTape, SaveDialogTape, OpenDialogPic, SaveDialogPic;
+    FileDialog OpenDialogStatFigura, SaveDialogStatFigura;
+};
