@@ -860,6 +860,117 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
     </message>
 </context>
 <context>
+    <name>ShowProject</name>
+    <message>
+        <source>Песня не найдена: %1. Таймлайн открыт; укажите песню заново.</source>
+        <translation>The song was not found: %1. The timeline is open; name the song again.</translation>
+    </message>
+    <message>
+        <source>Не записать файл %1: %2</source>
+        <translation>Cannot write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>неверное значение «%1»</source>
+        <translation>a wrong value of “%1”</translation>
+    </message>
+    <message>
+        <source>клип кончается позже 24 часов</source>
+        <translation>a clip ends later than 24 hours</translation>
+    </message>
+    <message>
+        <source>слишком много отметок долей</source>
+        <translation>too many beat markers</translation>
+    </message>
+    <message>
+        <source>неверная отметка доли</source>
+        <translation>a wrong beat marker</translation>
+    </message>
+    <message>
+        <source>неверная сетка долей</source>
+        <translation>a wrong beat grid</translation>
+    </message>
+    <message>
+        <source>слишком много дорожек</source>
+        <translation>too many tracks</translation>
+    </message>
+    <message>
+        <source>слишком много клипов на дорожке</source>
+        <translation>too many clips on a track</translation>
+    </message>
+    <message>
+        <source>клипы дорожки перекрываются</source>
+        <translation>clips of a track overlap</translation>
+    </message>
+    <message>
+        <source>слишком много дорожек эффектов</source>
+        <translation>too many effect lanes</translation>
+    </message>
+    <message>
+        <source>неизвестная дорожка эффекта «%1»</source>
+        <translation>an unknown effect lane “%1”</translation>
+    </message>
+    <message>
+        <source>слишком много ключей</source>
+        <translation>too many keys</translation>
+    </message>
+    <message>
+        <source>неверный ключ эффекта «%1»</source>
+        <translation>a wrong key of the effect lane “%1”</translation>
+    </message>
+    <message>
+        <source>Файл проекта больше 64 МБ</source>
+        <translation>The project file is larger than 64 MB</translation>
+    </message>
+    <message>
+        <source>Это не файл проекта: %1</source>
+        <translation>This is not a project file: %1</translation>
+    </message>
+    <message>
+        <source>нет объекта</source>
+        <translation>no object</translation>
+    </message>
+    <message>
+        <source>Это не файл проекта: нет поля «format»: «%1»</source>
+        <translation>This is not a project file: no field “format”: “%1”</translation>
+    </message>
+    <message>
+        <source>Файл проекта без номера версии</source>
+        <translation>The project file has no version number</translation>
+    </message>
+    <message>
+        <source>Файл проекта версии %1 сделан более новой программой; эта читает версии до %2. Обновите программу.</source>
+        <translation>The project file of version %1 was made by a newer program; this one reads versions up to %2. Update the program.</translation>
+    </message>
+    <message>
+        <source>Файл проекта испорчен: %1</source>
+        <translation>The project file is damaged: %1</translation>
+    </message>
+    <message>
+        <source>Не открыть файл проекта %1: %2</source>
+        <translation>Cannot open the project file %1: %2</translation>
+    </message>
+    <message>
+        <source>Не записать файл проекта %1: %2</source>
+        <translation>Cannot write the project file %1: %2</translation>
+    </message>
+    <message>
+        <source>Частота кадров должна быть от 1 до 120 в секунду</source>
+        <translation>The frame rate must be 1 to 120 a second</translation>
+    </message>
+    <message>
+        <source>Формат ILDA должен быть 0, 1, 4 или 5</source>
+        <translation>The ILDA format must be 0, 1, 4 or 5</translation>
+    </message>
+    <message>
+        <source>Таймлайн пуст: нечего выводить</source>
+        <translation>The timeline is empty: nothing to export</translation>
+    </message>
+    <message>
+        <source>Слишком много кадров для файла ILDA (не больше 65535): уменьшите частоту кадров</source>
+        <translation>Too many frames for an ILDA file (at most 65535): lower the frame rate</translation>
+    </message>
+</context>
+<context>
     <name>SocketError</name>
     <message>
         <source>соединение отвергнуто</source>
@@ -1898,6 +2009,90 @@ Open it? Cancel keeps the copy for the next start.</translation>
         <source>Остановить лазерный выход</source>
         <translation>Stop the laser output</translation>
     </message>
+    <message>
+        <source>Открыть проект</source>
+        <translation>Open project</translation>
+    </message>
+    <message>
+        <source>Сохранить проект</source>
+        <translation>Save project</translation>
+    </message>
+    <message>
+        <source>Вывести таймлайн в ILDA</source>
+        <translation>Export the timeline to ILDA</translation>
+    </message>
+    <message>
+        <source>Песня таймлайна</source>
+        <translation>Timeline song</translation>
+    </message>
+    <message>
+        <source>Сетка долей</source>
+        <translation>Beat grid</translation>
+    </message>
+    <message>
+        <source>Новая дорожка</source>
+        <translation>New track</translation>
+    </message>
+    <message>
+        <source>Новый клип</source>
+        <translation>New clip</translation>
+    </message>
+    <message>
+        <source>Сдвинуть клип</source>
+        <translation>Move clip</translation>
+    </message>
+    <message>
+        <source>Обрезать клип</source>
+        <translation>Trim clip</translation>
+    </message>
+    <message>
+        <source>Разрезать клип</source>
+        <translation>Split clip</translation>
+    </message>
+    <message>
+        <source>Копировать клип</source>
+        <translation>Copy clip</translation>
+    </message>
+    <message>
+        <source>Вырезать клип</source>
+        <translation>Cut clip</translation>
+    </message>
+    <message>
+        <source>Вставить клип</source>
+        <translation>Paste clip</translation>
+    </message>
+    <message>
+        <source>Удалить клип</source>
+        <translation>Delete clip</translation>
+    </message>
+    <message>
+        <source>Новый ключ эффекта</source>
+        <translation>New effect key</translation>
+    </message>
+    <message>
+        <source>Сдвинуть ключ эффекта</source>
+        <translation>Move effect key</translation>
+    </message>
+    <message>
+        <source>Копировать ключ эффекта</source>
+        <translation>Copy effect key</translation>
+    </message>
+    <message>
+        <source>Вырезать ключ эффекта</source>
+        <translation>Cut effect key</translation>
+    </message>
+    <message>
+        <source>Вставить ключ эффекта</source>
+        <translation>Paste effect key</translation>
+    </message>
+    <message>
+        <source>Удалить ключ эффекта</source>
+        <translation>Delete effect key</translation>
+    </message>
+    <message>
+        <source>Таймлайн</source>
+        <translation>Timeline</translation>
+    </message>
 </context>
 <context>
     <name>TControlMapForm</name>
@@ -2691,6 +2886,41 @@ buffer of %5 points, up to %6 points a second</translation>
     <message>
         <source>Кадров: 000</source>
         <translation>Frames: 000</translation>
+    </message>
+</context>
+<context>
+    <name>TTimelineForm</name>
+    <message>
+        <source>Таймлайн</source>
+        <translation>Timeline</translation>
+    </message>
+    <message>
+        <source>Открыть проект</source>
+        <translation>Open project</translation>
+    </message>
+    <message>
+        <source>Сохранить проект</source>
+        <translation>Save project</translation>
+    </message>
+    <message>
+        <source>Вывести в ILDA</source>
+        <translation>Export to ILDA</translation>
+    </message>
+    <message>
+        <source> кадров/с</source>
+        <translation> frames/s</translation>
+    </message>
+    <message>
+        <source>Проекты шоу (*.orvproj)|*.orvproj</source>
+        <translation>Show projects (*.orvproj)|*.orvproj</translation>
+    </message>
+    <message>
+        <source>Файлы ILDA (*.ild)|*.ild</source>
+        <translation>ILDA files (*.ild)|*.ild</translation>
+    </message>
+    <message>
+        <source>Часы: %1; темп %2 ударов в минуту</source>
+        <translation>Clock: %1; tempo %2 beats a minute</translation>
     </message>
 </context>
 <context>

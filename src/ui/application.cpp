@@ -8,6 +8,7 @@
 
 #include "document/command_table.h"
 #include "live/cue_commands.h"
+#include "timeline/timeline_commands.h"
 #include "ui/windows/about_form.h"
 #include "ui/windows/cue_grid_form.h"
 #include "ui/windows/control_map_commands.h"
@@ -15,6 +16,7 @@
 #include "ui/windows/form_tools.h"
 #include "ui/windows/guide_form.h"
 #include "ui/windows/laser_output_form.h"
+#include "ui/windows/timeline_form.h"
 #include "ui/windows/window_gl_form.h"
 #include "ui/toolkit/caption_fit.h"
 #include "ui/toolkit/quit_signals.h"
@@ -34,6 +36,8 @@ void CreateAppWindows()
     QCoreApplication::setApplicationName(QStringLiteral("ORV cartoon tolmaris"));
     ProgramOutputs = std::make_unique<LaserOutputs>(EtherDreamListenPort); // disarmed
     RegisterCueCommands(Commands());
+    RegisterTimelineCommands(Commands()); // before the window binds its controls to the commands
+    RegisterTimelineWindow(Commands());
     BaseForm = new TBaseForm;
     AboutForm = new TAboutForm(BaseForm);
     WindowGLForm = new TWindowGLForm(BaseForm);

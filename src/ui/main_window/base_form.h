@@ -236,6 +236,7 @@ public:
     void ShowPlayingPosition();
     void ScrollBarSpeedChange();
     void SpeedButtonPlayClick();
+    void FollowPlayer(); // PLAY, the tool bars and the strip show whether the player plays
     // Releases PLAY as a user release does: playback stops, both tool bars are enabled.
     void ReleasePlay();
     void ReturnPlaybackControls(); // step 8 of ReturnAllScroll

@@ -1,9 +1,13 @@
 // Playback: the playback timer and what PLAY does; the button and the speed
-// bar are the tape area's (tape_area.*).
+// bar are the tape area's (tape_area.*). The playing itself is the player's
+// (timeline/show_player.h), below the window: PLAY and "Пуск"/"Стоп" run its
+// commands, and the window follows what it says.
 #include "core/settings_slots.h"
 #include "core/store.h"
 #include "document/control_bindings.h"
+#include "document/command_table.h"
 #include "document/show_document.h"
+#include "timeline/show_player.h"
 #include "ui/main_window/base_form.h"
 #include "ui/main_window/strip_area.h"
 #include "ui/main_window/tape_area.h"
@@ -16,10 +20,9 @@
 #include <climits>
 
 namespace {
-// The playback period for a slot value, in milliseconds: slot x 10, at least 10.
 int PlaybackInterval(int32_t slot)
 {
-    return int(std::clamp<int64_t>(int64_t(slot) * 10, 10, INT_MAX));
+    return ShowPlayer::tapeInterval(slot);
 }
 
 // While a show plays faster than this, the tape bar's handle is drawn at most this
@@ -35,6 +38,12 @@ void TBaseForm::buildPlayback()
 {
     tape_->buildPlayback();
     tape_->onPlay([this] { SpeedButtonPlayClick(); });
+    connect(&Player(), &ShowPlayer::playingChanged, this, [this] { FollowPlayer(); });
+    connect(&Player(), &ShowPlayer::frameShown, this, [this] {
+        ShowPlayingPosition();
+        TapeToMade(ClampKadr(CurrentKadr));
+        FullCinema();
+    });
     connect(TimerTape, &QTimer::timeout, this, &TBaseForm::TimerTapeTimer);
     TimerTape->start();
 }
@@ -50,21 +59,7 @@ void TBaseForm::TimerTapeTimer()
     const int interval = PlaybackInterval(SettingsBlock[Slot::PlaybackPeriod]);
     if (TimerTape->interval() != interval)
         TimerTape->setInterval(interval);
-    if (!tape_->playing())
-        return;
-    if (CurrentKadr < LastKadr) {
-        CurrentKadr = ClampKadr(int64_t(CurrentKadr) + 1);
-    } else {
-        CurrentKadr = 0;
-        const bool repeat = Document().choice(ShowChoice::Repeat);
-        if (!repeat) {
-            tape_->setPlaying(false);
-            SetPlaybackToolBars(true);
-        }
-    }
-    ShowPlayingPosition();
-    TapeToMade(ClampKadr(CurrentKadr));
-    FullCinema();
+    Player().tapeTick(); // the next frame, or the end: the window hears it
 }
 
 void TBaseForm::ShowPlayingPosition()
@@ -94,11 +89,25 @@ void TBaseForm::bindPlaybackView()
     });
 }
 
+// PLAY was pressed or released (its down state says which): the player
+// starts or stops, and the window shows what it then does.
 void TBaseForm::SpeedButtonPlayClick()
 {
-    if (!tape_->playing())
+    if (tape_->playing() != Player().playing())
+        Commands().run(tape_->playing() ? QStringLiteral("playback.start") : QStringLiteral("playback.stop"));
+    FollowPlayer();
+}
+
+// PLAY stands as the player plays; the tool bars respond only while it stands.
+void TBaseForm::FollowPlayer()
+{
+    const bool playing = Player().playing();
+    tape_->setPlaying(playing);
+    if (!playing) {
         ShowPlayingPosition(); // the bar shows where playback stopped
-    SetPlaybackToolBars(!tape_->playing());
+        TapeToMade(ClampKadr(CurrentKadr));
+    }
+    SetPlaybackToolBars(!playing);
     FullCinema();
 }
 
@@ -108,18 +117,16 @@ void TBaseForm::ReleasePlay()
     SpeedButtonPlayClick();
 }
 
-// "Пуск" presses PLAY as a user press does, "Стоп" releases it; each does
-// nothing when PLAY already stands so.
+// "Пуск" and "Стоп" run the player's commands; PLAY follows the player. Each
+// does nothing when the player already plays or stands.
 void TBaseForm::itemStartClick()
 {
-    if (!tape_->playing())
-        tape_->clickPlay();
+    Commands().run(QStringLiteral("playback.start"));
 }
 
 void TBaseForm::itemStopClick()
 {
-    if (tape_->playing())
-        tape_->clickPlay();
+    Commands().run(QStringLiteral("playback.stop"));
 }
 
 void TBaseForm::ReturnPlaybackControls()

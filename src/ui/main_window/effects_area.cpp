@@ -6,6 +6,7 @@
 #include "core/store.h"
 #include "document/control_bindings.h"
 #include "output/effects_engine.h"
+#include "timeline/show_player.h"
 #include "ui/toolkit/bound_controls.h"
 #include "ui/toolkit/controls.h"
 #include "ui/views/laser_preview.h"
@@ -242,6 +243,7 @@ void TEffectsArea::step()
     EffectsInput in;
     ReadEffectSlots(SettingsBlock, in);
     ReadEffectBars(in); // the values the bars show, kept below the window
+    Player().adjustEffects(in); // a playing timeline's effect lanes
     EffectsStep(in);
 }
 

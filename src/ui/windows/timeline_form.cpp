@@ -1,0 +1,125 @@
+#include "ui/windows/timeline_form.h"
+
+#include "audio/show_clock.h"
+#include "document/command_table.h"
+#include "timeline/show_player.h"
+#include "timeline/timeline_model.h"
+#include "ui/main_window/base_form.h"
+#include "ui/program_windows.h"
+#include "ui/windows/timeline_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVariantMap>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+// The play head is redrawn this often while the player plays (25 a second).
+constexpr int PlayheadPeriodMs = 40;
+QPointer<TTimelineForm> Window;
+} // namespace
+
+TTimelineForm::TTimelineForm(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("TimelineForm"));
+    setWindowTitle(tr("Таймлайн"));
+    resize(900, 320);
+    auto* layout = new QVBoxLayout(this);
+    auto* buttons = new QHBoxLayout;
+    const auto button = [&](QPushButton*& b, const char* name, const QString& text, void (TTimelineForm::*slot)()) {
+        b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        connect(b, &QPushButton::clicked, this, slot);
+        buttons->addWidget(b);
+    };
+    button(ButtonOpenProject, "ButtonOpenProject", tr("Открыть проект"), &TTimelineForm::openProject);
+    button(ButtonSaveProject, "ButtonSaveProject", tr("Сохранить проект"), &TTimelineForm::saveProject);
+    button(ButtonExportIlda, "ButtonExportIlda", tr("Вывести в ILDA"), &TTimelineForm::exportIlda);
+    SpinExportRate = new QSpinBox(this);
+    SpinExportRate->setObjectName(QStringLiteral("SpinExportRate"));
+    SpinExportRate->setRange(1, 120);
+    SpinExportRate->setValue(30);
+    SpinExportRate->setSuffix(tr(" кадров/с"));
+    buttons->addWidget(SpinExportRate);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    const QString projects = tr("Проекты шоу (*.orvproj)|*.orvproj");
+    OpenDialogProject = FileDialog{QStringLiteral("OpenDialogProject"), projects, QStringLiteral("orvproj"), {}};
+    SaveDialogProject = FileDialog{QStringLiteral("SaveDialogProject"), projects, QStringLiteral("orvproj"), {}};
+    SaveDialogTimelineIlda =
+        FileDialog{QStringLiteral("SaveDialogTimelineIlda"), tr("Файлы ILDA (*.ild)|*.ild"), QStringLiteral("ild"), {}};
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("LabelTimelineStatus"));
+    layout->addWidget(status_);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ScrollTimeline"));
+    scroll->setWidgetResizable(true);
+    view_ = new TTimelineView(scroll);
+    scroll->setWidget(view_);
+    layout->addWidget(scroll, 1);
+    playhead_ = new QTimer(this);
+    playhead_->setInterval(PlayheadPeriodMs);
+    connect(playhead_, &QTimer::timeout, view_, qOverload<>(&QWidget::update));
+    connect(&Player(), &ShowPlayer::playingChanged, this, [this](bool playing) {
+        playing ? playhead_->start() : playhead_->stop();
+        view_->update();
+        showStatus();
+    });
+    connect(&ShowTimeline(), &TimelineModel::changed, this, &TTimelineForm::showStatus);
+    showStatus();
+}
+
+void TTimelineForm::showStatus()
+{
+    const Timeline& t = ShowTimeline().timeline();
+    status_->setText(tr("Часы: %1; темп %2 ударов в минуту").arg(Player().clock().sourceName()).arg(t.grid.bpm, 0, 'f', 1));
+}
+
+// Each button asks its file and runs the project's command by id; what goes
+// wrong the command says through the main window.
+void TTimelineForm::openProject()
+{
+    if (ExecuteOpen(this, OpenDialogProject))
+        Commands().run(QStringLiteral("timeline.project.open"),
+                       {QVariantMap{{QStringLiteral("path"), OpenDialogProject.fileName}}});
+}
+
+void TTimelineForm::saveProject()
+{
+    if (SaveDialogProject.fileName.isEmpty())
+        SaveDialogProject.fileName = ShowTimeline().projectPath;
+    if (ExecuteSave(this, SaveDialogProject))
+        Commands().run(QStringLiteral("timeline.project.save"),
+                       {QVariantMap{{QStringLiteral("path"), SaveDialogProject.fileName}}});
+}
+
+void TTimelineForm::exportIlda()
+{
+    if (ExecuteSave(this, SaveDialogTimelineIlda))
+        Commands().run(QStringLiteral("timeline.export.ilda"),
+                       {QVariantMap{{QStringLiteral("path"), SaveDialogTimelineIlda.fileName},
+                                    {QStringLiteral("fps"), SpinExportRate->value()}}});
+}
+
+TTimelineForm* TimelineWindow()
+{
+    if (!Window)
+        Window = new TTimelineForm(BaseForm);
+    return Window;
+}
+
+void RegisterTimelineWindow(CommandTable& table)
+{
+    table.setRun(QStringLiteral("window.timeline"), [](const CommandArgs&) {
+        TTimelineForm* w = TimelineWindow();
+        w->show();
+        w->raise();
+        w->activateWindow();
+        return true;
+    });
+}

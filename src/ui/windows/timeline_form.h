@@ -1,0 +1,45 @@
+#pragma once
+// The timeline window: a window of its own, opened from "Управление" →
+// "Таймлайн" ("window.timeline"): a row of the project's buttons (open, save,
+// export to ILDA at the frame rate beside it), a line that names the clock and
+// the tempo, and the timeline view. It follows the timeline's changes and,
+// while the player plays, moves its play head.
+#include "ui/toolkit/dialogs.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QScrollArea;
+class QTimer;
+class TTimelineView;
+class CommandTable;
+
+class TTimelineForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TTimelineForm(QWidget* parent = nullptr);
+    TTimelineView* view() const { return view_; }
+    QLabel* status() const { return status_; }
+    void showStatus();
+    void openProject();
+    void saveProject();
+    void exportIlda();
+
+    QPushButton* ButtonOpenProject = nullptr;
+    QPushButton* ButtonSaveProject = nullptr;
+    QPushButton* ButtonExportIlda = nullptr;
+    QSpinBox* SpinExportRate = nullptr;
+    FileDialog OpenDialogProject, SaveDialogProject, SaveDialogTimelineIlda;
+
+private:
+    TTimelineView* view_ = nullptr;
+    QLabel* status_ = nullptr;
+    QTimer* playhead_ = nullptr;
+};
+
+// The window (made on first use, a child of the main window: it goes with it).
+TTimelineForm* TimelineWindow();
+// "window.timeline" opens it.
+void RegisterTimelineWindow(CommandTable& table);

@@ -1,0 +1,43 @@
+#pragma once
+// The timeline window's drawing area: the picture of timeline_picture.h, the
+// mouse wheel zooming (with Ctrl) and scrolling as audio editors do, a clip
+// dragged along its track or to another and a lane's key dragged in time and
+// value, both snapped to beats unless Shift or Alt is held, and a click on the
+// ruler that moves the play head. A clip clicked is the chosen one: Ctrl+C,
+// Ctrl+X and Delete copy, cut and delete it, Ctrl+V pastes at the play head on
+// its track; the keys act on the chosen key of a lane likewise.
+#include "ui/windows/timeline_picture.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class TTimelineView : public QWidget {
+    Q_OBJECT
+public:
+    explicit TTimelineView(QWidget* parent = nullptr);
+
+    TimelineLayout& layout() { return layout_; }
+    const TimelineLayout& layout() const { return layout_; }
+    void setWaveform(std::shared_ptr<const WaveformSummary> wave);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    TimelineLayout layout_;
+    std::shared_ptr<const WaveformSummary> wave_;
+    TimelineDrag drag_;
+    QPoint pressedAt_;
+    // The chosen clip (track, index) or key (lane, index); -1: none.
+    int chosenTrack_ = -1, chosenClip_ = -1;
+    int chosenLane_ = -1, chosenKey_ = -1;
+    bool keyDragged_ = false;
+};
