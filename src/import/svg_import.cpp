@@ -1,0 +1,196 @@
+#include "import/svg_import.h"
+
+#include "import/curve_flattening.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+namespace {
+// More points than any frame takes by far; beyond it a file is cut.
+constexpr size_t MaxPoints = 4'000'000;
+
+PointColour ColourOf(const QBrush& brush)
+{
+    QColor c = brush.color();
+    if (const QGradient* g = brush.gradient(); g && !g->stops().isEmpty())
+        c = g->stops().first().second;
+    return PointColour{uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()), false};
+}
+
+class RecordingEngine final : public QPaintEngine {
+public:
+    RecordingEngine(SvgImport& out, double tolerance)
+        : QPaintEngine(QPaintEngine::AllFeatures), out_(out), tolerance_(tolerance) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState& state) override
+    {
+        if (state.state() & DirtyPen)
+            pen_ = state.pen();
+        if (state.state() & DirtyBrush)
+            brush_ = state.brush();
+    }
+    void drawPath(const QPainterPath& path) override
+    {
+        const bool stroked = pen_.style() != Qt::NoPen && pen_.brush().style() != Qt::NoBrush;
+        const bool filled = brush_.style() != Qt::NoBrush;
+        if (!stroked && !filled)
+            return;
+        ++out_.paths;
+        const PointColour colour = stroked ? ColourOf(pen_.brush()) : ColourOf(brush_);
+        size_t used = size_t(out_.drawing.pointCount());
+        if (used >= MaxPoints) {
+            out_.cut = true;
+            return;
+        }
+        bool cut = false;
+        for (Polyline& line : FlattenPath(path, painter()->combinedTransform(), tolerance_, MaxPoints - used, &cut)) {
+            if (filled && !stroked && line.size() >= 2 && line.front() != line.back())
+                line.push_back(line.front()); // a fill's outline is closed
+            out_.drawing.strokes.push_back(DrawnStroke{std::move(line), colour});
+        }
+        out_.cut = out_.cut || cut;
+    }
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
+    {
+        QPainterPath path;
+        if (count <= 0)
+            return;
+        path.moveTo(points[0]);
+        for (int k = 1; k < count; ++k)
+            path.lineTo(points[k]);
+        if (mode != PolylineMode)
+            path.closeSubpath();
+        const QBrush kept = brush_;
+        if (mode == PolylineMode)
+            brush_ = Qt::NoBrush;
+        drawPath(path);
+        brush_ = kept;
+    }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { ++out_.skippedImages; }
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override { ++out_.skippedImages; }
+    void drawTextItem(const QPointF&, const QTextItem&) override { ++out_.skippedTexts; }
+
+private:
+    SvgImport& out_;
+    double tolerance_;
+    QPen pen_;
+    QBrush brush_;
+};
+
+class RecordingDevice final : public QPaintDevice {
+public:
+    RecordingDevice(SvgImport& out, double tolerance, QSize size) : engine_(out, tolerance), size_(size) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return size_.width();
+        case PdmHeight: return size_.height();
+        case PdmWidthMM: return size_.width() / 4;
+        case PdmHeightMM: return size_.height() / 4;
+        case PdmNumColors: return INT32_MAX;
+        case PdmDepth: return 32;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    mutable RecordingEngine engine_;
+    QSize size_;
+};
+
+// Qt SVG reports a broken file only on its log; the XML is checked first so
+// that the message can say where.
+QString XmlError(const QByteArray& bytes)
+{
+    QXmlStreamReader xml(bytes);
+    bool root = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && !root) {
+            root = true;
+            if (xml.name() != QLatin1String("svg"))
+                return QCoreApplication::translate("SvgImport", "это не SVG: первый элемент <%1>").arg(xml.name().toString());
+        }
+    }
+    if (xml.hasError())
+        return QCoreApplication::translate("SvgImport", "ошибка XML в строке %1: %2").arg(xml.lineNumber()).arg(xml.errorString());
+    if (!root)
+        return QCoreApplication::translate("SvgImport", "в файле нет элемента <svg>");
+    return {};
+}
+} // namespace
+
+SvgImport ReadSvg(const QByteArray& bytes, double tolerance)
+{
+    SvgImport out;
+    if (QString e = XmlError(bytes); !e.isEmpty()) {
+        out.error = e;
+        return out;
+    }
+    QSvgRenderer renderer;
+    if (!renderer.load(bytes) || !renderer.isValid()) {
+        out.error = QCoreApplication::translate("SvgImport", "Qt SVG не читает файл");
+        return out;
+    }
+    QRectF box = renderer.viewBoxF();
+    if (box.isEmpty())
+        box = QRectF(QPointF(0, 0), QSizeF(renderer.defaultSize()));
+    if (box.isEmpty())
+        box = QRectF(0, 0, 100, 100);
+    out.viewBox = box;
+    // The device is the view box at one unit a pixel (at least 64 pixels).
+    const double side = std::max(box.width(), box.height());
+    const double toDevice = side < 64 ? 64 / side : 1;
+    const QSize size(std::max(1, int(box.width() * toDevice + 0.5)), std::max(1, int(box.height() * toDevice + 0.5)));
+    RecordingDevice device(out, std::max(tolerance, 1e-6) * std::max(size.width(), size.height()), size);
+    {
+        QPainter painter(&device);
+        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    // Back to the view box's units.
+    for (DrawnStroke& s : out.drawing.strokes)
+        for (QPointF& p : s.points)
+            p = box.topLeft() + QPointF(p.x() * box.width() / size.width(), p.y() * box.height() / size.height());
+    out.ok = true;
+    return out;
+}
+
+SvgImport ReadSvgFile(const QString& path, double tolerance)
+{
+    QFile f(path);
+    SvgImport out;
+    if (!f.open(QIODevice::ReadOnly)) {
+        out.error = QCoreApplication::translate("SvgImport", "%1: %2").arg(QFileInfo(path).fileName(), f.errorString());
+        return out;
+    }
+    constexpr qint64 MaxBytes = qint64(64) << 20;
+    if (f.size() > MaxBytes) {
+        out.error = QCoreApplication::translate("SvgImport", "%1: файл больше 64 МБ").arg(QFileInfo(path).fileName());
+        return out;
+    }
+    QByteArray bytes = f.readAll();
+    if (path.endsWith(QLatin1String(".svgz"), Qt::CaseInsensitive)) {
+        out.error = QCoreApplication::translate("SvgImport", "%1: сжатый SVG не поддерживается").arg(QFileInfo(path).fileName());
+        return out;
+    }
+    out = ReadSvg(bytes, tolerance);
+    if (!out.ok)
+        out.error = QFileInfo(path).fileName() + QStringLiteral(": ") + out.error;
+    return out;
+}
