@@ -7,9 +7,15 @@
 #include <numeric>
 
 namespace {
+// A move must gain at least this (a show unit, a billionth of the picture's
+// half width): smaller gains are the rounding of the sums, and taking them
+// could go round in circles.
+constexpr double MinGain = 1.0;
+
 double Distance(QPointF a, QPointF b)
 {
-    return std::hypot(a.x() - b.x(), a.y() - b.y());
+    const double dx = a.x() - b.x(), dy = a.y() - b.y();
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 struct Ends {
@@ -18,105 +24,190 @@ struct Ends {
     QPointF end(const StrokeVisit& v) const { return v.reversed ? ends[size_t(v.stroke)].start : ends[size_t(v.stroke)].end; }
 };
 
-void Reverse(StrokeTour& tour, size_t from, size_t to) // positions from .. to, inclusive
-{
-    std::reverse(tour.begin() + ptrdiff_t(from), tour.begin() + ptrdiff_t(to) + 1);
-    for (size_t k = from; k <= to; ++k)
-        tour[k].reversed = !tour[k].reversed;
-}
+// The tour under improvement: visits by position, each path's position, and
+// for every path end its nearest other ends (moves are looked for only there).
+class Improver {
+public:
+    Improver(const std::vector<StrokeEnds>& ends, StrokeTour tour) : ends_(ends), t_(std::move(tour))
+    {
+        const size_t n = t_.size();
+        pos_.resize(n);
+        for (size_t k = 0; k < n; ++k)
+            pos_[size_t(t_[k].stroke)] = k;
+        // Ends 2s (start) and 2s + 1 (end) of path s.
+        const size_t m = 2 * n;
+        const size_t near = std::min<size_t>(Near, m - 1);
+        near_.assign(m * near, 0);
+        nearCount_ = near;
+        std::vector<std::pair<double, uint32_t>> d(m);
+        for (size_t i = 0; i < m; ++i) {
+            for (size_t j = 0; j < m; ++j)
+                d[j] = {j == i ? INFINITY : Distance(point(i), point(j)), uint32_t(j)};
+            std::partial_sort(d.begin(), d.begin() + ptrdiff_t(near), d.end());
+            for (size_t k = 0; k < near; ++k)
+                near_[i * near + k] = d[k].second;
+        }
+    }
 
-bool TwoOptPass(const Ends& e, StrokeTour& t)
-{
-    const size_t n = t.size();
-    bool improved = false;
-    for (size_t i = 0; i + 1 < n; ++i) {
-        for (size_t j = i + 1; j < n; ++j) {
-            const size_t jn = (j + 1) % n;
-            if (jn == i)
-                continue;
-            const QPointF ei = e.end(t[i]), si1 = e.start(t[i + 1]);
-            const QPointF ej = e.end(t[j]), sjn = e.start(t[jn]);
-            const double delta = Distance(ei, ej) + Distance(si1, sjn) - Distance(ei, si1) - Distance(ej, sjn);
-            if (delta < -1e-9) {
-                Reverse(t, i + 1, j);
+    StrokeTour run()
+    {
+        for (int round = 0; round < 1000; ++round) {
+            const bool a = twoOpt();
+            const bool b = runMoves();
+            if (!a && !b)
+                break;
+        }
+        return t_;
+    }
+
+private:
+    static constexpr size_t Near = 10;
+    QPointF point(size_t endId) const
+    {
+        const StrokeEnds& e = ends_[endId / 2];
+        return endId % 2 ? e.end : e.start;
+    }
+    size_t startId(const StrokeVisit& v) const { return 2 * size_t(v.stroke) + (v.reversed ? 1 : 0); }
+    size_t endId(const StrokeVisit& v) const { return 2 * size_t(v.stroke) + (v.reversed ? 0 : 1); }
+    QPointF start(size_t p) const { return point(startId(t_[p])); }
+    QPointF end(size_t p) const { return point(endId(t_[p])); }
+    size_t next(size_t p) const { return p + 1 == t_.size() ? 0 : p + 1; }
+    size_t prev(size_t p) const { return p == 0 ? t_.size() - 1 : p - 1; }
+
+    void reverse(size_t from, size_t to) // positions from .. to, inclusive
+    {
+        std::reverse(t_.begin() + ptrdiff_t(from), t_.begin() + ptrdiff_t(to) + 1);
+        for (size_t k = from; k <= to; ++k) {
+            t_[k].reversed = !t_[k].reversed;
+            pos_[size_t(t_[k].stroke)] = k;
+        }
+    }
+
+    // Replaces edges after positions a and b by end(a)-end(b) and start(a+1)-start(b+1).
+    bool tryTwoOpt(size_t a, size_t b)
+    {
+        if (a == b)
+            return false;
+        if (a > b)
+            std::swap(a, b);
+        const size_t bn = next(b);
+        if (bn == a || a + 1 > b)
+            return false;
+        const double delta = Distance(end(a), end(b)) + Distance(start(a + 1), start(bn)) -
+                             Distance(end(a), start(a + 1)) - Distance(end(b), start(bn));
+        if (!(delta < -MinGain))
+            return false;
+        reverse(a + 1, b);
+        return true;
+    }
+
+    bool twoOpt()
+    {
+        bool improved = false;
+        const size_t n = t_.size();
+        for (size_t i = 0; i < n; ++i) {
+            bool moved = true;
+            for (int guard = 0; moved && guard < 8; ++guard) {
+                moved = false;
+                const size_t u = endId(t_[i]), v = startId(t_[next(i)]);
+                for (size_t k = 0; k < nearCount_ && !moved; ++k) {
+                    const size_t q = near_[u * nearCount_ + k];
+                    const size_t p = pos_[q / 2];
+                    if (endId(t_[p]) == q)
+                        moved = tryTwoOpt(i, p);
+                }
+                for (size_t k = 0; k < nearCount_ && !moved; ++k) {
+                    const size_t q = near_[v * nearCount_ + k];
+                    const size_t p = pos_[q / 2];
+                    if (startId(t_[p]) == q)
+                        moved = tryTwoOpt(i, prev(p));
+                }
+                improved = improved || moved;
+            }
+        }
+        return improved;
+    }
+
+    // Moves the run of len visits from position a to after position k, reversed or not.
+    void moveRun(size_t a, size_t len, size_t k, bool reversed)
+    {
+        const size_t n = t_.size();
+        StrokeTour run, rest;
+        run.reserve(len);
+        rest.reserve(n);
+        for (size_t r = 0; r < len; ++r)
+            run.push_back(t_[(a + r) % n]);
+        if (reversed) {
+            std::reverse(run.begin(), run.end());
+            for (StrokeVisit& v : run)
+                v.reversed = !v.reversed;
+        }
+        const StrokeVisit after = t_[k];
+        for (size_t p = 0; p < n; ++p)
+            if ((p + n - a) % n >= len) {
+                rest.push_back(t_[p]);
+                if (t_[p] == after)
+                    rest.insert(rest.end(), run.begin(), run.end());
+            }
+        t_.swap(rest);
+        for (size_t p = 0; p < n; ++p)
+            pos_[size_t(t_[p].stroke)] = p;
+    }
+
+    bool runMoves()
+    {
+        const size_t n = t_.size();
+        if (n < 4)
+            return false;
+        bool improved = false;
+        for (size_t len = 1; len <= 3 && len + 2 <= n; ++len) {
+            for (size_t a = 0; a < n; ++a) {
+                const size_t b = (a + len - 1) % n, p = prev(a), q = next(b);
+                const QPointF first = start(a), last = end(b);
+                const double removed = Distance(end(p), first) + Distance(last, start(q)) - Distance(end(p), start(q));
+                double best = -MinGain;
+                size_t bestAt = n;
+                bool bestReversed = false;
+                auto consider = [&](size_t k) {
+                    const size_t kn = next(k);
+                    if ((k + n - a) % n < len || (kn + n - a) % n < len || k == p)
+                        return;
+                    const QPointF ek = end(k), skn = start(kn);
+                    const double base = Distance(ek, skn);
+                    const double forward = Distance(ek, first) + Distance(last, skn) - base - removed;
+                    const double backward = Distance(ek, last) + Distance(first, skn) - base - removed;
+                    if (forward < best) {
+                        best = forward;
+                        bestAt = k;
+                        bestReversed = false;
+                    }
+                    if (backward < best) {
+                        best = backward;
+                        bestAt = k;
+                        bestReversed = true;
+                    }
+                };
+                for (size_t endOfRun : {startId(t_[a]), endId(t_[b])})
+                    for (size_t k = 0; k < nearCount_; ++k) {
+                        const size_t e = near_[endOfRun * nearCount_ + k];
+                        const size_t at = pos_[e / 2];
+                        consider(endId(t_[at]) == e ? at : prev(at));
+                    }
+                if (bestAt == n)
+                    continue;
+                moveRun(a, len, bestAt, bestReversed);
                 improved = true;
             }
         }
+        return improved;
     }
-    return improved;
-}
 
-// Moves a run of 1 .. 3 visits to between two others, either way round.
-bool RunMovePass(const Ends& e, StrokeTour& t)
-{
-    const size_t n = t.size();
-    if (n < 4)
-        return false;
-    bool improved = false;
-    for (size_t len = 1; len <= 3 && len + 2 <= n; ++len) {
-        for (size_t a = 0; a < n; ++a) {
-            // The run is positions a .. b (cyclic), between p (before) and q (after).
-            const size_t b = (a + len - 1) % n, p = (a + n - 1) % n, q = (b + 1) % n;
-            const StrokeVisit first = t[a], last = t[b];
-            const double removed = Distance(e.end(t[p]), e.start(first)) + Distance(e.end(last), e.start(t[q])) -
-                                   Distance(e.end(t[p]), e.start(t[q]));
-            double best = -1e-9;
-            size_t bestAt = n;
-            bool bestReversed = false;
-            for (size_t k = 0; k < n; ++k) {
-                // Between k and k + 1, both outside the run.
-                const size_t kn = (k + 1) % n;
-                bool inside = false;
-                for (size_t r = 0; r < len; ++r) {
-                    const size_t at = (a + r) % n;
-                    if (at == k || at == kn)
-                        inside = true;
-                }
-                if (inside || k == p)
-                    continue;
-                const QPointF ek = e.end(t[k]), skn = e.start(t[kn]);
-                const double base = Distance(ek, skn);
-                const double forward = Distance(ek, e.start(first)) + Distance(e.end(last), skn) - base;
-                const double backward = Distance(ek, e.end(last)) + Distance(e.start(first), skn) - base;
-                if (forward - removed < best) {
-                    best = forward - removed;
-                    bestAt = k;
-                    bestReversed = false;
-                }
-                if (backward - removed < best) {
-                    best = backward - removed;
-                    bestAt = k;
-                    bestReversed = true;
-                }
-            }
-            if (bestAt == n)
-                continue;
-            StrokeTour run;
-            for (size_t r = 0; r < len; ++r)
-                run.push_back(t[(a + r) % n]);
-            const StrokeVisit after = t[bestAt];
-            StrokeTour rest;
-            rest.reserve(n);
-            for (size_t k = 0; k < n; ++k) {
-                bool inRun = false;
-                for (size_t r = 0; r < len; ++r)
-                    inRun = inRun || (a + r) % n == k;
-                if (!inRun)
-                    rest.push_back(t[k]);
-            }
-            if (bestReversed) {
-                std::reverse(run.begin(), run.end());
-                for (StrokeVisit& v : run)
-                    v.reversed = !v.reversed;
-            }
-            const auto at = std::find(rest.begin(), rest.end(), after);
-            rest.insert(at + 1, run.begin(), run.end());
-            t.swap(rest);
-            improved = true;
-        }
-    }
-    return improved;
-}
+    const std::vector<StrokeEnds>& ends_;
+    StrokeTour t_;
+    std::vector<size_t> pos_;
+    std::vector<uint32_t> near_;
+    size_t nearCount_ = 0;
+};
 } // namespace
 
 double TourTravel(const std::vector<StrokeEnds>& ends, const StrokeTour& tour)
@@ -127,6 +218,16 @@ double TourTravel(const std::vector<StrokeEnds>& ends, const StrokeTour& tour)
         sum += Distance(e.end(tour[k]), e.start(tour[(k + 1) % tour.size()]));
     return sum;
 }
+
+namespace {
+// Two paths: the only choice is whether one of them runs backwards.
+StrokeTour BetterOfTwo(const std::vector<StrokeEnds>& ends, StrokeTour tour)
+{
+    StrokeTour flipped = tour;
+    flipped[1].reversed = !flipped[1].reversed;
+    return TourTravel(ends, flipped) + MinGain < TourTravel(ends, tour) ? flipped : tour;
+}
+} // namespace
 
 StrokeTour SourceTour(int count)
 {
@@ -171,16 +272,9 @@ StrokeTour GreedyTour(const std::vector<StrokeEnds>& ends)
 
 StrokeTour ImproveTour(const std::vector<StrokeEnds>& ends, StrokeTour tour)
 {
-    if (tour.size() < 2)
-        return tour;
-    const Ends e{ends};
-    for (int round = 0; round < 100; ++round) {
-        const bool a = TwoOptPass(e, tour);
-        const bool b = RunMovePass(e, tour);
-        if (!a && !b)
-            break;
-    }
-    return tour;
+    if (tour.size() < 3)
+        return tour.size() == 2 ? BetterOfTwo(ends, tour) : tour;
+    return Improver(ends, std::move(tour)).run();
 }
 
 StrokeTour BestTour(const std::vector<StrokeEnds>& ends)
