@@ -9,6 +9,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -114,9 +115,31 @@ private:
     QSize size_;
 };
 
+// A length of the root element in CSS pixels (96 a inch); 0 for a percentage or nothing.
+double CssPixels(QStringView text)
+{
+    text = text.trimmed();
+    struct Unit {
+        const char* name;
+        double pixels;
+    };
+    static constexpr Unit units[] = {{"px", 1}, {"mm", 96 / 25.4}, {"cm", 96 / 2.54}, {"in", 96}, {"pt", 96 / 72.0}, {"pc", 16}};
+    double factor = 1;
+    for (const Unit& u : units)
+        if (text.endsWith(QLatin1String(u.name))) {
+            factor = u.pixels;
+            text.chop(2);
+            break;
+        }
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    return ok && v > 0 ? v * factor : 0;
+}
+
 // Qt SVG reports a broken file only on its log; the XML is checked first so
-// that the message can say where.
-QString XmlError(const QByteArray& bytes)
+// that the message can say where. The root's view box (or its width and
+// height in CSS pixels) goes to *box, as other renderers take it.
+QString XmlError(const QByteArray& bytes, QRectF* box)
 {
     QXmlStreamReader xml(bytes);
     bool root = false;
@@ -126,6 +149,12 @@ QString XmlError(const QByteArray& bytes)
             root = true;
             if (xml.name() != QLatin1String("svg"))
                 return QCoreApplication::translate("SvgImport", "это не SVG: первый элемент <%1>").arg(xml.name().toString());
+            const QXmlStreamAttributes a = xml.attributes();
+            const QList<QStringView> view = a.value(QLatin1String("viewBox")).split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts);
+            if (view.size() == 4 && view[2].toDouble() > 0 && view[3].toDouble() > 0)
+                *box = QRectF(view[0].toDouble(), view[1].toDouble(), view[2].toDouble(), view[3].toDouble());
+            else if (const double w = CssPixels(a.value(QLatin1String("width"))), h = CssPixels(a.value(QLatin1String("height"))); w > 0 && h > 0)
+                *box = QRectF(0, 0, w, h);
         }
     }
     if (xml.hasError())
@@ -139,7 +168,8 @@ QString XmlError(const QByteArray& bytes)
 SvgImport ReadSvg(const QByteArray& bytes, double tolerance)
 {
     SvgImport out;
-    if (QString e = XmlError(bytes); !e.isEmpty()) {
+    QRectF box;
+    if (QString e = XmlError(bytes, &box); !e.isEmpty()) {
         out.error = e;
         return out;
     }
@@ -148,12 +178,14 @@ SvgImport ReadSvg(const QByteArray& bytes, double tolerance)
         out.error = QCoreApplication::translate("SvgImport", "Qt SVG не читает файл");
         return out;
     }
-    QRectF box = renderer.viewBoxF();
+    if (box.isEmpty())
+        box = renderer.viewBoxF();
     if (box.isEmpty())
         box = QRectF(QPointF(0, 0), QSizeF(renderer.defaultSize()));
     if (box.isEmpty())
         box = QRectF(0, 0, 100, 100);
     out.viewBox = box;
+    renderer.setViewBox(box);
     // The device is the view box at one unit a pixel (at least 64 pixels).
     const double side = std::max(box.width(), box.height());
     const double toDevice = side < 64 ? 64 / side : 1;
