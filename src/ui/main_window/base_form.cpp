@@ -3,6 +3,7 @@
 #include "ui/main_window/effects_area.h"
 #include "ui/main_window/tape_area.h"
 #include "ui/main_window/figure_area.h"
+#include "ui/main_window/text_area.h"
 
 #include "state/lasting_state.h"
 #include "core/drawing_colour.h"
@@ -127,6 +128,7 @@ void TBaseForm::buildShell()
     TabSheetCinema = addPage(PageControlMade, "TabSheetCinema", QT_TR_NOOP("Лента"));
     TabSheetFigures = addPage(PageControlMade, "TabSheetFigures", QT_TR_NOOP("Фигуры"));
     TabSheetText = addPage(PageControlMade, "TabSheetText", QT_TR_NOOP("Teкст"));
+    BuildTextArea(TabSheetText);
     TabSheetDebug = addPage(PageControlMade, "TabSheetDebug", "Debug");
     TabSheetKeyboard = addPage(PageControlMade, "TabSheetKeyboard", "Keyboard");
     PageControlMade->setCurrentWidget(TabSheetFigures);

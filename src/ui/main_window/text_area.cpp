@@ -1,0 +1,111 @@
+#include "ui/main_window/text_area.h"
+
+#include "document/command_table.h"
+#include "import/font_library.h"
+#include "ui/main_window/base_form.h"
+#include "ui/toolkit/controls.h"
+#include "ui/toolkit/dialogs.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+
+namespace {
+QString Tr(const char* text)
+{
+    return TBaseForm::tr(text);
+}
+
+QLabel* Label(const char* text, QWidget* page, int x, int y)
+{
+    auto* label = new QLabel(Tr(text), page);
+    label->move(x, y);
+    return label;
+}
+
+QSpinBox* Spin(const char* name, int lo, int hi, int value, QWidget* page, int x, int y)
+{
+    auto* spin = new QSpinBox(page);
+    spin->setObjectName(QString::fromLatin1(name));
+    spin->setRange(lo, hi);
+    spin->setValue(value);
+    spin->setGeometry(x, y, 70, 24);
+    spin->setKeyboardTracking(false); // a value is used only whole
+    return spin;
+}
+} // namespace
+
+TTextArea::TTextArea(QWidget* page) : page_(page)
+{
+    MemoText = new QPlainTextEdit(page);
+    MemoText->setObjectName(QStringLiteral("MemoText"));
+    MemoText->setGeometry(8, 8, 340, 120);
+    MemoText->setToolTip(Tr("Строки текста: каждое изменение рисуется в текущий кадр"));
+
+    Label("Шрифт", page, 360, 8);
+    ComboBoxTextFont = new QComboBox(page);
+    ComboBoxTextFont->setObjectName(QStringLiteral("ComboBoxTextFont"));
+    ComboBoxTextFont->setGeometry(360, 26, 220, 24);
+    for (const QString& id : AvailableFontIds())
+        ComboBoxTextFont->addItem(FontIdCaption(id), id);
+    ComboBoxTextFont->setCurrentIndex(std::max(0, ComboBoxTextFont->findData(DefaultFontId())));
+
+    Label("Размер, %", page, 360, 58);
+    SpinEditTextSize = Spin("SpinEditTextSize", 1, 100, 20, page, 360, 76);
+    Label("Интервал, %", page, 440, 58);
+    SpinEditTextSpacing = Spin("SpinEditTextSpacing", -50, 200, 0, page, 440, 76);
+
+    Label("Выравнивание", page, 360, 108);
+    ComboBoxTextAlign = new QComboBox(page);
+    ComboBoxTextAlign->setObjectName(QStringLiteral("ComboBoxTextAlign"));
+    ComboBoxTextAlign->setGeometry(360, 126, 140, 24);
+    ComboBoxTextAlign->addItems({Tr("Влево"), Tr("По центру"), Tr("Вправо")});
+    ComboBoxTextAlign->setCurrentIndex(1);
+
+    ButtonTextScroll = new TSpeedButton(QStringLiteral("ButtonTextScroll"), Tr("Бегущая строка"),
+                                        Tr("Текст бежит по кадрам от «От кадра» до «До кадра»"), page);
+    ButtonTextScroll->setGeometry(8, 140, 140, 26);
+    ButtonOptimiseOrder = new TSpeedButton(QStringLiteral("ButtonOptimiseOrder"), Tr("Оптимизировать порядок"),
+                                           Tr("Линии кадра в порядке наименьшего холостого хода"), page);
+    ButtonOptimiseOrder->setGeometry(156, 140, 192, 26);
+    ButtonImportDrawing = new TSpeedButton(QStringLiteral("ButtonImportDrawing"), Tr("Импорт рисунка..."),
+                                           Tr("SVG, DXF или картинка (обводится) в текущий кадр"), page);
+    ButtonImportDrawing->setGeometry(8, 174, 140, 26);
+
+    QObject::connect(MemoText, &QPlainTextEdit::textChanged, page, [this] { draw(); });
+    QObject::connect(ComboBoxTextFont, &QComboBox::currentIndexChanged, page, [this] { draw(); });
+    QObject::connect(ComboBoxTextAlign, &QComboBox::currentIndexChanged, page, [this] { draw(); });
+    QObject::connect(SpinEditTextSize, &QSpinBox::valueChanged, page, [this] { draw(); });
+    QObject::connect(SpinEditTextSpacing, &QSpinBox::valueChanged, page, [this] { draw(); });
+    ButtonTextScroll->onClick([this] {
+        if (!MemoText->toPlainText().isEmpty())
+            Commands().run(QStringLiteral("text.scroll"), arguments());
+    });
+    ButtonOptimiseOrder->onClick([] { Commands().run(QStringLiteral("frame.optimiseOrder")); });
+    ButtonImportDrawing->onClick([this] {
+        FileDialog dialog{QStringLiteral("OpenDialogDrawing"),
+                          Tr("Рисунки (*.svg *.dxf *.png *.jpg *.bmp *.pbm)|*.svg;*.dxf;*.png;*.jpg;*.bmp;*.pbm"), QStringLiteral("svg"), {}};
+        if (ExecuteOpen(page_->window(), dialog))
+            Commands().run(QStringLiteral("import.drawing"), {dialog.fileName});
+    });
+}
+
+QVariantList TTextArea::arguments() const
+{
+    return {MemoText->toPlainText(), ComboBoxTextFont->currentData().toString(), SpinEditTextSize->value(),
+            SpinEditTextSpacing->value(), ComboBoxTextAlign->currentIndex()};
+}
+
+void TTextArea::draw()
+{
+    if (MemoText->toPlainText().isEmpty())
+        return;
+    Commands().run(QStringLiteral("text.draw"), arguments());
+}
+
+void BuildTextArea(QWidget* page)
+{
+    auto* area = new TTextArea(page);
+    QObject::connect(page, &QObject::destroyed, [area] { delete area; });
+}
