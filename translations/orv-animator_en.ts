@@ -44,6 +44,25 @@
     </message>
 </context>
 <context>
+    <name>DxfImport</name>
+    <message>
+        <source>%1: файл больше 256 МБ</source>
+        <translation>%1: the file is larger than 256 MB</translation>
+    </message>
+    <message>
+        <source>%1: это не DXF (нет ни одной секции)</source>
+        <translation>%1: not a DXF file (it has no section)</translation>
+    </message>
+    <message>
+        <source>%1: libdxflib не читает файл</source>
+        <translation>%1: libdxflib cannot read the file</translation>
+    </message>
+    <message>
+        <source>%1: больше %2 объектов, столько не уместить в кадр</source>
+        <translation>%1: more than %2 entities, more than a frame can hold</translation>
+    </message>
+</context>
+<context>
     <name>EtherDreamDriver</name>
     <message>
         <source>кнопка аварийной остановки</source>
@@ -103,6 +122,32 @@
     </message>
 </context>
 <context>
+    <name>FontLibrary</name>
+    <message>
+        <source>%1: не шрифт ILDA</source>
+        <translation>%1: not an ILDA font</translation>
+    </message>
+    <message>
+        <source>нет шрифта «%1»</source>
+        <translation>no font “%1”</translation>
+    </message>
+</context>
+<context>
+    <name>HersheyFont</name>
+    <message>
+        <source>строка %1: нет числа пар координат</source>
+        <translation>line %1: no count of coordinate pairs</translation>
+    </message>
+    <message>
+        <source>строка %1: запись не читается</source>
+        <translation>line %1: the record cannot be read</translation>
+    </message>
+    <message>
+        <source>в файле нет ни одного знака</source>
+        <translation>the file holds no glyph</translation>
+    </message>
+</context>
+<context>
     <name>IdnDriver</name>
     <message>
         <source>Нет сокета UDP</source>
@@ -138,6 +183,25 @@
     <message>
         <source>в файле нет ни одного кадра (разделов: %1, до байта %2)</source>
         <translation>the file holds no frame (sections: %1, up to byte %2)</translation>
+    </message>
+</context>
+<context>
+    <name>ImageTracing</name>
+    <message>
+        <source>пустое изображение</source>
+        <translation>an empty picture</translation>
+    </message>
+    <message>
+        <source>potrace не смог обвести изображение</source>
+        <translation>potrace could not trace the picture</translation>
+    </message>
+    <message>
+        <source>%1: %2 × %3 точек, больше %4 миллионов</source>
+        <translation>%1: %2 × %3 pixels, more than %4 million</translation>
+    </message>
+    <message>
+        <source>%1: не изображение (%2)</source>
+        <translation>%1: not a picture (%2)</translation>
     </message>
 </context>
 <context>
@@ -522,6 +586,33 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
     <message>
         <source>датаграмма ушла не целиком</source>
         <translation>the datagram went out in part</translation>
+    </message>
+</context>
+<context>
+    <name>SvgImport</name>
+    <message>
+        <source>это не SVG: первый элемент &lt;%1&gt;</source>
+        <translation>not SVG: the first element is &lt;%1&gt;</translation>
+    </message>
+    <message>
+        <source>ошибка XML в строке %1: %2</source>
+        <translation>XML error in line %1: %2</translation>
+    </message>
+    <message>
+        <source>в файле нет элемента &lt;svg&gt;</source>
+        <translation>the file has no &lt;svg&gt; element</translation>
+    </message>
+    <message>
+        <source>Qt SVG не читает файл</source>
+        <translation>Qt SVG cannot read the file</translation>
+    </message>
+    <message>
+        <source>%1: файл больше 64 МБ</source>
+        <translation>%1: the file is larger than 64 MB</translation>
+    </message>
+    <message>
+        <source>%1: сжатый SVG не поддерживается</source>
+        <translation>%1: compressed SVG is not supported</translation>
     </message>
 </context>
 <context>
@@ -1447,6 +1538,98 @@ Open it? Cancel keeps the copy for the next start.</translation>
     <message>
         <source>Повторить: %1 (шагов: %2)</source>
         <translation>Redo: %1 (steps: %2)</translation>
+    </message>
+    <message>
+        <source>%1: %2 точек не помещаются в кадр: %3 линий упрощено, %4 самых мелких не вошли; в кадре %5 точек</source>
+        <translation>%1: %2 points do not fit into a frame: %3 lines simplified, the %4 smallest left out; the frame has %5 points</translation>
+    </message>
+    <message>
+        <source>Текст</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source> Текст: %1 точек</source>
+        <translation> Text: %1 points</translation>
+    </message>
+    <message>
+        <source>Бегущая строка</source>
+        <translation>Scroller</translation>
+    </message>
+    <message>
+        <source> Бегущая строка: кадры %1 .. %2</source>
+        <translation> Scroller: frames %1 .. %2</translation>
+    </message>
+    <message>
+        <source>Оптимизировать порядок</source>
+        <translation>Optimise order</translation>
+    </message>
+    <message>
+        <source> Порядок: %1 линий, холостой ход %2 % → %3 %</source>
+        <translation> Order: %1 lines, blanked travel %2 % → %3 %</translation>
+    </message>
+    <message>
+        <source>Импорт рисунка</source>
+        <translation>Import drawing</translation>
+    </message>
+    <message>
+        <source> %1: %2 точек</source>
+        <translation> %1: %2 points</translation>
+    </message>
+    <message>
+        <source>Текст в кадр</source>
+        <translation>Text into the frame</translation>
+    </message>
+    <message>
+        <source>Импорт рисунка...</source>
+        <translation>Import drawing...</translation>
+    </message>
+    <message>
+        <source>Строки текста: каждое изменение рисуется в текущий кадр</source>
+        <translation>Lines of text: every change is drawn into the current frame</translation>
+    </message>
+    <message>
+        <source>Шрифт</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Размер, %</source>
+        <translation>Size, %</translation>
+    </message>
+    <message>
+        <source>Интервал, %</source>
+        <translation>Spacing, %</translation>
+    </message>
+    <message>
+        <source>Выравнивание</source>
+        <translation>Alignment</translation>
+    </message>
+    <message>
+        <source>Влево</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>По центру</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>Вправо</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>Текст бежит по кадрам от «От кадра» до «До кадра»</source>
+        <translation>The text runs over the frames from “From frame” to “To frame”</translation>
+    </message>
+    <message>
+        <source>Линии кадра в порядке наименьшего холостого хода</source>
+        <translation>The frame&apos;s lines in the order of least blanked travel</translation>
+    </message>
+    <message>
+        <source>SVG, DXF или картинка (обводится) в текущий кадр</source>
+        <translation>An SVG, DXF or picture (traced) into the current frame</translation>
+    </message>
+    <message>
+        <source>Рисунки (*.svg *.dxf *.png *.jpg *.bmp *.pbm)|*.svg;*.dxf;*.png;*.jpg;*.bmp;*.pbm</source>
+        <translation>Drawings (*.svg *.dxf *.png *.jpg *.bmp *.pbm)|*.svg;*.dxf;*.png;*.jpg;*.bmp;*.pbm</translation>
     </message>
 </context>
 <context>

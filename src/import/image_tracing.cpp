@@ -102,7 +102,7 @@ TraceResult TraceImageFile(const QString& path, const TraceOptions& options)
     reader.setAllocationLimit(int((TracePixelLimit * 4) >> 20));
     const QImage image = reader.read();
     if (image.isNull()) {
-        out.error = QCoreApplication::translate("ImageTracing", "%1: %2").arg(name, reader.errorString());
+        out.error = name + QStringLiteral(": ") + reader.errorString();
         return out;
     }
     out = TraceImage(image, options);

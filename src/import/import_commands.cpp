@@ -56,7 +56,7 @@ QString SimplifiedMessage(const QString& name, const FrameFit& fit)
 {
     if (!fit.simplified())
         return {};
-    return Tr("%1: %2 точек не помещаются в кадр: %3 линий упрощено, %4 самых мелких не вошли; в кадре %5 точек")
+    return Tr(QT_TRANSLATE_NOOP("TBaseForm", "%1: %2 точек не помещаются в кадр: %3 линий упрощено, %4 самых мелких не вошли; в кадре %5 точек"))
         .arg(name).arg(fit.sourcePoints).arg(fit.simplifiedStrokes).arg(fit.droppedStrokes).arg(fit.points);
 }
 
@@ -72,8 +72,8 @@ bool DrawTextCommand(const CommandArgs& args)
     step.kadr(CurrentKadr);
     const FrameFit fit = DrawIntoCurrentKadr(text.drawing);
     Document().noteKadrs(CurrentKadr, CurrentKadr);
-    Commands().host().status(fit.simplified() ? SimplifiedMessage(Tr("Текст"), fit)
-                                              : Tr(" Текст: %1 точек").arg(std::max(fit.points, 1)));
+    Commands().host().status(fit.simplified() ? SimplifiedMessage(Tr(QT_TRANSLATE_NOOP("TBaseForm", "Текст")), fit)
+                                              : Tr(QT_TRANSLATE_NOOP("TBaseForm", " Текст: %1 точек")).arg(std::max(fit.points, 1)));
     return true;
 }
 
@@ -119,7 +119,7 @@ bool ScrollTextCommand(const CommandArgs& args)
     }
     LastKadr = std::max(LastKadr, int32_t(last));
     Document().noteKadrs(first, last);
-    Commands().host().status(Tr(" Бегущая строка: кадры %1 .. %2").arg(first + 1).arg(last + 1));
+    Commands().host().status(Tr(QT_TRANSLATE_NOOP("TBaseForm", " Бегущая строка: кадры %1 .. %2")).arg(first + 1).arg(last + 1));
     return true;
 }
 
@@ -133,7 +133,7 @@ bool OptimiseOrderCommand(const CommandArgs&)
         Document().noteKadrs(CurrentKadr, CurrentKadr);
     }
     const double before = r.travelBefore / 1e7, after = r.travelAfter / 1e7; // percent of the picture's half width
-    Commands().host().status(Tr(" Порядок: %1 линий, холостой ход %2 % → %3 %")
+    Commands().host().status(Tr(QT_TRANSLATE_NOOP("TBaseForm", " Порядок: %1 линий, холостой ход %2 % → %3 %"))
                                  .arg(r.paths).arg(before, 0, 'f', 0).arg(after, 0, 'f', 0));
     return true;
 }
@@ -177,7 +177,7 @@ bool ImportDrawingCommand(const CommandArgs& args)
     Document().noteKadrs(CurrentKadr, CurrentKadr);
     if (fit.simplified())
         Commands().host().tell(HostMessage::Information, SimplifiedMessage(name, fit));
-    Commands().host().status(Tr(" %1: %2 точек").arg(name).arg(fit.points));
+    Commands().host().status(Tr(QT_TRANSLATE_NOOP("TBaseForm", " %1: %2 точек")).arg(name).arg(fit.points));
     return true;
 }
 

@@ -208,7 +208,7 @@ SvgImport ReadSvgFile(const QString& path, double tolerance)
     QFile f(path);
     SvgImport out;
     if (!f.open(QIODevice::ReadOnly)) {
-        out.error = QCoreApplication::translate("SvgImport", "%1: %2").arg(QFileInfo(path).fileName(), f.errorString());
+        out.error = QFileInfo(path).fileName() + QStringLiteral(": ") + f.errorString();
         return out;
     }
     constexpr qint64 MaxBytes = qint64(64) << 20;

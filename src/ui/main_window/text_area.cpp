@@ -12,14 +12,9 @@
 #include <QSpinBox>
 
 namespace {
-QString Tr(const char* text)
+QLabel* Label(const QString& text, QWidget* page, int x, int y)
 {
-    return TBaseForm::tr(text);
-}
-
-QLabel* Label(const char* text, QWidget* page, int x, int y)
-{
-    auto* label = new QLabel(Tr(text), page);
+    auto* label = new QLabel(text, page);
     label->move(x, y);
     return label;
 }
@@ -41,36 +36,37 @@ TTextArea::TTextArea(QWidget* page) : page_(page)
     MemoText = new QPlainTextEdit(page);
     MemoText->setObjectName(QStringLiteral("MemoText"));
     MemoText->setGeometry(8, 8, 340, 120);
-    MemoText->setToolTip(Tr("Строки текста: каждое изменение рисуется в текущий кадр"));
+    MemoText->setToolTip(TBaseForm::tr("Строки текста: каждое изменение рисуется в текущий кадр"));
 
-    Label("Шрифт", page, 360, 8);
+    Label(TBaseForm::tr("Шрифт"), page, 360, 8);
     ComboBoxTextFont = new QComboBox(page);
     ComboBoxTextFont->setObjectName(QStringLiteral("ComboBoxTextFont"));
     ComboBoxTextFont->setGeometry(360, 26, 220, 24);
+    ComboBoxTextFont->setProperty("namesFromTheSystem", true); // the installed fonts' own names
     for (const QString& id : AvailableFontIds())
         ComboBoxTextFont->addItem(FontIdCaption(id), id);
     ComboBoxTextFont->setCurrentIndex(std::max(0, ComboBoxTextFont->findData(DefaultFontId())));
 
-    Label("Размер, %", page, 360, 58);
+    Label(TBaseForm::tr("Размер, %"), page, 360, 58);
     SpinEditTextSize = Spin("SpinEditTextSize", 1, 100, 20, page, 360, 76);
-    Label("Интервал, %", page, 440, 58);
+    Label(TBaseForm::tr("Интервал, %"), page, 440, 58);
     SpinEditTextSpacing = Spin("SpinEditTextSpacing", -50, 200, 0, page, 440, 76);
 
-    Label("Выравнивание", page, 360, 108);
+    Label(TBaseForm::tr("Выравнивание"), page, 360, 108);
     ComboBoxTextAlign = new QComboBox(page);
     ComboBoxTextAlign->setObjectName(QStringLiteral("ComboBoxTextAlign"));
     ComboBoxTextAlign->setGeometry(360, 126, 140, 24);
-    ComboBoxTextAlign->addItems({Tr("Влево"), Tr("По центру"), Tr("Вправо")});
+    ComboBoxTextAlign->addItems({TBaseForm::tr("Влево"), TBaseForm::tr("По центру"), TBaseForm::tr("Вправо")});
     ComboBoxTextAlign->setCurrentIndex(1);
 
-    ButtonTextScroll = new TSpeedButton(QStringLiteral("ButtonTextScroll"), Tr("Бегущая строка"),
-                                        Tr("Текст бежит по кадрам от «От кадра» до «До кадра»"), page);
+    ButtonTextScroll = new TSpeedButton(QStringLiteral("ButtonTextScroll"), TBaseForm::tr("Бегущая строка"),
+                                        TBaseForm::tr("Текст бежит по кадрам от «От кадра» до «До кадра»"), page);
     ButtonTextScroll->setGeometry(8, 140, 140, 26);
-    ButtonOptimiseOrder = new TSpeedButton(QStringLiteral("ButtonOptimiseOrder"), Tr("Оптимизировать порядок"),
-                                           Tr("Линии кадра в порядке наименьшего холостого хода"), page);
+    ButtonOptimiseOrder = new TSpeedButton(QStringLiteral("ButtonOptimiseOrder"), TBaseForm::tr("Оптимизировать порядок"),
+                                           TBaseForm::tr("Линии кадра в порядке наименьшего холостого хода"), page);
     ButtonOptimiseOrder->setGeometry(156, 140, 192, 26);
-    ButtonImportDrawing = new TSpeedButton(QStringLiteral("ButtonImportDrawing"), Tr("Импорт рисунка..."),
-                                           Tr("SVG, DXF или картинка (обводится) в текущий кадр"), page);
+    ButtonImportDrawing = new TSpeedButton(QStringLiteral("ButtonImportDrawing"), TBaseForm::tr("Импорт рисунка..."),
+                                           TBaseForm::tr("SVG, DXF или картинка (обводится) в текущий кадр"), page);
     ButtonImportDrawing->setGeometry(8, 174, 140, 26);
 
     QObject::connect(MemoText, &QPlainTextEdit::textChanged, page, [this] { draw(); });
@@ -85,7 +81,7 @@ TTextArea::TTextArea(QWidget* page) : page_(page)
     ButtonOptimiseOrder->onClick([] { Commands().run(QStringLiteral("frame.optimiseOrder")); });
     ButtonImportDrawing->onClick([this] {
         FileDialog dialog{QStringLiteral("OpenDialogDrawing"),
-                          Tr("Рисунки (*.svg *.dxf *.png *.jpg *.bmp *.pbm)|*.svg;*.dxf;*.png;*.jpg;*.bmp;*.pbm"), QStringLiteral("svg"), {}};
+                          TBaseForm::tr("Рисунки (*.svg *.dxf *.png *.jpg *.bmp *.pbm)|*.svg;*.dxf;*.png;*.jpg;*.bmp;*.pbm"), QStringLiteral("svg"), {}};
         if (ExecuteOpen(page_->window(), dialog))
             Commands().run(QStringLiteral("import.drawing"), {dialog.fileName});
     });
