@@ -405,6 +405,10 @@
   render ВХОД ВЫХОД [--frame N | --all] [--size PX] [--fps N] [--force]
       картинка, как её рисует имитация лазера: .png, .svg или .gif (весь
       фильм с его интервалом кадров); --all в .png или .svg: файл на кадр
+  import ВХОД ВЫХОД [--format N] [--tolerance N] [--threshold N] [--smoothing N]
+         [--despeckle N] [--invert] [--font ID] [--size N] [--spacing N] [--align N] [--force]
+      рисунок .svg или .dxf, картинка (обводится) или текст .txt в один кадр,
+      линии в порядке наименьшего холостого хода
 
 Код выхода: 0 готово, 1 файл отвергнут или не записан, 2 ошибка в команде.
 </source>
@@ -421,6 +425,10 @@
   render INPUT OUTPUT [--frame N | --all] [--size PX] [--fps N] [--force]
       a picture as the laser simulator draws it: .png, .svg or .gif (the
       whole show at its frame interval); --all to .png or .svg: a file a frame
+  import INPUT OUTPUT [--format N] [--tolerance N] [--threshold N] [--smoothing N]
+         [--despeckle N] [--invert] [--font ID] [--size N] [--spacing N] [--align N] [--force]
+      an .svg or .dxf drawing, a picture (traced) or a .txt text into one frame,
+      its lines in the order of least blanked travel
 
 Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
 </translation>
@@ -488,6 +496,26 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
     <message>
         <source>допущено: %1</source>
         <translation>tolerated: %1</translation>
+    </message>
+    <message>
+        <source>import: нужны два файла, ВХОД и ВЫХОД</source>
+        <translation>import: needs two files, INPUT and OUTPUT</translation>
+    </message>
+    <message>
+        <source>import: %1: выход должен быть .alz, .ilz или .ild</source>
+        <translation>import: %1: output must be .alz, .ilz or .ild</translation>
+    </message>
+    <message>
+        <source>import: --format принимает 0, 1, 4 или 5</source>
+        <translation>import: --format takes 0, 1, 4 or 5</translation>
+    </message>
+    <message>
+        <source>import: число вне допустимых пределов (см. orv-tool --help)</source>
+        <translation>import: a number outside its limits (see orv-tool --help)</translation>
+    </message>
+    <message>
+        <source>%1: %2 точек не помещаются в кадр: %3 линий упрощено, %4 самых мелких не вошли; в кадре %5 точек</source>
+        <translation>%1: %2 points do not fit into a frame: %3 lines simplified, the %4 smallest left out; the frame has %5 points</translation>
     </message>
 </context>
 <context>

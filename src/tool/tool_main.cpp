@@ -30,6 +30,10 @@ const char* const Usage =
     "  render ВХОД ВЫХОД [--frame N | --all] [--size PX] [--fps N] [--force]\n"
     "      картинка, как её рисует имитация лазера: .png, .svg или .gif (весь\n"
     "      фильм с его интервалом кадров); --all в .png или .svg: файл на кадр\n"
+    "  import ВХОД ВЫХОД [--format N] [--tolerance N] [--threshold N] [--smoothing N]\n"
+    "         [--despeckle N] [--invert] [--font ID] [--size N] [--spacing N] [--align N] [--force]\n"
+    "      рисунок .svg или .dxf, картинка (обводится) или текст .txt в один кадр,\n"
+    "      линии в порядке наименьшего холостого хода\n"
     "\n"
     "Код выхода: 0 готово, 1 файл отвергнут или не записан, 2 ошибка в команде.\n");
 
@@ -78,5 +82,7 @@ int main(int argc, char** argv)
         return RunConvert(args);
     if (command == QLatin1String("render"))
         return RunRender(args);
+    if (command == QLatin1String("import"))
+        return RunImport(args);
     return UsageError(QCoreApplication::translate("OrvTool", "неизвестная команда %1").arg(command));
 }
