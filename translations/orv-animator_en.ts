@@ -61,6 +61,10 @@
         <source>%1: больше %2 объектов, столько не уместить в кадр</source>
         <translation>%1: more than %2 entities, more than a frame can hold</translation>
     </message>
+    <message>
+        <source>%1: объявлено больше %2 элементов (%3)</source>
+        <translation>%1: more than %2 elements announced (%3)</translation>
+    </message>
 </context>
 <context>
     <name>EtherDreamDriver</name>
@@ -1659,6 +1663,34 @@ Open it? Cancel keeps the copy for the next start.</translation>
         <source>Рисунки (*.svg *.dxf *.png *.jpg *.bmp *.pbm)|*.svg;*.dxf;*.png;*.jpg;*.bmp;*.pbm</source>
         <translation>Drawings (*.svg *.dxf *.png *.jpg *.bmp *.pbm)|*.svg;*.dxf;*.png;*.jpg;*.bmp;*.pbm</translation>
     </message>
+    <message>
+        <source>Импорт видео</source>
+        <translation>Import video</translation>
+    </message>
+    <message>
+        <source> Видео: %1 кадров</source>
+        <translation> Video: %1 frames</translation>
+    </message>
+    <message>
+        <source>Импорт видео...</source>
+        <translation>Import video...</translation>
+    </message>
+    <message>
+        <source>Видео обводится кадр за кадром в кадры от «От кадра» до «До кадра»</source>
+        <translation>The video is traced frame by frame into the frames from “From frame” to “To frame”</translation>
+    </message>
+    <message>
+        <source>Видео (*.mp4 *.mkv *.avi *.mov *.webm *.gif)|*.mp4;*.mkv;*.avi;*.mov;*.webm;*.gif</source>
+        <translation>Videos (*.mp4 *.mkv *.avi *.mov *.webm *.gif)|*.mp4;*.mkv;*.avi;*.mov;*.webm;*.gif</translation>
+    </message>
+    <message>
+        <source>Обводка видео...</source>
+        <translation>Tracing the video...</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>TFormTools</name>
@@ -2055,6 +2087,37 @@ the JACK settings apply from the next arming</translation>
     <message>
         <source>Иммитация лазера</source>
         <translation>Laser simulator</translation>
+    </message>
+</context>
+<context>
+    <name>VideoTracing</name>
+    <message>
+        <source>%1: пустой диапазон кадров</source>
+        <translation>%1: an empty range of frames</translation>
+    </message>
+    <message>
+        <source>%1: FFmpeg не открывает файл</source>
+        <translation>%1: FFmpeg cannot open the file</translation>
+    </message>
+    <message>
+        <source>%1: в файле нет понятных потоков</source>
+        <translation>%1: the file holds no stream FFmpeg knows</translation>
+    </message>
+    <message>
+        <source>%1: в файле нет видео</source>
+        <translation>%1: the file holds no video</translation>
+    </message>
+    <message>
+        <source>%1: FFmpeg не декодирует это видео</source>
+        <translation>%1: FFmpeg cannot decode this video</translation>
+    </message>
+    <message>
+        <source>%1: кадр видео %2 × %3 точек</source>
+        <translation>%1: a video frame of %2 × %3 pixels</translation>
+    </message>
+    <message>
+        <source>%1: ни один кадр видео не обведён</source>
+        <translation>%1: not one video frame was traced</translation>
     </message>
 </context>
 <context>

@@ -273,6 +273,45 @@ private:
     std::vector<std::pair<QPointF, double>> control_;
 };
 
+// libdxflib allocates what some counts of an entity announce (a polyline's
+// vertices, a spline's knots and points, a leader's vertices, a hatch's loops
+// and edges) before it reads them: such a count past this refuses the file.
+constexpr long long AnnouncedLimit = 1'000'000;
+
+// The first announced count past the limit, as "ENTITY code value", or nothing.
+QString OversizedCount(const QByteArray& bytes)
+{
+    struct Counted {
+        const char* entity;
+        std::initializer_list<int> codes;
+    };
+    static const Counted counted[] = {
+        {"LWPOLYLINE", {90}}, {"SPLINE", {72, 73, 74}}, {"LEADER", {76}}, {"HATCH", {91, 92, 93, 94, 95, 96, 97, 98}},
+    };
+    const QList<QByteArray> lines = bytes.split('\n');
+    QByteArray entity;
+    for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
+        bool ok = false;
+        const int code = lines[i].trimmed().toInt(&ok);
+        if (!ok)
+            continue;
+        const QByteArray value = lines[i + 1].trimmed();
+        if (code == 0) {
+            entity = value;
+            continue;
+        }
+        for (const Counted& c : counted)
+            if (entity == c.entity)
+                for (int counting : c.codes)
+                    if (code == counting) {
+                        const long long n = value.toLongLong(&ok);
+                        if (!ok || n > AnnouncedLimit || n < 0)
+                            return QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(entity)).arg(code).arg(QString::fromLatin1(value.left(20)));
+                    }
+    }
+    return {};
+}
+
 // Douglas-Peucker thinning of a dense curve.
 void Thin(std::vector<QPointF>& pts, double tolerance)
 {
@@ -323,9 +362,18 @@ DxfImport ReadDxfFile(const QString& path, double tolerance)
         out.error = QCoreApplication::translate("DxfImport", "%1: файл больше 256 МБ").arg(name);
         return out;
     }
-    const QByteArray bytes = f.readAll();
+    return ReadDxf(f.readAll(), name, tolerance);
+}
+
+DxfImport ReadDxf(const QByteArray& bytes, const QString& name, double tolerance)
+{
+    DxfImport out;
     if (!bytes.contains("SECTION")) {
         out.error = QCoreApplication::translate("DxfImport", "%1: это не DXF (нет ни одной секции)").arg(name);
+        return out;
+    }
+    if (const QString count = OversizedCount(bytes); !count.isEmpty()) {
+        out.error = QCoreApplication::translate("DxfImport", "%1: объявлено больше %2 элементов (%3)").arg(name).arg(AnnouncedLimit).arg(count);
         return out;
     }
     Reader reader;

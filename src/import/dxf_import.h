@@ -23,3 +23,5 @@ inline constexpr int DxfEntityLimit = 200'000;
 // tolerance: the largest distance of an arc's or spline's points from the
 // curve, as a fraction of the drawing's larger side.
 DxfImport ReadDxfFile(const QString& path, double tolerance = 1e-3);
+// The same from the file's bytes; name is the file's name for the messages.
+DxfImport ReadDxf(const QByteArray& bytes, const QString& name, double tolerance = 1e-3);

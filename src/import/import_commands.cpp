@@ -11,6 +11,7 @@
 #include "import/image_tracing.h"
 #include "import/path_order.h"
 #include "import/svg_import.h"
+#include "import/video_tracing.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -181,6 +182,33 @@ bool ImportDrawingCommand(const CommandArgs& args)
     return true;
 }
 
+bool ImportVideoCommand(const CommandArgs& args)
+{
+    const QString path = args.value(0).toString();
+    if (path.isEmpty())
+        return false;
+    const ShowRange& range = Document().range();
+    const int first = int(Number(args, 1, range.begin, 1, KadrCount)) - 1;
+    const int last = int(Number(args, 2, range.finish, 1, KadrCount)) - 1;
+    if (last < first)
+        return false;
+    TraceOptions options;
+    options.colour = Document().drawingColour();
+    UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Импорт видео"));
+    step.kadrs(first, last);
+    const VideoImport video = TraceVideoIntoFrames(path, first, last, options, VideoProgress());
+    if (!video.ok) {
+        if (!video.cancelled)
+            Commands().host().tell(HostMessage::Warning, video.error);
+        return false;
+    }
+    LastKadr = std::max(LastKadr, int32_t(first + video.frames - 1));
+    TapeToMade(CurrentKadr);
+    Document().noteKadrs(first, first + video.frames - 1);
+    Commands().host().status(Tr(QT_TRANSLATE_NOOP("TBaseForm", " Видео: %1 кадров")).arg(video.frames));
+    return true;
+}
+
 void Add(CommandTable& table, const char* id, const char* text, std::function<bool(const CommandArgs&)> run)
 {
     Command c;
@@ -211,4 +239,11 @@ void RegisterImportCommands(CommandTable& table)
     Add(table, "text.scroll", QT_TRANSLATE_NOOP("TBaseForm", "Бегущая строка"), ScrollTextCommand);
     Add(table, "frame.optimiseOrder", QT_TRANSLATE_NOOP("TBaseForm", "Оптимизировать порядок"), OptimiseOrderCommand);
     Add(table, "import.drawing", QT_TRANSLATE_NOOP("TBaseForm", "Импорт рисунка..."), ImportDrawingCommand);
+    Add(table, "import.video", QT_TRANSLATE_NOOP("TBaseForm", "Импорт видео..."), ImportVideoCommand);
+}
+
+std::function<bool(int, int)>& VideoProgress()
+{
+    static std::function<bool(int, int)> progress;
+    return progress;
 }

@@ -10,9 +10,14 @@
 //       blanked travel; the status line says the travel before and after
 //   import.drawing [path]  an SVG, DXF or picture (traced) fitted into the
 //       current frame, with a message saying what was simplified
+//   import.video [path, first frame, last frame]  a video traced frame by
+//       frame into frames first .. last (1-based, the range fields' when not
+//       given); VideoProgress() hears each frame and may cancel
 #include "import/text_drawing.h"
 
 #include <QString>
+
+#include <functional>
 
 class CommandTable;
 void RegisterImportCommands(CommandTable& table);
@@ -29,3 +34,7 @@ struct TextRequest {
 };
 // The text's drawing in the show's units (nothing where the font is missing).
 TextDrawing DrawTextRequest(const TextRequest& request, QString* error = nullptr);
+
+// Who hears a video import's progress (done, total) and may cancel (false);
+// the window sets it around the command, empty otherwise.
+std::function<bool(int done, int total)>& VideoProgress();

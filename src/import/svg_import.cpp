@@ -13,6 +13,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // More points than any frame takes by far; beyond it a file is cut.
@@ -182,14 +183,16 @@ SvgImport ReadSvg(const QByteArray& bytes, double tolerance)
         box = renderer.viewBoxF();
     if (box.isEmpty())
         box = QRectF(QPointF(0, 0), QSizeF(renderer.defaultSize()));
-    if (box.isEmpty())
+    const auto sane = [](double v) { return std::isfinite(v) && std::abs(v) < 1e12; };
+    if (box.isEmpty() || !sane(box.left()) || !sane(box.top()) || !sane(box.width()) || !sane(box.height()))
         box = QRectF(0, 0, 100, 100);
     out.viewBox = box;
     renderer.setViewBox(box);
-    // The device is the view box at one unit a pixel (at least 64 pixels).
+    // The device: the view box's larger side at 1024 pixels (the flattening's
+    // tolerance is a fraction of it).
     const double side = std::max(box.width(), box.height());
-    const double toDevice = side < 64 ? 64 / side : 1;
-    const QSize size(std::max(1, int(box.width() * toDevice + 0.5)), std::max(1, int(box.height() * toDevice + 0.5)));
+    const double toDevice = 1024 / side;
+    const QSize size(std::clamp(int(box.width() * toDevice + 0.5), 1, 1024), std::clamp(int(box.height() * toDevice + 0.5), 1, 1024));
     RecordingDevice device(out, std::max(tolerance, 1e-6) * std::max(size.width(), size.height()), size);
     {
         QPainter painter(&device);

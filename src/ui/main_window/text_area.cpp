@@ -2,6 +2,7 @@
 
 #include "document/command_table.h"
 #include "import/font_library.h"
+#include "import/import_commands.h"
 #include "ui/main_window/base_form.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/dialogs.h"
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QSpinBox>
 
 namespace {
@@ -68,6 +70,9 @@ TTextArea::TTextArea(QWidget* page) : page_(page)
     ButtonImportDrawing = new TSpeedButton(QStringLiteral("ButtonImportDrawing"), TBaseForm::tr("Импорт рисунка..."),
                                            TBaseForm::tr("SVG, DXF или картинка (обводится) в текущий кадр"), page);
     ButtonImportDrawing->setGeometry(8, 174, 140, 26);
+    ButtonImportVideo = new TSpeedButton(QStringLiteral("ButtonImportVideo"), TBaseForm::tr("Импорт видео..."),
+                                         TBaseForm::tr("Видео обводится кадр за кадром в кадры от «От кадра» до «До кадра»"), page);
+    ButtonImportVideo->setGeometry(156, 174, 192, 26);
 
     QObject::connect(MemoText, &QPlainTextEdit::textChanged, page, [this] { draw(); });
     QObject::connect(ComboBoxTextFont, &QComboBox::currentIndexChanged, page, [this] { draw(); });
@@ -84,6 +89,23 @@ TTextArea::TTextArea(QWidget* page) : page_(page)
                           TBaseForm::tr("Рисунки (*.svg *.dxf *.png *.jpg *.bmp *.pbm)|*.svg;*.dxf;*.png;*.jpg;*.bmp;*.pbm"), QStringLiteral("svg"), {}};
         if (ExecuteOpen(page_->window(), dialog))
             Commands().run(QStringLiteral("import.drawing"), {dialog.fileName});
+    });
+    ButtonImportVideo->onClick([this] {
+        FileDialog dialog{QStringLiteral("OpenDialogVideo"),
+                          TBaseForm::tr("Видео (*.mp4 *.mkv *.avi *.mov *.webm *.gif)|*.mp4;*.mkv;*.avi;*.mov;*.webm;*.gif"), QStringLiteral("mp4"), {}};
+        if (!ExecuteOpen(page_->window(), dialog))
+            return;
+        QProgressDialog progress(TBaseForm::tr("Обводка видео..."), TBaseForm::tr("Отмена"), 0, 1, page_->window());
+        progress.setObjectName(QStringLiteral("ProgressVideo"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(0);
+        VideoProgress() = [&progress](int done, int total) {
+            progress.setMaximum(total);
+            progress.setValue(done);
+            return !progress.wasCanceled();
+        };
+        Commands().run(QStringLiteral("import.video"), {dialog.fileName});
+        VideoProgress() = {};
     });
 }
 

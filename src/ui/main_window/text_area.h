@@ -5,7 +5,9 @@
 // (text.draw, one undo step while the same text is edited). "Бегущая строка"
 // runs it across the range fields' frames (text.scroll); "Порядок" orders the
 // current frame's paths (frame.optimiseOrder); "Импорт рисунка..." fits an SVG,
-// DXF or picture into the current frame (import.drawing).
+// DXF or picture into the current frame (import.drawing); "Импорт видео..."
+// traces a video into the range's frames with a progress bar and a cancel
+// (import.video).
 #include <QVariantList>
 
 class QComboBox;
@@ -36,6 +38,7 @@ private:
     TSpeedButton* ButtonTextScroll = nullptr;
     TSpeedButton* ButtonOptimiseOrder = nullptr;
     TSpeedButton* ButtonImportDrawing = nullptr;
+    TSpeedButton* ButtonImportVideo = nullptr;
 };
 
 // Builds the area into the page; the page owns it (it goes with the page).

@@ -12,6 +12,8 @@
 #include "import/path_order.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QProcess>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -139,4 +141,37 @@ TEST_F(TextPageTest, TheOrderButtonShortensTheCurrentFramesTravel)
     const PathOrderReport again = OptimiseFrameOrder(before.data(), beforeAttrs.data());
     EXPECT_LT(again.travelBefore, travelBefore / 2);
     EXPECT_EQ(again.paths, 20);
+}
+
+TEST_F(TextPageTest, TheImportButtonsFillTheCurrentFrameAndTheRange)
+{
+    // A drawing into the current frame.
+    const QString svg = path(QStringLiteral("ring.svg"));
+    {
+        QFile f(svg);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\"><circle cx=\"50\" cy=\"50\" r=\"40\" stroke=\"red\" fill=\"none\"/></svg>");
+    }
+    dialogs.answerFile(svg);
+    find<QToolButton>(QStringLiteral("ButtonImportDrawing"))->click();
+    EXPECT_GT(KadrLeng(0), 10);
+    EXPECT_EQ(DecodeAttr(KadrAttr(0)[2]), (PointColour{255, 0, 0, false}));
+    // A video of five frames into the range 3 .. 12: five frames written.
+    const QString video = path(QStringLiteral("square.mkv"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
+                                {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                                 QStringLiteral("-i"), QStringLiteral("color=white:s=80x60:r=5:d=1"), QStringLiteral("-f"),
+                                 QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("color=black:s=20x20:r=5:d=1"),
+                                 QStringLiteral("-filter_complex"), QStringLiteral("[0][1]overlay=x='5+t*40':y=20"),
+                                 QStringLiteral("-c:v"), QStringLiteral("ffv1"), video}),
+              0);
+    Document().setRange(ShowRange{3, 12, 20});
+    dialogs.answerFile(video);
+    find<QToolButton>(QStringLiteral("ButtonImportVideo"))->click();
+    for (int k = 2; k < 7; ++k)
+        EXPECT_GT(KadrLeng(k), 3) << k;
+    EXPECT_EQ(KadrLeng(7), 0);
+    EXPECT_EQ(LastKadr, 6);
+    ASSERT_TRUE(Commands().run(QStringLiteral("edit.undo")));
+    EXPECT_EQ(KadrLeng(4), 0);
 }
