@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -379,7 +380,14 @@ DxfImport ReadDxf(const QByteArray& bytes, const QString& name, double tolerance
     Reader reader;
     DL_Dxf dxf;
     std::istringstream stream(bytes.toStdString());
-    if (!dxf.in(stream, &reader)) {
+    // libdxflib throws on numbers it cannot convert (std::stoi and its kin).
+    bool read = false;
+    try {
+        read = dxf.in(stream, &reader);
+    } catch (const std::exception&) {
+        read = false;
+    }
+    if (!read) {
         out.error = QCoreApplication::translate("DxfImport", "%1: libdxflib не читает файл").arg(name);
         return out;
     }

@@ -126,6 +126,8 @@ TEST(DxfImportTest, BadFilesAreRefusedNamingTheFile)
     const Case cases[] = {
         {"picture.dxf", "\x89PNG\r\n\x1a\n not a drawing"},
         {"million.dxf", million},
+        // A comment naming libdxflib's version, which its reader converts and throws on.
+        {"comment.dxf", QByteArray("999\ndxflib\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n")},
         // A spline announcing two billion knots: libdxflib would allocate them all first.
         {"knots.dxf", "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n8\n0\n71\n3\n72\n2000000000\n73\n4\n0\nENDSEC\n0\nEOF\n"},
     };
