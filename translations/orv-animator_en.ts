@@ -405,7 +405,9 @@
       перевод между .alz, .ild и .ilz (кадр N, счёт с 1);
       --format: формат ILDA (5 по умолчанию или формат исходного файла .ild);
       каждая потеря при переводе называется в stderr, --strict делает
-      любую потерю отказом (код 1, ничего не записано)
+      любую потерю отказом (код 1, ничего не записано);
+      --profile sd [--rate N]: для проигрывателей SD-карт (формат 0 или 1,
+      стандартная палитра, кадры оптимизированы при N точек в секунду, имя 8.3)
   render ВХОД ВЫХОД [--frame N | --all] [--size PX] [--fps N] [--force]
       картинка, как её рисует имитация лазера: .png, .svg или .gif (весь
       фильм с его интервалом кадров); --all в .png или .svg: файл на кадр
@@ -425,7 +427,9 @@
       converts between .alz, .ild and .ilz (frame N, counted from 1);
       --format: the ILDA format (5 by default, or that of the input .ild);
       every loss of the conversion is named on stderr, --strict makes any
-      loss a refusal (exit status 1, nothing written)
+      loss a refusal (exit status 1, nothing written);
+      --profile sd [--rate N]: for SD-card players (format 0 or 1, the
+      standard palette, frames optimised at N points a second, an 8.3 name)
   render INPUT OUTPUT [--frame N | --all] [--size PX] [--fps N] [--force]
       a picture as the laser simulator draws it: .png, .svg or .gif (the
       whole show at its frame interval); --all to .png or .svg: a file a frame
@@ -520,6 +524,14 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
     <message>
         <source>%1: %2 точек не помещаются в кадр: %3 линий упрощено, %4 самых мелких не вошли; в кадре %5 точек</source>
         <translation>%1: %2 points do not fit into a frame: %3 lines simplified, the %4 smallest left out; the frame has %5 points</translation>
+    </message>
+    <message>
+        <source>convert: --profile sd пишет .ild формата 0 или 1, --rate от 1000 до 100000</source>
+        <translation>convert: --profile sd writes .ild of format 0 or 1, --rate from 1000 to 100000</translation>
+    </message>
+    <message>
+        <source>convert: %1: проигрыватели SD-карт читают имена 8.3 (до 8 букв и цифр, точка, до 3)</source>
+        <translation>convert: %1: SD-card players read 8.3 names (up to 8 letters and digits, a dot, up to 3)</translation>
     </message>
 </context>
 <context>
