@@ -2,9 +2,10 @@
 // SVG drawings through Qt SVG's renderer: a paint device records every path
 // the renderer draws (groups, <use>, transforms and CSS already applied by
 // it), each subpath flattened within the tolerance into a stroke coloured by
-// its stroke, else its fill (a filled shape becomes its outline). Text, images
-// and gradients' colour changes along a shape are not taken: text and images
-// are counted and named in the result, a gradient gives its first stop.
+// its stroke, else its fill (a filled shape becomes its outline). Qt SVG draws
+// text as outlines, which come through as any path; pictures are counted and
+// left out, a gradient gives its first stop's colour, and what Qt SVG itself
+// does not draw (filters, masks, most clip paths) is not there either.
 #include "import/drawing.h"
 
 #include <QByteArray>
