@@ -16,6 +16,27 @@
 namespace {
 const QString IldaFontFolder = QStringLiteral("/usr/share/laserboy/ild");
 
+// A Hershey Cyrillic font holds Cyrillic letters on the Latin ones' places:
+// the Latin letters it has not come from the simplex Roman font, at the same
+// em, so that mixed text reads.
+class WithFallback final : public StrokeFont {
+public:
+    WithFallback(std::shared_ptr<const StrokeFont> main, std::shared_ptr<const StrokeFont> fallback)
+        : main_(std::move(main)), fallback_(std::move(fallback)) {}
+    std::optional<Glyph> glyph(char32_t c) const override
+    {
+        if (std::optional<Glyph> g = main_->glyph(c))
+            return g;
+        return fallback_->glyph(c);
+    }
+    double em() const override { return main_->em(); }
+    double lineHeight() const override { return main_->lineHeight(); }
+    QString name() const override { return main_->name(); }
+
+private:
+    std::shared_ptr<const StrokeFont> main_, fallback_;
+};
+
 std::shared_ptr<const StrokeFont> OpenIldaFont(const QString& name, QString* error)
 {
     QFile f(IldaFontFolder + QLatin1Char('/') + name + QStringLiteral(".ild"));
@@ -67,8 +88,13 @@ std::shared_ptr<const StrokeFont> OpenFont(const QString& id, QString* error)
     if (name.isEmpty() || name.contains(QLatin1Char('/'))) {
         // no font
     } else if (kind == QLatin1String("hershey")) {
-        if (std::optional<HersheyFont> f = HersheyFont::load(HersheyFont::folder() + QLatin1Char('/') + name + QStringLiteral(".jhf"), error))
+        if (std::optional<HersheyFont> f = HersheyFont::load(HersheyFont::folder() + QLatin1Char('/') + name + QStringLiteral(".jhf"), error)) {
+            const bool cyrillic = f->cyrillic();
             font = std::make_shared<HersheyFont>(std::move(*f));
+            if (cyrillic)
+                if (std::optional<HersheyFont> latin = HersheyFont::load(HersheyFont::folder() + QStringLiteral("/futural.jhf")))
+                    font = std::make_shared<WithFallback>(font, std::make_shared<HersheyFont>(std::move(*latin)));
+        }
     } else if (kind == QLatin1String("ilda")) {
         font = OpenIldaFont(name, error);
     } else if (kind == QLatin1String("outline") && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {

@@ -10,7 +10,8 @@
 #include <memory>
 
 QStringList AvailableFontIds();
-// The font of id, or nothing (*error says why).
+// The font of id, or nothing (*error says why). A Hershey Cyrillic font takes
+// the Latin letters it lacks from futural.
 std::shared_ptr<const StrokeFont> OpenFont(const QString& id, QString* error = nullptr);
 // A font id's name as the user sees it ("futural (Hershey)").
 QString FontIdCaption(const QString& id);

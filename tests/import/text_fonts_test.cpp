@@ -1,6 +1,7 @@
 // Text in the three kinds of font: a Hershey string's points against the font
 // file's own coordinates, an outline font's glyph bounds and advances against
 // Qt's metrics of the same font, and the laserboy ILDA fonts one glyph a frame.
+#include "import/font_library.h"
 #include "import/hershey_font.h"
 #include "import/ilda_font.h"
 #include "import/outline_font.h"
@@ -188,4 +189,26 @@ TEST(IldaFontTest, TheLaserboyFontsGiveAGlyphAFrame)
             d.strokes.push_back(DrawnStroke{s, StartColour});
         EXPECT_NEAR(d.bounds().height(), bottom - top, 1e-9);
     }
+}
+
+TEST(HersheyTextTest, TheCyrillicFontTakesLatinLettersFromTheRomanOne)
+{
+    const std::shared_ptr<const StrokeFont> font = OpenFont(QStringLiteral("hershey:cyrillic"));
+    ASSERT_TRUE(font);
+    const std::optional<HersheyFont> roman = HersheyFont::load(Hershey("futural"));
+    const std::optional<HersheyFont> cyrillic = HersheyFont::load(Hershey("cyrillic"));
+    ASSERT_TRUE(roman && cyrillic);
+    struct Case {
+        char32_t c;
+        const HersheyFont* from;
+    };
+    for (const Case k : {Case{U'Q', &*roman}, {U'z', &*roman}, {U'Ж', &*cyrillic}, {U'7', &*cyrillic}}) {
+        SCOPED_TRACE(int(k.c));
+        const std::optional<Glyph> got = font->glyph(k.c), want = k.from->glyph(k.c);
+        ASSERT_TRUE(got && want);
+        EXPECT_EQ(got->strokes, want->strokes);
+        EXPECT_EQ(got->advance, want->advance);
+    }
+    TextStyle style;
+    EXPECT_EQ(DrawText(QStringLiteral("LASER шоу 2027"), *font, style).missingCharacters, 0);
 }
