@@ -50,10 +50,8 @@ public:
     {
         if (!take())
             return;
-        double a1 = d.angle1, a2 = d.angle2;
-        while (a2 <= a1)
-            a2 += 360;
-        add(Arc(d.cx, d.cy, d.radius, d.radius, 0, a1 * M_PI / 180, a2 * M_PI / 180));
+        const double a1 = d.angle1 * M_PI / 180;
+        add(Arc(d.cx, d.cy, d.radius, d.radius, 0, a1, a1 + Sweep(d.angle1 * M_PI / 180, d.angle2 * M_PI / 180)));
     }
     void addCircle(const DL_CircleData& d) override
     {
@@ -66,10 +64,7 @@ public:
         if (!take())
             return;
         const double major = std::hypot(d.mx, d.my);
-        double a1 = d.angle1, a2 = d.angle2;
-        while (a2 <= a1)
-            a2 += 2 * M_PI;
-        add(Arc(d.cx, d.cy, major, major * d.ratio, std::atan2(d.my, d.mx), a1, a2));
+        add(Arc(d.cx, d.cy, major, major * d.ratio, std::atan2(d.my, d.mx), d.angle1, d.angle1 + Sweep(d.angle1, d.angle2)));
     }
     void addPolyline(const DL_PolylineData& d) override
     {
@@ -167,9 +162,22 @@ private:
     {
         strokes.push_back(DrawnStroke{std::move(points), colour()});
     }
+    // The counter-clockwise sweep from a1 to a2, in (0, 2 pi]; 0 for angles that are no numbers.
+    static double Sweep(double a1, double a2)
+    {
+        if (!std::isfinite(a1) || !std::isfinite(a2))
+            return 0;
+        double sweep = std::fmod(a2 - a1, 2 * M_PI);
+        if (!(sweep > 0))
+            sweep += 2 * M_PI;
+        return std::isfinite(sweep) ? std::clamp(sweep, 0.0, 2 * M_PI) : 0;
+    }
     static std::vector<QPointF> Arc(double cx, double cy, double rx, double ry, double tilt, double a1, double a2)
     {
-        const int steps = std::clamp(int(std::ceil((a2 - a1) / (2 * M_PI) * ArcSteps)), 2, ArcSteps);
+        if (!std::isfinite(a1) || !std::isfinite(a2))
+            return {P(cx, cy)};
+        const double turns = std::clamp(std::ceil((a2 - a1) / (2 * M_PI) * ArcSteps), 2.0, double(ArcSteps));
+        const int steps = int(turns);
         std::vector<QPointF> out;
         for (int i = 0; i <= steps; ++i) {
             const double a = a1 + (a2 - a1) * i / steps;
@@ -183,6 +191,8 @@ private:
     static void Bulge(QPointF a, QPointF b, double bulge, std::vector<QPointF>& out)
     {
         const double angle = 4 * std::atan(bulge);
+        if (!std::isfinite(angle))
+            return;
         const QPointF chord = b - a;
         const double length = std::hypot(chord.x(), chord.y());
         if (length == 0)

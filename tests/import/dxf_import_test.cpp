@@ -145,3 +145,23 @@ TEST(DxfImportTest, BadFilesAreRefusedNamingTheFile)
     }
     EXPECT_FALSE(ReadDxfFile(dir.filePath(QStringLiteral("missing.dxf"))).ok);
 }
+
+TEST(DxfImportTest, ArcsOfAnglesFarBeyondATurnAreDrawnOnceRound)
+{
+    // Angles as a broken writer gives them: huge, or no number at all.
+    const QByteArray dxf = "0\nSECTION\n2\nENTITIES\n"
+                           "0\nARC\n8\n0\n10\n0\n20\n0\n40\n10\n50\n1e300\n51\n-1e300\n"
+                           "0\nARC\n8\n0\n10\n0\n20\n0\n40\n10\n50\n0\n51\n6.46e42\n"
+                           "0\nARC\n8\n0\n10\n0\n20\n0\n40\n10\n50\n370\n51\n10\n"
+                           "0\nENDSEC\n0\nEOF\n";
+    const DxfImport read = ReadDxf(dxf, QStringLiteral("angles.dxf"), 1e-4);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    ASSERT_EQ(read.drawing.strokes.size(), 3u);
+    for (const DrawnStroke& s : read.drawing.strokes) {
+        EXPECT_LE(s.points.size(), 300u);
+        for (const QPointF& p : s.points)
+            EXPECT_LE(std::hypot(p.x(), p.y()), 10.0 + 1e-9);
+    }
+    // 370 .. 10 degrees is a whole turn (DXF sweeps counter-clockwise).
+    EXPECT_GT(read.drawing.strokes[2].points.size(), 8u);
+}
