@@ -246,9 +246,9 @@ private:
         if (!(t1 > t0))
             return;
         const int samples = std::clamp(16 * (n - p), 16, 100'000);
+        int k = p; // the knot span of t: t only grows, so the span is looked for from the last one
         for (int s = 0; s <= samples; ++s) {
             const double t = std::min(t0 + (t1 - t0) * s / samples, t1);
-            int k = p;
             while (k < n - 1 && knots[size_t(k + 1)] <= t)
                 ++k;
             std::vector<double> x(size_t(p + 1)), y(size_t(p + 1)), w(size_t(p + 1));
