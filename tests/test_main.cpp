@@ -9,6 +9,10 @@
 
 #include <QApplication>
 using TestApplication = QApplication;
+#elif defined(ORV_TESTS_WITH_GUI)
+// Fonts and pictures without a window (the imported text and drawings).
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;

@@ -298,6 +298,29 @@
     </message>
 </context>
 <context>
+    <name>DxfImport</name>
+    <message>
+        <source>%1: файл больше 256 МБ</source>
+        <translation>%1: the file is larger than 256 MB</translation>
+    </message>
+    <message>
+        <source>%1: это не DXF (нет ни одной секции)</source>
+        <translation>%1: not a DXF file (it has no section)</translation>
+    </message>
+    <message>
+        <source>%1: libdxflib не читает файл</source>
+        <translation>%1: libdxflib cannot read the file</translation>
+    </message>
+    <message>
+        <source>%1: больше %2 объектов, столько не уместить в кадр</source>
+        <translation>%1: more than %2 entities, more than a frame can hold</translation>
+    </message>
+    <message>
+        <source>%1: объявлено больше %2 элементов (%3)</source>
+        <translation>%1: more than %2 elements announced (%3)</translation>
+    </message>
+</context>
+<context>
     <name>EtherDreamDriver</name>
     <message>
         <source>кнопка аварийной остановки</source>
@@ -357,6 +380,17 @@
     </message>
 </context>
 <context>
+    <name>FontLibrary</name>
+    <message>
+        <source>%1: не шрифт ILDA</source>
+        <translation>%1: not an ILDA font</translation>
+    </message>
+    <message>
+        <source>нет шрифта «%1»</source>
+        <translation>no font “%1”</translation>
+    </message>
+</context>
+<context>
     <name>HeliosDriver</name>
     <message>
         <source>Связь с ЦАП Helios потеряна: %1</source>
@@ -381,6 +415,21 @@
     <message>
         <source>кадров: %1, прошивка %2</source>
         <translation>frames: %1, firmware %2</translation>
+    </message>
+</context>
+<context>
+    <name>HersheyFont</name>
+    <message>
+        <source>строка %1: нет числа пар координат</source>
+        <translation>line %1: no count of coordinate pairs</translation>
+    </message>
+    <message>
+        <source>строка %1: запись не читается</source>
+        <translation>line %1: the record cannot be read</translation>
+    </message>
+    <message>
+        <source>в файле нет ни одного знака</source>
+        <translation>the file holds no glyph</translation>
     </message>
 </context>
 <context>
@@ -419,6 +468,25 @@
     <message>
         <source>в файле нет ни одного кадра (разделов: %1, до байта %2)</source>
         <translation>the file holds no frame (sections: %1, up to byte %2)</translation>
+    </message>
+</context>
+<context>
+    <name>ImageTracing</name>
+    <message>
+        <source>пустое изображение</source>
+        <translation>an empty picture</translation>
+    </message>
+    <message>
+        <source>potrace не смог обвести изображение</source>
+        <translation>potrace could not trace the picture</translation>
+    </message>
+    <message>
+        <source>%1: %2 × %3 точек, больше %4 миллионов</source>
+        <translation>%1: %2 × %3 pixels, more than %4 million</translation>
+    </message>
+    <message>
+        <source>%1: не изображение (%2)</source>
+        <translation>%1: not a picture (%2)</translation>
     </message>
 </context>
 <context>
@@ -745,6 +813,34 @@
         <translation>test-pattern: --format takes 0, 1, 4 or 5</translation>
     </message>
     <message>
+        <source>import: нужны два файла, ВХОД и ВЫХОД</source>
+        <translation>import: needs two files, INPUT and OUTPUT</translation>
+    </message>
+    <message>
+        <source>import: %1: выход должен быть .alz, .ilz или .ild</source>
+        <translation>import: %1: output must be .alz, .ilz or .ild</translation>
+    </message>
+    <message>
+        <source>import: --format принимает 0, 1, 4 или 5</source>
+        <translation>import: --format takes 0, 1, 4 or 5</translation>
+    </message>
+    <message>
+        <source>import: число вне допустимых пределов (см. orv-tool --help)</source>
+        <translation>import: a number outside its limits (see orv-tool --help)</translation>
+    </message>
+    <message>
+        <source>%1: %2 точек не помещаются в кадр: %3 линий упрощено, %4 самых мелких не вошли; в кадре %5 точек</source>
+        <translation>%1: %2 points do not fit into a frame: %3 lines simplified, the %4 smallest left out; the frame has %5 points</translation>
+    </message>
+    <message>
+        <source>convert: --profile sd пишет .ild формата 0 или 1, --rate от 1000 до 100000</source>
+        <translation>convert: --profile sd writes .ild of format 0 or 1, --rate from 1000 to 100000</translation>
+    </message>
+    <message>
+        <source>convert: %1: проигрыватели SD-карт читают имена 8.3 (до 8 букв и цифр, точка, до 3)</source>
+        <translation>convert: %1: SD-card players read 8.3 names (up to 8 letters and digits, a dot, up to 3)</translation>
+    </message>
+    <message>
         <source>Использование: orv-tool КОМАНДА [ПАРАМЕТРЫ]
 
   info ФАЙЛ... [--json]
@@ -754,13 +850,19 @@
       перевод между .alz, .ild и .ilz (кадр N, счёт с 1);
       --format: формат ILDA (5 по умолчанию или формат исходного файла .ild);
       каждая потеря при переводе называется в stderr, --strict делает
-      любую потерю отказом (код 1, ничего не записано)
+      любую потерю отказом (код 1, ничего не записано);
+      --profile sd [--rate N]: для проигрывателей SD-карт (формат 0 или 1,
+      стандартная палитра, кадры оптимизированы при N точек в секунду, имя 8.3)
   render ВХОД ВЫХОД [--frame N | --all] [--size PX] [--fps N] [--force]
       картинка, как её рисует имитация лазера: .png, .svg или .gif (весь
       фильм с его интервалом кадров); --all в .png или .svg: файл на кадр
   test-pattern ВЫХОД.ild [--format 0|1|4|5] [--force]
       тестовая картинка ILDA для настройки сканеров (12 000 или 30 000
       точек в секунду)
+  import ВХОД ВЫХОД [--format N] [--tolerance N] [--threshold N] [--smoothing N]
+         [--despeckle N] [--invert] [--font ID] [--size N] [--spacing N] [--align N] [--force]
+      рисунок .svg или .dxf, картинка (обводится) или текст .txt в один кадр,
+      линии в порядке наименьшего холостого хода
 
 Код выхода: 0 готово, 1 файл отвергнут или не записан, 2 ошибка в команде.
 </source>
@@ -773,13 +875,19 @@
       converts between .alz, .ild and .ilz (frame N, counted from 1);
       --format: the ILDA format (5 by default, or that of the input .ild);
       every loss of the conversion is named on stderr, --strict makes any
-      loss a refusal (exit status 1, nothing written)
+      loss a refusal (exit status 1, nothing written);
+      --profile sd [--rate N]: for SD-card players (format 0 or 1, the
+      standard palette, frames optimised at N points a second, an 8.3 name)
   render INPUT OUTPUT [--frame N | --all] [--size PX] [--fps N] [--force]
       a picture as the laser simulator draws it: .png, .svg or .gif (the
       whole show at its frame interval); --all to .png or .svg: a file a frame
   test-pattern OUTPUT.ild [--format 0|1|4|5] [--force]
       the ILDA test pattern for tuning scanners (12 000 or 30 000
       points a second)
+  import INPUT OUTPUT [--format N] [--tolerance N] [--threshold N] [--smoothing N]
+         [--despeckle N] [--invert] [--font ID] [--size N] [--spacing N] [--align N] [--force]
+      an .svg or .dxf drawing, a picture (traced) or a .txt text into one frame,
+      its lines in the order of least blanked travel
 
 Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
 </translation>
@@ -1027,6 +1135,33 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
     <message>
         <source>датаграмма ушла не целиком</source>
         <translation>the datagram went out in part</translation>
+    </message>
+</context>
+<context>
+    <name>SvgImport</name>
+    <message>
+        <source>это не SVG: первый элемент &lt;%1&gt;</source>
+        <translation>not SVG: the first element is &lt;%1&gt;</translation>
+    </message>
+    <message>
+        <source>ошибка XML в строке %1: %2</source>
+        <translation>XML error in line %1: %2</translation>
+    </message>
+    <message>
+        <source>в файле нет элемента &lt;svg&gt;</source>
+        <translation>the file has no &lt;svg&gt; element</translation>
+    </message>
+    <message>
+        <source>Qt SVG не читает файл</source>
+        <translation>Qt SVG cannot read the file</translation>
+    </message>
+    <message>
+        <source>%1: файл больше 64 МБ</source>
+        <translation>%1: the file is larger than 64 MB</translation>
+    </message>
+    <message>
+        <source>%1: сжатый SVG не поддерживается</source>
+        <translation>%1: compressed SVG is not supported</translation>
     </message>
 </context>
 <context>
@@ -2093,6 +2228,126 @@ Open it? Cancel keeps the copy for the next start.</translation>
         <source>Таймлайн</source>
         <translation>Timeline</translation>
     </message>
+    <message>
+        <source>%1: %2 точек не помещаются в кадр: %3 линий упрощено, %4 самых мелких не вошли; в кадре %5 точек</source>
+        <translation>%1: %2 points do not fit into a frame: %3 lines simplified, the %4 smallest left out; the frame has %5 points</translation>
+    </message>
+    <message>
+        <source>Текст</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source> Текст: %1 точек</source>
+        <translation> Text: %1 points</translation>
+    </message>
+    <message>
+        <source>Бегущая строка</source>
+        <translation>Scroller</translation>
+    </message>
+    <message>
+        <source> Бегущая строка: кадры %1 .. %2</source>
+        <translation> Scroller: frames %1 .. %2</translation>
+    </message>
+    <message>
+        <source>Оптимизировать порядок</source>
+        <translation>Optimise order</translation>
+    </message>
+    <message>
+        <source> Порядок: %1 линий, холостой ход %2 % → %3 %</source>
+        <translation> Order: %1 lines, blanked travel %2 % → %3 %</translation>
+    </message>
+    <message>
+        <source>Импорт рисунка</source>
+        <translation>Import drawing</translation>
+    </message>
+    <message>
+        <source> %1: %2 точек</source>
+        <translation> %1: %2 points</translation>
+    </message>
+    <message>
+        <source>Текст в кадр</source>
+        <translation>Text into the frame</translation>
+    </message>
+    <message>
+        <source>Импорт рисунка...</source>
+        <translation>Import drawing...</translation>
+    </message>
+    <message>
+        <source>Строки текста: каждое изменение рисуется в текущий кадр</source>
+        <translation>Lines of text: every change is drawn into the current frame</translation>
+    </message>
+    <message>
+        <source>Шрифт</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Размер, %</source>
+        <translation>Size, %</translation>
+    </message>
+    <message>
+        <source>Интервал, %</source>
+        <translation>Spacing, %</translation>
+    </message>
+    <message>
+        <source>Выравнивание</source>
+        <translation>Alignment</translation>
+    </message>
+    <message>
+        <source>Влево</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>По центру</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>Вправо</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>Текст бежит по кадрам от «От кадра» до «До кадра»</source>
+        <translation>The text runs over the frames from “From frame” to “To frame”</translation>
+    </message>
+    <message>
+        <source>Линии кадра в порядке наименьшего холостого хода</source>
+        <translation>The frame&apos;s lines in the order of least blanked travel</translation>
+    </message>
+    <message>
+        <source>SVG, DXF или картинка (обводится) в текущий кадр</source>
+        <translation>An SVG, DXF or picture (traced) into the current frame</translation>
+    </message>
+    <message>
+        <source>Рисунки (*.svg *.dxf *.png *.jpg *.bmp *.pbm)|*.svg;*.dxf;*.png;*.jpg;*.bmp;*.pbm</source>
+        <translation>Drawings (*.svg *.dxf *.png *.jpg *.bmp *.pbm)|*.svg;*.dxf;*.png;*.jpg;*.bmp;*.pbm</translation>
+    </message>
+    <message>
+        <source>Импорт видео</source>
+        <translation>Import video</translation>
+    </message>
+    <message>
+        <source> Видео: %1 кадров</source>
+        <translation> Video: %1 frames</translation>
+    </message>
+    <message>
+        <source>Импорт видео...</source>
+        <translation>Import video...</translation>
+    </message>
+    <message>
+        <source>Видео обводится кадр за кадром в кадры от «От кадра» до «До кадра»</source>
+        <translation>The video is traced frame by frame into the frames from “From frame” to “To frame”</translation>
+    </message>
+    <message>
+        <source>Видео (*.mp4 *.mkv *.avi *.mov *.webm *.gif)|*.mp4;*.mkv;*.avi;*.mov;*.webm;*.gif</source>
+        <translation>Videos (*.mp4 *.mkv *.avi *.mov *.webm *.gif)|*.mp4;*.mkv;*.avi;*.mov;*.webm;*.gif</translation>
+    </message>
+    <message>
+        <source>Обводка видео...</source>
+        <translation>Tracing the video...</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>TControlMapForm</name>
@@ -2955,6 +3210,37 @@ buffer of %5 points, up to %6 points a second</translation>
     <message>
         <source>USB недоступен (libusb не запустился)</source>
         <translation>USB is not available (libusb did not start)</translation>
+    </message>
+</context>
+<context>
+    <name>VideoTracing</name>
+    <message>
+        <source>%1: пустой диапазон кадров</source>
+        <translation>%1: an empty range of frames</translation>
+    </message>
+    <message>
+        <source>%1: FFmpeg не открывает файл</source>
+        <translation>%1: FFmpeg cannot open the file</translation>
+    </message>
+    <message>
+        <source>%1: в файле нет понятных потоков</source>
+        <translation>%1: the file holds no stream FFmpeg knows</translation>
+    </message>
+    <message>
+        <source>%1: в файле нет видео</source>
+        <translation>%1: the file holds no video</translation>
+    </message>
+    <message>
+        <source>%1: FFmpeg не декодирует это видео</source>
+        <translation>%1: FFmpeg cannot decode this video</translation>
+    </message>
+    <message>
+        <source>%1: кадр видео %2 × %3 точек</source>
+        <translation>%1: a video frame of %2 × %3 pixels</translation>
+    </message>
+    <message>
+        <source>%1: ни один кадр видео не обведён</source>
+        <translation>%1: not one video frame was traced</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "tool/tool_commands.h"
 #include "tool/tool_ilda.h"
 #include "tool/tool_load.h"
+#include "tool/sd_profile.h"
 
 #include "core/figure_file.h"
 #include "core/safe_file.h"
@@ -62,6 +63,8 @@ int RunConvert(const QStringList& args)
     parser.addOption(QCommandLineOption(QStringLiteral("frame"), QString(), QStringLiteral("N")));
     parser.addOption(QCommandLineOption(QStringLiteral("force")));
     parser.addOption(QCommandLineOption(QStringLiteral("strict")));
+    parser.addOption(QCommandLineOption(QStringLiteral("profile"), QString(), QStringLiteral("sd")));
+    parser.addOption(QCommandLineOption(QStringLiteral("rate"), QString(), QStringLiteral("N")));
     if (!parser.parse(QStringList{QStringLiteral("orv-tool convert")} + args))
         return UsageError(parser.errorText());
     const QStringList files = parser.positionalArguments();
@@ -78,6 +81,14 @@ int RunConvert(const QStringList& args)
     int ildaFormat = *asked;
     if (ildaFormat >= 0 && outFormat != ToolFormat::Ilda)
         return UsageError(QCoreApplication::translate("OrvTool", "convert: --format только для выхода .ild"));
+    // The SD-card profile: indexed ILDA in the standard palette, optimised at a point rate, an 8.3 name.
+    const bool sd = parser.isSet(QStringLiteral("profile"));
+    const std::optional<int> rate = NumberOption(parser, QStringLiteral("rate"), 1000, 100000, 30000);
+    if (sd && (parser.value(QStringLiteral("profile")) != QLatin1String("sd") || outFormat != ToolFormat::Ilda ||
+               (ildaFormat != -1 && ildaFormat != 0 && ildaFormat != 1) || !rate))
+        return UsageError(QCoreApplication::translate("OrvTool", "convert: --profile sd пишет .ild формата 0 или 1, --rate от 1000 до 100000"));
+    if (sd && !IsShortFileName(out))
+        return UsageError(QCoreApplication::translate("OrvTool", "convert: %1: проигрыватели SD-карт читают имена 8.3 (до 8 букв и цифр, точка, до 3)").arg(QFileInfo(out).fileName()));
     const std::optional<int> frame = NumberOption(parser, QStringLiteral("frame"), 1, KadrCount, 1);
     if (!frame)
         return UsageError(QCoreApplication::translate("OrvTool", "convert: --frame принимает номер кадра от 1 до 1000"));
@@ -113,6 +124,10 @@ int RunConvert(const QStringList& args)
         bytes = EncodeFigure(Kadr(*frame - 1));
         break;
     case ToolFormat::Ilda:
+        if (sd) {
+            bytes = EncodeStoreForSdCard(ildaFormat == 0 ? 0 : 1, *rate, QFileInfo(out).completeBaseName());
+            break;
+        }
         if (ildaFormat < 0)
             ildaFormat = load.kind == ToolFormat::Ilda ? load.ildaFormat : 5;
         if (!EncodeStoreAsIlda(ildaFormat, out, &bytes, &error, &losses)) {

@@ -15,6 +15,7 @@ int RunInfo(const QStringList& args);
 int RunConvert(const QStringList& args);
 int RunRender(const QStringList& args);
 int RunTestPattern(const QStringList& args);
+int RunImport(const QStringList& args);
 
 // Shared by the subcommands.
 void PrintError(const QString& text);

@@ -26,13 +26,19 @@ const char* const Usage =
     "      перевод между .alz, .ild и .ilz (кадр N, счёт с 1);\n"
     "      --format: формат ILDA (5 по умолчанию или формат исходного файла .ild);\n"
     "      каждая потеря при переводе называется в stderr, --strict делает\n"
-    "      любую потерю отказом (код 1, ничего не записано)\n"
+    "      любую потерю отказом (код 1, ничего не записано);\n"
+    "      --profile sd [--rate N]: для проигрывателей SD-карт (формат 0 или 1,\n"
+    "      стандартная палитра, кадры оптимизированы при N точек в секунду, имя 8.3)\n"
     "  render ВХОД ВЫХОД [--frame N | --all] [--size PX] [--fps N] [--force]\n"
     "      картинка, как её рисует имитация лазера: .png, .svg или .gif (весь\n"
     "      фильм с его интервалом кадров); --all в .png или .svg: файл на кадр\n"
     "  test-pattern ВЫХОД.ild [--format 0|1|4|5] [--force]\n"
     "      тестовая картинка ILDA для настройки сканеров (12 000 или 30 000\n"
     "      точек в секунду)\n"
+    "  import ВХОД ВЫХОД [--format N] [--tolerance N] [--threshold N] [--smoothing N]\n"
+    "         [--despeckle N] [--invert] [--font ID] [--size N] [--spacing N] [--align N] [--force]\n"
+    "      рисунок .svg или .dxf, картинка (обводится) или текст .txt в один кадр,\n"
+    "      линии в порядке наименьшего холостого хода\n"
     "\n"
     "Код выхода: 0 готово, 1 файл отвергнут или не записан, 2 ошибка в команде.\n");
 
@@ -83,5 +89,7 @@ int main(int argc, char** argv)
         return RunRender(args);
     if (command == QLatin1String("test-pattern"))
         return RunTestPattern(args);
+    if (command == QLatin1String("import"))
+        return RunImport(args);
     return UsageError(QCoreApplication::translate("OrvTool", "неизвестная команда %1").arg(command));
 }

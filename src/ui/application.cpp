@@ -1,6 +1,8 @@
 #include "ui/application.h"
 
 #include "edit/undo_history.h"
+#include "document/command_table.h"
+#include "import/import_commands.h"
 
 #include "core/language.h"
 #include "core/safe_file.h"
@@ -34,6 +36,7 @@
 void CreateAppWindows()
 {
     QCoreApplication::setApplicationName(QStringLiteral("ORV cartoon tolmaris"));
+    RegisterImportCommands(Commands());
     ProgramOutputs = std::make_unique<LaserOutputs>(EtherDreamListenPort); // disarmed
     RegisterCueCommands(Commands());
     RegisterTimelineCommands(Commands()); // before the window binds its controls to the commands

@@ -106,7 +106,8 @@ inline std::vector<VisibleText> CollectVisibleTexts(QWidget* root)
                 add(QStringLiteral("tabToolTip %1").arg(i), tabs->tabToolTip(i));
             }
         }
-        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        // A list of the machine's own names (its installed fonts) is no text of the program.
+        if (auto* combo = qobject_cast<QComboBox*>(w); combo && !combo->property("namesFromTheSystem").toBool()) {
             for (int i = 0; i < combo->count(); ++i)
                 add(QStringLiteral("item %1").arg(i), combo->itemText(i));
         }

@@ -6,6 +6,7 @@
 #include "ui/main_window/figure_area.h"
 #include "ui/main_window/files_area.h"
 #include "ui/main_window/status_area.h"
+#include "ui/main_window/text_area.h"
 
 #include "state/lasting_state.h"
 #include "core/drawing_colour.h"
@@ -131,6 +132,7 @@ void TBaseForm::buildShell()
     TabSheetCinema = addPage(PageControlMade, "TabSheetCinema", QT_TR_NOOP("Лента"));
     TabSheetFigures = addPage(PageControlMade, "TabSheetFigures", QT_TR_NOOP("Фигуры"));
     TabSheetText = addPage(PageControlMade, "TabSheetText", QT_TR_NOOP("Teкст"));
+    BuildTextArea(TabSheetText);
     TabSheetDebug = addPage(PageControlMade, "TabSheetDebug", "Debug");
     TabSheetKeyboard = addPage(PageControlMade, "TabSheetKeyboard", "Keyboard");
     PageControlMade->setCurrentWidget(TabSheetFigures);

@@ -1,0 +1,129 @@
+#include "ui/main_window/text_area.h"
+
+#include "document/command_table.h"
+#include "import/font_library.h"
+#include "import/import_commands.h"
+#include "ui/main_window/base_form.h"
+#include "ui/toolkit/controls.h"
+#include "ui/toolkit/dialogs.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QSpinBox>
+
+namespace {
+QLabel* Label(const QString& text, QWidget* page, int x, int y)
+{
+    auto* label = new QLabel(text, page);
+    label->move(x, y);
+    return label;
+}
+
+QSpinBox* Spin(const char* name, int lo, int hi, int value, QWidget* page, int x, int y)
+{
+    auto* spin = new QSpinBox(page);
+    spin->setObjectName(QString::fromLatin1(name));
+    spin->setRange(lo, hi);
+    spin->setValue(value);
+    spin->setGeometry(x, y, 70, 24);
+    spin->setKeyboardTracking(false); // a value is used only whole
+    return spin;
+}
+} // namespace
+
+TTextArea::TTextArea(QWidget* page) : page_(page)
+{
+    MemoText = new QPlainTextEdit(page);
+    MemoText->setObjectName(QStringLiteral("MemoText"));
+    MemoText->setGeometry(8, 8, 340, 120);
+    MemoText->setToolTip(TBaseForm::tr("Строки текста: каждое изменение рисуется в текущий кадр"));
+
+    Label(TBaseForm::tr("Шрифт"), page, 360, 8);
+    ComboBoxTextFont = new QComboBox(page);
+    ComboBoxTextFont->setObjectName(QStringLiteral("ComboBoxTextFont"));
+    ComboBoxTextFont->setGeometry(360, 26, 220, 24);
+    ComboBoxTextFont->setProperty("namesFromTheSystem", true); // the installed fonts' own names
+    for (const QString& id : AvailableFontIds())
+        ComboBoxTextFont->addItem(FontIdCaption(id), id);
+    ComboBoxTextFont->setCurrentIndex(std::max(0, ComboBoxTextFont->findData(DefaultFontId())));
+
+    Label(TBaseForm::tr("Размер, %"), page, 360, 58);
+    SpinEditTextSize = Spin("SpinEditTextSize", 1, 100, 20, page, 360, 76);
+    Label(TBaseForm::tr("Интервал, %"), page, 440, 58);
+    SpinEditTextSpacing = Spin("SpinEditTextSpacing", -50, 200, 0, page, 440, 76);
+
+    Label(TBaseForm::tr("Выравнивание"), page, 360, 108);
+    ComboBoxTextAlign = new QComboBox(page);
+    ComboBoxTextAlign->setObjectName(QStringLiteral("ComboBoxTextAlign"));
+    ComboBoxTextAlign->setGeometry(360, 126, 140, 24);
+    ComboBoxTextAlign->addItems({TBaseForm::tr("Влево"), TBaseForm::tr("По центру"), TBaseForm::tr("Вправо")});
+    ComboBoxTextAlign->setCurrentIndex(1);
+
+    ButtonTextScroll = new TSpeedButton(QStringLiteral("ButtonTextScroll"), TBaseForm::tr("Бегущая строка"),
+                                        TBaseForm::tr("Текст бежит по кадрам от «От кадра» до «До кадра»"), page);
+    ButtonTextScroll->setGeometry(8, 140, 140, 26);
+    ButtonOptimiseOrder = new TSpeedButton(QStringLiteral("ButtonOptimiseOrder"), TBaseForm::tr("Оптимизировать порядок"),
+                                           TBaseForm::tr("Линии кадра в порядке наименьшего холостого хода"), page);
+    ButtonOptimiseOrder->setGeometry(156, 140, 192, 26);
+    ButtonImportDrawing = new TSpeedButton(QStringLiteral("ButtonImportDrawing"), TBaseForm::tr("Импорт рисунка..."),
+                                           TBaseForm::tr("SVG, DXF или картинка (обводится) в текущий кадр"), page);
+    ButtonImportDrawing->setGeometry(8, 174, 140, 26);
+    ButtonImportVideo = new TSpeedButton(QStringLiteral("ButtonImportVideo"), TBaseForm::tr("Импорт видео..."),
+                                         TBaseForm::tr("Видео обводится кадр за кадром в кадры от «От кадра» до «До кадра»"), page);
+    ButtonImportVideo->setGeometry(156, 174, 192, 26);
+
+    QObject::connect(MemoText, &QPlainTextEdit::textChanged, page, [this] { draw(); });
+    QObject::connect(ComboBoxTextFont, &QComboBox::currentIndexChanged, page, [this] { draw(); });
+    QObject::connect(ComboBoxTextAlign, &QComboBox::currentIndexChanged, page, [this] { draw(); });
+    QObject::connect(SpinEditTextSize, &QSpinBox::valueChanged, page, [this] { draw(); });
+    QObject::connect(SpinEditTextSpacing, &QSpinBox::valueChanged, page, [this] { draw(); });
+    ButtonTextScroll->onClick([this] {
+        if (!MemoText->toPlainText().isEmpty())
+            Commands().run(QStringLiteral("text.scroll"), arguments());
+    });
+    ButtonOptimiseOrder->onClick([] { Commands().run(QStringLiteral("frame.optimiseOrder")); });
+    ButtonImportDrawing->onClick([this] {
+        FileDialog dialog{QStringLiteral("OpenDialogDrawing"),
+                          TBaseForm::tr("Рисунки (*.svg *.dxf *.png *.jpg *.bmp *.pbm)|*.svg;*.dxf;*.png;*.jpg;*.bmp;*.pbm"), QStringLiteral("svg"), {}};
+        if (ExecuteOpen(page_->window(), dialog))
+            Commands().run(QStringLiteral("import.drawing"), {dialog.fileName});
+    });
+    ButtonImportVideo->onClick([this] {
+        FileDialog dialog{QStringLiteral("OpenDialogVideo"),
+                          TBaseForm::tr("Видео (*.mp4 *.mkv *.avi *.mov *.webm *.gif)|*.mp4;*.mkv;*.avi;*.mov;*.webm;*.gif"), QStringLiteral("mp4"), {}};
+        if (!ExecuteOpen(page_->window(), dialog))
+            return;
+        QProgressDialog progress(TBaseForm::tr("Обводка видео..."), TBaseForm::tr("Отмена"), 0, 1, page_->window());
+        progress.setObjectName(QStringLiteral("ProgressVideo"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(0);
+        VideoProgress() = [&progress](int done, int total) {
+            progress.setMaximum(total);
+            progress.setValue(done);
+            return !progress.wasCanceled();
+        };
+        Commands().run(QStringLiteral("import.video"), {dialog.fileName});
+        VideoProgress() = {};
+    });
+}
+
+QVariantList TTextArea::arguments() const
+{
+    return {MemoText->toPlainText(), ComboBoxTextFont->currentData().toString(), SpinEditTextSize->value(),
+            SpinEditTextSpacing->value(), ComboBoxTextAlign->currentIndex()};
+}
+
+void TTextArea::draw()
+{
+    if (MemoText->toPlainText().isEmpty())
+        return;
+    Commands().run(QStringLiteral("text.draw"), arguments());
+}
+
+void BuildTextArea(QWidget* page)
+{
+    auto* area = new TTextArea(page);
+    QObject::connect(page, &QObject::destroyed, [area] { delete area; });
+}
