@@ -9,31 +9,6 @@ namespace {
 
 using Rect = DeviceRect;
 
-// The part [t0, t1] of a -> b inside r (Liang-Barsky); false when none.
-bool Clip(DevicePos a, DevicePos b, const Rect& r, double& t0, double& t1)
-{
-    t0 = 0;
-    t1 = 1;
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x - r.left, r.right - a.x, a.y - r.bottom, r.top - a.y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    return true;
-}
-
 struct Colour {
     uint8_t r = 0, g = 0, b = 0;
     bool lit() const { return r || g || b; }
@@ -242,7 +217,7 @@ void Optimise(const OutputFrame& frame, const OptimiserSettings& settings, Devic
             const DevicePos next = posOf(j);
             const Colour c = colourOf(j); // a point's colour is that of the line to it
             double t0 = 0, t1 = 1;
-            if (!c.lit() || !Clip(prev, next, zone, t0, t1)) {
+            if (!c.lit() || !ClipToRect(prev, next, zone, t0, t1)) {
                 b.move(zone.clamp(next), Colour{});
             } else {
                 const DevicePos in{prev.x + (next.x - prev.x) * t0, prev.y + (next.y - prev.y) * t0};

@@ -86,30 +86,6 @@ double Kept(const std::vector<PreparedZone>& zones, const DeviceRect& outer, Dev
     return kept;
 }
 
-// The part [t0, t1] of a -> b inside r (Liang-Barsky); false when none.
-bool ClipToRect(DevicePos a, DevicePos b, const DeviceRect& r, double& t0, double& t1)
-{
-    t0 = 0;
-    t1 = 1;
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x - r.left, r.right - a.x, a.y - r.bottom, r.top - a.y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    return true;
-}
 
 // Half away from zero, as std::lround, without the call.
 int Round(double v)
@@ -171,6 +147,30 @@ private:
 };
 
 } // namespace
+
+bool ClipToRect(DevicePos a, DevicePos b, const DeviceRect& r, double& t0, double& t1)
+{
+    t0 = 0;
+    t1 = 1;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - r.left, r.right - a.x, a.y - r.bottom, r.top - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
 
 DevicePos DeviceRect::clamp(DevicePos p) const
 {

@@ -73,6 +73,9 @@ struct DeviceRect {
     bool contains(DevicePos p) const { return p.x >= left && p.x <= right && p.y >= bottom && p.y <= top; }
 };
 
+// The part [t0, t1] of a -> b inside r (Liang-Barsky); false when none.
+bool ClipToRect(DevicePos a, DevicePos b, const DeviceRect& r, double& t0, double& t1);
+
 // The projective map that takes the output's corners to `corners`.
 class Homography {
 public:

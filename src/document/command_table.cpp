@@ -25,6 +25,17 @@ CommandTable::CommandTable() : headless_(std::make_unique<CommandHost>()) {}
 
 CommandTable::~CommandTable() = default;
 
+void CommandTable::add(const char* id, const char* text, std::function<bool(const CommandArgs&)> run,
+                       std::function<bool()> enabled)
+{
+    Command c;
+    c.id = QString::fromLatin1(id);
+    c.text = text;
+    c.run = std::move(run);
+    c.enabled = std::move(enabled);
+    add(std::move(c));
+}
+
 void CommandTable::add(Command command)
 {
     for (Command& c : commands_) {

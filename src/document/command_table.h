@@ -59,6 +59,9 @@ public:
     // Adds a command, or, for an id already there, replaces its texts, keys and
     // controls (and its body and enabled test when the new entry has them).
     void add(Command command);
+    // The same for a command with only an id, a menu text, a body and an enabled test.
+    void add(const char* id, const char* text, std::function<bool(const CommandArgs&)> run,
+             std::function<bool()> enabled = {});
     // Gives a listed command its body (and enabled test); false for an unknown id.
     bool setRun(const QString& id, std::function<bool(const CommandArgs&)> run,
                 std::function<bool()> enabled = {});

@@ -209,14 +209,6 @@ bool ImportVideoCommand(const CommandArgs& args)
     return true;
 }
 
-void Add(CommandTable& table, const char* id, const char* text, std::function<bool(const CommandArgs&)> run)
-{
-    Command c;
-    c.id = QString::fromLatin1(id);
-    c.text = text;
-    c.run = std::move(run);
-    table.add(std::move(c));
-}
 } // namespace
 
 TextDrawing DrawTextRequest(const TextRequest& request, QString* error)
@@ -235,11 +227,11 @@ TextDrawing DrawTextRequest(const TextRequest& request, QString* error)
 
 void RegisterImportCommands(CommandTable& table)
 {
-    Add(table, "text.draw", QT_TRANSLATE_NOOP("TBaseForm", "Текст в кадр"), DrawTextCommand);
-    Add(table, "text.scroll", QT_TRANSLATE_NOOP("TBaseForm", "Бегущая строка"), ScrollTextCommand);
-    Add(table, "frame.optimiseOrder", QT_TRANSLATE_NOOP("TBaseForm", "Оптимизировать порядок"), OptimiseOrderCommand);
-    Add(table, "import.drawing", QT_TRANSLATE_NOOP("TBaseForm", "Импорт рисунка..."), ImportDrawingCommand);
-    Add(table, "import.video", QT_TRANSLATE_NOOP("TBaseForm", "Импорт видео..."), ImportVideoCommand);
+    table.add("text.draw", QT_TRANSLATE_NOOP("TBaseForm", "Текст в кадр"), DrawTextCommand);
+    table.add("text.scroll", QT_TRANSLATE_NOOP("TBaseForm", "Бегущая строка"), ScrollTextCommand);
+    table.add("frame.optimiseOrder", QT_TRANSLATE_NOOP("TBaseForm", "Оптимизировать порядок"), OptimiseOrderCommand);
+    table.add("import.drawing", QT_TRANSLATE_NOOP("TBaseForm", "Импорт рисунка..."), ImportDrawingCommand);
+    table.add("import.video", QT_TRANSLATE_NOOP("TBaseForm", "Импорт видео..."), ImportVideoCommand);
 }
 
 std::function<bool(int, int)>& VideoProgress()

@@ -105,20 +105,12 @@ bool ExportIlda(const CommandArgs& args)
     return true;
 }
 
-void Add(CommandTable& table, const char* id, const char* text, std::function<bool(const CommandArgs&)> run)
-{
-    Command c;
-    c.id = QString::fromLatin1(id);
-    c.text = text;
-    c.run = std::move(run);
-    table.add(std::move(c));
-}
 
 } // namespace
 
 void RegisterProjectCommands(CommandTable& table)
 {
-    Add(table, "timeline.project.open", QT_TRANSLATE_NOOP("TBaseForm", "Открыть проект"), OpenProject);
-    Add(table, "timeline.project.save", QT_TRANSLATE_NOOP("TBaseForm", "Сохранить проект"), SaveProject);
-    Add(table, "timeline.export.ilda", QT_TRANSLATE_NOOP("TBaseForm", "Вывести таймлайн в ILDA"), ExportIlda);
+    table.add("timeline.project.open", QT_TRANSLATE_NOOP("TBaseForm", "Открыть проект"), OpenProject);
+    table.add("timeline.project.save", QT_TRANSLATE_NOOP("TBaseForm", "Сохранить проект"), SaveProject);
+    table.add("timeline.export.ilda", QT_TRANSLATE_NOOP("TBaseForm", "Вывести таймлайн в ILDA"), ExportIlda);
 }

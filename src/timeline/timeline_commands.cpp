@@ -523,16 +523,6 @@ bool PasteKey(const CommandArgs& args)
     return PutKey(lane, key);
 }
 
-void Add(CommandTable& table, const char* id, const char* text, std::function<bool(const CommandArgs&)> run,
-         std::function<bool()> enabled = {})
-{
-    Command c;
-    c.id = QString::fromLatin1(id);
-    c.text = text;
-    c.run = std::move(run);
-    c.enabled = std::move(enabled);
-    table.add(std::move(c));
-}
 
 } // namespace
 
@@ -548,23 +538,23 @@ void RegisterTimelineCommands(CommandTable& table)
         window.controls = {QStringLiteral("itemTimeline")};
         table.add(std::move(window));
     }
-    Add(table, "timeline.song", TextSong, SetSong);
-    Add(table, "timeline.grid", TextGrid, SetGrid);
-    Add(table, "timeline.track.add", TextTrack, AddTrack);
-    Add(table, "timeline.clip.add", TextClipAdd, AddClip);
-    Add(table, "timeline.clip.move", TextClipMove, MoveClip);
-    Add(table, "timeline.clip.trim", TextClipTrim, TrimClip);
-    Add(table, "timeline.clip.split", TextClipSplit, SplitClip);
-    Add(table, "timeline.clip.copy", TextClipCopy, CopyClip);
-    Add(table, "timeline.clip.cut", TextClipCut, [](const CommandArgs& a) { return DeleteClipAs(a, TextClipCut, true); });
-    Add(table, "timeline.clip.paste", TextClipPaste, PasteClip, [] { return Model().clipClipboard.has_value(); });
-    Add(table, "timeline.clip.delete", TextClipDelete,
+    table.add("timeline.song", TextSong, SetSong);
+    table.add("timeline.grid", TextGrid, SetGrid);
+    table.add("timeline.track.add", TextTrack, AddTrack);
+    table.add("timeline.clip.add", TextClipAdd, AddClip);
+    table.add("timeline.clip.move", TextClipMove, MoveClip);
+    table.add("timeline.clip.trim", TextClipTrim, TrimClip);
+    table.add("timeline.clip.split", TextClipSplit, SplitClip);
+    table.add("timeline.clip.copy", TextClipCopy, CopyClip);
+    table.add("timeline.clip.cut", TextClipCut, [](const CommandArgs& a) { return DeleteClipAs(a, TextClipCut, true); });
+    table.add("timeline.clip.paste", TextClipPaste, PasteClip, [] { return Model().clipClipboard.has_value(); });
+    table.add("timeline.clip.delete", TextClipDelete,
         [](const CommandArgs& a) { return DeleteClipAs(a, TextClipDelete, false); });
-    Add(table, "timeline.key.add", TextKeyAdd, AddKey);
-    Add(table, "timeline.key.move", TextKeyMove, MoveKey);
-    Add(table, "timeline.key.copy", TextKeyCopy, CopyKey);
-    Add(table, "timeline.key.cut", TextKeyCut, [](const CommandArgs& a) { return DeleteKeyAs(a, TextKeyCut, true); });
-    Add(table, "timeline.key.paste", TextKeyPaste, PasteKey, [] { return Model().keyClipboard.has_value(); });
-    Add(table, "timeline.key.delete", TextKeyDelete,
+    table.add("timeline.key.add", TextKeyAdd, AddKey);
+    table.add("timeline.key.move", TextKeyMove, MoveKey);
+    table.add("timeline.key.copy", TextKeyCopy, CopyKey);
+    table.add("timeline.key.cut", TextKeyCut, [](const CommandArgs& a) { return DeleteKeyAs(a, TextKeyCut, true); });
+    table.add("timeline.key.paste", TextKeyPaste, PasteKey, [] { return Model().keyClipboard.has_value(); });
+    table.add("timeline.key.delete", TextKeyDelete,
         [](const CommandArgs& a) { return DeleteKeyAs(a, TextKeyDelete, false); });
 }
