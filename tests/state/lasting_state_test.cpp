@@ -12,9 +12,16 @@
 #include "figures/dinamic_figura.h"
 #include "figures/figures.h"
 #include "interchange/ilda_names.h"
+#include "live/control_map.h"
+#include "live/control_map_inputs.h"
+#include "live/cue_grid.h"
+#include "live/cue_remote_arming.h"
+#include "live/osc_server.h"
 #include "output/effects_engine.h"
 #include "output/simulator_cache.h"
 #include "state/lasting_state.h"
+#include "timeline/show_player.h"
+#include "timeline/timeline_model.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -107,6 +114,22 @@ const OwnerCase Owners[] = {
                 && SamePicture(SimulatorPicture, SimulatorPictureData{}) && SimulatorPicture.Vertex[0] == 0.0f;
      }},
     {"ILDA names", [] { ShowIldaNames().push_back({"frame", "maker"}); }, [] { return ShowIldaNames().empty(); }},
+    {"arming from outside", [] { AllowArmingFromOutside(true); }, [] { return !ArmingFromOutsideAllowed(); }},
+    {"cue grid", [] { Cues().setMaster(40); }, [] { return Cues().master() == 100 && !Cues().blackout(); }},
+    {"control map", [] { TheControlMap().learn(ControlTarget::command(QStringLiteral("frame.copy"))); },
+     [] { return !TheControlMap().learning() && TheControlMap().mappings().empty(); }},
+    {"control inputs",
+     [] {
+         DmxReceiverSettings s;
+         s.address = QStringLiteral("127.0.0.1");
+         s.artnetPort = s.sacnPort = 0; // free ports of the loopback address
+         TheControlInputs().startDmx(s);
+     },
+     [] { return !TheControlInputs().dmxReceiver().running() && !TheControlInputs().midiOpen(); }},
+    {"osc server", [] { Osc().start(0, QStringLiteral("127.0.0.1")); }, [] { return !Osc().running(); }},
+    {"timeline", [] { ShowTimeline().edit().songPath = QStringLiteral("/tmp/song.wav"); },
+     [] { return ShowTimeline().timeline().songPath.isEmpty(); }},
+    {"show player", [] { Player().start(); }, [] { return !Player().playing(); }},
     {"show document",
      [] {
          Document().setFileName(QStringLiteral("/tmp/show.alz"));
