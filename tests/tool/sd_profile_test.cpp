@@ -35,7 +35,8 @@ TEST(SdProfileTest, LaserboyShowsBecomeIndexedFramesInTheStandardPalette)
         const std::vector<NodeSection> sections = ReadWithNode(out, &error);
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         QString sourceError;
-        const std::vector<const NodeSection*> source = NodeFrames(ReadWithNode(in, &sourceError));
+        const std::vector<NodeSection> sourceSections = ReadWithNode(in, &sourceError);
+        const std::vector<const NodeSection*> source = NodeFrames(sourceSections); // points into sourceSections
         const std::vector<const NodeSection*> frames = NodeFrames(sections);
         ASSERT_EQ(frames.size(), source.size());
         for (const NodeSection& s : sections)
