@@ -295,9 +295,10 @@ bool ControlMap::runTarget(ControlMapping& m, int value, bool wasPressed)
     }
     case TargetKind::Pad:
         if (pressed && !wasPressed)
-            return run(QStringLiteral("cue.fire"), {t.page, t.pad, std::max(1, value * 127 / full)});
+            // The map counts pages and pads from 0, the cue grid from 1.
+            return run(QStringLiteral("cue.fire"), {t.page + 1, t.pad + 1, std::max(1, value * 127 / full)});
         if (!pressed && wasPressed)
-            return run(QStringLiteral("cue.release"), {t.page, t.pad});
+            return run(QStringLiteral("cue.release"), {t.page + 1, t.pad + 1});
         return false;
     }
     return false;

@@ -1,6 +1,7 @@
 #include "live/control_map_inputs.h"
 
 #include "core/lasting_owners.h"
+#include "live/cue_grid.h"
 #include "live/midi_jack_client.h"
 
 #include <QSocketNotifier>
@@ -32,6 +33,8 @@ ControlInputs::ControlInputs()
     }
     pendingMidi_.reserve(1024);
     pendingDmx_.reserve(64);
+    // A pad lit or put out in the grid lights or darkens the notes mapped to it.
+    connect(&Cues(), &CueGrid::padLit, this, [this](int page, int pad, bool lit) { padLit(page, pad, lit); });
 }
 
 ControlInputs::~ControlInputs()
@@ -163,7 +166,8 @@ bool ControlInputs::midiOpen() const
 
 void ControlInputs::padLit(int page, int pad, bool lit)
 {
-    for (const MidiFeedback& f : TheControlMap().padFeedback(page, pad, lit))
+    // The grid counts pages and pads from 1, the map from 0.
+    for (const MidiFeedback& f : TheControlMap().padFeedback(page - 1, pad - 1, lit))
         feedback_.push(f);
 }
 

@@ -46,7 +46,8 @@ public:
 
     // Notes to send to the controllers (the MIDI client takes them from here).
     ControlQueue<MidiFeedback, 256>& feedback() { return feedback_; }
-    // A pad's lit state changed: the notes of its mappings go back out.
+    // A pad's lit state changed (page and pad as the grid counts them, from
+    // 1): the notes of its mappings go back out. The grid's padLit calls it.
     void padLit(int page, int pad, bool lit);
 
     int64_t appliedEvents() const { return applied_; }

@@ -68,11 +68,11 @@ void DmxFixture::apply(const DmxFrame& frame)
         case CuePage: page_ = v; break;
         case Cue:
             if (pad_ >= 0)
-                run(QStringLiteral("cue.release"), {padPage_, pad_});
+                run(QStringLiteral("cue.release"), {padPage_ + 1, pad_ + 1}); // the grid counts from 1
             pad_ = v > 0 ? v - 1 : -1;
             padPage_ = page_;
             if (pad_ >= 0)
-                run(id, {page_, pad_, 127});
+                run(id, {page_ + 1, pad_ + 1, 127});
             break;
         default: {
             const int b = BindingOfCommand(id);

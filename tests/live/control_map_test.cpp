@@ -101,9 +101,9 @@ TEST_F(LiveTest, ControlMapRunsCommandsOnThePressSwitchesOnBothEdgesAndPadsFireA
     const auto& calls = RecordedCalls();
     ASSERT_EQ(calls.size(), 5u);
     EXPECT_EQ(calls[0].id, QStringLiteral("cue.fire"));
-    EXPECT_EQ(calls[0].args, (QVariantList{2, 5, 100}));
+    EXPECT_EQ(calls[0].args, (QVariantList{3, 6, 100})); // the map counts from 0, the grid from 1
     EXPECT_EQ(calls[1].id, QStringLiteral("cue.release"));
-    EXPECT_EQ(calls[1].args, (QVariantList{2, 5}));
+    EXPECT_EQ(calls[1].args, (QVariantList{3, 6}));
     EXPECT_EQ(calls[2].args, (QVariantList{40}));
     EXPECT_EQ(calls[3].args, (QVariantList{true}));
     EXPECT_EQ(calls[4].args, (QVariantList{false}));

@@ -7,6 +7,8 @@
 #include "live/cue_commands.h"
 #include "live/cue_file.h"
 #include "live/cue_grid.h"
+#include "live/control_map.h"
+#include "live/control_map_inputs.h"
 #include "live/cue_output_gate.h"
 #include "state/lasting_state.h"
 
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -324,4 +327,35 @@ TEST_F(CueGridTest, TheGridFollowsTheShowItIsSavedAndOpenedWith)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("other.cues"))));
 }
 
+} // namespace
+
+namespace {
+// A MIDI note mapped to a pad fires the grid's pad (the map counts from 0, the
+// grid from 1), and the pad's light goes back to the note: lit while the flash
+// pad is held, dark when it is let go.
+TEST_F(CueGridTest, AMappedNoteFiresItsPadAndThePadsLightGoesBackToTheNote)
+{
+    TheControlInputs(); // there, as when the user turned MIDI on in the control map window
+    Cues().setCue(1, 1, CommandCue(PadMode::Flash), "t");
+    Cues().setCue(2, 3, CommandCue(PadMode::Flash), "t");
+    TheControlMap().add({{ControlSource::MidiNote, 1, 36}, ControlTarget::cuePad(0, 0)});
+    TheControlMap().add({{ControlSource::MidiNote, 1, 37}, ControlTarget::cuePad(1, 2)});
+    const auto feedback = [] {
+        std::vector<std::array<int, 3>> got;
+        MidiFeedback f;
+        while (TheControlInputs().feedback().pop(f))
+            got.push_back({f.channel, f.note, f.velocity});
+        return got;
+    };
+    ASSERT_TRUE(TheControlMap().apply({{ControlSource::MidiNote, 1, 37}, 100}));
+    EXPECT_TRUE(Cues().lit(2, 3));
+    EXPECT_FALSE(Cues().lit(1, 1));
+    EXPECT_EQ(feedback(), (std::vector<std::array<int, 3>>{{1, 37, 127}}));
+    ASSERT_TRUE(TheControlMap().apply({{ControlSource::MidiNote, 1, 37}, 0})); // let go
+    EXPECT_FALSE(Cues().lit(2, 3));
+    EXPECT_EQ(feedback(), (std::vector<std::array<int, 3>>{{1, 37, 0}}));
+    ASSERT_TRUE(TheControlMap().apply({{ControlSource::MidiNote, 1, 36}, 90}));
+    EXPECT_TRUE(Cues().lit(1, 1));
+    EXPECT_EQ(feedback(), (std::vector<std::array<int, 3>>{{1, 36, 127}}));
+}
 } // namespace

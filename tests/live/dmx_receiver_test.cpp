@@ -96,7 +96,7 @@ TEST_F(DmxReceiving, TheFixtureProfileMovesTheRightControlsFromArtNetAndSacn)
     };
     EXPECT_EQ(called("cue.master"), (QVariantList{100}));
     EXPECT_EQ(called("cue.blackout"), (QVariantList{true}));
-    EXPECT_EQ(called("cue.fire"), (QVariantList{1, 3, 127}));
+    EXPECT_EQ(called("cue.fire"), (QVariantList{2, 4, 127})); // page channel 1: the second page; pad 4
     EXPECT_EQ(Bound().value("ScrollBarSpeedRotate"), Expected("effects.rotate.speed", 255));
     EXPECT_EQ(Bound().value("ScrollBarBeemPosX"), Expected("beam.posX", 0));
     EXPECT_EQ(Bound().value("ScrollBarBeemPosY"), Expected("beam.posY", 128));
@@ -111,7 +111,7 @@ TEST_F(DmxReceiving, TheFixtureProfileMovesTheRightControlsFromArtNetAndSacn)
     sender.send(sacnPort, sacn::BuildData(3, universe.data(), 512, 1));
     ASSERT_TRUE(received(2));
     EXPECT_EQ(called("cue.blackout"), (QVariantList{false}));
-    EXPECT_EQ(called("cue.release"), (QVariantList{1, 3}));
+    EXPECT_EQ(called("cue.release"), (QVariantList{2, 4}));
     EXPECT_EQ(called("cue.master"), (QVariantList{QStringLiteral("not called")}));
     EXPECT_EQ(Bound().value("ScrollBarBeemPosY"), Expected("beam.posY", 255));
 

@@ -131,7 +131,7 @@ TEST_F(LiveTest, JackMidiNotesAndControlChangesDriveTheMapAndLitPadsAreSentBack)
     sender.send(0x80, 36, 0);   // note off
     ASSERT_TRUE(QTest::qWaitFor([] { return RecordedCalls().size() >= 2; }, 5000));
     EXPECT_EQ(RecordedCalls()[0].id, QStringLiteral("cue.fire"));
-    EXPECT_EQ(RecordedCalls()[0].args, (QVariantList{0, 2, 120}));
+    EXPECT_EQ(RecordedCalls()[0].args, (QVariantList{1, 3, 120})); // the grid counts from 1
     EXPECT_EQ(RecordedCalls()[1].id, QStringLiteral("cue.release"));
     EXPECT_EQ(Bound().value("ScrollBarBeamRotate"), ControlBindings()[size_t(BindingOfCommand(QStringLiteral("beam.rotate")))].max);
     EXPECT_EQ(control.events(), 3);
@@ -143,8 +143,8 @@ TEST_F(LiveTest, JackMidiNotesAndControlChangesDriveTheMapAndLitPadsAreSentBack)
     EXPECT_EQ(map.find({ControlSource::MidiNote, 10, 40}), 2);
 
     // Feedback: the pad lit, then dark, on the note mapped to it.
-    TheControlInputs().padLit(0, 2, true);
-    TheControlInputs().padLit(0, 2, false);
+    TheControlInputs().padLit(1, 3, true); // the grid's page 1, pad 3: the map's cuePad(0, 2)
+    TheControlInputs().padLit(1, 3, false);
     std::vector<std::array<uint8_t, 3>> got;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         for (const auto& m : sender.received())
