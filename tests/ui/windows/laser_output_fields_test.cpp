@@ -385,7 +385,12 @@ TEST_F(LaserOutputFieldsTest, EveryFieldTypedKeyByKeyWhileArmedChangesNothingTha
     const char* fields[] = {"SpinEditPointRate", "SpinEditScanSize",    "SpinEditZoneLeft",   "SpinEditZoneRight",
                             "SpinEditZoneBottom", "SpinEditZoneTop",    "SpinEditBrightness", "SpinEditColourDelay",
                             "SpinEditLitStep",    "SpinEditBlankStep",  "SpinEditAnchors",    "SpinEditDwell",
-                            "SpinEditCornerAngle"};
+                            "SpinEditCornerAngle",
+                            // the geometry: the keystone's corners, the part of the show drawn, the scanners' tuning
+                            "SpinEditCorner0X", "SpinEditCorner0Y", "SpinEditCorner1X", "SpinEditCorner1Y",
+                            "SpinEditCorner2X", "SpinEditCorner2Y", "SpinEditCorner3X", "SpinEditCorner3Y",
+                            "SpinEditAreaLeft", "SpinEditAreaRight", "SpinEditAreaBottom", "SpinEditAreaTop",
+                            "SpinEditScannerSettling", "SpinEditScannerDamping"};
     for (const char* field : fields) {
         SCOPED_TRACE(field);
         mark = unit.stream().size();
