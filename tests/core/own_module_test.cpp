@@ -23,6 +23,7 @@ TEST(OwnModule, BuildModulesOpenAndAnUnknownEntryIsRefused)
     QString error;
     EXPECT_NE(OwnModuleEntry("orv-onsets", "orv_onset_detector_api", &error), nullptr) << error.toStdString();
     EXPECT_NE(OwnModuleEntry("orv-video", "orv_video_decoder_api", &error), nullptr) << error.toStdString();
+    EXPECT_NE(OwnModuleEntry("orv-sound", "orv_sound_file_api", &error), nullptr) << error.toStdString();
     EXPECT_EQ(OwnModuleEntry("orv-video", "orv_no_such_entry", &error), nullptr);
     EXPECT_TRUE(error.contains(QStringLiteral("orv_no_such_entry"))) << error.toStdString();
 }

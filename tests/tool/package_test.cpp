@@ -90,7 +90,7 @@ TEST(PackageTest, TheDebianPackageInstallsAWorkingToolAndValidDesktopFiles)
 
     const Result fields = RunProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")});
     // The modules opened on first use bring their libraries' packages too.
-    for (const char* need : {"libqt6widgets6", "libqt6svg6", "libgif7", "qt6-qpa-plugins", "libaubio5", "libavformat59"})
+    for (const char* need : {"libqt6widgets6", "libqt6svg6", "libgif7", "qt6-qpa-plugins", "libaubio5", "libavformat59", "libsndfile1"})
         EXPECT_TRUE(fields.out.contains(QLatin1String(need))) << need << " in " << fields.out.toStdString();
 
     const QString root = dir.filePath(QStringLiteral("root"));
@@ -99,7 +99,8 @@ TEST(PackageTest, TheDebianPackageInstallsAWorkingToolAndValidDesktopFiles)
                              "usr/share/applications/orv-animator.desktop", "usr/share/mime/packages/orv-animator.xml",
                              "usr/share/icons/hicolor/scalable/apps/orv-animator.svg", "usr/share/doc/orv-animator/guide/ru/guide.md",
                              // where the programs look for their modules: ../lib/orv-animator from usr/bin
-                             "usr/lib/orv-animator/orv-onsets.so", "usr/lib/orv-animator/orv-video.so"})
+                             "usr/lib/orv-animator/orv-onsets.so", "usr/lib/orv-animator/orv-video.so",
+                             "usr/lib/orv-animator/orv-sound.so"})
         EXPECT_TRUE(QFile::exists(root + QLatin1Char('/') + QLatin1String(file))) << file;
 
     ResetLastingState();
