@@ -11,7 +11,7 @@
 #include <string>
 
 #ifndef ORV_MODULE_DIR_FROM_PROGRAM
-#define ORV_MODULE_DIR_FROM_PROGRAM "../lib/orv-animator"
+#define ORV_MODULE_DIR_FROM_PROGRAM "../lib/orv-animator/modules"
 #endif
 
 namespace {

@@ -98,9 +98,9 @@ TEST(PackageTest, TheDebianPackageInstallsAWorkingToolAndValidDesktopFiles)
     for (const char* file : {"usr/bin/orv-animator", "usr/bin/orv-tool", "usr/share/orv-animator/OrvAniBN.ini",
                              "usr/share/applications/orv-animator.desktop", "usr/share/mime/packages/orv-animator.xml",
                              "usr/share/icons/hicolor/scalable/apps/orv-animator.svg", "usr/share/doc/orv-animator/guide/ru/guide.md",
-                             // where the programs look for their modules: ../lib/orv-animator from usr/bin
-                             "usr/lib/orv-animator/orv-onsets.so", "usr/lib/orv-animator/orv-video.so",
-                             "usr/lib/orv-animator/orv-sound.so"})
+                             // where the programs look for their modules: ../lib/orv-animator/modules from usr/bin
+                             "usr/lib/orv-animator/modules/orv-onsets.so", "usr/lib/orv-animator/modules/orv-video.so",
+                             "usr/lib/orv-animator/modules/orv-sound.so"})
         EXPECT_TRUE(QFile::exists(root + QLatin1Char('/') + QLatin1String(file))) << file;
 
     ResetLastingState();
