@@ -24,6 +24,9 @@
 #include <memory>
 #include <random>
 
+#include <pthread.h>
+#include <sched.h>
+
 namespace {
 
 constexpr int Outputs = 4;
@@ -110,6 +113,13 @@ int main(int argc, char** argv)
     QTemporaryDir settingsDir; // the run's settings stay out of the user's own
     SetAppSettingsFile(settingsDir.filePath(QStringLiteral("orv-animator.ini")));
 
+    // The receivers stand for devices, which run on hardware of their own: their
+    // threads (made while this one runs first, whose way of running they take)
+    // run first where the system allows it, so that they time the stream and not
+    // this machine's load. The window's thread then runs as any other again.
+    sched_param first{};
+    first.sched_priority = std::min(30, sched_get_priority_max(SCHED_FIFO));
+    const bool receiversFirst = pthread_setschedparam(pthread_self(), SCHED_FIFO, &first) == 0;
     std::vector<std::unique_ptr<IdnResponder>> units;
     std::vector<UdpAddress> targets;
     for (int n = 0; n < Outputs; ++n) {
@@ -117,6 +127,9 @@ int main(int argc, char** argv)
         units.push_back(std::make_unique<IdnResponder>(name.c_str(), 3, uint8_t(0x10 + n)));
         targets.push_back(units.back()->address()); // loopback only, never a broadcast
     }
+    sched_param ordinary{};
+    pthread_setschedparam(pthread_self(), SCHED_OTHER, &ordinary);
+    std::printf("receivers %s\n", receiversFirst ? "run first" : "run as any thread (no real-time limit here)");
     LaserOutputs outputs(0);
     outputs.scanWaitMs = 300;
     outputs.scan(targets);
