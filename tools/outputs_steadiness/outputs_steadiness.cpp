@@ -5,6 +5,7 @@
 // them. Reports for each output the chunks, the gaps at its receiver, the send
 // time against its schedule, and the output threads' CPU in all.
 //   orv-outputs-steadiness [seconds, default 60] [points a second, default 30000]
+// ORV_SHOW_GAPS=1 lists every chunk that came later than the one before lasted.
 #include "core/app_settings.h"
 #include "devices/laser_outputs.h"
 #include "support/idn_responder.h"
@@ -208,6 +209,9 @@ int main(int argc, char** argv)
             const double interval = std::chrono::duration<double, std::micro>(arrivals[k] - arrivals[k - 1]).count();
             const double gap = interval - durations[k - 1]; // the receiver had nothing new after its chunk
             longestGap = std::max(longestGap, gap);
+            if (gap > durations[k - 1] && getenv("ORV_SHOW_GAPS"))
+                std::fprintf(stderr, "output %d chunk %zu: %.0f us after the one before, which lasts %u us\n", i + 1, k,
+                             interval, durations[k - 1]);
             overlong += gap > durations[k - 1];
         }
         const OutputStage& stage = i == 0 ? outputs.stage() : *outputs.outputStage(i);
