@@ -154,13 +154,15 @@ int main(int argc, char** argv)
     std::array<int32_t, 2 * FramePoints> xy{};
     std::array<PointAttr, FramePoints> attr{};
     int frame = 0;
-    MakeFrame(frame, xy, attr);
-    outputs.handOver(FramePoints, xy.data(), attr.data());
     if (outputs.arm() != ArmRefusal::None)
         return 1;
     for (int n = 1; n < Outputs; ++n)
         if (outputs.armOutput(n) != ArmRefusal::None)
             return 1;
+    // The first frame at once: until a frame comes, an output plays its
+    // blanked anchors alone, 8 points a pass.
+    MakeFrame(frame, xy, attr);
+    outputs.handOver(FramePoints, xy.data(), attr.data());
 
     // The effects tick's hand-over every 30 ms, the strip's redraws between.
     QTimer tick;
