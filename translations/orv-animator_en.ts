@@ -3131,6 +3131,42 @@ buffer of %5 points, up to %6 points a second</translation>
         <source>%1: не отвечает</source>
         <translation>%1: does not answer</translation>
     </message>
+    <message>
+        <source>Рисовать слепую зону мышью на картинке выхода</source>
+        <translation>Draw a blind zone with the mouse on the output&apos;s picture</translation>
+    </message>
+    <message>
+        <source>Щелчки ставят точки зоны, щелчок по первой точке замыкает её, Esc отменяет; точки зон перетаскиваются, правый щелчок в зоне убирает её</source>
+        <translation>Clicks place the zone&apos;s points, a click on the first point closes it, Esc cancels; zone points can be dragged, a right click inside a zone removes it</translation>
+    </message>
+    <message>
+        <source>Сетка искажения</source>
+        <translation>Warp grid</translation>
+    </message>
+    <message>
+        <source>Линейная</source>
+        <translation>Bilinear</translation>
+    </message>
+    <message>
+        <source>Плавная</source>
+        <translation>Smooth</translation>
+    </message>
+    <message>
+        <source>Точек на сторону</source>
+        <translation>Points a side</translation>
+    </message>
+    <message>
+        <source>Точка сетки: столбец, строка</source>
+        <translation>Grid point: column, row</translation>
+    </message>
+    <message>
+        <source>X, Y</source>
+        <translation>X, Y</translation>
+    </message>
+    <message>
+        <source>В сетке нет такой точки</source>
+        <translation>The grid has no such point</translation>
+    </message>
 </context>
 <context>
     <name>TStatusPanels</name>

@@ -30,6 +30,10 @@ LaserOutputs::LaserOutputs(uint16_t etherDreamPort, QObject* parent) : QObject(p
     jackServer_ = st.value(JackServerKey).toString().trimmed();
     rememberedKind_ = st.value(QStringLiteral("LaserOutput/deviceKind")).toString();
     rememberedId_ = st.value(QStringLiteral("LaserOutput/deviceId")).toString();
+    const QStringList further = st.value(QStringLiteral("LaserOutput/furtherOutputs")).toStringList();
+    const QStringList profiles = st.value(QStringLiteral("LaserOutput/furtherProfiles")).toStringList();
+    for (qsizetype i = 0; i < further.size(); ++i)
+        rememberedFurther_.emplace_back(further[i], i < profiles.size() ? profiles[i] : QString());
     listenEtherDream(etherDreamPort);
 }
 
@@ -134,6 +138,7 @@ void LaserOutputs::probeJack()
 void LaserOutputs::listsChanged()
 {
     pickRemembered();
+    addRememberedFurther();
     Q_EMIT devicesChanged();
 }
 

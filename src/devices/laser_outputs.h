@@ -167,6 +167,11 @@ private:
     void listsChanged();
     void rememberChoice() const;
     void pickRemembered();
+    // The further outputs kept in the program's settings (each by what
+    // identifies its device, with its profile), and added again, disarmed,
+    // when that very device answers (laser_outputs_pick.cpp).
+    void rememberFurther() const;
+    void addRememberedFurther();
     std::unique_ptr<LaserDriver> makeDriver(ArmRefusal& why);
     std::unique_ptr<LaserDriver> makeFurtherDriver(FurtherOutput& out, ArmRefusal& why);
     FurtherOutput* further(int n) const;
@@ -203,4 +208,6 @@ private:
     QString rememberedKind_, rememberedId_;
     uint64_t serial_ = 0;
     std::vector<std::unique_ptr<FurtherOutput>> further_;
+    // Further outputs of the last session not found again yet: identity, profile.
+    std::vector<std::pair<QString, QString>> rememberedFurther_;
 };

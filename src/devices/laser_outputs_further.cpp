@@ -75,6 +75,7 @@ int LaserOutputs::addOutput(LaserDeviceKind kind, int index)
         return 0;
     out->settings = settings_; // starts from the main output's profile
     further_.push_back(std::move(out));
+    rememberFurther();
     Q_EMIT devicesChanged();
     return int(further_.size());
 }
@@ -86,6 +87,7 @@ bool LaserOutputs::removeOutput(int n)
         return false;
     f->stage.disarm();
     further_.erase(further_.begin() + (n - 1));
+    rememberFurther();
     Q_EMIT devicesChanged();
     return true;
 }
@@ -95,6 +97,7 @@ void LaserOutputs::setOutputSettings(int n, const OptimiserSettings& s)
     if (FurtherOutput* f = further(n)) {
         f->settings = s;
         f->stage.setSettings(s);
+        rememberFurther();
     }
 }
 

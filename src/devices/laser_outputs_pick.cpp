@@ -4,6 +4,11 @@
 #include "core/app_settings.h"
 #include "devices/laser_outputs.h"
 
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+
 namespace {
 const QString Group = QStringLiteral("LaserOutput/");
 const QString KindIdn = QStringLiteral("idn"), KindEtherDream = QStringLiteral("etherdream"),
@@ -126,4 +131,149 @@ void LaserOutputs::pickRemembered()
     }
     if (chosenKind_ != LaserDeviceKind::None)
         rememberedKind_.clear(); // picked again, disarmed: the output is the user's to start
+}
+
+namespace {
+
+// What identifies the device of a further output, as the pick's identities.
+QString FurtherIdentity(const FurtherOutput& f, const QString& jackServer)
+{
+    switch (f.kind) {
+    case LaserDeviceKind::None: return {};
+    case LaserDeviceKind::Idn: return IdnIdentity(f.idn).isEmpty() ? QString() : KindIdn + QLatin1Char('|') + IdnIdentity(f.idn);
+    case LaserDeviceKind::EtherDream: return KindEtherDream + QLatin1Char('|') + QString::fromStdString(etherdream::MacText(f.mac));
+    case LaserDeviceKind::Jack: return KindJack + QLatin1Char('|') + jackServer;
+    case LaserDeviceKind::UsbDac: return KindUsb + QLatin1Char('|') + UsbIdentity(f.usb);
+    case LaserDeviceKind::LaserCube:
+        return KindLaserCube + QLatin1Char('|') +
+               QString::fromStdString(UdpAddress{f.cube.address.ip, 0}.text()).section(QLatin1Char(':'), 0, 0);
+    }
+    return {};
+}
+
+// A profile as one line of numbers: the optimiser's thirteen, the corners'
+// eight, then each blind zone as "dim: x y, x y, ...".
+QString ProfileText(const OptimiserSettings& s)
+{
+    QStringList numbers;
+    for (const int v : {s.pointRate, s.scanSizePercent, s.zoneLeft, s.zoneRight, s.zoneBottom, s.zoneTop,
+                        s.brightnessPercent, s.colourDelay, s.litStep, s.blankStep, s.anchorPoints, s.dwellMicros180,
+                        s.cornerDegrees})
+        numbers << QString::number(v);
+    for (const DevicePos& c : s.correction.corners)
+        numbers << QString::number(int(c.x)) << QString::number(int(c.y));
+    QStringList parts{numbers.join(QLatin1Char(' '))};
+    for (const BlindZone& z : s.blindZones) {
+        QStringList points;
+        for (const DevicePos& p : z.polygon)
+            points << QStringLiteral("%1 %2").arg(int(p.x)).arg(int(p.y));
+        parts << QString::number(z.dimPercent) + QLatin1Char(':') + points.join(QLatin1Char(','));
+    }
+    return parts.join(QLatin1Char(';'));
+}
+
+// The profile of that line over `base`, or base itself when any of it is damaged.
+OptimiserSettings ProfileOf(const QString& text, const OptimiserSettings& base)
+{
+    const QStringList parts = text.split(QLatin1Char(';'));
+    const QStringList numbers = parts.value(0).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (numbers.size() != 21)
+        return base;
+    std::array<int, 21> v{};
+    for (std::size_t k = 0; k < v.size(); ++k) {
+        bool ok = false;
+        v[k] = numbers[qsizetype(k)].toInt(&ok);
+        if (!ok)
+            return base;
+    }
+    OptimiserSettings s = base;
+    int* const fields[13] = {&s.pointRate, &s.scanSizePercent, &s.zoneLeft, &s.zoneRight, &s.zoneBottom,
+                             &s.zoneTop, &s.brightnessPercent, &s.colourDelay, &s.litStep, &s.blankStep,
+                             &s.anchorPoints, &s.dwellMicros180, &s.cornerDegrees};
+    for (std::size_t k = 0; k < 13; ++k)
+        *fields[k] = v[k];
+    for (std::size_t k = 0; k < 4; ++k)
+        s.correction.corners[k] = DevicePos{double(v[13 + 2 * k]), double(v[14 + 2 * k])};
+    s.blindZones.clear();
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const int colon = int(parts[i].indexOf(QLatin1Char(':')));
+        bool ok = false;
+        BlindZone z;
+        z.dimPercent = parts[i].left(colon).toInt(&ok);
+        if (colon < 0 || !ok)
+            return base;
+        for (const QString& point : parts[i].mid(colon + 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QStringList xy = point.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            bool okX = false, okY = false;
+            const int x = xy.value(0).toInt(&okX), y = xy.value(1).toInt(&okY);
+            if (xy.size() != 2 || !okX || !okY)
+                return base;
+            z.polygon.push_back({double(x), double(y)});
+        }
+        s.blindZones.push_back(std::move(z));
+    }
+    return Normalised(s); // brought into range, corners that would fold the picture dropped
+}
+
+} // namespace
+
+void LaserOutputs::rememberFurther() const
+{
+    QStringList ids, profiles;
+    for (const auto& f : further_)
+        if (const QString id = FurtherIdentity(*f, jackServer_); !id.isEmpty()) {
+            ids << id;
+            profiles << ProfileText(f->settings);
+        }
+    for (const auto& [id, profile] : rememberedFurther_) {
+        ids << id;
+        profiles << profile;
+    }
+    QSettings& st = AppSettings();
+    st.setValue(Group + QStringLiteral("furtherOutputs"), ids);
+    st.setValue(Group + QStringLiteral("furtherProfiles"), profiles);
+    st.sync();
+}
+
+void LaserOutputs::addRememberedFurther()
+{
+    if (rememberedFurther_.empty())
+        return;
+    // The devices listed now, each with its identity.
+    std::vector<std::pair<LaserDeviceKind, int>> rows;
+    std::vector<QString> ids;
+    const auto list = [&](LaserDeviceKind kind, int count, auto identity) {
+        for (int i = 0; i < count; ++i) {
+            rows.emplace_back(kind, i);
+            ids.push_back(identity(std::size_t(i)));
+        }
+    };
+    list(LaserDeviceKind::Idn, int(devices_.size()), [&](std::size_t i) {
+        return IdnIdentity(devices_[i]).isEmpty() ? QString() : KindIdn + QLatin1Char('|') + IdnIdentity(devices_[i]);
+    });
+    list(LaserDeviceKind::EtherDream, int(etherDream_.dacs().size()), [&](std::size_t i) {
+        return KindEtherDream + QLatin1Char('|') + QString::fromStdString(etherdream::MacText(etherDream_.dacs()[i].info.mac));
+    });
+    list(LaserDeviceKind::UsbDac, int(usbDacs_.size()),
+         [&](std::size_t i) { return KindUsb + QLatin1Char('|') + UsbIdentity(usbDacs_[i]); });
+    if (jack_.running)
+        list(LaserDeviceKind::Jack, 1, [&](std::size_t) { return KindJack + QLatin1Char('|') + jackServer_; });
+    bool added = false;
+    for (std::size_t r = 0; r < rememberedFurther_.size();) {
+        const auto at = std::find(ids.begin(), ids.end(), rememberedFurther_[r].first);
+        if (at == ids.end()) {
+            ++r;
+            continue;
+        }
+        const auto [kind, index] = rows[std::size_t(at - ids.begin())];
+        const QString profile = rememberedFurther_[r].second;
+        rememberedFurther_.erase(rememberedFurther_.begin() + std::ptrdiff_t(r));
+        // Added disarmed, as any output: arming it is the user's.
+        if (const int n = addOutput(kind, index); n > 0) {
+            further_[std::size_t(n - 1)]->settings = ProfileOf(profile, settings_);
+            added = true;
+        }
+    }
+    if (added)
+        rememberFurther();
 }

@@ -46,19 +46,39 @@ bool Overlap(const Box& a, const Box& b)
     return a.left <= b.right && b.left <= a.right && a.bottom <= b.top && b.bottom <= a.top;
 }
 
-// The zones worth looking at: polygons with an area, with their boxes.
+// The zones worth looking at: polygons with an area, with their boxes, and
+// the box around the blanking ones, which most points of the guard lie outside.
 struct PreparedZone {
     const BlindZone* zone;
     Box box;
     double kept;
 };
 
-void Prepare(const std::vector<BlindZone>& zones, std::vector<PreparedZone>& out)
+struct PreparedZones {
+    std::vector<PreparedZone> zones;
+    Box blanking; // around the blanking zones; empty (left > right) when there is none
+};
+
+constexpr Box NoBox{1e300, -1e300, 1e300, -1e300};
+
+void Widen(Box& into, const Box& b)
 {
-    out.clear();
+    into.left = std::min(into.left, b.left);
+    into.right = std::max(into.right, b.right);
+    into.bottom = std::min(into.bottom, b.bottom);
+    into.top = std::max(into.top, b.top);
+}
+
+void Prepare(const std::vector<BlindZone>& zones, PreparedZones& out)
+{
+    out.zones.clear();
+    out.blanking = NoBox;
     for (const BlindZone& z : zones)
-        if (z.polygon.size() >= 3 && z.dimPercent > 0)
-            out.push_back({&z, BoxOf(z.polygon), 1.0 - std::clamp(z.dimPercent, 0, 100) / 100.0});
+        if (z.polygon.size() >= 3 && z.dimPercent > 0) {
+            out.zones.push_back({&z, BoxOf(z.polygon), 1.0 - std::clamp(z.dimPercent, 0, 100) / 100.0});
+            if (z.dimPercent >= 100)
+                Widen(out.blanking, out.zones.back().box);
+        }
 }
 
 // The even-odd rule alone: for the middle of a part between two cuts, never on an edge.
@@ -74,18 +94,17 @@ bool InsideAwayFromEdges(const std::vector<DevicePos>& polygon, DevicePos p)
     return inside;
 }
 
-double Kept(const std::vector<PreparedZone>& zones, const DeviceRect& outer, DevicePos p)
+double Kept(const PreparedZones& zones, const DeviceRect& outer, DevicePos p)
 {
     if (!outer.contains(p))
         return 0;
     double kept = 1;
-    for (const PreparedZone& z : zones)
+    for (const PreparedZone& z : zones.zones)
         if (p.x > z.box.left && p.x < z.box.right && p.y > z.box.bottom && p.y < z.box.top &&
             InsideAwayFromEdges(z.zone->polygon, p))
             kept = std::min(kept, z.kept);
     return kept;
 }
-
 
 // Half away from zero, as std::lround, without the call.
 int Round(double v)
@@ -116,6 +135,23 @@ public:
         lastMasked_ = masked;
     }
 
+    // A blanked point, and a lit one that needs no cut: as point() would
+    // emit them, without its questions while no cut came before.
+    [[gnu::always_inline]] void dark(DevicePos p)
+    {
+        if (lastMasked_)
+            return point(p, DevicePoint{}, 0, false);
+        put(outer_.clamp(p), 0, 0, 0);
+        lastLit_ = false;
+    }
+    [[gnu::always_inline]] void lit(DevicePos p, const DevicePoint& colour)
+    {
+        if (lastMasked_)
+            return point(p, colour, 1, true);
+        put(p, colour.r, colour.g, colour.b);
+        lastLit_ = true;
+    }
+
     // A point that needs neither cut nor rounding (no correction, nothing to cut).
     void keep(const DevicePoint& d)
     {
@@ -128,15 +164,11 @@ public:
     }
 
 private:
-    void put(DevicePos p, uint8_t r, uint8_t g, uint8_t b)
+    [[gnu::always_inline]] void put(DevicePos p, uint8_t r, uint8_t g, uint8_t b)
     {
-        DevicePoint d;
-        d.x = int16_t(Round(std::clamp(p.x, -32768.0, 32767.0)));
-        d.y = int16_t(Round(std::clamp(p.y, -32768.0, 32767.0)));
-        d.r = r;
-        d.g = g;
-        d.b = b;
-        out_.push_back(d);
+        const double x = p.x < -32768.0 ? -32768.0 : p.x > 32767.0 ? 32767.0 : p.x;
+        const double y = p.y < -32768.0 ? -32768.0 : p.y > 32767.0 ? 32767.0 : p.y;
+        out_.push_back(DevicePoint{int16_t(Round(x)), int16_t(Round(y)), r, g, b});
         last_ = p;
     }
     std::vector<DevicePoint>& out_;
@@ -282,17 +314,6 @@ void WarpTable::prepare(const GridWarp& warp)
         }
 }
 
-DevicePos WarpTable::apply(DevicePos p) const
-{
-    const double u = std::clamp((p.x + DeviceEdge) * ((Size - 1) / (2 * DeviceEdge)), 0.0, double(Size - 1));
-    const double v = std::clamp((p.y + DeviceEdge) * ((Size - 1) / (2 * DeviceEdge)), 0.0, double(Size - 1));
-    const int i = std::min(int(u), Size - 2), j = std::min(int(v), Size - 2);
-    const double fu = u - i, fv = v - j;
-    const Node* row = &points[std::size_t(j * Size + i)];
-    const Node a = row[0], b = row[1], c = row[Size], d = row[Size + 1];
-    return {(a.x + (b.x - a.x) * fu) * (1 - fv) + (c.x + (d.x - c.x) * fu) * fv,
-            (a.y + (b.y - a.y) * fu) * (1 - fv) + (c.y + (d.y - c.y) * fu) * fv};
-}
 
 bool UsableCorners(const Corners& c)
 {
@@ -335,14 +356,12 @@ std::optional<Homography> Homography::FromCorners(const Corners& c)
         h.a_ = x1 - x0 + h.g_ * x1, h.b_ = x3 - x0 + h.h_ * x3, h.c_ = x0;
         h.d_ = y1 - y0 + h.g_ * y1, h.e_ = y3 - y0 + h.h_ * y3, h.f_ = y0;
     }
+    // From the unit square's u = x / (2 edge) + 1/2 (and v alike) to device units.
+    const double k = 1 / (2 * DeviceEdge);
+    h.c_ += (h.a_ + h.b_) / 2, h.a_ *= k, h.b_ *= k;
+    h.f_ += (h.d_ + h.e_) / 2, h.d_ *= k, h.e_ *= k;
+    h.i_ = 1 + (h.g_ + h.h_) / 2, h.g_ *= k, h.h_ *= k;
     return h;
-}
-
-DevicePos Homography::apply(DevicePos p) const
-{
-    const double u = (p.x + DeviceEdge) / (2 * DeviceEdge), v = (p.y + DeviceEdge) / (2 * DeviceEdge);
-    const double w = g_ * u + h_ * v + 1;
-    return {(a_ * u + b_ * v + c_) / w, (d_ * u + e_ * v + f_) / w};
 }
 
 bool InsidePolygon(const std::vector<DevicePos>& polygon, DevicePos p)
@@ -368,7 +387,7 @@ bool InsidePolygon(const std::vector<DevicePos>& polygon, DevicePos p)
 
 double KeptBrightness(const std::vector<BlindZone>& zones, const DeviceRect& outer, DevicePos p)
 {
-    std::vector<PreparedZone> prepared;
+    PreparedZones prepared;
     Prepare(zones, prepared);
     return Kept(prepared, outer, p);
 }
@@ -387,24 +406,55 @@ void CorrectAndMask(const OutputCorrection& correction, const std::vector<BlindZ
     const bool identity = !warp && !h;
     if (smooth)
         table.prepare(correction.warp);
-    const auto correct = [&](const DevicePoint& p) {
-        DevicePos q{double(p.x), double(p.y)};
-        if (h)
-            q = h->apply(q);
-        if (smooth)
-            q = table.apply(q);
-        else if (warp)
-            q = WarpUsable(correction.warp, q);
-        return q;
-    };
-    thread_local std::vector<PreparedZone> prepared;
+
+    thread_local PreparedZones prepared;
     Prepare(zones, prepared);
     thread_local std::vector<double> cuts;
 
+    // Every point moved first, in one plain loop for each kind of correction,
+    // with whether it lies inside the outer rectangle.
+    thread_local std::vector<DevicePos> moved;
+    thread_local std::vector<uint8_t> inside;
+    moved.resize(points.size());
+    inside.resize(points.size());
+    const auto move = [&](auto correct) {
+        const DevicePoint* in = points.data();
+        DevicePos* to = moved.data();
+        uint8_t* at = inside.data();
+        for (std::size_t i = 0, n = points.size(); i < n; ++i) {
+            const DevicePos q = correct(DevicePos{double(in[i].x), double(in[i].y)});
+            to[i] = q;
+            at[i] = q.x >= outer.left && q.x <= outer.right && q.y >= outer.bottom && q.y <= outer.top;
+        }
+    };
+    // True when the box of a line inside the rectangle meets no zone's box.
+    const PreparedZone* const firstZone = prepared.zones.data();
+    const PreparedZone* const endZone = firstZone + prepared.zones.size();
+    const auto clearOfZones = [&](const Box& segment) {
+        for (const PreparedZone* z = firstZone; z != endZone; ++z)
+            if (Overlap(segment, z->box))
+                return false;
+        return true;
+    };
+    const GridWarp& grid = correction.warp;
+    if (h && smooth)
+        move([&](DevicePos q) { return table.apply(h->apply(q)); });
+    else if (h && warp)
+        move([&](DevicePos q) { return WarpUsable(grid, h->apply(q)); });
+    else if (h)
+        move([&](DevicePos q) { return h->apply(q); });
+    else if (smooth)
+        move([&](DevicePos q) { return table.apply(q); });
+    else if (warp)
+        move([&](DevicePos q) { return WarpUsable(grid, q); });
+    else
+        move([](DevicePos q) { return q; });
+
     scratch.clear();
+    scratch.reserve(points.size() + points.size() / 4 + 64);
     Emitter e(scratch, outer, anchors);
     // The blanked way from where the beam stands to the first point.
-    DevicePos prev = correct(points[0]);
+    DevicePos prev = moved[0];
     {
         const DevicePos start = outer.clamp(DevicePos{double(from.x), double(from.y)});
         const DevicePos to = outer.clamp(prev);
@@ -417,24 +467,23 @@ void CorrectAndMask(const OutputCorrection& correction, const std::vector<BlindZ
     }
     for (std::size_t i = 1; i < points.size(); ++i) {
         const DevicePoint& colour = points[i];
-        const DevicePos next = correct(colour);
+        const DevicePos next = moved[i];
+        const bool bothInside = inside[i - 1] & inside[i];
         if (!colour.lit()) {
-            if (identity && outer.contains(next))
+            if (identity && inside[i])
                 e.keep(colour);
             else
-                e.point(next, colour, 0, false);
+                e.dark(next);
             prev = next;
             continue;
         }
         const Box segment{std::min(prev.x, next.x), std::max(prev.x, next.x), std::min(prev.y, next.y),
                           std::max(prev.y, next.y)};
-        if (segment.left >= outer.left && segment.right <= outer.right && segment.bottom >= outer.bottom &&
-            segment.top <= outer.top &&
-            std::none_of(prepared.begin(), prepared.end(), [&](const PreparedZone& z) { return Overlap(segment, z.box); })) {
+        if (bothInside && clearOfZones(segment)) {
             if (identity)
                 e.keep(colour); // the common case: nothing to move, nothing to cut
             else
-                e.point(next, colour, 1, true);
+                e.lit(next, colour);
             prev = next;
             continue;
         }
@@ -443,14 +492,16 @@ void CorrectAndMask(const OutputCorrection& correction, const std::vector<BlindZ
         cuts.push_back(0);
         cuts.push_back(1);
         double t0 = 0, t1 = 1;
-        if (!ClipToRect(prev, next, outer, t0, t1)) {
+        if (bothInside) {
+            // inside the rectangle from end to end: only the zones cut it
+        } else if (!ClipToRect(prev, next, outer, t0, t1)) {
             t0 = t1 = 1; // all outside: one dark part
         } else {
             cuts.push_back(t0);
             cuts.push_back(t1);
         }
         const DevicePos d = Minus(next, prev);
-        for (const PreparedZone& z : prepared) {
+        for (const PreparedZone& z : prepared.zones) {
             if (!Overlap(segment, z.box))
                 continue;
             const auto& poly = z.zone->polygon;
@@ -480,8 +531,9 @@ void CorrectAndMask(const OutputCorrection& correction, const std::vector<BlindZ
 
 void BlankForbidden(const std::vector<BlindZone>& zones, const DeviceRect& outer, std::vector<DevicePoint>& points)
 {
-    thread_local std::vector<PreparedZone> prepared;
+    thread_local PreparedZones prepared;
     Prepare(zones, prepared);
+    const Box& blanking = prepared.blanking;
     for (DevicePoint& p : points) {
         if (!p.lit())
             continue;
@@ -490,7 +542,9 @@ void BlankForbidden(const std::vector<BlindZone>& zones, const DeviceRect& outer
             p.r = p.g = p.b = 0;
             continue;
         }
-        for (const PreparedZone& z : prepared)
+        if (q.x <= blanking.left || q.x >= blanking.right || q.y <= blanking.bottom || q.y >= blanking.top)
+            continue; // clear of every blanking zone
+        for (const PreparedZone& z : prepared.zones)
             if (z.zone->dimPercent >= 100 && q.x > z.box.left && q.x < z.box.right && q.y > z.box.bottom &&
                 q.y < z.box.top && InsidePolygon(z.zone->polygon, q)) {
                 p.r = p.g = p.b = 0;

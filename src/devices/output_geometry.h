@@ -82,10 +82,15 @@ public:
     // Empty when the corners do not make a convex quadrilateral (crossed,
     // folded, three in a line): such corners would fold the picture.
     static std::optional<Homography> FromCorners(const Corners& corners);
-    DevicePos apply(DevicePos p) const;
+    DevicePos apply(DevicePos p) const
+    {
+        const double w = 1.0 / (g_ * p.x + h_ * p.y + i_);
+        return {(a_ * p.x + b_ * p.y + c_) * w, (d_ * p.x + e_ * p.y + f_) * w};
+    }
 
 private:
-    double a_ = 1, b_ = 0, c_ = 0, d_ = 0, e_ = 1, f_ = 0, g_ = 0, h_ = 0;
+    // The map on device units directly: (a x + b y + c, d x + e y + f) / (g x + h y + i).
+    double a_ = 1, b_ = 0, c_ = 0, d_ = 0, e_ = 1, f_ = 0, g_ = 0, h_ = 0, i_ = 1;
 };
 
 // Corners that make a convex quadrilateral, each inside the device's range.
@@ -115,7 +120,20 @@ struct WarpTable {
     std::vector<Node> points;
     // Makes the table when `warp` is not the one it was made of.
     void prepare(const GridWarp& warp);
-    DevicePos apply(DevicePos p) const;
+    DevicePos apply(DevicePos p) const
+    {
+        constexpr double perUnit = (Size - 1) / (2 * DeviceEdge), last = Size - 1;
+        double u = (p.x + DeviceEdge) * perUnit, v = (p.y + DeviceEdge) * perUnit;
+        u = u < 0 ? 0 : u > last ? last : u;
+        v = v < 0 ? 0 : v > last ? last : v;
+        const int i = int(u) - (u >= last), j = int(v) - (v >= last);
+        const double fu = u - i, fv = v - j;
+        const Node* row = points.data() + (j * Size + i);
+        const Node a = row[0], b = row[1], c = row[Size], d = row[Size + 1];
+        const double bottomX = a.x + (b.x - a.x) * fu, topX = c.x + (d.x - c.x) * fu;
+        const double bottomY = a.y + (b.y - a.y) * fu, topY = c.y + (d.y - c.y) * fu;
+        return {bottomX + (topX - bottomX) * fv, bottomY + (topY - bottomY) * fv};
+    }
 };
 
 // The last step of an output's stream: every point moved by the correction,

@@ -1,5 +1,7 @@
 #include "devices/output_stage.h"
 
+#include <sched.h>
+
 #include <pthread.h>
 #include <time.h>
 
@@ -125,6 +127,13 @@ void OutputStage::run()
 {
     if (pthread_getcpuclockid(pthread_self(), &cpuClock_) == 0)
         cpuClockValid_ = true;
+    // A busy machine keeps an ordinary thread waiting for many milliseconds
+    // past its due time: where the system allows it (a real-time limit, as
+    // audio users have for JACK), the output thread runs first. It waits
+    // between its chunks, leaving the cores to the rest. Refused: it runs as it is.
+    sched_param realTime{};
+    realTime.sched_priority = std::min(20, sched_get_priority_max(SCHED_FIFO));
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &realTime);
     LaserDriver& driver = *driver_;
     QString error;
     OptimisedFrame chunk;

@@ -5,6 +5,7 @@
 // durations, the sequence numbers and the close message.
 #include "devices/idn_driver.h"
 #include "devices/output_stage.h"
+#include "support/idn_tshark.h"
 
 #include <QDir>
 #include <QProcess>
@@ -20,60 +21,8 @@
 
 namespace {
 
-struct DecodedPacket {
-    int command = -1;
-    int sequence = -1;
-    int chunkType = -1;
-    bool cclf = false;
-    int wordCount = -1;
-    bool close = false;
-    std::vector<uint16_t> tags;
-    long duration = -1;
-    std::vector<DevicePoint> samples;
-};
-
-std::vector<DecodedPacket> Decode(const QString& text)
-{
-    std::vector<DecodedPacket> out;
-    static const QRegularExpression hex(QStringLiteral("\\(0x([0-9a-fA-F]+)\\)\\s*$"));
-    static const QRegularExpression sample(QStringLiteral("Sample\\s+\\d+:\\s+(\\d+)\\s+(\\d+)\\s+(\\d+)\\s+(\\d+)\\s+(\\d+)"));
-    static const QRegularExpression tag(QStringLiteral("^\\s*(X|Y|Precision|Void): 0x([0-9a-fA-F]{4})"));
-    static const QRegularExpression colour(QStringLiteral("Color: \\w+ \\((\\d+)\\)"));
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        const QString t = line.trimmed();
-        if (t.startsWith(QStringLiteral("Frame ")) && t.contains(QStringLiteral("bytes on wire"))) {
-            out.emplace_back();
-            continue;
-        }
-        if (out.empty())
-            continue;
-        DecodedPacket& p = out.back();
-        const auto value = [&] { return t.section(QStringLiteral(": "), 1).section(QLatin1Char(' '), 0, 0).toLong(); };
-        if (t.startsWith(QStringLiteral("Command code:")))
-            p.command = hex.match(t).captured(1).toInt(nullptr, 16);
-        else if (t.startsWith(QStringLiteral("Sequence counter:")))
-            p.sequence = int(value());
-        else if (t.startsWith(QStringLiteral("Chunk Type:")))
-            p.chunkType = hex.match(t).captured(1).toInt(nullptr, 16);
-        else if (t.contains(QStringLiteral("(CCLF):")))
-            p.cclf = t.endsWith(QStringLiteral(": 1"));
-        else if (t.startsWith(QStringLiteral("Service Configuration Word Count")))
-            p.wordCount = int(t.section(QStringLiteral(": "), 1).toLong());
-        else if (t.contains(QStringLiteral("= Close: 1")))
-            p.close = true;
-        else if (t.startsWith(QStringLiteral("Duration:")))
-            p.duration = value();
-        else if (const auto m = sample.match(t); m.hasMatch())
-            p.samples.push_back(DevicePoint{int16_t(uint16_t(m.captured(1).toUInt())),
-                                            int16_t(uint16_t(m.captured(2).toUInt())), uint8_t(m.captured(3).toUInt()),
-                                            uint8_t(m.captured(4).toUInt()), uint8_t(m.captured(5).toUInt())});
-        else if (const auto m = tag.match(line); m.hasMatch())
-            p.tags.push_back(uint16_t(m.captured(2).toUInt(nullptr, 16)));
-        else if (const auto m = colour.match(t); m.hasMatch())
-            p.tags.push_back(uint16_t(0x5000 | m.captured(1).toUInt()));
-    }
-    return out;
-}
+using idn_tshark::DecodedPacket;
+using idn_tshark::Decode;
 
 OutputFrame Square(int points, uint64_t serial)
 {

@@ -106,6 +106,13 @@ public:
     TCheckBox* CheckBoxWholeArea = nullptr;
     std::array<TSpinEdit*, 4> SpinEditArea{};
     QTimer* TimerPicture = nullptr;
+    // Blind zones drawn with the mouse on the picture, and the grid warp: on or
+    // off, its kind, points on each side, and one point typed (column and row
+    // from the bottom left, then where it is drawn).
+    TCheckBox *CheckBoxDrawBlindZone = nullptr, *CheckBoxWarp = nullptr;
+    QComboBox* ComboBoxWarpKind = nullptr;
+    TSpinEdit *SpinEditWarpSize = nullptr, *SpinEditWarpColumn = nullptr, *SpinEditWarpRow = nullptr,
+              *SpinEditWarpX = nullptr, *SpinEditWarpY = nullptr;
     void SpeedButtonAddOutputClick();
     void SpeedButtonRemoveOutputClick();
     void CheckBoxOutputArmClick();
@@ -149,6 +156,12 @@ private:
     void showOutputs();
     void takeDroppedCorners(const Corners& corners);
     void refreshPicture();
+    void buildWarpControls();
+    // The grid of the size and kind chosen, resting when it had another size.
+    void warpChanged();
+    // The typed point's fields show the grid's point chosen.
+    void showWarpNode();
+    void takeWarpNode();
     // The corners, the blind zones and the scanners' tuning kept in the program's settings.
     void loadGeometrySettings();
     void saveGeometrySettings() const;
@@ -159,6 +172,8 @@ private:
     std::vector<std::pair<LaserDeviceKind, int>> rows_;
     bool loading_ = false;
     std::vector<BlindZone> blindZones_;
+    GridWarp warp_;
+    bool showingWarp_ = false;
     bool droppingCorners_ = false;
 };
 

@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -189,6 +190,34 @@ void TLaserOutputForm::buildGeometryBox()
     CheckBoxWholeArea->onClick([this] { OptimiserChange(); });
 
     connect(OutputPicture, &TOutputPicture::cornersDropped, this, [this](const Corners& c) { takeDroppedCorners(c); });
+    // A zone reaches the output when it is closed, a moved point when it is dropped.
+    connect(OutputPicture, &TOutputPicture::zoneDrawn, this, [this](const std::vector<DevicePos>& polygon) {
+        blindZones_.push_back(BlindZone{polygon, valueInEffect(SpinEditBlindDim)});
+        showBlindZones();
+        OptimiserChange();
+    });
+    connect(OutputPicture, &TOutputPicture::zoneMoved, this, [this](int z, const std::vector<DevicePos>& polygon) {
+        if (z < 0 || z >= int(blindZones_.size()))
+            return;
+        blindZones_[std::size_t(z)].polygon = polygon;
+        showBlindZones();
+        OptimiserChange();
+    });
+    connect(OutputPicture, &TOutputPicture::zoneRemoved, this, [this](int z) {
+        if (z < 0 || z >= int(blindZones_.size()))
+            return;
+        blindZones_.erase(blindZones_.begin() + z);
+        showBlindZones();
+        OptimiserChange();
+    });
+    connect(OutputPicture, &TOutputPicture::warpDropped, this, [this](const GridWarp& w) {
+        if (!UsableWarp(w) || w.columns != warp_.columns || w.rows != warp_.rows)
+            return;
+        warp_ = w;
+        showWarpNode();
+        OptimiserChange();
+    });
+    buildWarpControls();
 
     SpeedButtonAddOutput->onClick([this] { SpeedButtonAddOutputClick(); });
     SpeedButtonRemoveOutput->onClick([this] { SpeedButtonRemoveOutputClick(); });
@@ -248,6 +277,7 @@ void TLaserOutputForm::addGeometry(OptimiserSettings& s) const
     s.area.bottom = -valueInEffect(SpinEditArea[2]) * UnitsPerPercent; // the store's Y grows downwards
     s.area.top = -valueInEffect(SpinEditArea[3]) * UnitsPerPercent;
     s.correction.corners = cornersInEffect(nullptr, 0);
+    s.correction.warp = CheckBoxWarp->isChecked() ? warp_ : GridWarp{};
     s.blindZones = blindZones_;
     s.testPattern = CheckBoxTestPattern->isChecked();
     s.testPatternRate = ComboBoxTestPatternRate->currentData().toInt();
@@ -292,6 +322,27 @@ void TLaserOutputForm::loadGeometrySettings()
             blindZones_.push_back(BlindZone{*polygon, dim});
     }
     showBlindZones();
+    // The grid: taken back only whole, of a size the window offers.
+    const QStringList nodes = st.value(group + QStringLiteral("warpNodes")).toStringList();
+    const int size = st.value(group + SpinEditWarpSize->objectName(), SpinEditWarpSize->value()).toInt();
+    const bool smooth = st.value(group + QStringLiteral("warpSmooth"), false).toBool();
+    ComboBoxWarpKind->setCurrentIndex(smooth ? 1 : 0);
+    if (size >= GridWarp::MinSize && size <= GridWarp::MaxSize) {
+        SpinEditWarpSize->setValue(size);
+        GridWarp w = GridWarp::Identity(size, size, smooth ? GridWarp::Kind::Smooth : GridWarp::Kind::Bilinear);
+        bool whole = nodes.size() == qsizetype(2 * w.nodes.size());
+        for (std::size_t k = 0; whole && k < w.nodes.size(); ++k) {
+            bool okX = false, okY = false;
+            const DevicePos p{nodes[qsizetype(2 * k)].toDouble(&okX), nodes[qsizetype(2 * k + 1)].toDouble(&okY)};
+            whole = okX && okY && std::isfinite(p.x) && std::isfinite(p.y);
+            w.nodes[k] = p;
+        }
+        if (!whole)
+            w = GridWarp::Identity(size, size, w.kind);
+        warp_ = w;
+    }
+    CheckBoxWarp->setChecked(st.value(group + QStringLiteral("warpOn"), false).toBool() && UsableWarp(warp_));
+    showWarpNode();
 }
 
 void TLaserOutputForm::saveGeometrySettings() const
@@ -309,6 +360,121 @@ void TLaserOutputForm::saveGeometrySettings() const
     for (const BlindZone& z : blindZones_)
         zones << QString::number(z.dimPercent) + QLatin1Char('|') + PolygonText(z);
     st.setValue(group + QStringLiteral("blindZones"), zones);
+    st.setValue(group + QStringLiteral("warpOn"), CheckBoxWarp->isChecked());
+    st.setValue(group + QStringLiteral("warpSmooth"), ComboBoxWarpKind->currentIndex() == 1);
+    st.setValue(group + SpinEditWarpSize->objectName(), warp_.columns);
+    QStringList nodes; // exactly: a resting grid's points lie between whole units
+    for (const DevicePos& p : warp_.nodes)
+        nodes << QString::number(p.x, 'g', 17) << QString::number(p.y, 'g', 17);
+    st.setValue(group + QStringLiteral("warpNodes"), nodes);
+}
+
+void TLaserOutputForm::buildWarpControls()
+{
+    CheckBoxDrawBlindZone = new TCheckBox(QStringLiteral("CheckBoxDrawBlindZone"),
+                                          tr("Рисовать слепую зону мышью на картинке выхода"), false, this);
+    CheckBoxDrawBlindZone->setGeometry(8, 580, 420, 20);
+    CheckBoxDrawBlindZone->setToolTip(tr("Щелчки ставят точки зоны, щелчок по первой точке замыкает её, Esc отменяет; "
+                                         "точки зон перетаскиваются, правый щелчок в зоне убирает её"));
+    CheckBoxDrawBlindZone->onClick([this] { OutputPicture->setDrawing(CheckBoxDrawBlindZone->isChecked()); });
+
+    CheckBoxWarp = new TCheckBox(QStringLiteral("CheckBoxWarp"), tr("Сетка искажения"), false, this);
+    CheckBoxWarp->setGeometry(8, 606, 150, 20);
+    ComboBoxWarpKind = new QComboBox(this);
+    ComboBoxWarpKind->setObjectName(QStringLiteral("ComboBoxWarpKind"));
+    ComboBoxWarpKind->addItem(tr("Линейная"));
+    ComboBoxWarpKind->addItem(tr("Плавная"));
+    ComboBoxWarpKind->setGeometry(160, 604, 110, 22);
+    QLabel* size = MakeLabel(QString(), tr("Точек на сторону"), this);
+    size->setGeometry(280, 606, 130, 20);
+    SpinEditWarpSize = new TSpinEdit(QStringLiteral("SpinEditWarpSize"), GridWarp::MinSize, GridWarp::MaxSize,
+                                     GridWarp::MinSize, QString(), this);
+    SpinEditWarpSize->setGeometry(412, 606, 60, 20);
+    new WholeValueField(
+        SpinEditWarpSize, [](int) { return WholeValueField::Verdict{}; }, [this] { warpChanged(); },
+        [this](const QString&) { showRefusals(); });
+
+    QLabel* node = MakeLabel(QString(), tr("Точка сетки: столбец, строка"), this);
+    node->setGeometry(8, 632, 200, 20);
+    const auto field = [&](const char* name, int low, int high, int value, int x, int width) {
+        auto* edit = new TSpinEdit(QString::fromLatin1(name), low, high, value, QString(), this);
+        edit->setGeometry(x, 632, width, 20);
+        return edit;
+    };
+    SpinEditWarpColumn = field("SpinEditWarpColumn", 1, GridWarp::MaxSize, 1, 210, 50);
+    SpinEditWarpRow = field("SpinEditWarpRow", 1, GridWarp::MaxSize, 1, 264, 50);
+    QLabel* xy = MakeLabel(QString(), tr("X, Y"), this);
+    xy->setGeometry(322, 632, 36, 20);
+    SpinEditWarpX = field("SpinEditWarpX", -32768, 32767, -32767, 360, 76);
+    SpinEditWarpY = field("SpinEditWarpY", -32768, 32767, -32767, 440, 76);
+    for (TSpinEdit* e : {SpinEditWarpColumn, SpinEditWarpRow})
+        new WholeValueField(
+            e,
+            [this](int v) {
+                return v <= warp_.columns ? WholeValueField::Verdict{}
+                                          : WholeValueField::Verdict{false, tr("В сетке нет такой точки")};
+            },
+            [this] { showWarpNode(); }, [this](const QString&) { showRefusals(); });
+    for (TSpinEdit* e : {SpinEditWarpX, SpinEditWarpY})
+        new WholeValueField(
+            e, [](int) { return WholeValueField::Verdict{}; },
+            [this] {
+                if (!showingWarp_)
+                    takeWarpNode();
+            },
+            [this](const QString&) { showRefusals(); });
+
+    CheckBoxWarp->onClick([this] {
+        warpChanged();
+        OptimiserChange();
+    });
+    connect(ComboBoxWarpKind, &QComboBox::activated, this, [this] {
+        warp_.kind = ComboBoxWarpKind->currentIndex() == 1 ? GridWarp::Kind::Smooth : GridWarp::Kind::Bilinear;
+        OptimiserChange();
+    });
+    warp_ = GridWarp::Identity(GridWarp::MinSize, GridWarp::MinSize);
+    showWarpNode();
+}
+
+void TLaserOutputForm::warpChanged()
+{
+    const int size = valueInEffect(SpinEditWarpSize);
+    const GridWarp::Kind kind = ComboBoxWarpKind->currentIndex() == 1 ? GridWarp::Kind::Smooth : GridWarp::Kind::Bilinear;
+    if (warp_.columns != size || warp_.rows != size)
+        warp_ = GridWarp::Identity(size, size, kind);
+    warp_.kind = kind;
+    showWarpNode();
+    if (CheckBoxWarp->isChecked())
+        OptimiserChange();
+    else
+        refreshPicture();
+}
+
+void TLaserOutputForm::showWarpNode()
+{
+    const int i = std::min(valueInEffect(SpinEditWarpColumn), warp_.columns) - 1;
+    const int j = std::min(valueInEffect(SpinEditWarpRow), warp_.rows) - 1;
+    if (i < 0 || j < 0)
+        return;
+    const DevicePos p = warp_.nodes[std::size_t(j * warp_.columns + i)];
+    showingWarp_ = true; // shown, not typed: nothing to take
+    SpinEditWarpX->setValue(int(std::lround(p.x)));
+    SpinEditWarpY->setValue(int(std::lround(p.y)));
+    showingWarp_ = false;
+    refreshPicture();
+}
+
+void TLaserOutputForm::takeWarpNode()
+{
+    const int i = valueInEffect(SpinEditWarpColumn) - 1, j = valueInEffect(SpinEditWarpRow) - 1;
+    if (i < 0 || j < 0 || i >= warp_.columns || j >= warp_.rows)
+        return;
+    warp_.nodes[std::size_t(j * warp_.columns + i)] =
+        DevicePos{double(valueInEffect(SpinEditWarpX)), double(valueInEffect(SpinEditWarpY))};
+    if (CheckBoxWarp->isChecked())
+        OptimiserChange();
+    else
+        refreshPicture();
 }
 
 void TLaserOutputForm::SpeedButtonAddBlindZoneClick()
@@ -426,6 +592,7 @@ void TLaserOutputForm::refreshPicture()
         return;
     OutputPicture->setCorners(cornersInEffect(nullptr, 0));
     OutputPicture->setBlindZones(blindZones_);
+    OutputPicture->setWarp(CheckBoxWarp->isChecked() ? warp_ : GridWarp{});
     std::vector<TracedPoint> trace;
     if (CheckBoxScannerView->isChecked()) {
         // The main output's stream of the frame of the moment, three passes

@@ -1,5 +1,6 @@
 #include "ui/windows/laser_output_picture.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +12,7 @@ TOutputPicture::TOutputPicture(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("OutputPicture"));
     setMouseTracking(false);
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 void TOutputPicture::setCorners(const Corners& corners)
@@ -23,13 +25,30 @@ void TOutputPicture::setCorners(const Corners& corners)
 
 void TOutputPicture::setBlindZones(const std::vector<BlindZone>& zones)
 {
+    if (draggedZone_ >= 0)
+        return;
     zones_ = zones;
+    update();
+}
+
+void TOutputPicture::setWarp(const GridWarp& warp)
+{
+    if (draggedNode_ >= 0)
+        return;
+    warp_ = warp;
     update();
 }
 
 void TOutputPicture::setTrace(std::vector<TracedPoint> trace)
 {
     trace_ = std::move(trace);
+    update();
+}
+
+void TOutputPicture::setDrawing(bool on)
+{
+    drawing_ = on;
+    pending_.clear();
     update();
 }
 
@@ -45,6 +64,12 @@ DevicePos TOutputPicture::toDevice(QPointF pixel) const
     return {std::clamp(std::round(x), -32768.0, 32767.0), std::clamp(std::round(y), -32768.0, 32767.0)};
 }
 
+double TOutputPicture::distance(DevicePos p, QPointF pixel) const
+{
+    const QPointF d = toPixel(p) - pixel;
+    return std::hypot(d.x(), d.y());
+}
+
 void TOutputPicture::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -52,6 +77,23 @@ void TOutputPicture::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(90, 90, 90), 1));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (warp_.active()) {
+        p.setPen(QPen(QColor(70, 130, 200), 1));
+        const auto node = [&](int i, int j) { return toPixel(warp_.nodes[std::size_t(j * warp_.columns + i)]); };
+        for (int j = 0; j < warp_.rows; ++j)
+            for (int i = 0; i < warp_.columns; ++i) {
+                if (i + 1 < warp_.columns)
+                    p.drawLine(node(i, j), node(i + 1, j));
+                if (j + 1 < warp_.rows)
+                    p.drawLine(node(i, j), node(i, j + 1));
+            }
+    }
+    if (!warp_.nodes.empty()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(70, 130, 200));
+        for (std::size_t k = 0; k < warp_.nodes.size(); ++k)
+            p.drawEllipse(toPixel(warp_.nodes[k]), int(k) == draggedNode_ ? 4 : 2.5, int(k) == draggedNode_ ? 4 : 2.5);
+    }
     for (const BlindZone& z : zones_) {
         QPolygonF poly;
         for (const DevicePos& d : z.polygon)
@@ -59,6 +101,20 @@ void TOutputPicture::paintEvent(QPaintEvent*)
         p.setPen(QPen(QColor(200, 60, 60), 1));
         p.setBrush(QColor(200, 60, 60, z.dimPercent >= 100 ? 110 : 50));
         p.drawPolygon(poly);
+        p.setBrush(QColor(230, 90, 90));
+        for (const QPointF& v : poly)
+            p.drawEllipse(v, 2.5, 2.5);
+    }
+    if (!pending_.empty()) {
+        QPolygonF line;
+        for (const DevicePos& d : pending_)
+            line << toPixel(d);
+        p.setPen(QPen(QColor(255, 120, 120), 1, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(line);
+        p.setBrush(QColor(255, 120, 120));
+        for (const QPointF& v : line)
+            p.drawEllipse(v, 3, 3);
     }
     p.setBrush(Qt::NoBrush);
     // The trace: each stretch in the colour the beam shows on it.
@@ -82,34 +138,99 @@ void TOutputPicture::paintEvent(QPaintEvent*)
 
 void TOutputPicture::mousePressEvent(QMouseEvent* event)
 {
+    const QPointF at = event->position();
+    if (event->button() == Qt::RightButton) {
+        if (drawing_)
+            return;
+        for (int z = int(zones_.size()) - 1; z >= 0; --z)
+            if (InsidePolygon(zones_[std::size_t(z)].polygon, toDevice(at))) {
+                Q_EMIT zoneRemoved(z);
+                return;
+            }
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return;
-    double best = 10; // pixels
-    for (int k = 0; k < 4; ++k) {
-        const QPointF d = toPixel(corners_[std::size_t(k)]) - event->position();
-        const double distance = std::hypot(d.x(), d.y());
-        if (distance < best) {
-            best = distance;
+    if (drawing_) {
+        if (pending_.size() >= 3 && distance(pending_.front(), at) <= Reach) {
+            const std::vector<DevicePos> polygon = std::move(pending_);
+            pending_.clear();
+            update();
+            Q_EMIT zoneDrawn(polygon);
+            return;
+        }
+        pending_.push_back(toDevice(at));
+        update();
+        return;
+    }
+    // The nearest within reach: a corner first, then a zone's point, then a grid point.
+    double best = Reach;
+    for (int k = 0; k < 4; ++k)
+        if (const double d = distance(corners_[std::size_t(k)], at); d < best) {
+            best = d;
             dragged_ = k;
         }
-    }
+    if (dragged_ < 0)
+        for (std::size_t z = 0; z < zones_.size(); ++z)
+            for (std::size_t v = 0; v < zones_[z].polygon.size(); ++v)
+                if (const double d = distance(zones_[z].polygon[v], at); d < best) {
+                    best = d;
+                    draggedZone_ = int(z);
+                    draggedVertex_ = int(v);
+                }
+    if (dragged_ < 0 && draggedZone_ < 0)
+        for (std::size_t k = 0; k < warp_.nodes.size(); ++k)
+            if (const double d = distance(warp_.nodes[k], at); d < best) {
+                best = d;
+                draggedNode_ = int(k);
+            }
     update();
 }
 
 void TOutputPicture::mouseMoveEvent(QMouseEvent* event)
 {
-    if (dragged_ < 0)
+    const DevicePos at = toDevice(event->position());
+    if (dragged_ >= 0)
+        corners_[std::size_t(dragged_)] = at;
+    else if (draggedZone_ >= 0)
+        zones_[std::size_t(draggedZone_)].polygon[std::size_t(draggedVertex_)] = at;
+    else if (draggedNode_ >= 0)
+        warp_.nodes[std::size_t(draggedNode_)] = at;
+    else
         return;
-    corners_[std::size_t(dragged_)] = toDevice(event->position());
     update();
 }
 
 void TOutputPicture::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (dragged_ < 0 || event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton)
         return;
-    corners_[std::size_t(dragged_)] = toDevice(event->position());
-    dragged_ = -1;
-    update();
-    Q_EMIT cornersDropped(corners_);
+    const DevicePos at = toDevice(event->position());
+    if (dragged_ >= 0) {
+        corners_[std::size_t(dragged_)] = at;
+        dragged_ = -1;
+        update();
+        Q_EMIT cornersDropped(corners_);
+    } else if (draggedZone_ >= 0) {
+        const int z = draggedZone_;
+        zones_[std::size_t(z)].polygon[std::size_t(draggedVertex_)] = at;
+        draggedZone_ = draggedVertex_ = -1;
+        update();
+        Q_EMIT zoneMoved(z, zones_[std::size_t(z)].polygon);
+    } else if (draggedNode_ >= 0) {
+        warp_.nodes[std::size_t(draggedNode_)] = at;
+        draggedNode_ = -1;
+        update();
+        Q_EMIT warpDropped(warp_);
+    }
+}
+
+void TOutputPicture::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && drawing_ && !pending_.empty()) {
+        pending_.clear();
+        update();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
