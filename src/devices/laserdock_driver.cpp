@@ -47,8 +47,8 @@ bool LaserDockDriver::lost(int code, QString& error)
 
 bool LaserDockDriver::ask(uint8_t code, uint32_t value, uint32_t& answer, QString& error)
 {
-    const auto packet = laserdock::Command(code, value);
-    int r = usb_->bulkOut(laserdock::ControlOut, packet, TimeoutMs);
+    const auto command = laserdock::Command(code, value);
+    int r = usb_->bulkOut(laserdock::ControlOut, command.span(), TimeoutMs);
     if (r != 0)
         return lost(r, error);
     std::array<uint8_t, laserdock::PacketBytes> reply{};
