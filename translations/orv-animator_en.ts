@@ -568,6 +568,10 @@
         <source>Устройство IDN больше не отвечает</source>
         <translation>The IDN device no longer answers</translation>
     </message>
+    <message>
+        <source>%1 отключён</source>
+        <translation>%1 unplugged</translation>
+    </message>
 </context>
 <context>
     <name>MidiJackClient</name>
@@ -3130,6 +3134,10 @@ buffer of %5 points, up to %6 points a second</translation>
     <message>
         <source>%1: не отвечает</source>
         <translation>%1: does not answer</translation>
+    </message>
+    <message>
+        <source>  «%1», прошивка %2</source>
+        <translation>  “%1”, firmware %2</translation>
     </message>
 </context>
 <context>
