@@ -169,6 +169,7 @@ TLaserOutputForm::~TLaserOutputForm()
 {
     for (WholeValueField* f : findChildren<WholeValueField*>())
         f->detach(); // the fields go one by one: none may judge against one already gone
+    outputs_.watchUsbBus(false); // the bus is watched only while the window is there to show it
     if (LaserOutputForm == this)
         LaserOutputForm = nullptr;
 }
