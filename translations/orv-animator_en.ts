@@ -3139,6 +3139,10 @@ buffer of %5 points, up to %6 points a second</translation>
         <source>  «%1», прошивка %2</source>
         <translation>  “%1”, firmware %2</translation>
     </message>
+    <message>
+        <source>  прошивка %1</source>
+        <translation>  firmware %1</translation>
+    </message>
 </context>
 <context>
     <name>TStatusPanels</name>

@@ -86,6 +86,26 @@ bool LaserDockDriver::open(QString& error)
     return ask(laserdock::SetOutput, 1, ignored, error);
 }
 
+bool LaserDockDriver::identify(QString& error)
+{
+    if (usb_)
+        return true;
+    usb_ = opener_(error);
+    if (!usb_)
+        return false;
+    uint32_t major = 0, minor = 0;
+    const bool answered = ask(laserdock::GetVersionMajor, 0, major, error) && ask(laserdock::GetVersionMinor, 0, minor, error);
+    if (answered)
+        version_ = major << 16 | minor;
+    usb_.reset();
+    return answered;
+}
+
+QString LaserDockDriver::firmwareText() const
+{
+    return QStringLiteral("%1.%2").arg(version_ >> 16).arg(version_ & 0xFFFF);
+}
+
 int LaserDockDriver::pointRate(int wanted)
 {
     const int rate = std::clamp(wanted, 1000, int(std::clamp<uint32_t>(maxRate_, 1000, 100000)));

@@ -66,13 +66,20 @@ std::unique_ptr<LaserDriver> MakeUsbDacDriver(const UsbDac& dac)
 UsbDacIdentity IdentifyUsbDac(const UsbDac& dac, QString& error)
 {
     UsbDacIdentity identity;
-    if (dac.kind != UsbDac::Kind::Helios)
-        return identity; // a LaserDock says its firmware only on the stream's own opening
-    HeliosDriver driver(dac.id, HeliosOpener(dac));
-    if (!driver.identify(error))
-        return identity;
-    identity.name = driver.name();
-    identity.firmware = driver.firmwareVersion();
+    if (dac.kind == UsbDac::Kind::Helios) {
+        HeliosDriver driver(dac.id, HeliosOpener(dac));
+        if (!driver.identify(error))
+            return identity;
+        identity.name = driver.name();
+        identity.firmware = QString::number(driver.firmwareVersion());
+    } else {
+        const UsbDacOpener& o = Opener();
+        LaserDockDriver driver(dac.id, o ? LaserDockDriver::Opener([o, dac](QString& e) { return o(dac, e); })
+                                         : LaserDockDriver::onBus(dac.id));
+        if (!driver.identify(error))
+            return identity;
+        identity.firmware = driver.firmwareText();
+    }
     identity.known = true;
     return identity;
 }

@@ -25,11 +25,12 @@ std::vector<UsbDac> ListUsbDacs();
 // The driver of a DAC on the bus (not yet opened).
 std::unique_ptr<LaserDriver> MakeUsbDacDriver(const UsbDac& dac);
 
-// What a DAC says of itself when asked (a Helios: its name and firmware, read
-// through its control messages without starting it); empty when it does not answer.
+// What a DAC says of itself when asked, without starting it: a Helios its name
+// and firmware (control messages), a LaserDock its firmware (two questions);
+// not known when it does not answer.
 struct UsbDacIdentity {
-    QString name;
-    uint32_t firmware = 0;
+    QString name;     // empty for a DAC that has none (a LaserDock)
+    QString firmware; // "6" (Helios), "2.4" (LaserDock: major.minor)
     bool known = false;
 };
 UsbDacIdentity IdentifyUsbDac(const UsbDac& dac, QString& error);

@@ -145,6 +145,24 @@ TEST(LaserDockDriverTest, OpensPacesFromTheEmptyCountAndEndsBlankedWithTheOutput
     EXPECT_EQ(dock.commands.back()[1], 0);
 }
 
+TEST(LaserDockDriverTest, IdentifyingReadsTheFirmwareAndTouchesNothingElse)
+{
+    DockState dock;
+    dock.fill = 1234;
+    LaserDockDriver driver(UsbDeviceId{}, [&](QString&) { return std::make_unique<DockOnASeam>(dock); });
+    QString error;
+    ASSERT_TRUE(driver.identify(error)) << error.toStdString();
+    EXPECT_EQ(driver.firmwareText(), "2.4");
+    std::vector<uint8_t> codes;
+    for (const auto& c : dock.commands)
+        codes.push_back(c[0]);
+    EXPECT_EQ(codes, (std::vector<uint8_t>{laserdock::GetVersionMajor, laserdock::GetVersionMinor}));
+    EXPECT_TRUE(dock.samples.empty());
+    EXPECT_EQ(dock.fill, 1234u) << "the ring buffer as it was";
+    driver.close(); // not opened for a stream: nothing to end
+    EXPECT_EQ(dock.commands.size(), 2u);
+}
+
 TEST(LaserDockDriverTest, AReplyToAnotherCommandIsNotTakenForTheAnswer)
 {
     DockState dock;

@@ -252,8 +252,7 @@ QString TLaserOutputForm::chosenDetails() const
         const bool there = std::find(dacs.begin(), dacs.end(), outputs_.chosenUsb()) != dacs.end();
         if (!there)
             return tr("%1: отключён").arg(chosenLine());
-        // A Helios says its name and firmware when picked; a LaserDock only
-        // once its stream opens (then in the link's details).
+        // What the DAC said of itself when it was picked.
         return usbDacLine(outputs_.chosenUsb());
     }
     case LaserDeviceKind::LaserCube:
@@ -274,7 +273,8 @@ QString TLaserOutputForm::usbDacLine(const UsbDac& dac) const
 {
     QString line = dac.label();
     if (const UsbDacIdentity identity = outputs_.usbIdentity(dac); identity.known)
-        line += tr("  «%1», прошивка %2").arg(identity.name).arg(identity.firmware);
+        line += identity.name.isEmpty() ? tr("  прошивка %1").arg(identity.firmware)
+                                        : tr("  «%1», прошивка %2").arg(identity.name, identity.firmware);
     return line;
 }
 
