@@ -126,24 +126,24 @@ void LaserOutputs::endPulledUsbOutputs()
     const auto gone = [this](const UsbDac& d) {
         return std::find(usbDacs_.begin(), usbDacs_.end(), d) == usbDacs_.end();
     };
-    bool further = false;
+    bool ended = false;
     for (const auto& f : further_)
         if (f->kind == LaserDeviceKind::UsbDac && f->stage.armed() && gone(f->usb)) {
             f->stage.disarm();
             f->lost = true;
             f->lostBecause = tr("%1 отключён").arg(f->usb.label());
-            further = true;
+            ended = true;
         }
     if (chosenKind_ == LaserDeviceKind::UsbDac && stage_.armed() && gone(chosenUsb_)) {
         lostBecause_ = tr("%1 отключён").arg(chosenUsb_.label());
         linkLost_ = true;
         stage_.disarm();
         Q_EMIT armedChanged(false);
-        further = true;
+        ended = true;
     }
     if (!anyArmed())
         linkTimer_->stop();
-    if (further)
+    if (ended)
         Q_EMIT linkStateChanged();
 }
 
