@@ -15,7 +15,7 @@ packages=(cmake ninja-build g++ qt6-base-dev libqt6opengl6-dev libgl-dev libgl1-
           libdxflib-dev libpotrace-dev potrace libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg
           hershey-fonts-data librsvg2-bin
           # USB DACs, and a mock of a USB device for their tests
-          libusb-1.0-0-dev umockdev)
+          libusb-1.0-0-dev umockdev libumockdev-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

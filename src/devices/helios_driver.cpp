@@ -68,10 +68,8 @@ bool HeliosDriver::ask(uint8_t code, std::span<uint8_t> reply, int& received, QS
     return true;
 }
 
-bool HeliosDriver::open(QString& error)
+bool HeliosDriver::greet(QString& error)
 {
-    if (usb_)
-        return true;
     usb_ = opener_(error);
     if (!usb_)
         return false;
@@ -95,7 +93,23 @@ bool HeliosDriver::open(QString& error)
         return false;
     if (auto name = helios::ParseName(std::span(reply.data(), std::size_t(received))))
         name_ = QString::fromStdString(*name);
-    return control(helios::SetShutter, 1, error);
+    return true;
+}
+
+bool HeliosDriver::open(QString& error)
+{
+    if (usb_)
+        return true;
+    return greet(error) && control(helios::SetShutter, 1, error);
+}
+
+bool HeliosDriver::identify(QString& error)
+{
+    if (usb_)
+        return true;
+    const bool answered = greet(error);
+    usb_.reset(); // the shutter stays as it was: closed
+    return answered;
 }
 
 int HeliosDriver::pointRate(int wanted)

@@ -30,6 +30,10 @@ public:
     int pointRate(int wanted) override;
     QString linkDetails() const override;
 
+    // Opens the DAC only to read its firmware version and name, then lets it
+    // go without opening the shutter or sending a frame.
+    bool identify(QString& error);
+
     QString name() const { return name_; }
     uint32_t firmwareVersion() const { return firmware_; }
     int framesSent() const { return frames_.load(); }
@@ -40,6 +44,9 @@ public:
     static Opener onBus(const UsbDeviceId& id);
 
 private:
+    // Opens the transport, empties old replies, reads the firmware version,
+    // says the SDK version and reads the name.
+    bool greet(QString& error);
     bool control(uint8_t code, uint8_t value, QString& error);
     // Asks and reads one reply of `code`; an empty reply when none came.
     bool ask(uint8_t code, std::span<uint8_t> reply, int& received, QString& error);

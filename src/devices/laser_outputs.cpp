@@ -34,6 +34,8 @@ LaserOutputs::LaserOutputs(uint16_t etherDreamPort, QObject* parent) : QObject(p
     const QStringList profiles = st.value(QStringLiteral("LaserOutput/furtherProfiles")).toStringList();
     for (qsizetype i = 0; i < further.size(); ++i)
         rememberedFurther_.emplace_back(further[i], i < profiles.size() ? profiles[i] : QString());
+    usbWatch_ = new UsbBusWatch(this);
+    connect(usbWatch_, &UsbBusWatch::changed, this, [this] { readUsbBus(); });
     listenEtherDream(etherDreamPort);
 }
 
@@ -105,8 +107,67 @@ bool LaserOutputs::readUsbBus()
     if (now == usbDacs_)
         return false;
     usbDacs_ = std::move(now);
+    for (auto it = usbIdentities_.begin(); it != usbIdentities_.end();)
+        it = std::any_of(usbDacs_.begin(), usbDacs_.end(), [&](const UsbDac& d) { return d.id.portPath == it->first; })
+                 ? std::next(it)
+                 : usbIdentities_.erase(it); // another DAC may come into that socket
+    endPulledUsbOutputs();
     listsChanged();
     return true;
+}
+
+void LaserOutputs::watchUsbBus(bool on, bool polling)
+{
+    if (on)
+        usbWatch_->start(polling);
+    else
+        usbWatch_->stop();
+}
+
+void LaserOutputs::endPulledUsbOutputs()
+{
+    checkLink(); // a stream that failed on its own says why in its own words
+    const auto gone = [this](const UsbDac& d) {
+        return std::find(usbDacs_.begin(), usbDacs_.end(), d) == usbDacs_.end();
+    };
+    bool ended = false;
+    for (const auto& f : further_)
+        if (f->kind == LaserDeviceKind::UsbDac && f->stage.armed() && gone(f->usb)) {
+            f->stage.disarm();
+            f->lost = true;
+            f->lostBecause = tr("%1 отключён").arg(f->usb.label());
+            ended = true;
+        }
+    if (chosenKind_ == LaserDeviceKind::UsbDac && stage_.armed() && gone(chosenUsb_)) {
+        lostBecause_ = tr("%1 отключён").arg(chosenUsb_.label());
+        linkLost_ = true;
+        stage_.disarm();
+        Q_EMIT armedChanged(false);
+        ended = true;
+    }
+    if (!anyArmed())
+        linkTimer_->stop();
+    if (ended)
+        Q_EMIT linkStateChanged();
+}
+
+UsbDacIdentity LaserOutputs::usbIdentity(const UsbDac& dac) const
+{
+    const auto it = usbIdentities_.find(dac.id.portPath);
+    return it == usbIdentities_.end() ? UsbDacIdentity{} : it->second;
+}
+
+void LaserOutputs::identifyChosenUsb()
+{
+    if (chosenKind_ != LaserDeviceKind::UsbDac || usbIdentities_.count(chosenUsb_.id.portPath))
+        return;
+    for (const auto& f : further_)
+        if (f->kind == LaserDeviceKind::UsbDac && f->usb == chosenUsb_ && f->stage.armed())
+            return; // another output holds it open
+    QString error;
+    const UsbDacIdentity identity = IdentifyUsbDac(chosenUsb_, error);
+    if (identity.known)
+        usbIdentities_[chosenUsb_.id.portPath] = identity;
 }
 
 bool LaserOutputs::watchesForSilence() const

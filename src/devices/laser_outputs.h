@@ -18,6 +18,7 @@
 #include "devices/jack_driver.h"
 #include "devices/lasercube_driver.h"
 #include "devices/output_stage.h"
+#include "devices/usb_bus_watch.h"
 #include "devices/usb_dac_discovery.h"
 
 #include <QObject>
@@ -25,6 +26,7 @@
 
 #include <array>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -64,9 +66,16 @@ public:
     // picked when found again; when it is gone the output stops.
     IdnScanResult scan(const std::vector<UdpAddress>& targets);
     // Reads which USB DACs (Helios, LaserDock) are on the bus now, without
-    // opening any (the window calls it once a second while it is shown, so a
-    // DAC plugged in appears and one pulled out goes); true when the list changed.
+    // opening any; true when the list changed. An output streaming to a DAC
+    // that is gone ends with its link lost ("... отключён"); the others draw on.
     bool readUsbBus();
+    // While on, the bus is read again whenever a USB device comes or goes
+    // (libusb's hot-plug callbacks, or once a second where it has none): the
+    // window turns it on while it is shown.
+    void watchUsbBus(bool on, bool polling = false);
+    const UsbBusWatch& usbBusWatch() const { return *usbWatch_; }
+    // What a USB DAC said of itself when it was picked (a Helios's name and firmware).
+    UsbDacIdentity usbIdentity(const UsbDac& dac) const;
     // Listens for Ether Dream broadcasts on another port; false when it is taken.
     bool listenEtherDream(uint16_t port);
     // Reads the Ether Dream broadcasts waiting and forgets the DACs silent
@@ -183,6 +192,8 @@ private:
     void handOverFurther(int count, const int32_t* xy, const PointAttr* attr);
     bool drivenByFurther(LaserDeviceKind kind, int index) const;
     void probeJack();
+    void endPulledUsbOutputs();
+    void identifyChosenUsb();
 
     OutputStage stage_;
     OptimiserSettings settings_;
@@ -194,6 +205,8 @@ private:
     UsbDac chosenUsb_{};                 // when chosenKind_ is UsbDac
     uint32_t chosenCube_ = 0;            // the LaserCube's IP, when chosenKind_ is LaserCube
     std::vector<UsbDac> usbDacs_;
+    UsbBusWatch* usbWatch_ = nullptr;
+    std::map<QString, UsbDacIdentity> usbIdentities_; // by socket, while the DAC stays in it
     std::vector<LaserCubeDevice> cubes_;
     EtherDreamListener etherDream_;
     QSocketNotifier* etherDreamNotifier_ = nullptr;

@@ -51,8 +51,10 @@ bool LaserOutputs::pick(LaserDeviceKind kind, int index)
     chosen_ = kind == LaserDeviceKind::Idn ? index : -1;
     if (kind == LaserDeviceKind::EtherDream)
         chosenMac_ = dacs[i].info.mac;
-    if (kind == LaserDeviceKind::UsbDac)
+    if (kind == LaserDeviceKind::UsbDac) {
         chosenUsb_ = usbDacs_[i];
+        identifyChosenUsb(); // its name and firmware, before it is armed
+    }
     if (kind == LaserDeviceKind::LaserCube)
         chosenCube_ = cubes_[i].address.ip;
     rememberedKind_.clear(); // the user's pick replaces the one of the last session

@@ -47,8 +47,8 @@ bool LaserDockDriver::lost(int code, QString& error)
 
 bool LaserDockDriver::ask(uint8_t code, uint32_t value, uint32_t& answer, QString& error)
 {
-    const auto packet = laserdock::Command(code, value);
-    int r = usb_->bulkOut(laserdock::ControlOut, packet, TimeoutMs);
+    const auto command = laserdock::Command(code, value);
+    int r = usb_->bulkOut(laserdock::ControlOut, command.span(), TimeoutMs);
     if (r != 0)
         return lost(r, error);
     std::array<uint8_t, laserdock::PacketBytes> reply{};
@@ -84,6 +84,26 @@ bool LaserDockDriver::open(QString& error)
     if (!ask(laserdock::SetDacRate, uint32_t(rate_), ignored, error))
         return false;
     return ask(laserdock::SetOutput, 1, ignored, error);
+}
+
+bool LaserDockDriver::identify(QString& error)
+{
+    if (usb_)
+        return true;
+    usb_ = opener_(error);
+    if (!usb_)
+        return false;
+    uint32_t major = 0, minor = 0;
+    const bool answered = ask(laserdock::GetVersionMajor, 0, major, error) && ask(laserdock::GetVersionMinor, 0, minor, error);
+    if (answered)
+        version_ = major << 16 | minor;
+    usb_.reset();
+    return answered;
+}
+
+QString LaserDockDriver::firmwareText() const
+{
+    return QStringLiteral("%1.%2").arg(version_ >> 16).arg(version_ & 0xFFFF);
 }
 
 int LaserDockDriver::pointRate(int wanted)

@@ -32,6 +32,11 @@ public:
     QString linkDetails() const override;
 
     static Opener onBus(const UsbDeviceId& id);
+    // Opens the DAC only to read its firmware version (two questions), then
+    // lets it go: the output stays off and the ring buffer as it was.
+    bool identify(QString& error);
+    // "major.minor" once read.
+    QString firmwareText() const;
     uint32_t ringSize() const { return ring_; }
 
 private:

@@ -1,6 +1,7 @@
 #include "devices/usb_libusb.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <libusb.h>
 
@@ -36,6 +37,18 @@ bool UsbDeviceGone(int code)
 }
 
 namespace {
+// A string descriptor as the kernel keeps it in sysfs: read without opening
+// the device (and without the rights opening needs).
+QString SysfsString(const QString& portPath, const char* name)
+{
+    QFile f(QStringLiteral("/sys/bus/usb/devices/%1/%2").arg(portPath, QString::fromLatin1(name)));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(f.read(256)).trimmed();
+    text.removeIf([](QChar c) { return !c.isPrint(); });
+    return text.left(64);
+}
+
 UsbDeviceId IdOf(libusb_device* d, const libusb_device_descriptor& desc)
 {
     UsbDeviceId id;
@@ -48,6 +61,15 @@ UsbDeviceId IdOf(libusb_device* d, const libusb_device_descriptor& desc)
     id.portPath = QString::number(id.bus);
     for (int i = 0; i < n; ++i)
         id.portPath += (i == 0 ? QStringLiteral("-") : QStringLiteral(".")) + QString::number(ports[i]);
+    return id;
+}
+
+UsbDeviceId NamedIdOf(libusb_device* d, const libusb_device_descriptor& desc)
+{
+    UsbDeviceId id = IdOf(d, desc);
+    id.manufacturerName = SysfsString(id.portPath, "manufacturer");
+    id.productName = SysfsString(id.portPath, "product");
+    id.serialNumber = SysfsString(id.portPath, "serial");
     return id;
 }
 } // namespace
@@ -63,7 +85,7 @@ std::vector<UsbDeviceId> ListUsbDevices(uint16_t vendor, uint16_t product)
     for (ssize_t i = 0; i < n; ++i) {
         libusb_device_descriptor desc{};
         if (libusb_get_device_descriptor(list[i], &desc) == 0 && desc.idVendor == vendor && desc.idProduct == product)
-            found.push_back(IdOf(list[i], desc));
+            found.push_back(NamedIdOf(list[i], desc));
     }
     if (n >= 0)
         libusb_free_device_list(list, 1);
@@ -86,7 +108,7 @@ std::unique_ptr<LibusbTransport> LibusbTransport::open(const UsbDeviceId& id, in
         libusb_device_descriptor desc{};
         if (libusb_get_device_descriptor(list[i], &desc) != 0)
             continue;
-        if (IdOf(list[i], desc) == id)
+        if (IdOf(list[i], desc).sameDevice(id))
             result = libusb_open(list[i], &handle);
     }
     if (n >= 0)

@@ -24,7 +24,16 @@ struct UsbDeviceId {
     uint8_t bus = 0;
     uint8_t address = 0;
     QString portPath; // "1-2.3": stays the same when the same socket is used again
+    // What the device's string descriptors say, as the kernel read them when
+    // the device came (empty where the bus does not give them).
+    QString manufacturerName, productName, serialNumber;
     friend bool operator==(const UsbDeviceId&, const UsbDeviceId&) = default;
+    // The same device in the same socket (its strings aside).
+    bool sameDevice(const UsbDeviceId& o) const
+    {
+        return vendor == o.vendor && product == o.product && bus == o.bus && address == o.address
+               && portPath == o.portPath;
+    }
 };
 
 // A user-facing text for a libusb result code.

@@ -8,6 +8,7 @@
 #include "devices/helios_protocol.h"
 #include "devices/usb_dac_discovery.h"
 #include "devices/usb_libusb.h"
+#include "support/usbmon_capture.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -44,84 +45,10 @@ void WriteDevice(const std::string& path)
          "07050202400001070581024000010705060340000107058303400001\n";
 }
 
-// A usbmon capture (pcap, LINKTYPE_USB_LINUX_MMAPPED) of bus 1, device 2.
-class Capture {
-public:
-    void out(uint8_t type, uint8_t endpoint, std::vector<uint8_t> data)
-    {
-        ++urb_;
-        record('S', type, endpoint, data, uint32_t(data.size()), 0);
-        record('C', type, endpoint, {}, uint32_t(data.size()), 0);
-    }
-    void in(uint8_t endpoint, std::vector<uint8_t> data)
-    {
-        ++urb_;
-        record('S', 1, endpoint, {}, helios::ReplyBytes, 0);
-        data.resize(helios::ReplyBytes);
-        record('C', 1, endpoint, data, uint32_t(data.size()), 0);
-    }
-    void nothingWaiting(uint8_t endpoint)
-    {
-        ++urb_;
-        record('S', 1, endpoint, {}, helios::ReplyBytes, 0);
-        record('C', 1, endpoint, {}, 0, -2); // cancelled at its timeout
-    }
-    void control(std::vector<uint8_t> c) { out(1, helios::InterruptOut, std::move(c)); }
-    void ask(uint8_t code, std::vector<uint8_t> reply)
-    {
-        control({code, 0});
-        in(helios::InterruptIn, std::move(reply));
-    }
-    void write(const std::string& path) const
-    {
-        std::ofstream f(path, std::ios::binary);
-        const uint32_t header[] = {0xA1B2C3D4u, 0x00040002u, 0, 0, 65535, 220};
-        f.write(reinterpret_cast<const char*>(header), sizeof header);
-        f.write(reinterpret_cast<const char*>(bytes_.data()), std::streamsize(bytes_.size()));
-    }
-
-private:
-    template <typename T>
-    void put(std::vector<uint8_t>& b, T v)
-    {
-        uint8_t raw[sizeof v];
-        std::memcpy(raw, &v, sizeof v);
-        b.insert(b.end(), raw, raw + sizeof v);
-    }
-    void record(char kind, uint8_t type, uint8_t endpoint, const std::vector<uint8_t>& data, uint32_t length,
-                int32_t status)
-    {
-        std::vector<uint8_t> r;
-        put(r, uint64_t(urb_));
-        r.push_back(uint8_t(kind));
-        r.push_back(type);
-        r.push_back(endpoint);
-        r.push_back(2); // device
-        put(r, uint16_t(1)); // bus
-        r.push_back('-');   // no setup packet
-        r.push_back(data.empty() ? uint8_t((endpoint & 0x80) ? '<' : '>') : 0);
-        put(r, int64_t(1));
-        put(r, int32_t(count_ * 10));
-        put(r, status);
-        put(r, length);
-        put(r, uint32_t(data.size()));
-        r.insert(r.end(), 8 + 16, 0); // setup, interval, start frame, flags, descriptors
-        r.insert(r.end(), data.begin(), data.end());
-        const uint32_t packet[] = {1, uint32_t(count_ * 10), uint32_t(r.size()), uint32_t(r.size())};
-        bytes_.insert(bytes_.end(), reinterpret_cast<const uint8_t*>(packet),
-                      reinterpret_cast<const uint8_t*>(packet) + sizeof packet);
-        bytes_.insert(bytes_.end(), r.begin(), r.end());
-        ++count_;
-    }
-    uint64_t urb_ = 0x1000;
-    int count_ = 0;
-    std::vector<uint8_t> bytes_;
-};
-
 // The conversation of an open, two frames and the end, as the driver should hold it.
-Capture Conversation(bool changeOneByte)
+UsbmonCapture Conversation(bool changeOneByte)
 {
-    Capture c;
+    UsbmonCapture c(helios::ReplyBytes);
     c.nothingWaiting(helios::InterruptIn);
     c.ask(helios::GetFirmwareVersion, {0x84, 6, 0, 0, 0});
     c.control({helios::SendSdkVersion, helios::SdkVersion});
@@ -146,31 +73,13 @@ Capture Conversation(bool changeOneByte)
 }
 
 // Runs one inner test in a fresh process under umockdev-run with this capture.
-void RunUnder(const Capture& capture, const char* inner, bool& passed, std::string& output)
+void RunUnder(const UsbmonCapture& capture, const char* inner, bool& passed, std::string& output)
 {
-    const QString tool = QStandardPaths::findExecutable("umockdev-run");
-    if (tool.isEmpty())
-        GTEST_SKIP() << "umockdev-run is not installed (tools/deps.sh installs umockdev)";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string device = dir.filePath("helios.umockdev").toStdString();
-    const std::string pcap = dir.filePath("helios.pcap").toStdString();
     WriteDevice(device);
-    capture.write(pcap);
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    // umockdev preloads its library; a sanitizer build would refuse to start
-    // with its runtime not first.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
-    p.setProcessEnvironment(env);
-    p.start(tool, {"-d", QString::fromStdString(device), "-p", QString("/sys") + SysfsPath + "=" + QString::fromStdString(pcap),
-                   "--", QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
-                   QString("--gtest_filter=HeliosUnderUmockdev.") + inner});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    output = p.readAll().toStdString();
-    passed = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
-             && output.find("[  PASSED  ] 1 test") != std::string::npos;
+    RunUnderUmockdevRun(device, SysfsPath, capture, QString("HeliosUnderUmockdev.") + inner, passed, output);
 }
 
 TEST(HeliosOnRealLibusb, OpensStreamsAndEndsAsTheCaptureOfTheDocumentedConversationSays)

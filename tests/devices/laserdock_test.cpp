@@ -70,20 +70,44 @@ private:
     DockState& s_;
 };
 
+std::vector<uint8_t> Bytes(const laserdock::CommandBytes& c)
+{
+    return {c.span().begin(), c.span().end()};
+}
+
 TEST(LaserDockWire, CommandsRepliesAndSamples)
 {
-    const auto c = laserdock::Command(laserdock::SetDacRate, 30000);
-    EXPECT_EQ(c.size(), 64u);
-    EXPECT_EQ(std::vector<uint8_t>(c.begin(), c.begin() + 6), (std::vector<uint8_t>{0x82, 0x30, 0x75, 0, 0, 0}));
+    // The lengths the maker's open library sends: a question is its code
+    // alone, a switch one byte more, the rate four bytes more.
+    struct Case {
+        uint8_t code;
+        uint32_t value;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {laserdock::SetDacRate, 30000, {0x82, 0x30, 0x75, 0, 0}},
+        {laserdock::SetOutput, 1, {0x80, 1}},
+        {laserdock::SetOutput, 0, {0x80, 0}},
+        {laserdock::ClearRingbuffer, 0, {0x8D, 0}},
+        {laserdock::GetRingbufferEmpty, 0, {0x8A}},
+        {laserdock::GetMaxDacRate, 0, {0x84}},
+        {laserdock::GetVersionMajor, 0, {0x8B}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Bytes(laserdock::Command(c.code, c.value)), c.bytes) << int(c.code);
     const uint8_t ok[] = {0x84, 0, 0xB8, 0x88, 0, 0}, failed[] = {0x84, 1, 0, 0, 0, 0}, other[] = {0x85, 0, 0, 0, 0, 0};
     EXPECT_EQ(laserdock::ParseReply(0x84, ok), std::optional<uint32_t>(35000));
     EXPECT_FALSE(laserdock::ParseReply(0x84, failed));
     EXPECT_FALSE(laserdock::ParseReply(0x84, other));
     EXPECT_FALSE(laserdock::ParseReply(0x84, std::span(ok, 5)));
+    // Red and green in the first word, blue in the second, then 12-bit X
+    // (turned round: the DAC's X runs from right to left) and Y.
     std::vector<uint8_t> s;
-    const DevicePoint p[] = {{-32768, 32767, 10, 20, 30}};
+    const DevicePoint p[] = {{-32768, 32767, 10, 20, 30}, {32767, -32768, 0, 0, 0}, {0, 0, 1, 2, 3}};
     laserdock::AppendSamples(p, s);
-    EXPECT_EQ(s, (std::vector<uint8_t>{10, 20, 30, 0, 0x00, 0x00, 0xFF, 0x0F}));
+    EXPECT_EQ(s, (std::vector<uint8_t>{10, 20, 30, 0, 0xFF, 0x0F, 0xFF, 0x0F, //
+                                       0, 0, 0, 0, 0x00, 0x00, 0x00, 0x00,     //
+                                       1, 2, 3, 0, 0xFF, 0x07, 0x00, 0x08}));
 }
 
 TEST(LaserDockDriverTest, OpensPacesFromTheEmptyCountAndEndsBlankedWithTheOutputOff)
@@ -119,6 +143,24 @@ TEST(LaserDockDriverTest, OpensPacesFromTheEmptyCountAndEndsBlankedWithTheOutput
     EXPECT_EQ(tail[0] | tail[1] | tail[2], 0) << "the end is blanked";
     EXPECT_EQ(dock.commands.back()[0], laserdock::SetOutput);
     EXPECT_EQ(dock.commands.back()[1], 0);
+}
+
+TEST(LaserDockDriverTest, IdentifyingReadsTheFirmwareAndTouchesNothingElse)
+{
+    DockState dock;
+    dock.fill = 1234;
+    LaserDockDriver driver(UsbDeviceId{}, [&](QString&) { return std::make_unique<DockOnASeam>(dock); });
+    QString error;
+    ASSERT_TRUE(driver.identify(error)) << error.toStdString();
+    EXPECT_EQ(driver.firmwareText(), "2.4");
+    std::vector<uint8_t> codes;
+    for (const auto& c : dock.commands)
+        codes.push_back(c[0]);
+    EXPECT_EQ(codes, (std::vector<uint8_t>{laserdock::GetVersionMajor, laserdock::GetVersionMinor}));
+    EXPECT_TRUE(dock.samples.empty());
+    EXPECT_EQ(dock.fill, 1234u) << "the ring buffer as it was";
+    driver.close(); // not opened for a stream: nothing to end
+    EXPECT_EQ(dock.commands.size(), 2u);
 }
 
 TEST(LaserDockDriverTest, AReplyToAnotherCommandIsNotTakenForTheAnswer)

@@ -250,8 +250,10 @@ QString TLaserOutputForm::chosenDetails() const
     case LaserDeviceKind::UsbDac: {
         const auto& dacs = outputs_.usbDacs();
         const bool there = std::find(dacs.begin(), dacs.end(), outputs_.chosenUsb()) != dacs.end();
-        // The name and firmware come from the DAC once it is opened: the link's details while armed.
-        return there ? chosenLine() : tr("%1: отключён").arg(chosenLine());
+        if (!there)
+            return tr("%1: отключён").arg(chosenLine());
+        // What the DAC said of itself when it was picked.
+        return usbDacLine(outputs_.chosenUsb());
     }
     case LaserDeviceKind::LaserCube:
         for (const LaserCubeDevice& c : outputs_.laserCubes())
@@ -265,6 +267,15 @@ QString TLaserOutputForm::chosenDetails() const
         return tr("%1: не отвечает").arg(chosenLine());
     }
     return QString();
+}
+
+QString TLaserOutputForm::usbDacLine(const UsbDac& dac) const
+{
+    QString line = dac.label();
+    if (const UsbDacIdentity identity = outputs_.usbIdentity(dac); identity.known)
+        line += identity.name.isEmpty() ? tr("  прошивка %1").arg(identity.firmware)
+                                        : tr("  «%1», прошивка %2").arg(identity.name, identity.firmware);
+    return line;
 }
 
 void TLaserOutputForm::SpeedButtonReconnectClick()

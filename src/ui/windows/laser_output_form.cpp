@@ -128,12 +128,6 @@ TLaserOutputForm::TLaserOutputForm(LaserOutputs& outputs, QWidget* parent)
     TimerLaserStatus = new QTimer(this);
     TimerLaserStatus->setObjectName(QStringLiteral("TimerLaserStatus"));
     TimerLaserStatus->setInterval(200);
-    // Once a second while the window is shown: a USB DAC plugged in appears,
-    // one pulled out goes (the list follows the outputs' signal).
-    TimerUsbBus = new QTimer(this);
-    TimerUsbBus->setObjectName(QStringLiteral("TimerUsbBus"));
-    TimerUsbBus->setInterval(1000);
-    connect(TimerUsbBus, &QTimer::timeout, this, [this] { outputs_.readUsbBus(); });
 
     buildDeviceBox();
     buildGeometryBox();
@@ -175,6 +169,7 @@ TLaserOutputForm::~TLaserOutputForm()
 {
     for (WholeValueField* f : findChildren<WholeValueField*>())
         f->detach(); // the fields go one by one: none may judge against one already gone
+    outputs_.watchUsbBus(false); // the bus is watched only while the window is there to show it
     if (LaserOutputForm == this)
         LaserOutputForm = nullptr;
 }
@@ -267,7 +262,7 @@ void TLaserOutputForm::showDevices()
             chosenKind == LaserDeviceKind::EtherDream && dacs[i].info.mac == outputs_.chosenMac());
     const auto& usb = outputs_.usbDacs();
     for (std::size_t i = 0; i < usb.size(); ++i)
-        add(LaserDeviceKind::UsbDac, int(i), usb[i].label(),
+        add(LaserDeviceKind::UsbDac, int(i), usbDacLine(usb[i]),
             chosenKind == LaserDeviceKind::UsbDac && usb[i] == outputs_.chosenUsb());
     const auto& cubes = outputs_.laserCubes();
     for (std::size_t i = 0; i < cubes.size(); ++i)
@@ -402,13 +397,15 @@ void TLaserOutputForm::showState()
 void TLaserOutputForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // While the window is shown a USB DAC plugged in appears and one pulled
+    // out goes (the list follows the outputs' signal).
     outputs_.readUsbBus();
-    TimerUsbBus->start();
+    outputs_.watchUsbBus(true);
 }
 
 void TLaserOutputForm::hideEvent(QHideEvent* event)
 {
-    TimerUsbBus->stop();
+    outputs_.watchUsbBus(false);
     QWidget::hideEvent(event);
 }
 

@@ -75,7 +75,6 @@ public:
               *SpinEditBlankStep = nullptr, *SpinEditAnchors = nullptr, *SpinEditDwell = nullptr,
               *SpinEditCornerAngle = nullptr;
     QTimer* TimerLaserStatus = nullptr;
-    QTimer* TimerUsbBus = nullptr;
     // The chosen device's details and the reconnect after a lost link.
     QLabel* LabelDeviceInfo = nullptr;
     TSpeedButton* SpeedButtonReconnect = nullptr;
@@ -166,6 +165,8 @@ private:
     void loadGeometrySettings();
     void saveGeometrySettings() const;
     QString chosenDetails() const;
+    // A USB DAC's row: its kind, socket and names, and what it said of itself when picked.
+    QString usbDacLine(const UsbDac& dac) const;
 
     LaserOutputs& outputs_;
     // The list's rows: the kind and the index in its own list.
