@@ -1,0 +1,122 @@
+// The simulator window's scanner view through the running program: its menu
+// and command pick the view and the output, the picture follows that output's
+// profile (its point rate, its colour delay, the test pattern's rate) on the
+// output frame the laser output hands over.
+#include "core/store.h"
+#include "devices/laser_outputs.h"
+#include "document/command_table.h"
+#include "support/app_fixture.h"
+#include "support/window_parts.h"
+#include "ui/program_windows.h"
+#include "ui/windows/window_gl_form.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+
+namespace {
+
+class ScannerViewTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        // Its ticks would carry the empty working frame over the output frame.
+        Part<QTimer>(form, "TimerEffects")->stop();
+    }
+
+    TWindowGLForm* sim() const { return WindowGLForm; }
+
+    // A line across the middle, left to right: its first half red, its second green.
+    static void RedThenGreenLine()
+    {
+        for (int j = 0; j < 80; ++j) {
+            UsbBuffer[2 * j] = -600000000 + 15000000 * j;
+            UsbBuffer[2 * j + 1] = 0;
+            UsbAttr[j] = EncodeAttr({uint8_t(j < 40 ? 255 : 0), uint8_t(j < 40 ? 0 : 255), 0, false});
+        }
+        UsbBuffer[LengSlot] = 79;
+    }
+
+    // The brightest red and green within two pixels of the line at store X.
+    std::pair<int, int> colourAt(int32_t storeX) const
+    {
+        const QImage& image = sim()->scannerImage();
+        const int s = image.width();
+        const int x = int((storeX / 1e9 * 32767 + 32768) / 65536 * s), y = s / 2;
+        int red = 0, green = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QColor c = image.pixelColor(x + dx, y + dy);
+                red = std::max(red, c.red());
+                green = std::max(green, c.green());
+            }
+        return {red, green};
+    }
+
+    void play(double seconds)
+    {
+        for (double t = 0; t < seconds; t += 1.0 / 60)
+            sim()->scannerStep(1.0 / 60);
+    }
+};
+
+TEST_F(ScannerViewTest, TheMenuAndTheCommandPickTheViewAndTheOutput)
+{
+    QMenu* menu = sim()->viewMenu();
+    ASSERT_NE(menu->findChild<QAction*>(QStringLiteral("itemSimulatorFrame")), nullptr);
+    EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("itemSimulatorFrame"))->isChecked());
+    QAction* scanners = menu->findChild<QAction*>(QStringLiteral("itemSimulatorScanners1"));
+    ASSERT_NE(scanners, nullptr);
+    EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("itemSimulatorScanners2")), nullptr) << "one output only";
+    scanners->trigger();
+    EXPECT_EQ(sim()->scannerOutput(), 1);
+    EXPECT_EQ(sim()->TimerRefresh->interval(), 16) << "60 pictures a second";
+    EXPECT_FALSE(sim()->scannerImage().isNull());
+    EXPECT_TRUE(sim()->viewMenu()->findChild<QAction*>(QStringLiteral("itemSimulatorScanners1"))->isChecked());
+
+    // Refused whole: an output that is not there, a text, a fraction, no argument, two.
+    const CommandArgs refused[] = {{2}, {-1}, {QStringLiteral("0")}, {1.5}, {true}, {}, {0, 1}};
+    for (const CommandArgs& args : refused) {
+        EXPECT_FALSE(Commands().run(QStringLiteral("window.simulatorView"), args)) << args.size();
+        EXPECT_EQ(sim()->scannerOutput(), 1);
+    }
+    ASSERT_TRUE(Commands().run(QStringLiteral("window.simulatorView"), {0}));
+    EXPECT_EQ(sim()->scannerOutput(), 0);
+    EXPECT_EQ(sim()->TimerRefresh->interval(), 50);
+    EXPECT_TRUE(sim()->scannerImage().isNull());
+}
+
+TEST_F(ScannerViewTest, ItDrawsTheOutputsStreamAtItsRateWithItsColourDelay)
+{
+    RedThenGreenLine();
+    OptimiserSettings s = ProgramOutputs->settings();
+    s.pointRate = 12000;
+    s.colourDelay = 0;
+    ProgramOutputs->setSettings(s);
+    sim()->show();
+    ASSERT_TRUE(Commands().run(QStringLiteral("window.simulatorView"), {1}));
+    play(0.3);
+    EXPECT_EQ(sim()->scannerPlayback().pointRate(), 12000);
+    // Point 50 lies in the green half, point 30 in the red one.
+    const int32_t green = -600000000 + 15000000 * 50, red = -600000000 + 15000000 * 30;
+    EXPECT_GT(colourAt(red).first, 100);
+    EXPECT_EQ(colourAt(red).second, 0);
+    EXPECT_GT(colourAt(green).second, 100);
+    EXPECT_EQ(colourAt(green).first, 0);
+
+    // A colour delay of 20 points: the red comes late and lies over the green half's start.
+    s.colourDelay = 20;
+    ProgramOutputs->setSettings(s);
+    play(0.5); // the old light fades in the persistence
+    EXPECT_GT(colourAt(green).first, 100) << "the red drawn where the green belongs";
+
+    // The test pattern on that output: its own rate.
+    s.testPattern = true;
+    s.testPatternRate = 30000;
+    ProgramOutputs->setSettings(s);
+    play(0.1);
+    EXPECT_EQ(sim()->scannerPlayback().pointRate(), 30000);
+}
+
+} // namespace
