@@ -59,7 +59,7 @@ void BM_ScannerViewPicture(benchmark::State& state)
     state.counters["stream_points"] = double(Stream().size());
     state.counters["pictures_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ScannerViewPicture)->Arg(236)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScannerViewPicture)->Arg(236)->Arg(512)->Arg(640)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 // The limit beside it: the picture's bytes copied once.
 void BM_ScannerViewPictureCopy(benchmark::State& state)
@@ -72,7 +72,7 @@ void BM_ScannerViewPictureCopy(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_ScannerViewPictureCopy)->Arg(236)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScannerViewPictureCopy)->Arg(236)->Arg(512)->Arg(640)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 // The same picture drawn by the view's OpenGL code into a framebuffer.
 void BM_ScannerViewOpenGL(benchmark::State& state)
@@ -104,7 +104,7 @@ void BM_ScannerViewOpenGL(benchmark::State& state)
     playback.setStream(Stream(), 30000, ScannerTuning{});
     ScannerPicture picture(side);
     QImage image(side, side, QImage::Format_RGBA8888);
-    unsigned texture = 0;
+    ScannerTexture texture;
     for (auto _ : state) {
         playback.advance(1.0 / 60, picture, 0.05);
         picture.toRgbaBytes(image.bits());
@@ -122,10 +122,10 @@ void BM_ScannerViewOpenGL(benchmark::State& state)
             lit += qGray(drawn.pixel(x, y)) > 30;
     state.counters["lit_pixels_sampled"] = lit;
     state.counters["pictures_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    if (texture)
-        gl1->glDeleteTextures(1, &texture);
+    if (texture.id)
+        gl1->glDeleteTextures(1, &texture.id);
     context.doneCurrent();
 }
-BENCHMARK(BM_ScannerViewOpenGL)->Arg(236)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScannerViewOpenGL)->Arg(236)->Arg(512)->Arg(640)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -35,22 +35,28 @@ void ScannerPicture::resize(int side)
         return;
     side_ = side;
     light_.assign(std::size_t(side) * std::size_t(side) * 3, 0.0f);
+    scale_ = 1;
 }
 
 void ScannerPicture::clear()
 {
     std::fill(light_.begin(), light_.end(), 0.0f);
+    scale_ = 1;
 }
 
 void ScannerPicture::fade(double seconds, double persistenceSeconds)
 {
-    if (!(persistenceSeconds > 0)) {
+    const double keep = persistenceSeconds > 0 ? std::exp(-std::max(seconds, 0.0) / persistenceSeconds) : 0.0;
+    if (!(keep > 1e-30)) {
         clear();
         return;
     }
-    const float keep = float(std::exp(-std::max(seconds, 0.0) / persistenceSeconds));
-    for (float& v : light_)
-        v *= keep;
+    scale_ = float(scale_ * keep);
+    if (scale_ < 1e-6f) {
+        for (float& v : light_)
+            v *= scale_;
+        scale_ = 1;
+    }
 }
 
 void ScannerPicture::deposit(double px, double py, double r, double g, double b)
@@ -78,7 +84,7 @@ void ScannerPicture::lay(const TracedPoint& from, std::span<const TracedPoint> t
     const auto pixelX = [&](double x) { return (x + DeviceSpan / 2) * scale; };
     const auto pixelY = [&](double y) { return (DeviceSpan / 2 - y) * scale; };
     double x = pixelX(from.x), y = pixelY(from.y);
-    const double energy = sampleSeconds * weight / 255.0;
+    const double energy = sampleSeconds * weight / 255.0 / scale_;
     for (const TracedPoint& t : traced) {
         const double nx = pixelX(t.x), ny = pixelY(t.y);
         if ((t.r | t.g | t.b) != 0 && std::isfinite(nx) && std::isfinite(ny)) {
@@ -100,7 +106,7 @@ void ScannerPicture::lay(const TracedPoint& from, std::span<const TracedPoint> t
 template <class Put> void ScannerPicture::tone(double gain, Put put) const
 {
     const auto& table = ToneTable();
-    const float exposure = float((gain > 0 ? gain : DefaultGain) * side_ * ToneSteps);
+    const float exposure = float((gain > 0 ? gain : DefaultGain) * side_ * ToneSteps * scale_);
     const float top = float(table.size() - 1);
     const auto level = [&](float v) -> uint32_t {
         const float i = v * exposure;

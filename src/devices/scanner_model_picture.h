@@ -29,7 +29,10 @@ public:
     void lay(const TracedPoint& from, std::span<const TracedPoint> traced, double sampleSeconds, double weight);
 
     // The light of one channel (0 red, 1 green, 2 blue) at a pixel: the share of time the beam's full colour spent there.
-    float light(int x, int y, int channel) const { return light_[(std::size_t(y) * std::size_t(side_) + std::size_t(x)) * 3 + std::size_t(channel)]; }
+    float light(int x, int y, int channel) const
+    {
+        return light_[(std::size_t(y) * std::size_t(side_) + std::size_t(x)) * 3 + std::size_t(channel)] * scale_;
+    }
     // The picture as 0xAARRGGBB pixels, row by row from the top, `pixels` holding side * side:
     // each channel 255 * (1 - exp(-gain * side * light)) (gain 0: the default exposure).
     void toArgb(uint32_t* pixels, double gain = 0) const;
@@ -44,7 +47,10 @@ private:
     template <class Put> void tone(double gain, Put put) const;
 
     int side_ = 0;
+    // The light is light_ times scale_: a fade changes only the scale, and the
+    // values are brought back to it once it grows small.
     std::vector<float> light_;
+    float scale_ = 1;
 };
 
 // A frame's stream played through the scanners over time, into a picture: the

@@ -83,7 +83,7 @@ void PaintPicture(QOpenGLContext* context, QOpenGLFunctions_1_1* gl1, int pixelW
 
 // The scanner view's picture where there is one, the frame's line loop otherwise.
 void PaintView(QOpenGLContext* context, QOpenGLFunctions_1_1* gl1, int pixelWidth, int pixelHeight,
-               const QImage* scannerImage, unsigned& texture)
+               const QImage* scannerImage, ScannerTexture& texture)
 {
     if (!scannerImage || scannerImage->isNull() || !gl1) {
         PaintPicture(context, gl1, pixelWidth, pixelHeight);
@@ -99,20 +99,26 @@ void PaintView(QOpenGLContext* context, QOpenGLFunctions_1_1* gl1, int pixelWidt
 
 } // namespace
 
-void PaintScannerImage(QOpenGLFunctions_1_1* gl1, unsigned& texture, const QImage& image)
+void PaintScannerImage(QOpenGLFunctions_1_1* gl1, ScannerTexture& texture, const QImage& image)
 {
     if (image.format() != QImage::Format_RGBA8888 || image.isNull())
         return;
-    if (texture == 0)
-        gl1->glGenTextures(1, &texture);
-    gl1->glBindTexture(GL_TEXTURE_2D, texture);
-    gl1->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl1->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl1->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    gl1->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    if (texture.id == 0)
+        gl1->glGenTextures(1, &texture.id);
+    gl1->glBindTexture(GL_TEXTURE_2D, texture.id);
     gl1->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    gl1->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width(), image.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                      image.constBits());
+    if (texture.size != image.size()) {
+        gl1->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl1->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl1->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+        gl1->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+        gl1->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width(), image.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                          image.constBits());
+        texture.size = image.size();
+    } else {
+        gl1->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                             image.constBits());
+    }
     gl1->glDisable(GL_LINE_STIPPLE);
     gl1->glEnable(GL_TEXTURE_2D);
     gl1->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);

@@ -39,10 +39,15 @@ long SimulatorPaintCount();
 // LP_NUM_THREADS (unless the user did) for the OpenGL stack loaded after it.
 void KeepRendererThreadsFew();
 
+// The texture the scanner view's picture goes through, and the size it has.
+struct ScannerTexture {
+    unsigned id = 0;
+    QSize size;
+};
 // Draws an RGBA8888 picture over the whole viewport through a texture of the
-// fixed pipeline (`texture`: 0 the first time, then the one made for it): the
+// fixed pipeline (made the first time, then only its pixels replaced): the
 // scanner view's picture.
-void PaintScannerImage(QOpenGLFunctions_1_1* gl1, unsigned& texture, const QImage& image);
+void PaintScannerImage(QOpenGLFunctions_1_1* gl1, ScannerTexture& texture, const QImage& image);
 
 // What a view last put on the screen: the picture and the size in pixels it
 // was drawn at. A picture that is already there needs no paint: the window
@@ -103,7 +108,7 @@ private:
     QOpenGLFunctions_1_1* gl1 = nullptr;
     TShownPicture shown;
     const QImage* scannerImage = nullptr;
-    unsigned texture = 0;
+    ScannerTexture texture;
 };
 
 class TSimulatorGLWidget : public QOpenGLWidget {
@@ -124,5 +129,5 @@ private:
     QOpenGLFunctions_1_1* gl1 = nullptr;
     TShownPicture shown;
     const QImage* scannerImage = nullptr;
-    unsigned texture = 0;
+    ScannerTexture texture;
 };

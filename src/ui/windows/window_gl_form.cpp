@@ -192,7 +192,9 @@ int TWindowGLForm::scannerSide() const
 {
     const qreal ratio = devicePixelRatioF();
     const int side = std::min(width(), height());
-    return std::clamp(int(side * ratio + 0.5), 64, 1024);
+    // Larger windows show the picture scaled up: past 640 pixels its light and
+    // tone would no longer make 60 pictures a second on a software renderer.
+    return std::clamp(int(side * ratio + 0.5), 64, 640);
 }
 
 void TWindowGLForm::scannerStep(double seconds)
