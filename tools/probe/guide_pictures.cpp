@@ -10,6 +10,7 @@
 #include "ui/windows/laser_output_form.h"
 #include "ui/windows/window_gl_form.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -149,7 +150,7 @@ void SaveDialogPicture()
 }
 
 // The laser output window with the test pattern chosen (never armed), and the
-// simulator's scanner view of it at 30 000 points a second.
+// simulator's scanner view of it at 12 000 points a second.
 void OutputPictures()
 {
     if (!LaserOutputForm || !WindowGLForm)
@@ -158,6 +159,11 @@ void OutputPictures()
     auto* pattern = LaserOutputForm->findChild<TCheckBox*>(QStringLiteral("CheckBoxTestPattern"));
     if (pattern && !pattern->isChecked())
         pattern->click();
+    auto* rate = LaserOutputForm->findChild<QComboBox*>(QStringLiteral("ComboBoxTestPatternRate"));
+    if (rate) {
+        rate->setCurrentIndex(0);
+        Q_EMIT rate->activated(0);
+    }
     Settle();
     Save(Grab(LaserOutputForm), "outputs_geometry.png");
     LaserOutputForm->hide();
