@@ -911,7 +911,7 @@
       whole show at its frame interval); --all to .png or .svg: a file a frame
       --scanner [--rate N] [--settle MS] [--damping Z] [--as-is]: what the
       scanners draw (the frame through the optimiser at N points a second, or
-      its points as they are with --as-is, and the scanners' model with their
+      its points as they are with --as-is, and the scanners&apos; model with their
       settling time and damping), to .png or .gif
   test-pattern OUTPUT.ild [--format 0|1|4|5] [--force]
       the ILDA test pattern for tuning scanners (12 000 or 30 000
