@@ -11,7 +11,9 @@
 #include "ui/windows/window_gl_form.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -118,5 +120,71 @@ TEST_F(ScannerViewTest, ItDrawsTheOutputsStreamAtItsRateWithItsColourDelay)
     play(0.1);
     EXPECT_EQ(sim()->scannerPlayback().pointRate(), 30000);
 }
+
+// Where the platform has OpenGL (under Xvfb, with the simulator's other
+// OpenGL pictures), each of the two views puts the scanner picture on the
+// screen as it is, and the frame's own picture again when the view goes back.
+class ScannerViewSimulatorRenderTest : public ScannerViewTest, public ::testing::WithParamInterface<SimulatorViewKind> {
+protected:
+    void SetUp() override
+    {
+        SetSimulatorViewKind(GetParam());
+        ScannerViewTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ScannerViewTest::TearDown();
+        ResetSimulatorViewKind();
+    }
+};
+
+TEST_P(ScannerViewSimulatorRenderTest, TheViewShowsTheScannerPicture)
+{
+    if (!PlatformHasOpenGL())
+        GTEST_SKIP() << "no OpenGL on the " << QGuiApplication::platformName().toStdString() << " platform";
+    RedThenGreenLine();
+    sim()->show();
+    ASSERT_EQ(sim()->viewKind(), GetParam());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sim()));
+    ASSERT_TRUE(Commands().run(QStringLiteral("window.simulatorView"), {1}));
+    play(0.3);
+    const long paints = SimulatorPaintCount();
+    sim()->TimerRefreshTimer();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return SimulatorPaintCount() > paints; }, 5000)) << "the tick asks for a paint";
+    const QImage shot = sim()->grabPicture().convertToFormat(QImage::Format_RGB32);
+    const QImage expected = sim()->scannerImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.size(), expected.size());
+    int lit = 0, off = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor a = shot.pixelColor(x, y), b = expected.pixelColor(x, y);
+            lit += b.red() + b.green() > 100;
+            off += std::abs(a.red() - b.red()) > 12 || std::abs(a.green() - b.green()) > 12 || std::abs(a.blue() - b.blue()) > 12;
+        }
+    EXPECT_GT(lit, 100) << "the line is there";
+    EXPECT_LE(off, shot.width() * shot.height() / 200) << "the picture on the screen is the scanner picture";
+
+    // Back to the frame, moved down a quarter: its line loop at once, no light left where it was.
+    for (int j = 0; j < 80; ++j)
+        UsbBuffer[2 * j + 1] = 500000000;
+    ASSERT_TRUE(Commands().run(QStringLiteral("window.simulatorView"), {0}));
+    const long framePaints = SimulatorPaintCount();
+    sim()->TimerRefreshTimer();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return SimulatorPaintCount() > framePaints; }, 5000));
+    const QImage frame = sim()->grabPicture().convertToFormat(QImage::Format_RGB32);
+    const auto redIn = [&](int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                n += frame.pixelColor(x, y).red() > 100;
+        return n;
+    };
+    const int h = frame.height();
+    EXPECT_GT(redIn(h * 3 / 4 - 3, h * 3 / 4 + 3), 10) << "the frame's line where it now is";
+    EXPECT_EQ(redIn(h / 2 - 3, h / 2 + 3), 0) << "nothing of the scanner picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, ScannerViewSimulatorRenderTest,
+                         ::testing::Values(SimulatorViewKind::Window, SimulatorViewKind::Widget));
 
 } // namespace
