@@ -110,6 +110,28 @@ TEST(ScannerPicture, TheLightOfAStretchIsTheTimeTheBeamSpendsThere)
     EXPECT_NEAR(near(std::numbers::pi / 2) / near(-std::numbers::pi / 2), 3.0, 0.3);
 }
 
+TEST(ScannerPicture, AFastBeamLaysAContinuousLineNotDots)
+{
+    // 40 points round a ring at 100 000 a second: each sample moves several pixels.
+    ScannerPlayback playback;
+    playback.setStream(Circle(16000, 40, 0, 255, 0), 100000, ScannerTuning{20, 1.0});
+    ScannerPicture picture(Side);
+    playback.drawSteady(picture);
+    const double scale = Side / 65536.0;
+    double weakest = 1e9;
+    for (int k = 0; k < 720; ++k) {
+        const double a = k * std::numbers::pi / 360;
+        double best = 0;
+        // The traced ring lies a little inside the points (the chords and the lag).
+        for (double r = 15000; r <= 16100; r += 50) {
+            const int x = int((r * std::cos(a) + 32768) * scale), y = int((32768 - r * std::sin(a)) * scale);
+            best = std::max(best, double(picture.light(x, y, 1)));
+        }
+        weakest = std::min(weakest, best);
+    }
+    EXPECT_GT(weakest, 0.0) << "a gap in the line";
+}
+
 TEST(ScannerPicture, ARepeatedFrameSettlesToItsSteadyPictureWhateverTheSteps)
 {
     const auto ring = Circle(16000, 500, 255, 0, 0);

@@ -1,11 +1,13 @@
 // The simulator window's scanner view through the running program: its menu
 // and command pick the view and the output, the picture follows that output's
 // profile (its point rate, its colour delay, the test pattern's rate) on the
-// output frame the laser output hands over.
+// output frame the laser output hands over, a further output's own profile
+// until it is removed, and what both OpenGL views put on the screen.
 #include "core/store.h"
 #include "devices/laser_outputs.h"
 #include "document/command_table.h"
 #include "support/app_fixture.h"
+#include "support/idn_responder.h"
 #include "support/window_parts.h"
 #include "ui/program_windows.h"
 #include "ui/windows/window_gl_form.h"
@@ -119,6 +121,34 @@ TEST_F(ScannerViewTest, ItDrawsTheOutputsStreamAtItsRateWithItsColourDelay)
     ProgramOutputs->setSettings(s);
     play(0.1);
     EXPECT_EQ(sim()->scannerPlayback().pointRate(), 30000);
+}
+
+TEST_F(ScannerViewTest, AFurtherOutputIsWatchedWithItsOwnProfileUntilItIsRemoved)
+{
+    IdnResponder unit("Right projector"); // on 127.0.0.1, at a port of its own
+    ProgramOutputs->scanWaitMs = 150;
+    ProgramOutputs->scan({unit.address()});
+    ASSERT_EQ(ProgramOutputs->idnDevices().size(), 1u);
+    const int further = ProgramOutputs->addOutput(LaserDeviceKind::Idn, 0);
+    ASSERT_EQ(further, 1);
+    OptimiserSettings s;
+    s.pointRate = 12000;
+    ProgramOutputs->setOutputSettings(further, s);
+    ASSERT_NE(sim()->viewMenu()->findChild<QAction*>(QStringLiteral("itemSimulatorScanners2")), nullptr);
+
+    RedThenGreenLine();
+    sim()->show();
+    ASSERT_TRUE(Commands().run(QStringLiteral("window.simulatorView"), {2}));
+    play(0.1);
+    EXPECT_EQ(sim()->scannerPlayback().pointRate(), 12000) << "the further output's rate, not the main one's 30 000";
+    EXPECT_GT(colourAt(-600000000 + 15000000 * 30).first, 100);
+    EXPECT_FALSE(ProgramOutputs->outputArmed(further)) << "watching arms nothing";
+
+    ASSERT_TRUE(ProgramOutputs->removeOutput(further));
+    sim()->TimerRefreshTimer();
+    EXPECT_EQ(sim()->scannerOutput(), 0) << "back to the frame";
+    EXPECT_EQ(sim()->TimerRefresh->interval(), 50);
+    EXPECT_EQ(sim()->viewMenu()->findChild<QAction*>(QStringLiteral("itemSimulatorScanners2")), nullptr);
 }
 
 // Where the platform has OpenGL (under Xvfb, with the simulator's other
