@@ -91,6 +91,9 @@ void TWindowGLForm::setVisible(bool visible)
     if (visible && !viewBuilt)
         buildView();
     QWidget::setVisible(visible);
+    // The scanner view's quick ticks only while it is shown.
+    if (TimerRefresh)
+        TimerRefresh->setInterval(visible && scannerOutput_ > 0 ? ScannerRefreshInterval : RefreshInterval);
 }
 
 void TWindowGLForm::buildView()
@@ -173,7 +176,7 @@ bool TWindowGLForm::setScannerOutput(int n)
         TimerRefresh->setInterval(RefreshInterval);
         forceRedraw();
     } else {
-        TimerRefresh->setInterval(ScannerRefreshInterval);
+        TimerRefresh->setInterval(isVisible() ? ScannerRefreshInterval : RefreshInterval);
         scannerStep(0);
         showScannerImage(&scannerImage_);
     }

@@ -75,7 +75,12 @@ TEST_F(ScannerViewTest, TheMenuAndTheCommandPickTheViewAndTheOutput)
     EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("itemSimulatorScanners2")), nullptr) << "one output only";
     scanners->trigger();
     EXPECT_EQ(sim()->scannerOutput(), 1);
-    EXPECT_EQ(sim()->TimerRefresh->interval(), 16) << "60 pictures a second";
+    EXPECT_EQ(sim()->TimerRefresh->interval(), 50) << "hidden: no quicker ticks";
+    sim()->show();
+    EXPECT_EQ(sim()->TimerRefresh->interval(), 16) << "60 pictures a second while shown";
+    sim()->hide();
+    EXPECT_EQ(sim()->TimerRefresh->interval(), 50);
+    sim()->show();
     EXPECT_FALSE(sim()->scannerImage().isNull());
     EXPECT_TRUE(sim()->viewMenu()->findChild<QAction*>(QStringLiteral("itemSimulatorScanners1"))->isChecked());
 
