@@ -844,6 +844,30 @@
         <translation>convert: %1: SD-card players read 8.3 names (up to 8 letters and digits, a dot, up to 3)</translation>
     </message>
     <message>
+        <source>render: --%1 только вместе с --scanner</source>
+        <translation>render: --%1 only together with --scanner</translation>
+    </message>
+    <message>
+        <source>render: --rate принимает от 1000 до 100000 точек в секунду</source>
+        <translation>render: --rate takes 1000 to 100000 points a second</translation>
+    </message>
+    <message>
+        <source>render: --settle принимает от 0.01 до 100 мс</source>
+        <translation>render: --settle takes 0.01 to 100 ms</translation>
+    </message>
+    <message>
+        <source>render: --damping принимает от 0.05 до 5</source>
+        <translation>render: --damping takes 0.05 to 5</translation>
+    </message>
+    <message>
+        <source>render: --scanner пишет .png или .gif</source>
+        <translation>render: --scanner writes .png or .gif</translation>
+    </message>
+    <message>
+        <source>render: с --scanner --size принимает от 8 до 4096 точек</source>
+        <translation>render: with --scanner, --size takes 8 to 4096 pixels</translation>
+    </message>
+    <message>
         <source>Использование: orv-tool КОМАНДА [ПАРАМЕТРЫ]
 
   info ФАЙЛ... [--json]
@@ -859,6 +883,10 @@
   render ВХОД ВЫХОД [--frame N | --all] [--size PX] [--fps N] [--force]
       картинка, как её рисует имитация лазера: .png, .svg или .gif (весь
       фильм с его интервалом кадров); --all в .png или .svg: файл на кадр
+      --scanner [--rate N] [--settle МС] [--damping Z] [--as-is]: что рисуют
+      сканеры (кадр через оптимизатор при N точек в секунду, или его точки как
+      есть с --as-is, и модель сканеров с их временем успокоения и
+      демпфированием), в .png или .gif
   test-pattern ВЫХОД.ild [--format 0|1|4|5] [--force]
       тестовая картинка ILDA для настройки сканеров (12 000 или 30 000
       точек в секунду)
@@ -884,6 +912,10 @@
   render INPUT OUTPUT [--frame N | --all] [--size PX] [--fps N] [--force]
       a picture as the laser simulator draws it: .png, .svg or .gif (the
       whole show at its frame interval); --all to .png or .svg: a file a frame
+      --scanner [--rate N] [--settle MS] [--damping Z] [--as-is]: what the
+      scanners draw (the frame through the optimiser at N points a second, or
+      its points as they are with --as-is, and the scanners&apos; model with their
+      settling time and damping), to .png or .gif
   test-pattern OUTPUT.ild [--format 0|1|4|5] [--force]
       the ILDA test pattern for tuning scanners (12 000 or 30 000
       points a second)
@@ -2351,6 +2383,10 @@ Open it? Cancel keeps the copy for the next start.</translation>
         <source>Отмена</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>Вид имитатора: кадр или сканеры выхода</source>
+        <translation>Simulator view: the frame or an output&apos;s scanners</translation>
+    </message>
 </context>
 <context>
     <name>TControlMapForm</name>
@@ -3230,6 +3266,14 @@ buffer of %5 points, up to %6 points a second</translation>
     <message>
         <source>Иммитация лазера</source>
         <translation>Laser simulator</translation>
+    </message>
+    <message>
+        <source>Кадр</source>
+        <translation>Frame</translation>
+    </message>
+    <message>
+        <source>Что рисуют сканеры выхода %1</source>
+        <translation>What the scanners of output %1 draw</translation>
     </message>
 </context>
 <context>

@@ -12,3 +12,15 @@
 void PaintKadrPicture(QPaintDevice* device, int k, int side, bool antialiased = true);
 // Frame k as a side x side image.
 QImage KadrPicture(int k, int side, bool antialiased = true);
+
+class ScannerPlayback;
+struct OptimiserSettings;
+
+// What the scanners draw of frame k, side x side: the frame through the laser
+// output's optimiser with these settings (its point rate and scanner tuning),
+// the mirrors settled on it as the frame repeats, one pass's light laid with
+// the light per unit length. `mirrors` carries where the beam stands from one
+// frame to the next (a film's frames in turn). asIs: the frame's points are
+// played as they are, one by one (as an ILDA player plays a file made for the
+// scanners, and the laser output the test pattern), in place of the optimiser.
+QImage KadrScannerPicture(int k, int side, const OptimiserSettings& settings, ScannerPlayback& mirrors, bool asIs = false);

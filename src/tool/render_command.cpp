@@ -6,6 +6,8 @@
 #include "core/safe_file.h"
 #include "core/settings_slots.h"
 #include "core/store.h"
+#include "devices/optimiser.h"
+#include "devices/scanner_model_picture.h"
 
 #include <QCoreApplication>
 #include <QBuffer>
@@ -27,6 +29,46 @@ namespace {
 
 enum class PictureKind { Png, Svg, Gif };
 
+// Set by --scanner: the pictures show what the scanners draw, with these settings.
+std::optional<OptimiserSettings> ScannerSettings;
+bool ScannerAsIs = false; // --as-is: the points played one by one, without the optimiser
+
+// The picture of frame k: the frame's line, or what the scanners draw of it.
+QImage FramePicture(int k, int side, bool antialiased)
+{
+    if (!ScannerSettings)
+        return KadrPicture(k, side, antialiased);
+    ScannerPlayback mirrors;
+    return KadrScannerPicture(k, side, *ScannerSettings, mirrors, ScannerAsIs);
+}
+
+// A decimal option within low .. high: fallback when it is not given.
+std::optional<double> DecimalOption(const QCommandLineParser& parser, const QString& name, double low, double high,
+                                    double fallback)
+{
+    if (!parser.isSet(name))
+        return fallback;
+    bool ok = false;
+    const double value = parser.value(name).toDouble(&ok);
+    if (!ok || !(value >= low && value <= high))
+        return std::nullopt;
+    return value;
+}
+
+// Black, a cube of 6 levels a channel and grey between: the palette of a scanner GIF.
+QVector<QRgb> LightPalette()
+{
+    QVector<QRgb> palette{qRgb(0, 0, 0)};
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+            for (int b = 0; b < 6; ++b)
+                if (r + g + b > 0)
+                    palette.append(qRgb(r * 51, g * 51, b * 51));
+    for (int v = 1; palette.size() < 256; ++v)
+        palette.append(qRgb(v * 6 + 3, v * 6 + 3, v * 6 + 3));
+    return palette;
+}
+
 bool EncodePicture(PictureKind kind, int k, int side, QByteArray* bytes, QString* error)
 {
     QBuffer buffer(bytes);
@@ -41,7 +83,7 @@ bool EncodePicture(PictureKind kind, int k, int side, QByteArray* bytes, QString
         return true;
     }
     QImageWriter writer(&buffer, "png");
-    if (!writer.write(KadrPicture(k, side))) {
+    if (!writer.write(FramePicture(k, side, true))) {
         *error = writer.errorString();
         return false;
     }
@@ -84,16 +126,18 @@ QVector<QRgb> ShowPalette(int first, int last)
 
 int WriteGif(const QString& out, int first, int last, int side, int delayCs)
 {
-    const QVector<QRgb> palette = ShowPalette(first, last);
+    const QVector<QRgb> palette = ScannerSettings ? LightPalette() : ShowPalette(first, last);
     AnimatedGifWriter gif;
     if (!gif.begin(side, side, palette, delayCs)) {
         PrintError(QCoreApplication::translate("OrvTool", "файл %1 не записан: %2").arg(QDir::toNativeSeparators(out), gif.error()));
         return ToolRefused;
     }
     ToolProgress progress(last - first + 1);
+    ScannerPlayback mirrors; // the beam goes on from one frame to the next
     for (int k = first; k <= last; ++k) {
         // Without antialiasing every pixel is black or a point's own colour.
-        const QImage picture = KadrPicture(k, side, false).convertToFormat(QImage::Format_Indexed8, palette, Qt::ThresholdDither | Qt::AvoidDither);
+        const QImage picture = (ScannerSettings ? KadrScannerPicture(k, side, *ScannerSettings, mirrors, ScannerAsIs) : KadrPicture(k, side, false))
+                                   .convertToFormat(QImage::Format_Indexed8, palette, Qt::ThresholdDither | Qt::AvoidDither);
         if (!gif.addFrame(picture)) {
             PrintError(QCoreApplication::translate("OrvTool", "файл %1 не записан: %2").arg(QDir::toNativeSeparators(out), gif.error()));
             return ToolRefused;
@@ -157,8 +201,35 @@ int RunRender(const QStringList& args)
     parser.addOption(QCommandLineOption(QStringLiteral("size"), QString(), QStringLiteral("PX")));
     parser.addOption(QCommandLineOption(QStringLiteral("fps"), QString(), QStringLiteral("N")));
     parser.addOption(QCommandLineOption(QStringLiteral("force")));
+    parser.addOption(QCommandLineOption(QStringLiteral("scanner")));
+    parser.addOption(QCommandLineOption(QStringLiteral("rate"), QString(), QStringLiteral("N")));
+    parser.addOption(QCommandLineOption(QStringLiteral("settle"), QString(), QStringLiteral("MS")));
+    parser.addOption(QCommandLineOption(QStringLiteral("damping"), QString(), QStringLiteral("Z")));
+    parser.addOption(QCommandLineOption(QStringLiteral("as-is")));
     if (!parser.parse(QStringList{QStringLiteral("orv-tool render")} + args))
         return UsageError(parser.errorText());
+    const bool scanner = parser.isSet(QStringLiteral("scanner"));
+    for (const char* option : {"rate", "settle", "damping", "as-is"})
+        if (!scanner && parser.isSet(QString::fromLatin1(option)))
+            return UsageError(QCoreApplication::translate("OrvTool", "render: --%1 только вместе с --scanner").arg(QString::fromLatin1(option)));
+    ScannerSettings.reset();
+    ScannerAsIs = parser.isSet(QStringLiteral("as-is"));
+    if (scanner) {
+        OptimiserSettings s;
+        const std::optional<int> rate = NumberOption(parser, QStringLiteral("rate"), 1000, 100000, s.pointRate);
+        if (!rate)
+            return UsageError(QCoreApplication::translate("OrvTool", "render: --rate принимает от 1000 до 100000 точек в секунду"));
+        const std::optional<double> settle = DecimalOption(parser, QStringLiteral("settle"), 0.01, 100, s.scanner.settlingMicros / 1000);
+        if (!settle)
+            return UsageError(QCoreApplication::translate("OrvTool", "render: --settle принимает от 0.01 до 100 мс"));
+        const std::optional<double> damping = DecimalOption(parser, QStringLiteral("damping"), 0.05, 5, s.scanner.damping);
+        if (!damping)
+            return UsageError(QCoreApplication::translate("OrvTool", "render: --damping принимает от 0.05 до 5"));
+        s.pointRate = *rate;
+        s.scanner.settlingMicros = *settle * 1000;
+        s.scanner.damping = *damping;
+        ScannerSettings = s;
+    }
     const QStringList files = parser.positionalArguments();
     if (files.size() != 2)
         return UsageError(QCoreApplication::translate("OrvTool", "render: нужны два файла, ВХОД и ВЫХОД"));
@@ -188,6 +259,10 @@ int RunRender(const QStringList& args)
     if (!sideOption)
         return UsageError(QCoreApplication::translate("OrvTool", "render: --size принимает от 8 до 8192 точек"));
     const int side = *sideOption;
+    if (scanner && kind == PictureKind::Svg)
+        return UsageError(QCoreApplication::translate("OrvTool", "render: --scanner пишет .png или .gif"));
+    if (scanner && side > 4096)
+        return UsageError(QCoreApplication::translate("OrvTool", "render: с --scanner --size принимает от 8 до 4096 точек"));
     const std::optional<int> fpsOption = NumberOption(parser, QStringLiteral("fps"), 1, 100, 0);
     if (!fpsOption)
         return UsageError(QCoreApplication::translate("OrvTool", "render: --fps принимает от 1 до 100 кадров в секунду"));

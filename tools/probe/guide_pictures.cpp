@@ -4,9 +4,13 @@
 #include "ui/main_window/files_area.h"
 #include "ui/toolkit/dialogs.h"
 #include "ui/views/film_strip.h"
+#include "ui/program_windows.h"
+#include "ui/toolkit/controls.h"
 #include "ui/windows/form_tools.h"
+#include "ui/windows/laser_output_form.h"
 #include "ui/windows/window_gl_form.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -145,6 +149,37 @@ void SaveDialogPicture()
     dialog.hide();
 }
 
+// The laser output window with the test pattern chosen (never armed), and the
+// simulator's scanner view of it at 12 000 points a second.
+void OutputPictures()
+{
+    if (!LaserOutputForm || !WindowGLForm)
+        return;
+    LaserOutputForm->show();
+    auto* pattern = LaserOutputForm->findChild<TCheckBox*>(QStringLiteral("CheckBoxTestPattern"));
+    if (pattern && !pattern->isChecked())
+        pattern->click();
+    auto* rate = LaserOutputForm->findChild<QComboBox*>(QStringLiteral("ComboBoxTestPatternRate"));
+    if (rate) {
+        rate->setCurrentIndex(0);
+        Q_EMIT rate->activated(0);
+    }
+    Settle();
+    Save(Grab(LaserOutputForm), "outputs_geometry.png");
+    LaserOutputForm->hide();
+    WindowGLForm->show();
+    WindowGLForm->resize(400, 400);
+    WindowGLForm->setScannerOutput(1);
+    Settle();
+    QImage picture = WindowGLForm->grabPicture();
+    if (picture.isNull())
+        picture = WindowGLForm->scannerImage();
+    Save(picture, "scanner_view.png");
+    WindowGLForm->setScannerOutput(0);
+    if (pattern && pattern->isChecked())
+        pattern->click();
+}
+
 } // namespace
 
 int WriteGuidePictures(const QString& dir)
@@ -157,5 +192,6 @@ int WriteGuidePictures(const QString& dir)
     MorphPictures();
     OptionsPicture();
     SaveDialogPicture();
+    OutputPictures();
     return failures;
 }

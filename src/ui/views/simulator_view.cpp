@@ -81,7 +81,60 @@ void PaintPicture(QOpenGLContext* context, QOpenGLFunctions_1_1* gl1, int pixelW
     gl1->glEnd();
 }
 
+// The scanner view's picture where there is one, the frame's line loop otherwise.
+void PaintView(QOpenGLContext* context, QOpenGLFunctions_1_1* gl1, int pixelWidth, int pixelHeight,
+               const QImage* scannerImage, ScannerTexture& texture)
+{
+    if (!scannerImage || scannerImage->isNull() || !gl1) {
+        PaintPicture(context, gl1, pixelWidth, pixelHeight);
+        return;
+    }
+    ++paintCount;
+    QOpenGLFunctions* f = context->functions();
+    f->glViewport(0, 0, pixelWidth, pixelHeight);
+    f->glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    f->glClear(GL_COLOR_BUFFER_BIT);
+    PaintScannerImage(gl1, texture, *scannerImage);
+}
+
 } // namespace
+
+void PaintScannerImage(QOpenGLFunctions_1_1* gl1, ScannerTexture& texture, const QImage& image)
+{
+    if (image.format() != QImage::Format_RGBA8888 || image.isNull())
+        return;
+    if (texture.id == 0)
+        gl1->glGenTextures(1, &texture.id);
+    gl1->glBindTexture(GL_TEXTURE_2D, texture.id);
+    gl1->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (texture.size != image.size()) {
+        gl1->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl1->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl1->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+        gl1->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+        gl1->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width(), image.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                          image.constBits());
+        texture.size = image.size();
+    } else {
+        gl1->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                             image.constBits());
+    }
+    gl1->glDisable(GL_LINE_STIPPLE);
+    gl1->glEnable(GL_TEXTURE_2D);
+    gl1->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    // The image's first row at the top.
+    gl1->glBegin(GL_QUADS);
+    gl1->glTexCoord2f(0, 0);
+    gl1->glVertex2f(-1, 1);
+    gl1->glTexCoord2f(1, 0);
+    gl1->glVertex2f(1, 1);
+    gl1->glTexCoord2f(1, 1);
+    gl1->glVertex2f(1, -1);
+    gl1->glTexCoord2f(0, 1);
+    gl1->glVertex2f(-1, -1);
+    gl1->glEnd();
+    gl1->glDisable(GL_TEXTURE_2D);
+}
 
 void KeepRendererThreadsFew()
 {
@@ -163,8 +216,8 @@ void TWindowDragger::release()
     active = false;
 }
 
-TSimulatorGLWindow::TSimulatorGLWindow(TWindowDragger* dragger)
-    : QOpenGLWindow(QOpenGLWindow::NoPartialUpdate), dragger(dragger)
+TSimulatorGLWindow::TSimulatorGLWindow(TWindowDragger* dragger, std::function<void(const QPoint&)> menu)
+    : QOpenGLWindow(QOpenGLWindow::NoPartialUpdate), dragger(dragger), menu(std::move(menu))
 {
     setFormat(SimulatorFormat());
 }
@@ -182,15 +235,18 @@ QSize TSimulatorGLWindow::pixelSize() const
 
 void TSimulatorGLWindow::presentPicture()
 {
-    if (!shown.shows(pixelSize()))
+    if (scannerImage || !shown.shows(pixelSize()))
         update();
 }
 
 void TSimulatorGLWindow::paintGL()
 {
     const QSize pixels = pixelSize();
-    PaintPicture(context(), gl1, pixels.width(), pixels.height());
-    shown.record(pixels);
+    PaintView(context(), gl1, pixels.width(), pixels.height(), scannerImage, texture);
+    if (scannerImage)
+        shown = TShownPicture(); // the frame's picture is no longer there
+    else
+        shown.record(pixels);
 }
 
 QImage TSimulatorGLWindow::renderPicture()
@@ -201,7 +257,7 @@ QImage TSimulatorGLWindow::renderPicture()
     const QSize pixels = size() * devicePixelRatio();
     QOpenGLFramebufferObject target(pixels);
     target.bind();
-    PaintPicture(context(), gl1, pixels.width(), pixels.height());
+    PaintView(context(), gl1, pixels.width(), pixels.height(), scannerImage, texture);
     target.release();
     QImage image = target.toImage();
     doneCurrent();
@@ -212,6 +268,8 @@ void TSimulatorGLWindow::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         dragger->press(event->globalPosition().toPoint());
+    else if (event->button() == Qt::RightButton && menu)
+        menu(event->globalPosition().toPoint());
 }
 
 void TSimulatorGLWindow::mouseMoveEvent(QMouseEvent* event)
@@ -243,13 +301,16 @@ QSize TSimulatorGLWidget::pixelSize() const
 
 void TSimulatorGLWidget::presentPicture()
 {
-    if (!shown.shows(pixelSize()))
+    if (scannerImage || !shown.shows(pixelSize()))
         update();
 }
 
 void TSimulatorGLWidget::paintGL()
 {
     const QSize pixels = pixelSize();
-    PaintPicture(context(), gl1, pixels.width(), pixels.height());
-    shown.record(pixels);
+    PaintView(context(), gl1, pixels.width(), pixels.height(), scannerImage, texture);
+    if (scannerImage)
+        shown = TShownPicture();
+    else
+        shown.record(pixels);
 }

@@ -6,11 +6,14 @@
 // view at all and stays a black plain widget.
 #include "output/simulator_cache.h"
 
+#include <QImage>
 #include <QOpenGLWidget>
 #include <QOpenGLWindow>
 #include <QPoint>
 #include <QPointer>
 #include <QSize>
+
+#include <functional>
 
 class QOpenGLFunctions_1_1;
 
@@ -35,6 +38,16 @@ long SimulatorPaintCount();
 // context; the simulator's small line loop needs none of them. Sets
 // LP_NUM_THREADS (unless the user did) for the OpenGL stack loaded after it.
 void KeepRendererThreadsFew();
+
+// The texture the scanner view's picture goes through, and the size it has.
+struct ScannerTexture {
+    unsigned id = 0;
+    QSize size;
+};
+// Draws an RGBA8888 picture over the whole viewport through a texture of the
+// fixed pipeline (made the first time, then only its pixels replaced): the
+// scanner view's picture.
+void PaintScannerImage(QOpenGLFunctions_1_1* gl1, ScannerTexture& texture, const QImage& image);
 
 // What a view last put on the screen: the picture and the size in pixels it
 // was drawn at. A picture that is already there needs no paint: the window
@@ -70,9 +83,12 @@ private:
 class TSimulatorGLWindow : public QOpenGLWindow {
     Q_OBJECT
 public:
-    explicit TSimulatorGLWindow(TWindowDragger* dragger);
+    // A right click asks `menu` for the window's menu at the pointer.
+    TSimulatorGLWindow(TWindowDragger* dragger, std::function<void(const QPoint&)> menu);
     // Asks for a paint of SimulatorPicture unless the window shows it already.
     void presentPicture();
+    // Draws this picture in place of SimulatorPicture (null: the frame again).
+    void setScannerImage(const QImage* image) { scannerImage = image; }
     // The picture rendered at once into an image of the window's size (a null
     // image before the window has its context).
     QImage renderPicture();
@@ -88,8 +104,11 @@ private:
     QSize pixelSize() const;
 
     TWindowDragger* dragger;
+    std::function<void(const QPoint&)> menu;
     QOpenGLFunctions_1_1* gl1 = nullptr;
     TShownPicture shown;
+    const QImage* scannerImage = nullptr;
+    ScannerTexture texture;
 };
 
 class TSimulatorGLWidget : public QOpenGLWidget {
@@ -98,6 +117,7 @@ public:
     explicit TSimulatorGLWidget(QWidget* parent);
     // Asks for a paint of SimulatorPicture unless the widget shows it already.
     void presentPicture();
+    void setScannerImage(const QImage* image) { scannerImage = image; }
 
 protected:
     void initializeGL() override;
@@ -108,4 +128,6 @@ private:
 
     QOpenGLFunctions_1_1* gl1 = nullptr;
     TShownPicture shown;
+    const QImage* scannerImage = nullptr;
+    ScannerTexture texture;
 };

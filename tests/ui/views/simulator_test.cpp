@@ -16,6 +16,7 @@
 #include <QEventLoop>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <sys/resource.h>
 
@@ -418,7 +419,9 @@ INSTANTIATE_TEST_SUITE_P(Views, SimulatorRenderTest,
 // Cost of the simulator under a real display (run by tools/measure-simulator
 // under Xvfb; disabled in the ordinary suite because it runs for seconds).
 // Environment: ORV_SIM_VIEW = window | widget, ORV_SIM_FRAME = moving | still,
-// ORV_SIM_SECONDS (default 10), ORV_SIM_SIZE (client width, default 236).
+// ORV_SIM_SECONDS (default 10), ORV_SIM_SIZE (client width, default 236),
+// ORV_SIM_POINTS (the frame's points, default 360, at most 2045),
+// ORV_SIM_MODE = frame | scanner (what the scanners of the main output draw).
 namespace {
 
 double ProcessCpuSeconds()
@@ -428,14 +431,14 @@ double ProcessCpuSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-void CircleFrame(double phase)
+void CircleFrame(double phase, int points = 360)
 {
-    for (int j = 0; j < 360; ++j) {
-        const double a = phase + j * M_PI / 180.0;
+    for (int j = 0; j < points; ++j) {
+        const double a = phase + j * 2 * M_PI / points;
         UsbBuffer[2 * j] = int32_t(std::lround(700000000.0 * std::cos(a)));
         UsbBuffer[2 * j + 1] = int32_t(std::lround(500000000.0 * std::sin(3 * a)));
     }
-    UsbBuffer[LengSlot] = 359;
+    UsbBuffer[LengSlot] = points - 1;
 }
 
 TEST(SimulatorCost, DISABLED_MeasureCpuOfOneView)
@@ -446,6 +449,8 @@ TEST(SimulatorCost, DISABLED_MeasureCpuOfOneView)
     const bool moving = qgetenv("ORV_SIM_FRAME") != "still";
     const int seconds = qEnvironmentVariableIsSet("ORV_SIM_SECONDS") ? qEnvironmentVariableIntValue("ORV_SIM_SECONDS") : 10;
     const int side = qEnvironmentVariableIsSet("ORV_SIM_SIZE") ? qEnvironmentVariableIntValue("ORV_SIM_SIZE") : 236;
+    const int points = std::clamp(qEnvironmentVariableIsSet("ORV_SIM_POINTS") ? qEnvironmentVariableIntValue("ORV_SIM_POINTS") : 360, 2, 2045);
+    const bool scanner = qgetenv("ORV_SIM_MODE") == "scanner";
     ResetLastingState();
     ResetSimulatorViewKind();
     SetSimulatorViewKind(view == "widget" ? SimulatorViewKind::Widget : SimulatorViewKind::Window);
@@ -454,13 +459,15 @@ TEST(SimulatorCost, DISABLED_MeasureCpuOfOneView)
         sim.resize(side, side);
         sim.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&sim));
+        if (scanner)
+            ASSERT_TRUE(sim.setScannerOutput(1));
         double phase = 0;
-        CircleFrame(phase);
+        CircleFrame(phase, points);
         QTimer effects; // stands in for the 30 ms effects tick
         QObject::connect(&effects, &QTimer::timeout, [&] {
             if (moving)
                 phase += 0.02;
-            CircleFrame(phase);
+            CircleFrame(phase, points);
         });
         effects.start(30);
         QTest::qWait(500); // settle
@@ -474,9 +481,10 @@ TEST(SimulatorCost, DISABLED_MeasureCpuOfOneView)
         const double elapsed = wall.nsecsElapsed() / 1e9;
         const double cpu = ProcessCpuSeconds() - cpu0;
         const long paints = SimulatorPaintCount() - paints0;
-        std::printf("RESULT view=%s frame=%s size=%d seconds=%.1f cpu=%.2f%% paints_per_s=%.1f\n", view.constData(),
-                    moving ? "moving" : "still", side, elapsed, 100.0 * cpu / elapsed, paints / elapsed);
-        if (moving)
+        std::printf("RESULT view=%s mode=%s frame=%s points=%d size=%d seconds=%.1f cpu=%.2f%% paints_per_s=%.1f\n",
+                    view.constData(), scanner ? "scanner" : "frame", moving ? "moving" : "still", points, side, elapsed,
+                    100.0 * cpu / elapsed, paints / elapsed);
+        if (moving || scanner)
             EXPECT_GT(paints, 0);
         else
             EXPECT_EQ(paints, 0) << "a still frame is already on the screen";
