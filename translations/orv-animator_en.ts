@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
     <name>Application</name>
@@ -65,6 +66,10 @@
         <source>в нём нет звука</source>
         <translation>it holds no sound</translation>
     </message>
+    <message>
+        <source>модуль чтения звука другой версии</source>
+        <translation>the sound reading module is of another version</translation>
+    </message>
 </context>
 <context>
     <name>BeatDetection</name>
@@ -75,6 +80,10 @@
     <message>
         <source>Метод поиска ударов «%1» не известен</source>
         <translation>The beat detection method “%1” is unknown</translation>
+    </message>
+    <message>
+        <source>Модуль поиска ударов другой версии</source>
+        <translation>The beat detection module is of another version</translation>
     </message>
 </context>
 <context>
@@ -567,7 +576,7 @@
         <source>Устройство IDN больше не отвечает</source>
         <translation>The IDN device no longer answers</translation>
     </message>
-<message>
+    <message>
         <source>%1 отключён</source>
         <translation>%1 unplugged</translation>
     </message>
@@ -765,7 +774,7 @@
     </message>
     <message>
         <source>потеря: цветов, которых нет в палитре файла: %1, они заменены ближайшими</source>
-        <translation>loss: colours the file's palette lacks: %1, they were replaced by the nearest ones</translation>
+        <translation>loss: colours the file&apos;s palette lacks: %1, they were replaced by the nearest ones</translation>
     </message>
     <message>
         <source>Файл %1 стал короче, пока его читали: файл не прочитан</source>
@@ -929,6 +938,21 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
     </message>
 </context>
 <context>
+    <name>OwnModule</name>
+    <message>
+        <source>Модуль %1 не найден рядом с программой</source>
+        <translation>Module %1 was not found beside the program</translation>
+    </message>
+    <message>
+        <source>Модуль %1 не открывается: %2</source>
+        <translation>Module %1 does not open: %2</translation>
+    </message>
+    <message>
+        <source>В модуле %1 нет входа %2</source>
+        <translation>Module %1 has no entry %2</translation>
+    </message>
+</context>
+<context>
     <name>SafeFile</name>
     <message>
         <source>Не удалось открыть файл %1: %2</source>
@@ -975,7 +999,7 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
     </message>
     <message>
         <source>Песня записана с частотой %1 Гц, сервер JACK работает на %2 Гц: песня пересчитана на частоту сервера</source>
-        <translation>The song is recorded at %1 Hz and the JACK server runs at %2 Hz: the song was resampled to the server's rate</translation>
+        <translation>The song is recorded at %1 Hz and the JACK server runs at %2 Hz: the song was resampled to the server&apos;s rate</translation>
     </message>
     <message>
         <source>JACK не даёт порт для звука</source>
@@ -1367,9 +1391,9 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
     </message>
     <message>
         <source>Невозможно выполнить морфинг,
-<byte value="xd" />без промежуточного кадра.</source>
+<byte value="xd"/>без промежуточного кадра.</source>
         <translation>Cannot morph
-<byte value="xd" />without a frame in between.</translation>
+<byte value="xd"/>without a frame in between.</translation>
     </message>
     <message>
         <source> Нет Выбранной фигуры! </source>
@@ -1589,9 +1613,9 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
     </message>
     <message>
         <source>Пока эта фунция не работает
-<byte value="xd" />Используйте редактор ZAZevovo.</source>
+<byte value="xd"/>Используйте редактор ZAZevovo.</source>
         <translation>This function does not work yet
-<byte value="xd" />Use the ZAZevovo editor.</translation>
+<byte value="xd"/>Use the ZAZevovo editor.</translation>
     </message>
     <message>
         <source>Скорость смены кадров %1 mc</source>
@@ -2345,7 +2369,7 @@ Open it? Cancel keeps the copy for the next start.</translation>
     </message>
     <message>
         <source>Линии кадра в порядке наименьшего холостого хода</source>
-        <translation>The frame's lines in the order of least blanked travel</translation>
+        <translation>The frame&apos;s lines in the order of least blanked travel</translation>
     </message>
     <message>
         <source>SVG, DXF или картинка (обводится) в текущий кадр</source>
@@ -2508,7 +2532,7 @@ Open it? Cancel keeps the copy for the next start.</translation>
     </message>
     <message>
         <source>Щёлкните регулятор или кнопку в окне программы, затем подвигайте регулятор пульта</source>
-        <translation>Click a control or a button in the program's window, then move a control of the controller</translation>
+        <translation>Click a control or a button in the program&apos;s window, then move a control of the controller</translation>
     </message>
 </context>
 <context>
@@ -2942,7 +2966,7 @@ state: %7, output %8, %9 points in the buffer</translation>
     </message>
     <message>
         <source>: %1 точек в секунду (частота сервера), выходов звуковой карты: %2</source>
-        <translation>: %1 points a second (the server's rate), sound card outputs: %2</translation>
+        <translation>: %1 points a second (the server&apos;s rate), sound card outputs: %2</translation>
     </message>
     <message>
         <source>
@@ -3046,7 +3070,7 @@ the JACK settings apply from the next arming</translation>
     </message>
     <message>
         <source>Слепые зоны (точки «x y» через «;»):</source>
-        <translation>Blind zones (points "x y" separated by ";"):</translation>
+        <translation>Blind zones (points &quot;x y&quot; separated by &quot;;&quot;):</translation>
     </message>
     <message>
         <source>-5000 -5000; 5000 -5000; 0 5000</source>
@@ -3082,7 +3106,7 @@ the JACK settings apply from the next arming</translation>
     </message>
     <message>
         <source>Нужны хотя бы три точки «x y» от -32768 до 32767</source>
-        <translation>At least three points "x y" from -32768 to 32767 are needed</translation>
+        <translation>At least three points &quot;x y&quot; from -32768 to 32767 are needed</translation>
     </message>
     <message>
         <source>гасит: %1</source>
@@ -3172,11 +3196,11 @@ buffer of %5 points, up to %6 points a second</translation>
     </message>
     <message>
         <source>Рисовать слепую зону мышью на картинке выхода</source>
-        <translation>Draw a blind zone with the mouse on the output's picture</translation>
+        <translation>Draw a blind zone with the mouse on the output&apos;s picture</translation>
     </message>
     <message>
         <source>Щелчки ставят точки зоны, щелчок по первой точке замыкает её, Esc отменяет; точки зон перетаскиваются, правый щелчок в зоне убирает её</source>
-        <translation>Clicks place the zone's points, a click on the first point closes it, Esc cancels; zone points can be dragged, a right click inside a zone removes it</translation>
+        <translation>Clicks place the zone&apos;s points, a click on the first point closes it, Esc cancels; zone points can be dragged, a right click inside a zone removes it</translation>
     </message>
     <message>
         <source>Сетка искажения</source>
@@ -3206,7 +3230,7 @@ buffer of %5 points, up to %6 points a second</translation>
         <source>В сетке нет такой точки</source>
         <translation>The grid has no such point</translation>
     </message>
-<message>
+    <message>
         <source>  «%1», прошивка %2</source>
         <translation>  “%1”, firmware %2</translation>
     </message>
@@ -3332,6 +3356,14 @@ buffer of %5 points, up to %6 points a second</translation>
     <message>
         <source>%1: ни один кадр видео не обведён</source>
         <translation>%1: not one video frame was traced</translation>
+    </message>
+    <message>
+        <source>%1: видео не читается: %2</source>
+        <translation>%1: the video cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>модуль видео другой версии</source>
+        <translation>the video module is of another version</translation>
     </message>
 </context>
 <context>
