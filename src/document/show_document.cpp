@@ -36,12 +36,28 @@ void ShowDocument::setIldaFormat(std::optional<IldaFormat> format)
 
 bool ShowDocument::modified() const
 {
-    if (savedAtBatchEnd_)
+    if (!savedAtBatchEnd_ && (!savedDigest_ || *savedDigest_ != ShowDigest()))
+        return true;
+    return partsModified();
+}
+
+bool ShowDocument::partsModified() const
+{
+    if (partsSavedAtBatchEnd_)
         return false;
-    return !savedDigest_ || *savedDigest_ != ShowDigest();
+    for (const SavedPart& part : parts_)
+        if (!part.saved || *part.saved != part.digest())
+            return true;
+    return false;
 }
 
 void ShowDocument::markSaved()
+{
+    markStoreSaved();
+    markPartsSaved();
+}
+
+void ShowDocument::markStoreSaved()
 {
     // Inside a command the digest is taken when its batch ends, after the views
     // followed the change (the controls may bound a value of the settings block
@@ -53,10 +69,30 @@ void ShowDocument::markSaved()
     note(ShowPart::Modified);
 }
 
+void ShowDocument::markPartsSaved()
+{
+    if (batchDepth_ > 0) {
+        partsSavedAtBatchEnd_ = true;
+    } else {
+        for (SavedPart& part : parts_)
+            part.saved = part.digest();
+    }
+    note(ShowPart::Modified);
+}
+
+void ShowDocument::addSavedPart(std::function<uint64_t()> digest)
+{
+    const uint64_t now = digest();
+    parts_.push_back(SavedPart{std::move(digest), now}); // as it is now: nothing to lose yet
+}
+
 void ShowDocument::markUnsaved()
 {
     savedAtBatchEnd_ = false;
+    partsSavedAtBatchEnd_ = false;
     savedDigest_.reset();
+    for (SavedPart& part : parts_)
+        part.saved.reset();
     note(ShowPart::Modified);
 }
 
@@ -132,6 +168,11 @@ void ShowDocument::endBatch()
         savedAtBatchEnd_ = false;
         savedDigest_ = ShowDigest();
     }
+    if (partsSavedAtBatchEnd_) {
+        partsSavedAtBatchEnd_ = false;
+        for (SavedPart& part : parts_)
+            part.saved = part.digest();
+    }
 }
 
 void ShowDocument::reset()
@@ -140,6 +181,9 @@ void ShowDocument::reset()
     ildaFormat_.reset();
     savedDigest_.reset();
     savedAtBatchEnd_ = false;
+    partsSavedAtBatchEnd_ = false;
+    for (SavedPart& part : parts_)
+        part.saved = part.digest(); // their owners were reset before: nothing to lose
     choices_ = DefaultChoices;
     range_ = {};
     clipboardFilled_ = false;

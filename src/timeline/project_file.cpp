@@ -297,6 +297,19 @@ ProjectRead ReadProject(const QByteArray& bytes, const QString& projectPath)
     return r;
 }
 
+uint64_t TimelineDigest(const Timeline& timeline)
+{
+    QByteArray bytes = QJsonDocument(TimelineJson(timeline)).toJson(QJsonDocument::Compact);
+    bytes += '\0';
+    bytes += timeline.songPath.toUtf8();
+    uint64_t h = 14695981039346656037ull; // FNV-1a
+    for (const char c : bytes) {
+        h ^= uint8_t(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
 ProjectRead ReadProjectFile(const QString& projectPath)
 {
     QFile f(projectPath);

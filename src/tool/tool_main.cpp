@@ -32,6 +32,9 @@ const char* const Usage =
     "  render ВХОД ВЫХОД [--frame N | --all] [--size PX] [--fps N] [--force]\n"
     "      картинка, как её рисует имитация лазера: .png, .svg или .gif (весь\n"
     "      фильм с его интервалом кадров); --all в .png или .svg: файл на кадр\n"
+    "  render-timeline ПРОЕКТ ВЫХОД [--fps N] [--format 0|1|4|5] [--size PX] [--no-effects] [--force]\n"
+    "      таймлайн проекта шоу (.orvproj) с эффектами: файл ILDA .ild, .gif или\n"
+    "      кадры .png (файл на кадр), N кадров в секунду (30 по умолчанию)\n"
     "  test-pattern ВЫХОД.ild [--format 0|1|4|5] [--force]\n"
     "      тестовая картинка ILDA для настройки сканеров (12 000 или 30 000\n"
     "      точек в секунду)\n"
@@ -87,6 +90,8 @@ int main(int argc, char** argv)
         return RunConvert(args);
     if (command == QLatin1String("render"))
         return RunRender(args);
+    if (command == QLatin1String("render-timeline"))
+        return RunRenderTimeline(args);
     if (command == QLatin1String("test-pattern"))
         return RunTestPattern(args);
     if (command == QLatin1String("import"))

@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+class QDockWidget;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -39,7 +40,10 @@ private:
     QTimer* playhead_ = nullptr;
 };
 
-// The window (made on first use, a child of the main window: it goes with it).
+// The window (made on first use): the content of the main window's dock
+// "DockTimeline", under the strip at first; floated or docked elsewhere, the
+// dock's place is kept in the program's settings for the next time.
 TTimelineForm* TimelineWindow();
+QDockWidget* TimelineDock();
 // "window.timeline" opens it.
 void RegisterTimelineWindow(CommandTable& table);
