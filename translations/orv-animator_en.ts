@@ -856,6 +856,9 @@
   render ВХОД ВЫХОД [--frame N | --all] [--size PX] [--fps N] [--force]
       картинка, как её рисует имитация лазера: .png, .svg или .gif (весь
       фильм с его интервалом кадров); --all в .png или .svg: файл на кадр
+  render-timeline ПРОЕКТ ВЫХОД [--fps N] [--format 0|1|4|5] [--size PX] [--no-effects] [--force]
+      таймлайн проекта шоу (.orvproj) с эффектами: файл ILDA .ild, .gif или
+      кадры .png (файл на кадр), N кадров в секунду (30 по умолчанию)
   test-pattern ВЫХОД.ild [--format 0|1|4|5] [--force]
       тестовая картинка ILDA для настройки сканеров (12 000 или 30 000
       точек в секунду)
@@ -881,6 +884,9 @@
   render INPUT OUTPUT [--frame N | --all] [--size PX] [--fps N] [--force]
       a picture as the laser simulator draws it: .png, .svg or .gif (the
       whole show at its frame interval); --all to .png or .svg: a file a frame
+  render-timeline PROJECT OUTPUT [--fps N] [--format 0|1|4|5] [--size PX] [--no-effects] [--force]
+      a show project&apos;s (.orvproj) timeline with its effects: an ILDA file .ild,
+      a .gif or .png frames (a file a frame), N frames a second (30 by default)
   test-pattern OUTPUT.ild [--format 0|1|4|5] [--force]
       the ILDA test pattern for tuning scanners (12 000 or 30 000
       points a second)
@@ -891,6 +897,42 @@
 
 Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
 </translation>
+    </message>
+    <message>
+        <source>render-timeline: нужны два файла, ПРОЕКТ и ВЫХОД</source>
+        <translation>render-timeline: two files are needed, PROJECT and OUTPUT</translation>
+    </message>
+    <message>
+        <source>render-timeline: %1: выход должен быть .ild, .gif или .png</source>
+        <translation>render-timeline: %1: the output must be .ild, .gif or .png</translation>
+    </message>
+    <message>
+        <source>render-timeline: --fps принимает от 1 до 120 кадров в секунду</source>
+        <translation>render-timeline: --fps takes 1 to 120 frames a second</translation>
+    </message>
+    <message>
+        <source>render-timeline: --format принимает 0, 1, 4 или 5</source>
+        <translation>render-timeline: --format takes 0, 1, 4 or 5</translation>
+    </message>
+    <message>
+        <source>render-timeline: --format только для .ild</source>
+        <translation>render-timeline: --format is for .ild only</translation>
+    </message>
+    <message>
+        <source>render-timeline: --size принимает от 8 до 8192 точек</source>
+        <translation>render-timeline: --size takes 8 to 8192 pixels</translation>
+    </message>
+    <message>
+        <source>render-timeline: --size только для .gif и .png</source>
+        <translation>render-timeline: --size is for .gif and .png only</translation>
+    </message>
+    <message>
+        <source>в проекте %1 не назван файл фильма</source>
+        <translation>the project %1 names no show file</translation>
+    </message>
+    <message>
+        <source>таймлайн проекта %1 пуст: нечего выводить</source>
+        <translation>the timeline of the project %1 is empty: nothing to render</translation>
     </message>
 </context>
 <context>
@@ -1076,6 +1118,14 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
     <message>
         <source>Слишком много кадров для файла ILDA (не больше 65535): уменьшите частоту кадров</source>
         <translation>Too many frames for an ILDA file (at most 65535): lower the frame rate</translation>
+    </message>
+    <message>
+        <source>Пульт проекта не прочитан: %1</source>
+        <translation>The project&apos;s cue grid was not read: %1</translation>
+    </message>
+    <message>
+        <source>Таймлайн хранится в файле проекта, а не в файле фильма. Сохранить его как проект?</source>
+        <translation>The timeline is kept in a project file, not in the show file. Save it as a project?</translation>
     </message>
 </context>
 <context>
@@ -2347,6 +2397,14 @@ Open it? Cancel keeps the copy for the next start.</translation>
     <message>
         <source>Отмена</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Проекты шоу (*.orvproj)</source>
+        <translation>Show projects (*.orvproj)</translation>
+    </message>
+    <message>
+        <source>Шоу и проекты (*.alz *.ild *.orvproj)</source>
+        <translation>Shows and projects (*.alz *.ild *.orvproj)</translation>
     </message>
 </context>
 <context>

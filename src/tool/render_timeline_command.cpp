@@ -29,11 +29,6 @@
 
 namespace {
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("OrvTool", text);
-}
-
 // A rendered frame in the simulator's look, as `render` draws a show's frame:
 // black ground, a closed line through the points, each segment in the colour
 // of the point it leads to, a segment to a blanked point dark; ILDA's +Y up.
@@ -106,7 +101,7 @@ int WriteGif(const QString& out, const std::vector<IldaFrame>& frames, int side,
     AnimatedGifWriter gif;
     // A GIF counts its delays in hundredths of a second.
     const int delayCs = std::max(1, int(std::lround(100.0 / fps)));
-    const QString failed = Tr("файл %1 не записан: %2");
+    const QString failed = QCoreApplication::translate("OrvTool", "файл %1 не записан: %2");
     if (!gif.begin(side, side, palette, delayCs))
         return Refused(failed.arg(QDir::toNativeSeparators(out), gif.error()));
     ToolProgress progress(int(frames.size()));
@@ -140,9 +135,9 @@ int WritePngs(const QString& out, const std::vector<IldaFrame>& frames, int side
             QImageWriter writer(&buffer, "png");
             QString error;
             if (!writer.write(FramePicture(frames[i], side, true)))
-                error = Tr("файл %1 не записан: %2").arg(QDir::toNativeSeparators(NumberedName(out, i)), writer.errorString());
+                error = QCoreApplication::translate("OrvTool", "файл %1 не записан: %2").arg(QDir::toNativeSeparators(NumberedName(out, i)), writer.errorString());
             else if (!WriteWholeFile(NumberedName(out, i), bytes, &error) && error.isEmpty())
-                error = Tr("файл %1 не записан").arg(QDir::toNativeSeparators(NumberedName(out, i)));
+                error = QCoreApplication::translate("OrvTool", "файл %1 не записан").arg(QDir::toNativeSeparators(NumberedName(out, i)));
             if (!error.isEmpty()) {
                 std::lock_guard lock(errorLock);
                 if (!failed.exchange(true))
@@ -173,34 +168,34 @@ int RunRenderTimeline(const QStringList& args)
         return UsageError(parser.errorText());
     const QStringList files = parser.positionalArguments();
     if (files.size() != 2)
-        return UsageError(Tr("render-timeline: нужны два файла, ПРОЕКТ и ВЫХОД"));
+        return UsageError(QCoreApplication::translate("OrvTool", "render-timeline: нужны два файла, ПРОЕКТ и ВЫХОД"));
     const QString in = files[0];
     const QString out = files[1];
     const QString suffix = QFileInfo(out).suffix().toLower();
     const bool ilda = suffix == QLatin1String("ild");
     const bool gif = suffix == QLatin1String("gif");
     if (!ilda && !gif && suffix != QLatin1String("png"))
-        return UsageError(Tr("render-timeline: %1: выход должен быть .ild, .gif или .png").arg(out));
+        return UsageError(QCoreApplication::translate("OrvTool", "render-timeline: %1: выход должен быть .ild, .gif или .png").arg(out));
     const std::optional<int> fps = NumberOption(parser, QStringLiteral("fps"), 1, 120, 30);
     if (!fps)
-        return UsageError(Tr("render-timeline: --fps принимает от 1 до 120 кадров в секунду"));
+        return UsageError(QCoreApplication::translate("OrvTool", "render-timeline: --fps принимает от 1 до 120 кадров в секунду"));
     const std::optional<int> format = NumberOption(parser, QStringLiteral("format"), 0, 5, 5);
     if (!format || *format == 2 || *format == 3)
-        return UsageError(Tr("render-timeline: --format принимает 0, 1, 4 или 5"));
+        return UsageError(QCoreApplication::translate("OrvTool", "render-timeline: --format принимает 0, 1, 4 или 5"));
     if (parser.isSet(QStringLiteral("format")) && !ilda)
-        return UsageError(Tr("render-timeline: --format только для .ild"));
+        return UsageError(QCoreApplication::translate("OrvTool", "render-timeline: --format только для .ild"));
     const std::optional<int> side = NumberOption(parser, QStringLiteral("size"), 8, 8192, 512);
     if (!side)
-        return UsageError(Tr("render-timeline: --size принимает от 8 до 8192 точек"));
+        return UsageError(QCoreApplication::translate("OrvTool", "render-timeline: --size принимает от 8 до 8192 точек"));
     if (parser.isSet(QStringLiteral("size")) && ilda)
-        return UsageError(Tr("render-timeline: --size только для .gif и .png"));
+        return UsageError(QCoreApplication::translate("OrvTool", "render-timeline: --size только для .gif и .png"));
 
     const ProjectRead read = ReadProjectFile(in);
     if (!read.ok)
         return Refused(read.error);
     const ShowProject& project = read.project;
     if (project.showPath.isEmpty())
-        return Refused(Tr("в проекте %1 не назван файл фильма").arg(QDir::toNativeSeparators(in)));
+        return Refused(QCoreApplication::translate("OrvTool", "в проекте %1 не назван файл фильма").arg(QDir::toNativeSeparators(in)));
     ToolLoad load;
     QString error;
     if (!LoadIntoStore(project.showPath, &load, &error))
@@ -211,11 +206,11 @@ int RunRenderTimeline(const QStringList& args)
     options.effects = !parser.isSet(QStringLiteral("no-effects"));
     const int count = TimelineIldaFrameCount(project.timeline.duration(), options.framesPerSecond);
     if (count == 0)
-        return Refused(Tr("таймлайн проекта %1 пуст: нечего выводить").arg(QDir::toNativeSeparators(in)));
+        return Refused(QCoreApplication::translate("OrvTool", "таймлайн проекта %1 пуст: нечего выводить").arg(QDir::toNativeSeparators(in)));
 
     const QString taken = ilda || gif ? out : NumberedName(out, 0);
     if (!parser.isSet(QStringLiteral("force")) && PathExists(taken))
-        return Refused(Tr("файл %1 уже есть; --force заменит его").arg(QDir::toNativeSeparators(taken)));
+        return Refused(QCoreApplication::translate("OrvTool", "файл %1 уже есть; --force заменит его").arg(QDir::toNativeSeparators(taken)));
     if (ilda) {
         const QByteArray bytes = ExportTimelineIlda(project.timeline, options, &error);
         if (bytes.isEmpty())
