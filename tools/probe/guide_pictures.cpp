@@ -157,6 +157,6 @@ int WriteGuidePictures(const QString& dir)
     MorphPictures();
     OptionsPicture();
     SaveDialogPicture();
-    failures += WriteTimelinePictures(dir, [](const QImage& image, const char* name) { Save(image, name); });
+    failures += WriteTimelinePictures([](const QImage& image, const char* name) { Save(image, name); });
     return failures;
 }

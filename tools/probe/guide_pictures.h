@@ -10,4 +10,4 @@ int WriteGuidePictures(const QString& dir);
 // with its file name; returns the number that could not be made.
 #include <QImage>
 #include <functional>
-int WriteTimelinePictures(const QString& dir, const std::function<void(const QImage&, const char*)>& save);
+int WriteTimelinePictures(const std::function<void(const QImage&, const char*)>& save);

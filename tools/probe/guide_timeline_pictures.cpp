@@ -11,6 +11,7 @@
 #include "ui/main_window/base_form.h"
 #include "ui/windows/timeline_form.h"
 #include "ui/windows/timeline_view.h"
+#include "ui/windows/window_gl_form.h"
 
 #include <QDir>
 #include <QDockWidget>
@@ -68,7 +69,7 @@ bool RunCommand(const char* id, const QVariantMap& args)
 
 } // namespace
 
-int WriteTimelinePictures(const QString& dir, const std::function<void(const QImage&, const char*)>& save)
+int WriteTimelinePictures(const std::function<void(const QImage&, const char*)>& save)
 {
     QTemporaryDir work;
     const QString song = QDir(work.path()).filePath(QStringLiteral("song.wav"));
@@ -86,6 +87,8 @@ int WriteTimelinePictures(const QString& dir, const std::function<void(const QIm
     RunCommand("timeline.key.add", {{"lane", "beam.posY"}, {"time", 0.5}, {"value", 40}, {"change", "linear"}});
     RunCommand("timeline.key.add", {{"lane", "beam.posY"}, {"time", 3.5}, {"value", 220}, {"change", "linear"}});
     RunCommand("timeline.key.add", {{"lane", "beam.posY"}, {"time", 6}, {"value", 128}});
+    if (WindowGLForm)
+        WindowGLForm->hide(); // the earlier pictures' simulator would stand over the dock
     Commands().run(QStringLiteral("window.timeline"));
     TTimelineForm* window = TimelineWindow();
     const LoadedAudio loaded = LoadAudioFile(song);
@@ -98,7 +101,6 @@ int WriteTimelinePictures(const QString& dir, const std::function<void(const QIm
     window->view()->layout().secondsPerPixel = (Seconds + 0.5) / std::max(200, window->view()->width());
     window->view()->update();
     RunFor(400);
-    (void)dir;
     save(window->grab().toImage(), "timeline.png");
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     save(screen.scaledToWidth(760, Qt::SmoothTransformation), "timeline_dock.png");

@@ -270,5 +270,7 @@ void TBaseForm::OpenRecoveryCopy(HeldRecoveryCopy& copy)
     ReturnAllScroll();
     FullCinema();
     Document().markUnsaved(); // the show is on no disk but in the copy just removed
+    if (copy.project().isEmpty())
+        Document().markPartsSaved(); // no timeline or cue grid came with it: nothing of them to lose
     ShowTitle(true);
 }
