@@ -20,6 +20,9 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFile>
 #include <QJsonDocument>
 #include <QMenu>
@@ -118,6 +121,26 @@ TEST_F(ProjectFilesTest, OpenTakesAProjectWithItsShowTimelineAndCueGridAndSaysTh
     window->view()->resize(900, 200);
     const QImage picture = window->view()->grab().toImage();
     EXPECT_FALSE(picture.isNull());
+}
+
+TEST_F(ProjectFilesTest, AProjectDroppedOnTheWindowOrGivenToOpenOpensAsOpenDoes)
+{
+    writeProject();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(projectFile())});
+    const QPoint at = form->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form, &dropped);
+    EXPECT_EQ(ShowTimeline().timeline(), saved.timeline);
+    EXPECT_EQ(LastKadr, 2);
+
+    ASSERT_TRUE(Commands().run(QStringLiteral("show.new"), {QStringLiteral("discard")}));
+    form->OpenTapeFile(projectFile()); // the command line's road
+    EXPECT_EQ(ShowTimeline().timeline(), saved.timeline);
+    EXPECT_EQ(ShowTimeline().projectPath, projectFile());
 }
 
 TEST_F(ProjectFilesTest, TimelineAndCueGridEditsAreChangesToLoseThatSaveKeepsInTheProject)
