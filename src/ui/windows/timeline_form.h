@@ -1,5 +1,5 @@
 #pragma once
-// The timeline window: a window of its own, opened from "Управление" →
+// The timeline window: the main window's dock under the strip (it floats and docks back), opened from "Управление" →
 // "Таймлайн" ("window.timeline"): a row of the project's buttons (open, save,
 // export to ILDA at the frame rate beside it), a line that names the clock and
 // the tempo, and the timeline view. It follows the timeline's changes and,
