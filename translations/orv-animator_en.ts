@@ -1127,6 +1127,10 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
         <source>Таймлайн хранится в файле проекта, а не в файле фильма. Сохранить его как проект?</source>
         <translation>The timeline is kept in a project file, not in the show file. Save it as a project?</translation>
     </message>
+    <message>
+        <source>Указать, где песня теперь?</source>
+        <translation>Show where the song is now?</translation>
+    </message>
 </context>
 <context>
     <name>SocketError</name>
@@ -2405,6 +2409,10 @@ Open it? Cancel keeps the copy for the next start.</translation>
     <message>
         <source>Шоу и проекты (*.alz *.ild *.orvproj)</source>
         <translation>Shows and projects (*.alz *.ild *.orvproj)</translation>
+    </message>
+    <message>
+        <source>Песни</source>
+        <translation>Songs</translation>
     </message>
 </context>
 <context>

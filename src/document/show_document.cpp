@@ -43,8 +43,6 @@ bool ShowDocument::modified() const
 
 bool ShowDocument::partsModified() const
 {
-    if (partsSavedAtBatchEnd_)
-        return false;
     for (const SavedPart& part : parts_)
         if (!part.saved || *part.saved != part.digest())
             return true;
@@ -69,14 +67,12 @@ void ShowDocument::markStoreSaved()
     note(ShowPart::Modified);
 }
 
+// At once, also inside a command: what a project file holds is the parts as
+// they are when it is written or read, whatever the command does after.
 void ShowDocument::markPartsSaved()
 {
-    if (batchDepth_ > 0) {
-        partsSavedAtBatchEnd_ = true;
-    } else {
-        for (SavedPart& part : parts_)
-            part.saved = part.digest();
-    }
+    for (SavedPart& part : parts_)
+        part.saved = part.digest();
     note(ShowPart::Modified);
 }
 
@@ -89,7 +85,6 @@ void ShowDocument::addSavedPart(std::function<uint64_t()> digest)
 void ShowDocument::markUnsaved()
 {
     savedAtBatchEnd_ = false;
-    partsSavedAtBatchEnd_ = false;
     savedDigest_.reset();
     for (SavedPart& part : parts_)
         part.saved.reset();
@@ -168,11 +163,6 @@ void ShowDocument::endBatch()
         savedAtBatchEnd_ = false;
         savedDigest_ = ShowDigest();
     }
-    if (partsSavedAtBatchEnd_) {
-        partsSavedAtBatchEnd_ = false;
-        for (SavedPart& part : parts_)
-            part.saved = part.digest();
-    }
 }
 
 void ShowDocument::reset()
@@ -181,7 +171,6 @@ void ShowDocument::reset()
     ildaFormat_.reset();
     savedDigest_.reset();
     savedAtBatchEnd_ = false;
-    partsSavedAtBatchEnd_ = false;
     for (SavedPart& part : parts_)
         part.saved = part.digest(); // their owners were reset before: nothing to lose
     choices_ = DefaultChoices;

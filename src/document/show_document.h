@@ -74,7 +74,8 @@ public:
     void addSavedPart(std::function<uint64_t()> digest);
     // A show file was written: the store is saved, the parts stay as they were.
     void markStoreSaved();
-    // A project file was written: the parts are saved, the store stays as it was.
+    // A project file was written or read: the parts are saved as they are now
+    // (also inside a command), the store stays as it was.
     void markPartsSaved();
     // Whether a part differs from its digest at the last save.
     bool partsModified() const;
@@ -142,7 +143,6 @@ private:
         std::optional<uint64_t> saved;
     };
     std::vector<SavedPart> parts_;
-    bool partsSavedAtBatchEnd_ = false;
     std::array<bool, ShowChoiceCount> choices_{};
     ShowRange range_;
     bool clipboardFilled_ = false;

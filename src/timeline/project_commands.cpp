@@ -83,10 +83,19 @@ bool OpenProject(const CommandArgs& args)
     NoteRecentShow(path);
     Document().note(ShowPart::FileName); // the recent files follow
     ++ProjectsOpened;
-    if (read.songMissing)
+    if (read.songMissing) {
         host.tell(HostMessage::Warning,
                   QCoreApplication::translate("ShowProject", "Песня не найдена: %1. Таймлайн открыт; укажите песню заново.")
                       .arg(read.project.timeline.songPath));
+        // Where the song is now: the project then differs from its file until it is saved.
+        if (host.ask(QCoreApplication::translate("ShowProject", "Указать, где песня теперь?"))) {
+            const QString song = host.askOpenPath(QStringLiteral("OpenDialogSong"));
+            if (!song.isEmpty()) {
+                ShowTimeline().edit().songPath = song;
+                ShowTimeline().noteChanged();
+            }
+        }
+    }
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "ui/main_window/files_area.h"
 
+#include "audio/audio_file.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +15,12 @@ QString Tr(const char* text)
 QString ProjectFilter()
 {
     return Tr(QT_TRANSLATE_NOOP("TBaseForm", "Проекты шоу (*.orvproj)")) + QStringLiteral("|*.orvproj");
+}
+
+QString SongFilter()
+{
+    return Tr(QT_TRANSLATE_NOOP("TBaseForm", "Песни")) + QStringLiteral(" (") + AudioFilePatterns().join(QLatin1Char(' '))
+           + QStringLiteral(")|") + AudioFilePatterns().join(QLatin1Char(';'));
 }
 
 // Open takes shows and show projects: the first filter shows both.
@@ -39,14 +47,15 @@ TFilesArea::TFilesArea()
                            QStringLiteral("fls"), QStringLiteral(".\\effect001.fls")},
       OpenDialogProject{QStringLiteral("OpenDialogProject"), ProjectFilter(), QStringLiteral("orvproj"), QString()},
       SaveDialogProject{QStringLiteral("SaveDialogProject"), ProjectFilter(), QStringLiteral("orvproj"),
-                        QStringLiteral(".\\show001.orvproj")}
+                        QStringLiteral(".\\show001.orvproj")},
+      OpenDialogSong{QStringLiteral("OpenDialogSong"), SongFilter(), QStringLiteral("wav"), QString()}
 {
 }
 
 FileDialog* TFilesArea::dialog(const QString& name)
 {
     for (FileDialog* d : {&OpenDialogTape, &SaveDialogTape, &OpenDialogPic, &SaveDialogPic, &OpenDialogStatFigura,
-                          &SaveDialogStatFigura, &OpenDialogProject, &SaveDialogProject})
+                          &SaveDialogStatFigura, &OpenDialogProject, &SaveDialogProject, &OpenDialogSong})
         if (d->name == name)
             return d;
     return nullptr;
@@ -60,7 +69,7 @@ const FileDialog* TFilesArea::dialog(const QString& name) const
 FileDialog* TFilesArea::commandDialog(const QString& name)
 {
     for (FileDialog* d : {&OpenDialogTape, &SaveDialogTape, &OpenDialogPic, &SaveDialogPic, &OpenDialogProject,
-                          &SaveDialogProject})
+                          &SaveDialogProject, &OpenDialogSong})
         if (d->name == name)
             return d;
     return nullptr;

@@ -20,7 +20,8 @@ public:
     // The dialog of that name ("OpenDialogTape", "SaveDialogStatFigura", ...); nullptr when none is.
     FileDialog* dialog(const QString& name);
     const FileDialog* dialog(const QString& name) const;
-    // The six that the commands ask through the window's host: shows, frames and show projects.
+    // The seven that the commands ask through the window's host: shows, frames,
+    // show projects and a project's song found again.
     FileDialog* commandDialog(const QString& name);
 
     // The show's save dialog proposes the document's file (once one is known) in its format;
@@ -30,6 +31,7 @@ public:
     void followKadrFile(const QString& path);
 
 private:
-    FileDialog OpenDialogTape, SaveDialogTape, OpenDialogPic, SaveDialogPic, OpenDialogProject, SaveDialogProject;
+    FileDialog OpenDialogTape, SaveDialogTape, OpenDialogPic, SaveDialogPic, OpenDialogProject, SaveDialogProject,
+        OpenDialogSong;
     FileDialog OpenDialogStatFigura, SaveDialogStatFigura;
 };

@@ -89,6 +89,8 @@ protected:
 TEST_F(ProjectFilesTest, OpenTakesAProjectWithItsShowTimelineAndCueGridAndSaysTheSongIsMissing)
 {
     writeProject();
+    dialogs.answerMessage(MessageButton::Ok); // the song is missing
+    dialogs.answerMessage(MessageButton::No); // not found again now
     openProject();
     ASSERT_FALSE(dialogs.fileDialogs.isEmpty());
     EXPECT_EQ(dialogs.fileDialogs.first().name, QStringLiteral("OpenDialogTape"));
@@ -100,9 +102,10 @@ TEST_F(ProjectFilesTest, OpenTakesAProjectWithItsShowTimelineAndCueGridAndSaysTh
     EXPECT_EQ(ShowTimeline().timeline(), saved.timeline);
     EXPECT_EQ(ShowTimeline().projectPath, projectFile());
     EXPECT_EQ(Cues().sheet().pad(1, 5)->command, QStringLiteral("cue.blackout"));
-    ASSERT_EQ(dialogs.messages.size(), 1);
+    ASSERT_EQ(dialogs.messages.size(), 2);
     EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Warning);
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Песня не найдена: "))) << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("Указать, где песня теперь?"));
     EXPECT_FALSE(marked());
     // The recent files name the project first; it opens from there as well.
     QMenu* recent = Part<QMenu>(form, "MenuRecentFiles");
@@ -112,8 +115,18 @@ TEST_F(ProjectFilesTest, OpenTakesAProjectWithItsShowTimelineAndCueGridAndSaysTh
     QAction* first = recent->findChild<QAction*>(QStringLiteral("itemRecentFile1"));
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->text().endsWith(projectFile())) << first->text().toStdString();
+    // Opened again, the song is found where it is now: the project then has a change to save.
+    dialogs.answerMessage(MessageButton::Ok);
+    dialogs.answerMessage(MessageButton::Yes);
+    dialogs.answerFile(path(QStringLiteral("found.wav")));
     first->trigger();
-    EXPECT_EQ(ShowTimeline().timeline(), saved.timeline);
+    EXPECT_EQ(dialogs.fileDialogs.last().name, QStringLiteral("OpenDialogSong"));
+    EXPECT_TRUE(dialogs.fileDialogs.last().filter.contains(QStringLiteral("*.flac"))) << dialogs.fileDialogs.last().filter.toStdString();
+    EXPECT_EQ(ShowTimeline().timeline().songPath, path(QStringLiteral("found.wav")));
+    EXPECT_EQ(ShowTimeline().timeline().tracks, saved.timeline.tracks);
+    EXPECT_TRUE(marked());
+    click("SpeedButtonSaveTape");
+    EXPECT_EQ(readBack().project.timeline.songPath, path(QStringLiteral("found.wav")));
     // The timeline window opens on it and draws its clip, the song missing.
     form->action(QStringLiteral("itemTimeline"))->trigger();
     TTimelineForm* window = TimelineWindow();
