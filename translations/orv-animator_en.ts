@@ -1,5 +1,4 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="en">
 <context>
     <name>Application</name>
@@ -774,7 +773,7 @@
     </message>
     <message>
         <source>потеря: цветов, которых нет в палитре файла: %1, они заменены ближайшими</source>
-        <translation>loss: colours the file&apos;s palette lacks: %1, they were replaced by the nearest ones</translation>
+        <translation>loss: colours the file's palette lacks: %1, they were replaced by the nearest ones</translation>
     </message>
     <message>
         <source>Файл %1 стал короче, пока его читали: файл не прочитан</source>
@@ -923,7 +922,7 @@
       whole show at its frame interval); --all to .png or .svg: a file a frame
       --scanner [--rate N] [--settle MS] [--damping Z] [--as-is]: what the
       scanners draw (the frame through the optimiser at N points a second, or
-      its points as they are with --as-is, and the scanners&apos; model with their
+      its points as they are with --as-is, and the scanners' model with their
       settling time and damping), to .png or .gif
   test-pattern OUTPUT.ild [--format 0|1|4|5] [--force]
       the ILDA test pattern for tuning scanners (12 000 or 30 000
@@ -935,6 +934,100 @@
 
 Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
 </translation>
+    </message>
+<message>
+        <source>Использование: orv-tool КОМАНДА [ПАРАМЕТРЫ]
+
+  info ФАЙЛ... [--json]
+      формат, кадры, точки, границы X и Y, цвета, гашение и допущенные
+      отклонения от формата ILDA
+  convert ВХОД ВЫХОД [--format 0|1|4|5] [--frame N] [--force] [--strict]
+      перевод между .alz, .ild и .ilz (кадр N, счёт с 1);
+      --format: формат ILDA (5 по умолчанию или формат исходного файла .ild);
+      каждая потеря при переводе называется в stderr, --strict делает
+      любую потерю отказом (код 1, ничего не записано);
+      --profile sd [--rate N]: для проигрывателей SD-карт (формат 0 или 1,
+      стандартная палитра, кадры оптимизированы при N точек в секунду, имя 8.3)
+  render ВХОД ВЫХОД [--frame N | --all] [--size PX] [--fps N] [--force]
+      картинка, как её рисует имитация лазера: .png, .svg или .gif (весь
+      фильм с его интервалом кадров); --all в .png или .svg: файл на кадр
+  render-timeline ПРОЕКТ ВЫХОД [--fps N] [--format 0|1|4|5] [--size PX] [--no-effects] [--force]
+      таймлайн проекта шоу (.orvproj) с эффектами: файл ILDA .ild, .gif или
+      кадры .png (файл на кадр), N кадров в секунду (30 по умолчанию)
+  test-pattern ВЫХОД.ild [--format 0|1|4|5] [--force]
+      тестовая картинка ILDA для настройки сканеров (12 000 или 30 000
+      точек в секунду)
+  import ВХОД ВЫХОД [--format N] [--tolerance N] [--threshold N] [--smoothing N]
+         [--despeckle N] [--invert] [--font ID] [--size N] [--spacing N] [--align N] [--force]
+      рисунок .svg или .dxf, картинка (обводится) или текст .txt в один кадр,
+      линии в порядке наименьшего холостого хода
+
+Код выхода: 0 готово, 1 файл отвергнут или не записан, 2 ошибка в команде.
+</source>
+        <translation>Usage: orv-tool COMMAND [OPTIONS]
+
+  info FILE... [--json]
+      format, frames, points, X and Y bounds, colours, blanking and the
+      departures from the ILDA format that were tolerated
+  convert INPUT OUTPUT [--format 0|1|4|5] [--frame N] [--force] [--strict]
+      converts between .alz, .ild and .ilz (frame N, counted from 1);
+      --format: the ILDA format (5 by default, or that of the input .ild);
+      every loss of the conversion is named on stderr, --strict makes any
+      loss a refusal (exit status 1, nothing written);
+      --profile sd [--rate N]: for SD-card players (format 0 or 1, the
+      standard palette, frames optimised at N points a second, an 8.3 name)
+  render INPUT OUTPUT [--frame N | --all] [--size PX] [--fps N] [--force]
+      a picture as the laser simulator draws it: .png, .svg or .gif (the
+      whole show at its frame interval); --all to .png or .svg: a file a frame
+  render-timeline PROJECT OUTPUT [--fps N] [--format 0|1|4|5] [--size PX] [--no-effects] [--force]
+      a show project's (.orvproj) timeline with its effects: an ILDA file .ild,
+      a .gif or .png frames (a file a frame), N frames a second (30 by default)
+  test-pattern OUTPUT.ild [--format 0|1|4|5] [--force]
+      the ILDA test pattern for tuning scanners (12 000 or 30 000
+      points a second)
+  import INPUT OUTPUT [--format N] [--tolerance N] [--threshold N] [--smoothing N]
+         [--despeckle N] [--invert] [--font ID] [--size N] [--spacing N] [--align N] [--force]
+      an .svg or .dxf drawing, a picture (traced) or a .txt text into one frame,
+      its lines in the order of least blanked travel
+
+Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
+</translation>
+    </message>
+    <message>
+        <source>render-timeline: нужны два файла, ПРОЕКТ и ВЫХОД</source>
+        <translation>render-timeline: two files are needed, PROJECT and OUTPUT</translation>
+    </message>
+    <message>
+        <source>render-timeline: %1: выход должен быть .ild, .gif или .png</source>
+        <translation>render-timeline: %1: the output must be .ild, .gif or .png</translation>
+    </message>
+    <message>
+        <source>render-timeline: --fps принимает от 1 до 120 кадров в секунду</source>
+        <translation>render-timeline: --fps takes 1 to 120 frames a second</translation>
+    </message>
+    <message>
+        <source>render-timeline: --format принимает 0, 1, 4 или 5</source>
+        <translation>render-timeline: --format takes 0, 1, 4 or 5</translation>
+    </message>
+    <message>
+        <source>render-timeline: --format только для .ild</source>
+        <translation>render-timeline: --format is for .ild only</translation>
+    </message>
+    <message>
+        <source>render-timeline: --size принимает от 8 до 8192 точек</source>
+        <translation>render-timeline: --size takes 8 to 8192 pixels</translation>
+    </message>
+    <message>
+        <source>render-timeline: --size только для .gif и .png</source>
+        <translation>render-timeline: --size is for .gif and .png only</translation>
+    </message>
+    <message>
+        <source>в проекте %1 не назван файл фильма</source>
+        <translation>the project %1 names no show file</translation>
+    </message>
+    <message>
+        <source>таймлайн проекта %1 пуст: нечего выводить</source>
+        <translation>the timeline of the project %1 is empty: nothing to render</translation>
     </message>
 </context>
 <context>
@@ -999,7 +1092,7 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
     </message>
     <message>
         <source>Песня записана с частотой %1 Гц, сервер JACK работает на %2 Гц: песня пересчитана на частоту сервера</source>
-        <translation>The song is recorded at %1 Hz and the JACK server runs at %2 Hz: the song was resampled to the server&apos;s rate</translation>
+        <translation>The song is recorded at %1 Hz and the JACK server runs at %2 Hz: the song was resampled to the server's rate</translation>
     </message>
     <message>
         <source>JACK не даёт порт для звука</source>
@@ -1135,6 +1228,18 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
     <message>
         <source>Слишком много кадров для файла ILDA (не больше 65535): уменьшите частоту кадров</source>
         <translation>Too many frames for an ILDA file (at most 65535): lower the frame rate</translation>
+    </message>
+<message>
+        <source>Пульт проекта не прочитан: %1</source>
+        <translation>The project's cue grid was not read: %1</translation>
+    </message>
+    <message>
+        <source>Таймлайн хранится в файле проекта, а не в файле фильма. Сохранить его как проект?</source>
+        <translation>The timeline is kept in a project file, not in the show file. Save it as a project?</translation>
+    </message>
+    <message>
+        <source>Указать, где песня теперь?</source>
+        <translation>Show where the song is now?</translation>
     </message>
 </context>
 <context>
@@ -1391,9 +1496,9 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
     </message>
     <message>
         <source>Невозможно выполнить морфинг,
-<byte value="xd"/>без промежуточного кадра.</source>
+<byte value="xd" />без промежуточного кадра.</source>
         <translation>Cannot morph
-<byte value="xd"/>without a frame in between.</translation>
+<byte value="xd" />without a frame in between.</translation>
     </message>
     <message>
         <source> Нет Выбранной фигуры! </source>
@@ -1613,9 +1718,9 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
     </message>
     <message>
         <source>Пока эта фунция не работает
-<byte value="xd"/>Используйте редактор ZAZevovo.</source>
+<byte value="xd" />Используйте редактор ZAZevovo.</source>
         <translation>This function does not work yet
-<byte value="xd"/>Use the ZAZevovo editor.</translation>
+<byte value="xd" />Use the ZAZevovo editor.</translation>
     </message>
     <message>
         <source>Скорость смены кадров %1 mc</source>
@@ -2369,7 +2474,7 @@ Open it? Cancel keeps the copy for the next start.</translation>
     </message>
     <message>
         <source>Линии кадра в порядке наименьшего холостого хода</source>
-        <translation>The frame&apos;s lines in the order of least blanked travel</translation>
+        <translation>The frame's lines in the order of least blanked travel</translation>
     </message>
     <message>
         <source>SVG, DXF или картинка (обводится) в текущий кадр</source>
@@ -2409,7 +2514,19 @@ Open it? Cancel keeps the copy for the next start.</translation>
     </message>
     <message>
         <source>Вид имитатора: кадр или сканеры выхода</source>
-        <translation>Simulator view: the frame or an output&apos;s scanners</translation>
+        <translation>Simulator view: the frame or an output's scanners</translation>
+    </message>
+<message>
+        <source>Проекты шоу (*.orvproj)</source>
+        <translation>Show projects (*.orvproj)</translation>
+    </message>
+    <message>
+        <source>Шоу и проекты (*.alz *.ild *.orvproj)</source>
+        <translation>Shows and projects (*.alz *.ild *.orvproj)</translation>
+    </message>
+    <message>
+        <source>Песни</source>
+        <translation>Songs</translation>
     </message>
 </context>
 <context>
@@ -2532,7 +2649,7 @@ Open it? Cancel keeps the copy for the next start.</translation>
     </message>
     <message>
         <source>Щёлкните регулятор или кнопку в окне программы, затем подвигайте регулятор пульта</source>
-        <translation>Click a control or a button in the program&apos;s window, then move a control of the controller</translation>
+        <translation>Click a control or a button in the program's window, then move a control of the controller</translation>
     </message>
 </context>
 <context>
@@ -2966,7 +3083,7 @@ state: %7, output %8, %9 points in the buffer</translation>
     </message>
     <message>
         <source>: %1 точек в секунду (частота сервера), выходов звуковой карты: %2</source>
-        <translation>: %1 points a second (the server&apos;s rate), sound card outputs: %2</translation>
+        <translation>: %1 points a second (the server's rate), sound card outputs: %2</translation>
     </message>
     <message>
         <source>
@@ -3070,7 +3187,7 @@ the JACK settings apply from the next arming</translation>
     </message>
     <message>
         <source>Слепые зоны (точки «x y» через «;»):</source>
-        <translation>Blind zones (points &quot;x y&quot; separated by &quot;;&quot;):</translation>
+        <translation>Blind zones (points "x y" separated by ";"):</translation>
     </message>
     <message>
         <source>-5000 -5000; 5000 -5000; 0 5000</source>
@@ -3106,7 +3223,7 @@ the JACK settings apply from the next arming</translation>
     </message>
     <message>
         <source>Нужны хотя бы три точки «x y» от -32768 до 32767</source>
-        <translation>At least three points &quot;x y&quot; from -32768 to 32767 are needed</translation>
+        <translation>At least three points "x y" from -32768 to 32767 are needed</translation>
     </message>
     <message>
         <source>гасит: %1</source>
@@ -3196,11 +3313,11 @@ buffer of %5 points, up to %6 points a second</translation>
     </message>
     <message>
         <source>Рисовать слепую зону мышью на картинке выхода</source>
-        <translation>Draw a blind zone with the mouse on the output&apos;s picture</translation>
+        <translation>Draw a blind zone with the mouse on the output's picture</translation>
     </message>
     <message>
         <source>Щелчки ставят точки зоны, щелчок по первой точке замыкает её, Esc отменяет; точки зон перетаскиваются, правый щелчок в зоне убирает её</source>
-        <translation>Clicks place the zone&apos;s points, a click on the first point closes it, Esc cancels; zone points can be dragged, a right click inside a zone removes it</translation>
+        <translation>Clicks place the zone's points, a click on the first point closes it, Esc cancels; zone points can be dragged, a right click inside a zone removes it</translation>
     </message>
     <message>
         <source>Сетка искажения</source>

@@ -20,8 +20,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QVariantMap>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -96,19 +98,26 @@ bool OpenShowCommand(const CommandArgs& args)
     // without changes, although the reload of the settings file and of the
     // frame bar ran.
     const bool unchanged = !Document().modified();
-    UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Открыть фильм"));
-    step.settings();
+    std::optional<UndoStep> step(std::in_place, QT_TRANSLATE_NOOP("TBaseForm", "Открыть фильм"));
+    step->settings();
     host.holdTicks(true);
     bool loaded = false;
     const QString path = AskedOpenPath(args, QStringLiteral("OpenDialogTape"));
+    // A show project opens its show and its timeline, the changes already let go.
+    if (IsShowProjectPath(path) && Commands().find(QString::fromLatin1(OpenProjectCommand))) {
+        step.reset();
+        host.holdTicks(false);
+        return Commands().run(QString::fromLatin1(OpenProjectCommand),
+                              {QVariantMap{{QStringLiteral("path"), path}, {QStringLiteral("discard"), true}}});
+    }
     if (!path.isEmpty()) {
         if (PathExists(path)) {
-            step.kadrs(0, MaxKadrIndex).spare();
+            step->kadrs(0, MaxKadrIndex).spare();
             if (ReadShow(path)) {
                 loaded = true;
                 Document().setFileName(path);
             } else {
-                step.compared(); // a refused file changed nothing
+                step->compared(); // a refused file changed nothing
             }
         } else {
             host.tell(HostMessage::Error, QCoreApplication::translate("TBaseForm", "Файл не существует !"));

@@ -36,12 +36,26 @@ void ShowDocument::setIldaFormat(std::optional<IldaFormat> format)
 
 bool ShowDocument::modified() const
 {
-    if (savedAtBatchEnd_)
-        return false;
-    return !savedDigest_ || *savedDigest_ != ShowDigest();
+    if (!savedAtBatchEnd_ && (!savedDigest_ || *savedDigest_ != ShowDigest()))
+        return true;
+    return partsModified();
+}
+
+bool ShowDocument::partsModified() const
+{
+    for (const SavedPart& part : parts_)
+        if (!part.saved || *part.saved != part.digest())
+            return true;
+    return false;
 }
 
 void ShowDocument::markSaved()
+{
+    markStoreSaved();
+    markPartsSaved();
+}
+
+void ShowDocument::markStoreSaved()
 {
     // Inside a command the digest is taken when its batch ends, after the views
     // followed the change (the controls may bound a value of the settings block
@@ -53,10 +67,27 @@ void ShowDocument::markSaved()
     note(ShowPart::Modified);
 }
 
+// At once, also inside a command: what a project file holds is the parts as
+// they are when it is written or read, whatever the command does after.
+void ShowDocument::markPartsSaved()
+{
+    for (SavedPart& part : parts_)
+        part.saved = part.digest();
+    note(ShowPart::Modified);
+}
+
+void ShowDocument::addSavedPart(std::function<uint64_t()> digest)
+{
+    const uint64_t now = digest();
+    parts_.push_back(SavedPart{std::move(digest), now}); // as it is now: nothing to lose yet
+}
+
 void ShowDocument::markUnsaved()
 {
     savedAtBatchEnd_ = false;
     savedDigest_.reset();
+    for (SavedPart& part : parts_)
+        part.saved.reset();
     note(ShowPart::Modified);
 }
 
@@ -140,6 +171,8 @@ void ShowDocument::reset()
     ildaFormat_.reset();
     savedDigest_.reset();
     savedAtBatchEnd_ = false;
+    for (SavedPart& part : parts_)
+        part.saved = part.digest(); // their owners were reset before: nothing to lose
     choices_ = DefaultChoices;
     range_ = {};
     clipboardFilled_ = false;

@@ -18,7 +18,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <vector>
 
 class UndoHistory;
 
@@ -63,6 +65,20 @@ public:
     bool modified() const;
     void markSaved();
     void markUnsaved();
+
+    // ----- Parts of the show kept outside the store -----
+    // The timeline and the cue grid live in their own models and go to a
+    // project file, not to the show file: each registers a digest of its state
+    // here, and modified() also says whether one differs from the digest at
+    // the last markSaved or markPartsSaved (an undone edit is no change).
+    void addSavedPart(std::function<uint64_t()> digest);
+    // A show file was written: the store is saved, the parts stay as they were.
+    void markStoreSaved();
+    // A project file was written or read: the parts are saved as they are now
+    // (also inside a command), the store stays as it was.
+    void markPartsSaved();
+    // Whether a part differs from its digest at the last save.
+    bool partsModified() const;
 
     // ----- The drawing colour (kept in the program's settings) -----
     PointColour drawingColour() const;
@@ -122,6 +138,11 @@ private:
     std::optional<IldaFormat> ildaFormat_;
     std::optional<uint64_t> savedDigest_; // none: changed whatever the store holds
     bool savedAtBatchEnd_ = false;        // markSaved inside a batch: the digest is taken at its end
+    struct SavedPart {
+        std::function<uint64_t()> digest;
+        std::optional<uint64_t> saved;
+    };
+    std::vector<SavedPart> parts_;
     std::array<bool, ShowChoiceCount> choices_{};
     ShowRange range_;
     bool clipboardFilled_ = false;

@@ -30,7 +30,7 @@ bool Written(const QString& path, const QByteArray& bytes)
         Commands().host().tell(HostMessage::Error, error);
         return false;
     }
-    Document().markSaved();
+    Document().markStoreSaved(); // the timeline and the cue grid go to a project, not here
     NoteRecentShow(path);
     Document().note(ShowPart::FileName); // the title and the recent shows follow
     return true;
@@ -38,13 +38,19 @@ bool Written(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
+bool IsShowProjectPath(const QString& path)
+{
+    return path.endsWith(QLatin1String(".orvproj"), Qt::CaseInsensitive);
+}
+
 bool MayDropChanges(const CommandArgs& args)
 {
     if (!Document().modified() || args.contains(QVariant(ArgDiscard)))
         return true;
     switch (Commands().host().askSaveChanges()) {
     case SaveAnswer::Save:
-        return SaveShow(); // a failed or cancelled save keeps the show
+        // As the Save command does (with the project that follows it); a failed or cancelled save keeps the show.
+        return Commands().run(QStringLiteral("show.save"));
     case SaveAnswer::Discard:
         return true;
     case SaveAnswer::Cancel:

@@ -14,6 +14,11 @@
 // Commands().run("show.open", {path, ArgDiscard}).
 inline const QString ArgDiscard = QStringLiteral("discard");
 
+// A show project (.orvproj) names a show and holds its timeline; Open hands
+// such a file to the project's command, registered by the timeline's layer.
+bool IsShowProjectPath(const QString& path);
+inline constexpr const char* OpenProjectCommand = "timeline.project.open";
+
 // Before a command would lose the show's changes: true when there are none,
 // the arguments say discard, or the host answers Discard, or Save and the save
 // succeeded.

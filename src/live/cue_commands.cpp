@@ -7,6 +7,8 @@
 #include "document/show_document.h"
 #include "live/cue_file.h"
 #include "live/cue_grid.h"
+#include "live/cue_project.h"
+#include "timeline/project_commands.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -173,8 +175,8 @@ void FollowShowCommand(CommandTable& table, const char* id, bool open)
         if (!run(args))
             return false;
         const QString beside = CueFileBeside(Document().fileName());
-        if (beside.isEmpty())
-            return true;
+        if (beside.isEmpty() || ProjectHoldsCues())
+            return true; // an open project keeps the grid
         if (open) {
             if (QFileInfo(beside).isFile())
                 OpenFile({beside});
@@ -191,6 +193,7 @@ void RegisterCueCommands(CommandTable& table)
 {
     if (table.find(QStringLiteral("cue.fire")))
         return; // once: the show commands are followed once
+    JoinCueGridToProjects();
     FollowShowCommand(table, "show.open", true);
     FollowShowCommand(table, "show.save", false);
     FollowShowCommand(table, "show.saveAs", false);

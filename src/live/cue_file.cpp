@@ -143,7 +143,7 @@ QString CueFileBeside(const QString& showPath)
     return info.dir().filePath(info.completeBaseName() + QStringLiteral(".cues"));
 }
 
-QByteArray WriteCueSheet(const CueSheet& sheet)
+QJsonObject CueSheetJson(const CueSheet& sheet)
 {
     QJsonObject root;
     root[QStringLiteral("format")] = QLatin1String(FormatName);
@@ -170,7 +170,12 @@ QByteArray WriteCueSheet(const CueSheet& sheet)
         pages.append(po);
     }
     root[QStringLiteral("pages")] = pages;
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    return root;
+}
+
+QByteArray WriteCueSheet(const CueSheet& sheet)
+{
+    return QJsonDocument(CueSheetJson(sheet)).toJson(QJsonDocument::Indented);
 }
 
 bool ReadCueSheet(const QByteArray& bytes, CueSheet* sheet, QString* why)
@@ -186,7 +191,17 @@ bool ReadCueSheet(const QByteArray& bytes, CueSheet* sheet, QString* why)
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return refuse(QCoreApplication::translate("CueGrid", "Это не файл пульта: %1").arg(error.errorString()));
-    const QJsonObject root = doc.object();
+    return ReadCueSheetJson(doc.object(), sheet, why);
+}
+
+bool ReadCueSheetJson(const QJsonValue& value, CueSheet* sheet, QString* why)
+{
+    const auto refuse = [why](const QString& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    const QJsonObject root = value.toObject();
     if (root[QStringLiteral("format")].toString() != QLatin1String(FormatName))
         return refuse(QCoreApplication::translate("CueGrid", "Это не файл пульта"));
     int version = 0;

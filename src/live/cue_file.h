@@ -6,6 +6,8 @@
 #include "live/cue_grid.h"
 
 #include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 
 inline constexpr int CueFileVersion = 1;
@@ -14,5 +16,8 @@ inline constexpr int CueFileVersion = 1;
 QString CueFileBeside(const QString& showPath);
 
 QByteArray WriteCueSheet(const CueSheet& sheet);
+// The same as a JSON value, for a file that holds the grid among other parts (a show project).
+QJsonObject CueSheetJson(const CueSheet& sheet);
+bool ReadCueSheetJson(const QJsonValue& value, CueSheet* sheet, QString* why);
 // Reads a sheet; false with the reason (translated, "CueGrid") in why.
 bool ReadCueSheet(const QByteArray& bytes, CueSheet* sheet, QString* why);

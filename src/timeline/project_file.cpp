@@ -13,6 +13,7 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <type_traits>
 
 namespace {
 const QString Format = QStringLiteral("orv-show-project");
@@ -295,6 +296,78 @@ ProjectRead ReadProject(const QByteArray& bytes, const QString& projectPath)
     r.songMissing = !p.timeline.songPath.isEmpty() && !QFileInfo(p.timeline.songPath).isFile();
     r.ok = true;
     return r;
+}
+
+namespace {
+// FNV-1a over the bytes of each value, in a fixed order.
+class Digest {
+public:
+    template <typename T> void add(const T& value)
+    {
+        static_assert(std::is_arithmetic_v<T> || std::is_enum_v<T>);
+        bytes(&value, sizeof value);
+    }
+    void add(const QString& text)
+    {
+        add(text.size());
+        bytes(text.constData(), size_t(text.size()) * sizeof(QChar));
+    }
+    uint64_t value() const { return h_; }
+
+private:
+    void bytes(const void* p, size_t n)
+    {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) {
+            h_ ^= b[i];
+            h_ *= 1099511628211ull;
+        }
+    }
+    uint64_t h_ = 14695981039346656037ull;
+};
+} // namespace
+
+// Every field Timeline's == compares (a field added there belongs here too).
+uint64_t TimelineDigest(const Timeline& t)
+{
+    Digest d;
+    d.add(t.songPath);
+    d.add(t.songSeconds);
+    d.add(t.grid.bpm);
+    d.add(t.grid.firstBeatSeconds);
+    d.add(t.grid.beatsPerBar);
+    d.add(t.grid.markers.size());
+    for (double m : t.grid.markers)
+        d.add(m);
+    d.add(t.tracks.size());
+    for (const TimelineTrack& track : t.tracks) {
+        d.add(track.name);
+        d.add(track.clips.size());
+        for (const TimelineClip& c : track.clips) {
+            d.add(c.kind);
+            d.add(c.start);
+            d.add(c.length);
+            d.add(c.fromKadr);
+            d.add(c.toKadr);
+            d.add(c.speed);
+            d.add(c.rate);
+            d.add(c.loop);
+            d.add(c.reverse);
+            d.add(c.phase);
+            d.add(c.figurePath);
+        }
+    }
+    d.add(t.lanes.size());
+    for (const EffectLane& lane : t.lanes) {
+        d.add(lane.command);
+        d.add(lane.keys.size());
+        for (const Keyframe& k : lane.keys) {
+            d.add(k.time);
+            d.add(k.value);
+            d.add(k.change);
+        }
+    }
+    return d.value();
 }
 
 ProjectRead ReadProjectFile(const QString& projectPath)

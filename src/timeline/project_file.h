@@ -13,6 +13,7 @@
 #include "timeline/timeline.h"
 
 #include <QByteArray>
+#include <cstdint>
 #include <QJsonValue>
 #include <QString>
 
@@ -39,5 +40,8 @@ QByteArray WriteProject(const ShowProject& project, const QString& projectPath);
 ProjectRead ReadProject(const QByteArray& bytes, const QString& projectPath);
 // The file's bytes, read whole, then ReadProject; an unreadable file is refused.
 ProjectRead ReadProjectFile(const QString& projectPath);
+// A digest of what a project keeps of a timeline (its song, grid, tracks and
+// lanes): equal timelines give equal digests.
+uint64_t TimelineDigest(const Timeline& timeline);
 // Writes the file whole (a save that fails leaves the old file); false and a message otherwise.
 bool SaveProjectFile(const ShowProject& project, const QString& projectPath, QString* error);

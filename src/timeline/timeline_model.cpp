@@ -1,6 +1,8 @@
 #include "timeline/timeline_model.h"
 
 #include "core/lasting_owners.h"
+#include "document/show_document.h"
+#include "timeline/project_file.h"
 
 void TimelineModel::replace(Timeline timeline)
 {
@@ -21,6 +23,9 @@ void TimelineModel::reset()
 TimelineModel& ShowTimeline()
 {
     static TimelineModel* model = new TimelineModel; // lives as long as the history that keeps its steps
+    // A timeline edit is a change to lose, as a frame edit is.
+    static const bool watched = (Document().addSavedPart([] { return TimelineDigest(model->timeline()); }), true);
+    (void)watched;
     return *model;
 }
 

@@ -14,6 +14,7 @@ inline constexpr int ToolUsage = 2;
 int RunInfo(const QStringList& args);
 int RunConvert(const QStringList& args);
 int RunRender(const QStringList& args);
+int RunRenderTimeline(const QStringList& args);
 int RunTestPattern(const QStringList& args);
 int RunImport(const QStringList& args);
 

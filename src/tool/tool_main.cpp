@@ -36,6 +36,9 @@ const char* const Usage =
     "      сканеры (кадр через оптимизатор при N точек в секунду, или его точки как\n"
     "      есть с --as-is, и модель сканеров с их временем успокоения и\n"
     "      демпфированием), в .png или .gif\n"
+    "  render-timeline ПРОЕКТ ВЫХОД [--fps N] [--format 0|1|4|5] [--size PX] [--no-effects] [--force]\n"
+    "      таймлайн проекта шоу (.orvproj) с эффектами: файл ILDA .ild, .gif или\n"
+    "      кадры .png (файл на кадр), N кадров в секунду (30 по умолчанию)\n"
     "  test-pattern ВЫХОД.ild [--format 0|1|4|5] [--force]\n"
     "      тестовая картинка ILDA для настройки сканеров (12 000 или 30 000\n"
     "      точек в секунду)\n"
@@ -91,6 +94,8 @@ int main(int argc, char** argv)
         return RunConvert(args);
     if (command == QLatin1String("render"))
         return RunRender(args);
+    if (command == QLatin1String("render-timeline"))
+        return RunRenderTimeline(args);
     if (command == QLatin1String("test-pattern"))
         return RunTestPattern(args);
     if (command == QLatin1String("import"))

@@ -126,7 +126,8 @@ TEST_F(IldaOpenTest, OpenFilterOffersIldaBesideShows)
     open(TwoFrames() + IldaEndBytes(2));
     ASSERT_EQ(dialogs.fileDialogs.size(), 1);
     EXPECT_EQ(dialogs.fileDialogs[0].filter,
-              QStringLiteral("Все шоу (*.alz *.ild)|*.alz;*.ild|Лазерные шоу (*.alz)|*.alz|Файлы ILDA (*.ild)|*.ild"));
+              QStringLiteral("Шоу и проекты (*.alz *.ild *.orvproj)|*.alz;*.ild;*.orvproj|Все шоу (*.alz *.ild)|*.alz;*.ild|"
+                             "Лазерные шоу (*.alz)|*.alz|Файлы ILDA (*.ild)|*.ild|Проекты шоу (*.orvproj)|*.orvproj"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
     ExpectTwoFrames();
     EXPECT_EQ(CurrentKadr, 0);

@@ -193,5 +193,6 @@ int WriteGuidePictures(const QString& dir)
     OptionsPicture();
     SaveDialogPicture();
     OutputPictures();
+    failures += WriteTimelinePictures([](const QImage& image, const char* name) { Save(image, name); });
     return failures;
 }

@@ -5,3 +5,9 @@
 
 // Writes the guide's pictures into dir; returns the number that could not be written.
 int WriteGuidePictures(const QString& dir);
+
+// The timeline's pictures (guide_timeline_pictures.cpp), each handed to save
+// with its file name; returns the number that could not be made.
+#include <QImage>
+#include <functional>
+int WriteTimelinePictures(const std::function<void(const QImage&, const char*)>& save);

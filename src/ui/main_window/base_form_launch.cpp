@@ -23,8 +23,8 @@ enum class DroppedKind { None, Show, Frame, Effect };
 DroppedKind KindOfFile(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("alz") || suffix == QLatin1String("ild"))
-        return DroppedKind::Show;
+    if (suffix == QLatin1String("alz") || suffix == QLatin1String("ild") || suffix == QLatin1String("orvproj"))
+        return DroppedKind::Show; // a show project opens as Open opens it
     if (suffix == QLatin1String("ilz"))
         return DroppedKind::Frame;
     if (suffix == QLatin1String("fls"))

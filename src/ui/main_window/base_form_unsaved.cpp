@@ -7,6 +7,10 @@
 #include "document/show_document.h"
 #include "document/show_files.h"
 #include "edit/undo_history.h"
+#include "live/cue_file.h"
+#include "live/cue_grid.h"
+#include "timeline/project_file.h"
+#include "timeline/timeline_model.h"
 #include "ui/main_window/base_form.h"
 #include "ui/main_window/files_area.h"
 #include "ui/main_window/recovery_copy.h"
@@ -77,8 +81,10 @@ void TBaseForm::requestModifiedMark()
         // While the mark shows, a change can only take it off by bringing back
         // the saved bytes: that is looked at within a second, so that a stream
         // of changes (the animated figure's ticks) costs one digest a second.
+        // A step of the history (a timeline or cue grid edit among them, which
+        // change no frame) asks for it as well.
         connect(&Document(), &ShowDocument::changed, this, [this](const ShowChanges& what) {
-            if (!what.has(ShowPart::Frames) && !what.has(ShowPart::Settings))
+            if (!what.has(ShowPart::Frames) && !what.has(ShowPart::Settings) && !what.has(ShowPart::History))
                 return;
             if (!isWindowModified())
                 requestModifiedMark();
@@ -124,7 +130,7 @@ void TBaseForm::ShowFileState()
 {
     const QString& name = Document().fileName();
     TitleFileName = name.isEmpty() ? NoFileName : name;
-    files_->followShowFile(name, Document().ildaFormat());
+    files_->followShowFile(name, Document().ildaFormat(), ShowTimeline().projectPath);
     if (MenuRecentFiles)
         fillRecentFiles();
     ShowTitle(name.isEmpty());
@@ -135,10 +141,59 @@ QString TBaseForm::RecoveryCopyPath()
     return OwnRecoveryCopyPath();
 }
 
+namespace {
+
+// Where a copy's project text is relative to when the show has no project file yet.
+const QString UnnamedProjectBase = QStringLiteral("/unnamed.orvproj");
+
+// The project's part of a recovery copy: the timeline and the cue grid as a
+// project file holds them; nothing while there is neither.
+QByteArray ProjectOfCopy()
+{
+    const QString& projectPath = ShowTimeline().projectPath;
+    if (projectPath.isEmpty() && ShowTimeline().timeline() == Timeline{} && Cues().sheet() == CueSheet{})
+        return {};
+    ShowProject project;
+    project.showPath = Document().fileName();
+    project.timeline = ShowTimeline().timeline();
+    project.cues = CueSheetJson(Cues().sheet());
+    return WriteProject(project, projectPath.isEmpty() ? UnnamedProjectBase : projectPath);
+}
+
+// The project a copy kept back into the timeline and the cue grid (inside the copy's step of the history).
+void RestoreProjectOfCopy(const HeldRecoveryCopy& copy, UndoStep& step)
+{
+    step.value(ShowTimeline().edit(), [] { ShowTimeline().noteChanged(); });
+    Timeline timeline;
+    QString projectPath;
+    CueSheet sheet;
+    if (!copy.project().isEmpty()) {
+        projectPath = PathFromBytes(copy.projectPath());
+        const ProjectRead read = ReadProject(copy.project(), projectPath.isEmpty() ? UnnamedProjectBase : projectPath);
+        if (read.ok) {
+            timeline = read.project.timeline;
+            QString why;
+            if (!ReadCueSheetJson(read.project.cues, &sheet, &why))
+                sheet = CueSheet{};
+        } else {
+            projectPath.clear();
+        }
+    }
+    ShowTimeline().edit() = timeline;
+    ShowTimeline().projectPath = projectPath;
+    ShowTimeline().cues = QJsonValue(QJsonValue::Undefined);
+    ShowTimeline().noteChanged();
+    if (sheet != Cues().sheet())
+        Cues().setSheet(sheet, QT_TRANSLATE_NOOP("CueGrid", "Открыть файл пульта"));
+}
+
+} // namespace
+
 bool TBaseForm::WriteRecoveryCopy()
 {
     QString error;
-    if (!WriteOwnRecoveryCopy(PathBytes(Document().fileName()), Document().ildaFormat(), &error)) {
+    if (!WriteOwnRecoveryCopy(PathBytes(Document().fileName()), Document().ildaFormat(), &error,
+                              PathBytes(ShowTimeline().projectPath), ProjectOfCopy())) {
         qWarning("%s", qPrintable(error)); // no one is left to read a message box
         return false;
     }
@@ -205,6 +260,7 @@ void TBaseForm::OpenRecoveryCopy(HeldRecoveryCopy& copy)
     UndoStep step(QT_TR_NOOP("Открыть фильм"));
     step.kadrs(0, MaxKadrIndex).spare().settings();
     copy.load();
+    RestoreProjectOfCopy(copy, step);
     copy.remove();
     // Save writes the recovered show where it came from, in the format it had there.
     Document().setIldaFormat(copy.format());
@@ -214,5 +270,7 @@ void TBaseForm::OpenRecoveryCopy(HeldRecoveryCopy& copy)
     ReturnAllScroll();
     FullCinema();
     Document().markUnsaved(); // the show is on no disk but in the copy just removed
+    if (copy.project().isEmpty())
+        Document().markPartsSaved(); // no timeline or cue grid came with it: nothing of them to lose
     ShowTitle(true);
 }

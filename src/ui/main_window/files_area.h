@@ -20,15 +20,18 @@ public:
     // The dialog of that name ("OpenDialogTape", "SaveDialogStatFigura", ...); nullptr when none is.
     FileDialog* dialog(const QString& name);
     const FileDialog* dialog(const QString& name) const;
-    // The four that the commands ask through the window's host: shows and frames.
+    // The seven that the commands ask through the window's host: shows, frames,
+    // show projects and a project's song found again.
     FileDialog* commandDialog(const QString& name);
 
-    // The show's save dialog proposes the document's file (once one is known) in its format.
-    void followShowFile(const QString& fileName, std::optional<IldaFormat> format);
+    // The show's save dialog proposes the document's file (once one is known) in its format;
+    // the project's save dialog the project's file, else one named as the show.
+    void followShowFile(const QString& fileName, std::optional<IldaFormat> format, const QString& projectPath = {});
     // The frame's save dialog proposes the frame file last read.
     void followKadrFile(const QString& path);
 
 private:
-    FileDialog OpenDialogTape, SaveDialogTape, OpenDialogPic, SaveDialogPic;
+    FileDialog OpenDialogTape, SaveDialogTape, OpenDialogPic, SaveDialogPic, OpenDialogProject, SaveDialogProject,
+        OpenDialogSong;
     FileDialog OpenDialogStatFigura, SaveDialogStatFigura;
 };

@@ -20,9 +20,12 @@ namespace {
 
 // The layout: the magic, the format (-1: .alz, else the ILDA format's number),
 // the length and bytes of the file name, LastKadr, the tape up to the end of
-// frame LastKadr, and the attributes of frames 0 .. LastKadr; numbers as this
-// machine keeps them.
-constexpr char Magic[16] = {'O', 'R', 'V', ' ', 'r', 'e', 'c', 'o', 'v', 'e', 'r', 'y', ' ', 'v', '1', '\n'};
+// frame LastKadr, and the attributes of frames 0 .. LastKadr; then (since v2)
+// the length and bytes of the project's file name and of the project's text;
+// numbers as this machine keeps them.
+constexpr char Magic[16] = {'O', 'R', 'V', ' ', 'r', 'e', 'c', 'o', 'v', 'e', 'r', 'y', ' ', 'v', '2', '\n'};
+constexpr char MagicV1[16] = {'O', 'R', 'V', ' ', 'r', 'e', 'c', 'o', 'v', 'e', 'r', 'y', ' ', 'v', '1', '\n'};
+constexpr uint32_t MaxProjectBytes = uint32_t(64) << 20;
 const QString CopyPrefix = QStringLiteral("orv-animator-recovery-");
 const QString CopySuffix = QStringLiteral(".copy");
 
@@ -66,7 +69,8 @@ QString OwnRecoveryCopyPath()
     return QDir(Folder()).filePath(name);
 }
 
-bool WriteOwnRecoveryCopy(const QByteArray& fileName, std::optional<IldaFormat> format, QString* error)
+bool WriteOwnRecoveryCopy(const QByteArray& fileName, std::optional<IldaFormat> format, QString* error,
+                          const QByteArray& projectPath, const QByteArray& project)
 {
     const int32_t last = ClampKadr(LastKadr);
     QByteArray bytes;
@@ -78,6 +82,10 @@ bool WriteOwnRecoveryCopy(const QByteArray& fileName, std::optional<IldaFormat> 
     Append(&bytes, last);
     bytes.append(reinterpret_cast<const char*>(Tape), TapeBytes(last));
     bytes.append(reinterpret_cast<const char*>(TapeAttr), AttrBytes(last));
+    Append(&bytes, uint32_t(projectPath.size()));
+    bytes.append(projectPath);
+    Append(&bytes, uint32_t(project.size()));
+    bytes.append(project);
     QDir().mkpath(Folder());
     const QString path = OwnRecoveryCopyPath();
     if (!WriteWholeFile(path, bytes, error))
@@ -132,14 +140,31 @@ bool HeldRecoveryCopy::read(QString* error)
     int32_t format = 0;
     uint32_t nameLength = 0;
     int32_t last = 0;
-    bool ok = bytes_.startsWith(QByteArray::fromRawData(Magic, sizeof(Magic))) && Take(bytes_, &at, &format)
+    const bool v1 = bytes_.startsWith(QByteArray::fromRawData(MagicV1, sizeof(MagicV1)));
+    bool ok = (v1 || bytes_.startsWith(QByteArray::fromRawData(Magic, sizeof(Magic)))) && Take(bytes_, &at, &format)
               && Take(bytes_, &at, &nameLength) && bytes_.size() - at >= qsizetype(nameLength);
     if (ok) {
         fileName_ = bytes_.mid(at, qsizetype(nameLength));
         at += qsizetype(nameLength);
         ok = Take(bytes_, &at, &last) && last >= 0 && last <= MaxKadrIndex
-             && bytes_.size() - at == TapeBytes(last) + AttrBytes(last)
+             && bytes_.size() - at >= TapeBytes(last) + AttrBytes(last)
              && (format == -1 || (format >= 0 && format <= int(IldaFormat::True2D)));
+    }
+    qsizetype end = ok ? at + TapeBytes(last) + AttrBytes(last) : 0;
+    if (ok && v1) {
+        ok = end == bytes_.size();
+    } else if (ok) {
+        // Each length is checked against what is left before it is used.
+        uint32_t pathLength = 0, projectLength = 0;
+        ok = Take(bytes_, &end, &pathLength) && pathLength <= MaxProjectBytes && bytes_.size() - end >= qsizetype(pathLength);
+        if (ok) {
+            projectPath_ = bytes_.mid(end, qsizetype(pathLength));
+            end += qsizetype(pathLength);
+            ok = Take(bytes_, &end, &projectLength) && projectLength <= MaxProjectBytes
+                 && bytes_.size() - end == qsizetype(projectLength);
+        }
+        if (ok)
+            project_ = bytes_.mid(end, qsizetype(projectLength));
     }
     if (!ok) {
         *error = QCoreApplication::translate("TBaseForm", "Файл %1 не является копией фильма или повреждён.")

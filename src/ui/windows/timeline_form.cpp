@@ -1,6 +1,7 @@
 #include "ui/windows/timeline_form.h"
 
 #include "audio/show_clock.h"
+#include "core/app_settings.h"
 #include "document/command_table.h"
 #include "timeline/show_player.h"
 #include "timeline/timeline_model.h"
@@ -8,7 +9,9 @@
 #include "ui/program_windows.h"
 #include "ui/windows/timeline_view.h"
 
+#include <QDockWidget>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -106,19 +109,97 @@ void TTimelineForm::exportIlda()
                                     {QStringLiteral("fps"), SpinExportRate->value()}}});
 }
 
+namespace {
+QPointer<QDockWidget> Dock;
+
+// In the main window's dock the window's own keys (copy, cut, paste and
+// delete of a clip or key) would run the main window's frame commands of the
+// same keys: while the timeline view has the focus they stay its own.
+class TimelineKeysStayInTheView final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut)
+                || key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Delete))
+                event->accept();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+const QString DockKey = QStringLiteral("Windows/TimelineDock");
+
+// Where the dock was: floating or docked, its side, and its place while floating.
+void KeepDockPlace(QDockWidget* dock)
+{
+    if (!BaseForm)
+        return;
+    QVariantMap place;
+    place[QStringLiteral("floating")] = dock->isFloating();
+    place[QStringLiteral("area")] = int(BaseForm->dockWidgetArea(dock));
+    if (dock->isFloating())
+        place[QStringLiteral("geometry")] = dock->geometry();
+    AppSettings().setValue(DockKey, place);
+}
+
+void TakeDockPlace(QDockWidget* dock)
+{
+    const QVariantMap place = AppSettings().value(DockKey).toMap();
+    const int area = place.value(QStringLiteral("area"), int(Qt::BottomDockWidgetArea)).toInt();
+    const Qt::DockWidgetArea side =
+        area == Qt::TopDockWidgetArea || area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea
+            ? Qt::DockWidgetArea(area)
+            : Qt::BottomDockWidgetArea;
+    BaseForm->addDockWidget(side, dock);
+    if (place.value(QStringLiteral("floating")).toBool()) {
+        dock->setFloating(true);
+        const QRect geometry = place.value(QStringLiteral("geometry")).toRect();
+        if (geometry.isValid() && geometry.width() >= 200 && geometry.height() >= 100)
+            dock->setGeometry(geometry);
+    }
+}
+} // namespace
+
 TTimelineForm* TimelineWindow()
 {
-    if (!Window)
-        Window = new TTimelineForm(BaseForm);
+    if (!Window) {
+        // A dock under the strip, or a window of its own the user may dock back.
+        Dock = new QDockWidget(TTimelineForm::tr("Таймлайн"), BaseForm);
+        Dock->setObjectName(QStringLiteral("DockTimeline"));
+        Dock->setAllowedAreas(Qt::AllDockWidgetAreas);
+        Window = new TTimelineForm(Dock);
+        Window->setWindowFlags(Qt::Widget);
+        Window->view()->installEventFilter(new TimelineKeysStayInTheView(Window->view()));
+        Dock->setWidget(Window);
+        Dock->hide();
+        TakeDockPlace(Dock);
+        Dock->hide();
+        QDockWidget* dock = Dock;
+        QObject::connect(dock, &QDockWidget::topLevelChanged, dock, [dock] { KeepDockPlace(dock); });
+        QObject::connect(dock, &QDockWidget::dockLocationChanged, dock, [dock] { KeepDockPlace(dock); });
+    }
     return Window;
+}
+
+QDockWidget* TimelineDock()
+{
+    TimelineWindow();
+    return Dock;
 }
 
 void RegisterTimelineWindow(CommandTable& table)
 {
     table.setRun(QStringLiteral("window.timeline"), [](const CommandArgs&) {
         TTimelineForm* w = TimelineWindow();
+        if (BaseForm && !BaseForm->isVisible())
+            BaseForm->show(); // the dock is the main window's
+        Dock->show();
+        Dock->raise();
         w->show();
-        w->raise();
         w->activateWindow();
         return true;
     });

@@ -1,5 +1,5 @@
 #pragma once
-// The timeline window: a window of its own, opened from "Управление" →
+// The timeline window: the main window's dock under the strip (it floats and docks back), opened from "Управление" →
 // "Таймлайн" ("window.timeline"): a row of the project's buttons (open, save,
 // export to ILDA at the frame rate beside it), a line that names the clock and
 // the tempo, and the timeline view. It follows the timeline's changes and,
@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+class QDockWidget;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -39,7 +40,10 @@ private:
     QTimer* playhead_ = nullptr;
 };
 
-// The window (made on first use, a child of the main window: it goes with it).
+// The window (made on first use): the content of the main window's dock
+// "DockTimeline", under the strip at first; floated or docked elsewhere, the
+// dock's place is kept in the program's settings for the next time.
 TTimelineForm* TimelineWindow();
+QDockWidget* TimelineDock();
 // "window.timeline" opens it.
 void RegisterTimelineWindow(CommandTable& table);

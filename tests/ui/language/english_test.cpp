@@ -125,7 +125,8 @@ TEST_F(EnglishTest, MessageBoxesAndFileDialogsAreEnglish)
     for (const FileDialog& d : dialogs.fileDialogs)
         EXPECT_FALSE(HasCyrillic(QtFilter(d.filter))) << QtFilter(d.filter).toStdString();
     EXPECT_EQ(QtFilter(dialogs.fileDialogs.first().filter),
-              QStringLiteral("All shows (*.alz *.ild);;Laser shows (*.alz);;ILDA files (*.ild);;All files (*)"));
+              QStringLiteral("Shows and projects (*.alz *.ild *.orvproj);;All shows (*.alz *.ild);;Laser shows (*.alz);;"
+                             "ILDA files (*.ild);;Show projects (*.orvproj);;All files (*)"));
 }
 
 // The save dialog's English filter names still choose the ILDA format they name.

@@ -110,7 +110,8 @@ TEST_F(QtDialogsTest, EveryFileDialogOffersAllFilesAndProposesItsName)
         const char* accept;
     } cases[] = {
         {"Open", [](TBaseForm* f) { f->SpeedButtonLoadTapeClick(); },
-         {QStringLiteral("Все шоу (*.alz *.ild)"), QStringLiteral("Лазерные шоу (*.alz)"), QStringLiteral("Файлы ILDA (*.ild)")},
+         {QStringLiteral("Шоу и проекты (*.alz *.ild *.orvproj)"), QStringLiteral("Все шоу (*.alz *.ild)"),
+          QStringLiteral("Лазерные шоу (*.alz)"), QStringLiteral("Файлы ILDA (*.ild)"), QStringLiteral("Проекты шоу (*.orvproj)")},
          "", "Открыть"},
         {"Save as", [](TBaseForm* f) { f->SpeedButtonSaveAsTapeClick(); },
          {QStringLiteral("Лазерные шоу (*.alz)"), QStringLiteral("ILDA, 2D, цвет RGB (*.ild)"),
