@@ -966,6 +966,38 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
         <source>системные часы</source>
         <translation>system clock</translation>
     </message>
+    <message>
+        <source>играет</source>
+        <translation>playing</translation>
+    </message>
+    <message>
+        <source>стоит</source>
+        <translation>stopped</translation>
+    </message>
+    <message>
+        <source>следует за тайм-кодом</source>
+        <translation>following the timecode</translation>
+    </message>
+    <message>
+        <source>по инерции: тайм-кода нет</source>
+        <translation>freewheeling: no timecode</translation>
+    </message>
+    <message>
+        <source>тайм-код потерян</source>
+        <translation>timecode lost</translation>
+    </message>
+    <message>
+        <source>ждёт пуска</source>
+        <translation>waiting for the start</translation>
+    </message>
+    <message>
+        <source>Песня не выбрана</source>
+        <translation>No song chosen</translation>
+    </message>
+    <message>
+        <source>%1: показ идёт по системным часам</source>
+        <translation>%1: the show plays by the system clock</translation>
+    </message>
 </context>
 <context>
     <name>ShowProject</name>
@@ -2348,6 +2380,22 @@ Open it? Cancel keeps the copy for the next start.</translation>
         <source>Отмена</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>Перейти к моменту таймлайна</source>
+        <translation>Go to a moment of the timeline</translation>
+    </message>
+    <message>
+        <source>Повтор части таймлайна</source>
+        <translation>Loop a part of the timeline</translation>
+    </message>
+    <message>
+        <source>Часы таймлайна</source>
+        <translation>Timeline clock</translation>
+    </message>
+    <message>
+        <source>Проиграть часть таймлайна</source>
+        <translation>Play a part of the timeline</translation>
+    </message>
 </context>
 <context>
     <name>TControlMapForm</name>
@@ -3176,6 +3224,53 @@ buffer of %5 points, up to %6 points a second</translation>
     <message>
         <source>Часы: %1; темп %2 ударов в минуту</source>
         <translation>Clock: %1; tempo %2 beats a minute</translation>
+    </message>
+</context>
+<context>
+    <name>TTimelineTransport</name>
+    <message>
+        <source>Пуск</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>Повтор с</source>
+        <translation>Loop from</translation>
+    </message>
+    <message>
+        <source>по</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>Часы:</source>
+        <translation>Clock:</translation>
+    </message>
+    <message>
+        <source>Системные</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>Песня (JACK)</source>
+        <translation>Song (JACK)</translation>
+    </message>
+    <message>
+        <source>Порт JACK, с которого приходит тайм-код</source>
+        <translation>The JACK port the timecode comes from</translation>
+    </message>
+    <message>
+        <source>Сдвиг</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>с</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>кадров</source>
+        <translation>frames</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
     </message>
 </context>
 <context>
