@@ -2,6 +2,7 @@
 // through JACK, a timecode), the silent system clock with its reason when
 // the song or the server cannot be had, the position, the loop and a section
 // played once; and the frame changes a stretch of the timeline makes.
+#include "audio/jack_client.h"
 #include "audio/jack_clock_rig.h"
 #include "core/store.h"
 #include "document/command_table.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QVariantMap>
 #include <gtest/gtest.h>
+#include <ltc.h>
 #include <sndfile.h>
 
 #include <chrono>
@@ -239,6 +241,80 @@ TEST_F(ShowPlayerClockTest, AStretchOfTheTimelineGivesEachFrameChangeAtItsMoment
             EXPECT_EQ(out[i].frame.kadr, c.want[i].second) << c.from << " #" << i;
         }
     }
+}
+
+// LTC from 00:00:10:00, 25 frames a second, as a mono song at 48 kHz.
+std::shared_ptr<DecodedAudio> LtcSong(double seconds)
+{
+    auto song = std::make_shared<DecodedAudio>();
+    song->sampleRate = 48000;
+    song->channels = 1;
+    LTCEncoder* e = ltc_encoder_create(48000, 25, LTC_TV_625_50, 0);
+    SMPTETimecode start{"+0000", 0, 0, 0, 0, 0, 10, 0};
+    ltc_encoder_set_timecode(e, &start);
+    for (int k = 0; k < int(seconds * 25); ++k) {
+        ltc_encoder_encode_frame(e);
+        ltcsnd_sample_t* buf = nullptr;
+        const int n = ltc_encoder_get_bufferptr(e, &buf, 1);
+        for (int i = 0; i < n; ++i)
+            song->samples.push_back((float(buf[i]) - 128.0f) / 160.0f);
+        ltc_encoder_inc_timecode(e);
+    }
+    ltc_encoder_free(e);
+    return song;
+}
+
+// LTC chosen by id from a port the server lists: the play head follows the
+// timecode plus the offset within a frame, goes on through the drop-out when
+// the timecode stops, and then says it is lost.
+TEST_F(ShowPlayerClockTest, ChasesLtcFromAJackPortChosenByNameWithItsOffset)
+{
+    timeline({FramesClip(0, 30, 2)});
+    JackTestServer server(48000, 256);
+    ASSERT_TRUE(server.running()) << server.log();
+    Player().setJackServer(QString::fromStdString(server.name()));
+    JackShowClock source(JackClockOptions{server.name(), "orv-ltc-source", false, {}});
+    QString error;
+    ASSERT_TRUE(source.open(LtcSong(3.0), error)) << error.toStdString();
+    const auto ports = JackSourcePorts(server.name(), false);
+    ASSERT_NE(std::find(ports.begin(), ports.end(), source.portName(0)), ports.end());
+    EXPECT_TRUE(JackSourcePorts(server.name(), true).empty()); // no MIDI output on this server
+    ASSERT_TRUE(Command("timeline.clock", {{"source", "ltc"}, {"port", QString::fromStdString(source.portName(0))},
+                                           {"offset", -5.0}}));
+    EXPECT_EQ(Player().clockState(), QStringLiteral("LTC: ждёт пуска")) << Player().clockState().toStdString();
+    ASSERT_TRUE(Command("playback.start"));
+    source.start();
+    double worst = 0;
+    int reads = 0;
+    for (int i = 0; i < 400 && source.songFrameAt(source.frameTimeNow()) < 48000 * 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Player().timelineTick();
+        const double want = 10.0 - 5.0 + double(source.songFrameAt(source.frameTimeNow())) / 48000;
+        if (want > 5.5) { // once the chase has its readings
+            EXPECT_EQ(Player().chaseState(), ChaseState::Following);
+            worst = std::max(worst, std::fabs(Player().clock().positionSeconds() - want));
+            ++reads;
+        }
+    }
+    EXPECT_GT(reads, 50);
+    EXPECT_LT(worst, 0.04) << "worst " << worst * 1000 << " ms";
+    EXPECT_EQ(Player().clockState(), QStringLiteral("LTC: следует за тайм-кодом"));
+    EXPECT_EQ(CurrentKadr, int(std::floor(Player().clock().positionSeconds() * 2)) % 4);
+    source.stop(); // the timecode stops: freewheel, then lost
+    ChaseState seen = ChaseState::Following;
+    bool freewheeled = false;
+    for (int i = 0; i < 600 && seen != ChaseState::Lost; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Player().timelineTick();
+        seen = Player().chaseState();
+        freewheeled = freewheeled || seen == ChaseState::Freewheel;
+    }
+    EXPECT_TRUE(freewheeled);
+    EXPECT_EQ(seen, ChaseState::Lost);
+    EXPECT_EQ(Player().clockState(), QStringLiteral("LTC: тайм-код потерян"));
+    EXPECT_TRUE(Player().playing()); // an outside time decides: no end of the timeline here
+    ASSERT_TRUE(Command("playback.stop"));
+    ResetLastingState(); // the chase leaves before its server
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include "document/command_table.h"
 #include "state/lasting_state.h"
 #include "timeline/show_player.h"
-#include "timeline/show_player_jack_feed.h"
+#include "timeline/show_player_timed_feed.h"
 #include "timeline/timeline_commands.h"
 #include "timeline/timeline_model.h"
 
@@ -88,7 +88,7 @@ TEST(ShowPlayerJack, EachLaserFrameChangeLandsOnItsClick)
         even[i] = DevicePoint{int16_t(i * 40), 0, 255, 0, 0};
         odd[i] = DevicePoint{int16_t(i * 40), 0, 128, 0, 0};
     }
-    JackTimelineFeed feed([&](const TimelineFrame& f) -> std::span<const DevicePoint> {
+    TimelineTimedFeed<DevicePoint> feed([&](const TimelineFrame& f) -> std::span<const DevicePoint> {
         if (f.source != TimelineFrame::Source::Kadr)
             return {};
         return f.kadr % 2 ? odd : even;
