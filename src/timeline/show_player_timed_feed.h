@@ -9,8 +9,9 @@
 // that stops leaves the output blanked).
 //
 // Below the drivers and the clocks: the clock is anything with the song
-// clock's positionSeconds(), sampleRate() and frameTimeOf(); the driver
-// anything with the JACK driver's sendFrameAt() and clearTimedFrames().
+// clock's positionSeconds(), sampleRate(), frameTimeNow() and frameTimeOf();
+// the driver anything with the JACK driver's sendFrameAt(), timedRoom() and
+// clearTimedFrames().
 #include "timeline/show_player_schedule.h"
 
 #include <QString>
@@ -43,9 +44,19 @@ public:
                 restart(driver);
             return true;
         }
-        // A seek or a loop's wrap: the position left the stretch placed.
-        if (placedUntil_ >= 0.0 && (now < placedFrom_ - 1e-6 || now > placedUntil_))
-            restart(driver);
+        // A seek or a loop's wrap: the position left the stretch placed. (A
+        // feed held up past its stretch finds the server past it too: what it
+        // placed has played, nothing to take back.)
+        if (placedUntil_ >= 0.0) {
+            const bool back = now < placedFrom_ - 1e-6;
+            const bool ahead = now > placedUntil_ && int32_t(clock.frameTimeNow() - placedUntilFrame_) < 0;
+            if (back || ahead)
+                restart(driver);
+            else if (now > placedUntil_) { // from now on again, the frame of now sent afresh
+                placedUntil_ = placedFrom_ = -1.0;
+                last_ = TimelineFrame{};
+            }
+        }
         const double from = placedUntil_ >= 0.0 ? placedUntil_ : now;
         const double until = now + LookaheadSeconds;
         if (until <= from)
@@ -55,9 +66,14 @@ public:
         uint32_t end = 0;
         const bool haveEnd = clock.frameTimeOf(until, end);
         bool sent = false;
+        double reached = until;
         for (const ScheduledFrame& c : changes_) {
-            if (placedUntil_ >= 0.0 && c.frame == last_)
+            if (last_.source != TimelineFrame::Source::None && c.frame == last_)
                 continue; // goes on showing
+            if (driver.timedRoom() == 0) {
+                reached = c.seconds; // the rest next time, when the driver has shown some
+                break;
+            }
             uint32_t at = 0;
             if (!clock.frameTimeOf(c.seconds, at))
                 continue; // behind the latest period: the next change follows
@@ -75,9 +91,11 @@ public:
                 return false;
             lastFrom_ = from;
         }
-        if (placedUntil_ < 0.0)
+        if (placedFrom_ < 0.0)
             placedFrom_ = now;
-        placedUntil_ = until;
+        placedUntil_ = reached;
+        if (!clock.frameTimeOf(reached, placedUntilFrame_))
+            placedUntilFrame_ = clock.frameTimeNow();
         return true;
     }
 
@@ -95,6 +113,7 @@ private:
     PointsOf points_;
     std::vector<ScheduledFrame> changes_;
     double placedFrom_ = -1.0, placedUntil_ = -1.0; // the stretch placed so far (< 0: none)
+    uint32_t placedUntilFrame_ = 0;                  // the server frame that plays placedUntil_
     TimelineFrame last_;
     double lastFrom_ = 0.0; // where the frame last sent begins
     uint64_t placed_ = 0;
