@@ -81,13 +81,14 @@ public:
                 return false;
             last_ = c.frame;
             lastFrom_ = c.seconds;
+            lastAt_ = at;
             ++placed_;
             sent = true;
         }
-        // A frame shown for long is sent again before its time limit runs out.
-        uint32_t at = 0;
-        if (!sent && placedUntil_ >= 0.0 && from - lastFrom_ >= LookaheadSeconds && haveEnd && clock.frameTimeOf(from, at)) {
-            if (!driver.sendFrameAt(points_(last_), at, end + hold, error))
+        // A frame shown for long is sent again before its time limit runs out,
+        // from the sample it began at, so its points go on where they are.
+        if (!sent && placedUntil_ >= 0.0 && from - lastFrom_ >= LookaheadSeconds && haveEnd && driver.timedRoom() > 0) {
+            if (!driver.sendFrameAt(points_(last_), lastAt_, end + hold, error))
                 return false;
             lastFrom_ = from;
         }
@@ -115,6 +116,7 @@ private:
     double placedFrom_ = -1.0, placedUntil_ = -1.0; // the stretch placed so far (< 0: none)
     uint32_t placedUntilFrame_ = 0;                  // the server frame that plays placedUntil_
     TimelineFrame last_;
-    double lastFrom_ = 0.0; // where the frame last sent begins
+    double lastFrom_ = 0.0; // where the frame last sent begins (or was sent again)
+    uint32_t lastAt_ = 0;   // the server frame it begins at
     uint64_t placed_ = 0;
 };

@@ -1,10 +1,11 @@
 // The timeline's own timing on a private JACK server: the player plays a
 // click track (a click every tenth of a second) through the song's clock,
-// the timeline changes frames at those clicks, and the frames are placed on
+// the timeline changes frames at those clicks for a second and then holds
+// one frame, and the frames are placed on
 // the JACK laser output from the timeline; a recording client records the
 // song's port and the laser's red port. Each laser change lands on its click
 // within one period plus one sample, also while the thread that feeds the
-// frames is held for 25 ms at a time.
+// frames is held for 25 ms at a time, and the frame held stays lit.
 #include "audio/jack_clock_rig.h"
 #include "core/store.h"
 #include "document/command_table.h"
@@ -56,12 +57,16 @@ TEST(ShowPlayerJack, EachLaserFrameChangeLandsOnItsClick)
     WriteWav(wav, *ClickTrack(Rate, 4.0, ClickEvery));
     Timeline t;
     t.songPath = wav;
-    TimelineClip c; // frames 0, 1, 0, 1, ... ten a second: a change at every click
-    c.length = 4.0;
+    TimelineClip c; // frames 0, 1, 0, 1, ... ten a second for a second: a change at each click
+    c.length = 1.0;
     c.toKadr = 1;
     c.speed = 10;
     c.rate = TimelineClip::Rate::PerSecond;
-    t.tracks.push_back(TimelineTrack{{}, {c}});
+    TimelineClip held = c; // then frame 2 for long: shown on, never blanked
+    held.start = 1.0;
+    held.length = 3.0;
+    held.fromKadr = held.toKadr = 2;
+    t.tracks.push_back(TimelineTrack{{}, {c, held}});
     ShowTimeline().replace(t);
 
     JackTestServer server(Rate, Period);
@@ -123,16 +128,23 @@ TEST(ShowPlayerJack, EachLaserFrameChangeLandsOnItsClick)
     const auto firstLit = std::find_if(red.begin(), red.end(), [](float v) { return v > 0.1f; }) - red.begin();
     EXPECT_EQ(std::count_if(red.begin() + firstLit, red.begin() + std::ptrdiff_t(recorded), [](float v) { return v <= 0.1f; }), 0)
         << "blanked samples once the laser had begun";
-    int checked = 0;
+    // Every click up to the last change has its change; after it, frame 2 is held.
+    int checked = 0, heldClicks = 0;
     for (int64_t click : clicks) {
         if (click <= firstLit)
             continue;
+        if (click > changes.back() + Period + 1) {
+            ++heldClicks;
+            continue;
+        }
         const auto it = std::lower_bound(changes.begin(), changes.end(), click - ClickEvery / 2);
         ASSERT_NE(it, changes.end()) << "no laser change for the click at " << click;
         EXPECT_LE(std::llabs(*it - click), Period + 1) << "click at " << click << ", laser change at " << *it;
         ++checked;
     }
-    EXPECT_GE(checked, 15);
+    EXPECT_GE(checked, 8);
+    EXPECT_GE(heldClicks, 5); // the held frame lasted, lit, for half a second and more
+    EXPECT_EQ(int(changes.size()), checked) << "a change that is no click's";
     ResetLastingState();
 }
 
