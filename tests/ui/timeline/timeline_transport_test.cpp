@@ -2,9 +2,11 @@
 // run the player's commands, the loop and the offset reach the player only
 // whole (Enter or leaving the field), the clock source and the port are
 // chosen from the combos, and the state line says how the show is clocked.
+#include "audio/jack_show_clock.h"
 #include "core/store.h"
 #include "document/command_table.h"
 #include "support/app_fixture.h"
+#include "support/jack_server.h"
 #include "timeline/show_player.h"
 #include "timeline/timeline_model.h"
 #include "ui/windows/timeline_form.h"
@@ -18,6 +20,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <ltc.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -135,6 +141,58 @@ TEST_F(TimelineTransportTest, TheStateSaysHowTheShowIsClocked)
     bar->ButtonTransportPlay->click();
     EXPECT_NE(bar->LabelClockState->text().indexOf(QStringLiteral("системные часы: играет")), -1)
         << bar->LabelClockState->text().toStdString();
+}
+
+// LTC from 00:00:10:00 at 25 frames a second, as a mono song at 48 kHz.
+std::shared_ptr<DecodedAudio> LtcSong(double seconds)
+{
+    auto song = std::make_shared<DecodedAudio>();
+    song->sampleRate = 48000;
+    song->channels = 1;
+    LTCEncoder* e = ltc_encoder_create(48000, 25, LTC_TV_625_50, 0);
+    SMPTETimecode start{"+0000", 0, 0, 0, 0, 0, 10, 0};
+    ltc_encoder_set_timecode(e, &start);
+    for (int k = 0; k < int(seconds * 25); ++k) {
+        ltc_encoder_encode_frame(e);
+        ltcsnd_sample_t* buf = nullptr;
+        const int n = ltc_encoder_get_bufferptr(e, &buf, 1);
+        for (int i = 0; i < n; ++i)
+            song->samples.push_back((float(buf[i]) - 128.0f) / 160.0f);
+        ltc_encoder_inc_timecode(e);
+    }
+    ltc_encoder_free(e);
+    return song;
+}
+
+// The port combo lists what the server offers for the timecode chosen; the
+// port picked there is followed, and the state line says so.
+TEST_F(TimelineTransportTest, TheTimecodePortIsPickedFromWhatTheJackServerLists)
+{
+    JackTestServer server(48000, 256);
+    ASSERT_TRUE(server.running()) << server.log();
+    Player().setJackServer(QString::fromStdString(server.name()));
+    JackShowClock source(JackClockOptions{server.name(), "orv-ltc-source", false, {}});
+    QString error;
+    ASSERT_TRUE(source.open(LtcSong(3.0), error)) << error.toStdString();
+    choose(bar->ComboClockSource, 2); // LTC: the audio outputs
+    const int at = bar->ComboClockPort->findText(QString::fromStdString(source.portName(0)));
+    ASSERT_GE(at, 0);
+    choose(bar->ComboClockSource, 3); // MTC: the MIDI outputs, none here
+    EXPECT_EQ(bar->ComboClockPort->count(), 0);
+    choose(bar->ComboClockSource, 2);
+    choose(bar->ComboClockPort, bar->ComboClockPort->findText(QString::fromStdString(source.portName(0))));
+    EXPECT_EQ(Player().clockChoice().port.toStdString(), source.portName(0));
+    bar->ButtonTransportPlay->click();
+    source.start();
+    for (int i = 0; i < 300 && Player().chaseState() != ChaseState::Following; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        QApplication::processEvents();
+    }
+    bar->showState();
+    EXPECT_EQ(bar->LabelClockState->text(), QStringLiteral("LTC: следует за тайм-кодом"));
+    EXPECT_NEAR(Player().clock().positionSeconds(), 10.0 + double(source.songFrameAt(source.frameTimeNow())) / 48000, 0.04);
+    bar->ButtonTransportPlay->click();
+    Player().reset(); // the chase leaves before its server
 }
 
 } // namespace
