@@ -118,8 +118,20 @@ QString TTimelineTransport::PositionText(double seconds)
 
 void TTimelineTransport::showPlaying(bool playing)
 {
-    playing ? position_->start() : position_->stop();
+    playing && isVisible() ? position_->start() : position_->stop();
     showState();
+}
+
+void TTimelineTransport::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    showPlaying(Player().playing());
+}
+
+void TTimelineTransport::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    position_->stop();
 }
 
 void TTimelineTransport::showState()

@@ -37,6 +37,10 @@ public:
     QComboBox* ComboOffsetUnit = nullptr;
     QLabel* LabelClockState = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void playClicked();
     void loopTaken();
@@ -45,6 +49,6 @@ private:
     void offsetTaken();
     void showPlaying(bool playing);
 
-    QTimer* position_ = nullptr; // only while the player plays
+    QTimer* position_ = nullptr; // only while the player plays and the bar is shown
     bool showing_ = false;       // the bar is set from the player: no command
 };
