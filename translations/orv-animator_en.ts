@@ -1029,6 +1029,58 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
         <source>таймлайн проекта %1 пуст: нечего выводить</source>
         <translation>the timeline of the project %1 is empty: nothing to render</translation>
     </message>
+<message>
+        <source>Использование: orv-tool КОМАНДА [ПАРАМЕТРЫ]
+
+  info ФАЙЛ... [--json]
+      формат, кадры, точки, границы X и Y, цвета, гашение и допущенные
+      отклонения от формата ILDA
+  convert ВХОД ВЫХОД [--format 0|1|4|5] [--frame N] [--force] [--strict]
+      перевод между .alz, .ild и .ilz (кадр N, счёт с 1);
+      --format: формат ILDA (5 по умолчанию или формат исходного файла .ild);
+      каждая потеря при переводе называется в stderr, --strict делает
+      любую потерю отказом (код 1, ничего не записано);
+      --profile sd [--rate N]: для проигрывателей SD-карт (формат 0 или 1,
+      стандартная палитра, кадры оптимизированы при N точек в секунду, имя 8.3)
+  render ВХОД ВЫХОД [--frame N | --all] [--size PX] [--fps N] [--force]
+      картинка, как её рисует имитация лазера: .png, .svg или .gif (весь
+      фильм с его интервалом кадров); --all в .png или .svg: файл на кадр
+  test-pattern ВЫХОД.ild [--format 0|1|4|5] [--force]
+      тестовая картинка ILDA для настройки сканеров (12 000 или 30 000
+      точек в секунду)
+  import ВХОД ВЫХОД [--format N] [--tolerance N] [--threshold N] [--smoothing N]
+         [--despeckle N] [--invert] [--font ID] [--size N] [--spacing N] [--align N] [--force]
+      рисунок .svg или .dxf, картинка (обводится) или текст .txt в один кадр,
+      линии в порядке наименьшего холостого хода
+
+Код выхода: 0 готово, 1 файл отвергнут или не записан, 2 ошибка в команде.
+</source>
+        <translation>Usage: orv-tool COMMAND [OPTIONS]
+
+  info FILE... [--json]
+      format, frames, points, X and Y bounds, colours, blanking and the
+      departures from the ILDA format that were tolerated
+  convert INPUT OUTPUT [--format 0|1|4|5] [--frame N] [--force] [--strict]
+      converts between .alz, .ild and .ilz (frame N, counted from 1);
+      --format: the ILDA format (5 by default, or that of the input .ild);
+      every loss of the conversion is named on stderr, --strict makes any
+      loss a refusal (exit status 1, nothing written);
+      --profile sd [--rate N]: for SD-card players (format 0 or 1, the
+      standard palette, frames optimised at N points a second, an 8.3 name)
+  render INPUT OUTPUT [--frame N | --all] [--size PX] [--fps N] [--force]
+      a picture as the laser simulator draws it: .png, .svg or .gif (the
+      whole show at its frame interval); --all to .png or .svg: a file a frame
+  test-pattern OUTPUT.ild [--format 0|1|4|5] [--force]
+      the ILDA test pattern for tuning scanners (12 000 or 30 000
+      points a second)
+  import INPUT OUTPUT [--format N] [--tolerance N] [--threshold N] [--smoothing N]
+         [--despeckle N] [--invert] [--font ID] [--size N] [--spacing N] [--align N] [--force]
+      an .svg or .dxf drawing, a picture (traced) or a .txt text into one frame,
+      its lines in the order of least blanked travel
+
+Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
+</translation>
+    </message>
 </context>
 <context>
     <name>OwnModule</name>
@@ -1117,6 +1169,38 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
     <message>
         <source>системные часы</source>
         <translation>system clock</translation>
+    </message>
+<message>
+        <source>играет</source>
+        <translation>playing</translation>
+    </message>
+    <message>
+        <source>стоит</source>
+        <translation>stopped</translation>
+    </message>
+    <message>
+        <source>следует за тайм-кодом</source>
+        <translation>following the timecode</translation>
+    </message>
+    <message>
+        <source>по инерции: тайм-кода нет</source>
+        <translation>freewheeling: no timecode</translation>
+    </message>
+    <message>
+        <source>тайм-код потерян</source>
+        <translation>timecode lost</translation>
+    </message>
+    <message>
+        <source>ждёт пуска</source>
+        <translation>waiting for the start</translation>
+    </message>
+    <message>
+        <source>Песня не выбрана</source>
+        <translation>No song chosen</translation>
+    </message>
+    <message>
+        <source>%1: показ идёт по системным часам</source>
+        <translation>%1: the show plays by the system clock</translation>
     </message>
 </context>
 <context>
@@ -2528,6 +2612,22 @@ Open it? Cancel keeps the copy for the next start.</translation>
         <source>Песни</source>
         <translation>Songs</translation>
     </message>
+<message>
+        <source>Перейти к моменту таймлайна</source>
+        <translation>Go to a moment of the timeline</translation>
+    </message>
+    <message>
+        <source>Повтор части таймлайна</source>
+        <translation>Loop a part of the timeline</translation>
+    </message>
+    <message>
+        <source>Часы таймлайна</source>
+        <translation>Timeline clock</translation>
+    </message>
+    <message>
+        <source>Проиграть часть таймлайна</source>
+        <translation>Play a part of the timeline</translation>
+    </message>
 </context>
 <context>
     <name>TControlMapForm</name>
@@ -3488,6 +3588,53 @@ buffer of %5 points, up to %6 points a second</translation>
     <message>
         <source>Нужно целое число от %1 до %2</source>
         <translation>A whole number from %1 to %2 is needed</translation>
+    </message>
+</context>
+<context>
+    <name>TTimelineTransport</name>
+    <message>
+        <source>Пуск</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>Повтор с</source>
+        <translation>Loop from</translation>
+    </message>
+    <message>
+        <source>по</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>Часы:</source>
+        <translation>Clock:</translation>
+    </message>
+    <message>
+        <source>Системные</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>Песня (JACK)</source>
+        <translation>Song (JACK)</translation>
+    </message>
+    <message>
+        <source>Порт JACK, с которого приходит тайм-код</source>
+        <translation>The JACK port the timecode comes from</translation>
+    </message>
+    <message>
+        <source>Сдвиг</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>с</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>кадров</source>
+        <translation>frames</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
     </message>
 </context>
 </TS>

@@ -31,3 +31,18 @@ std::vector<std::string> PhysicalPlaybackPorts(jack_client_t* client)
     }
     return names;
 }
+
+std::vector<std::string> JackSourcePorts(const std::string& server, bool midi)
+{
+    std::vector<std::string> names;
+    jack_client_t* c = OpenJackClient("orv-animator-ports", server);
+    if (!c)
+        return names;
+    if (const char** ports = jack_get_ports(c, nullptr, midi ? JACK_DEFAULT_MIDI_TYPE : JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput)) {
+        for (const char** p = ports; *p; ++p)
+            names.emplace_back(*p);
+        jack_free(ports);
+    }
+    jack_client_close(c);
+    return names;
+}

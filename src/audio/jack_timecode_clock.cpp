@@ -17,6 +17,10 @@ struct JackTimecodeCallbacks {
         static_cast<JackTimecodeClock*>(self)->process(frames);
         return 0;
     }
+    static void Shutdown(jack_status_t, const char*, void* self)
+    {
+        static_cast<JackTimecodeClock*>(self)->gone_.store(true, std::memory_order_release);
+    }
 };
 
 JackTimecodeClock::JackTimecodeClock(TimecodeChaseOptions options) : options_(std::move(options))
@@ -55,6 +59,8 @@ bool JackTimecodeClock::open(QString& error)
         return false;
     }
     jack_set_process_callback(client_, JackTimecodeCallbacks::Process, this);
+    jack_on_info_shutdown(client_, JackTimecodeCallbacks::Shutdown, this);
+    gone_ = false;
     if (jack_activate(client_) != 0) {
         close();
         error = QCoreApplication::translate("ShowClock", "JACK не запускает клиента");
@@ -73,7 +79,9 @@ void JackTimecodeClock::close()
 {
     if (!client_)
         return;
-    jack_deactivate(client_);
+    // A server that went away (or dropped us) answers no deactivation: only the close remains.
+    if (!gone_.load(std::memory_order_acquire))
+        jack_deactivate(client_);
     jack_client_close(client_);
     client_ = nullptr;
     port_ = nullptr;
@@ -118,6 +126,7 @@ bool JackTimecodeClock::snapshot(ChaseSnapshot& s) const
 void JackTimecodeClock::process(uint32_t frames)
 {
     const uint32_t first = jack_last_frame_time(client_);
+    lastFrameTime_.store(first, std::memory_order_relaxed);
     if (restart_.exchange(false, std::memory_order_acq_rel))
         follower_->reset();
     const bool following = following_.load(std::memory_order_acquire);
@@ -174,7 +183,7 @@ void JackTimecodeClock::process(uint32_t frames)
 
 uint32_t JackTimecodeClock::frameTimeNow() const
 {
-    return client_ ? jack_frame_time(client_) : 0;
+    return client_ && !gone_.load(std::memory_order_acquire) ? jack_frame_time(client_) : lastFrameTime_.load(std::memory_order_relaxed);
 }
 
 double JackTimecodeClock::positionAt(uint32_t frameTime) const
@@ -207,6 +216,8 @@ double JackTimecodeClock::positionSeconds() const
 
 ShowClock::State JackTimecodeClock::state() const
 {
+    if (gone())
+        return State::Stopped;
     return stateAt(frameTimeNow());
 }
 

@@ -54,6 +54,8 @@ public:
     double positionAt(uint32_t frameTime) const;
     State stateAt(uint32_t frameTime) const;
     uint32_t frameTimeNow() const;
+    // The server went away: the position goes on as after a drop-out, then holds.
+    bool gone() const { return gone_.load(std::memory_order_acquire); }
     // Our input's full name ("client:ltc_in" or "client:midi_in").
     std::string inputPort() const;
     static constexpr const char* LtcPort = "ltc_in";
@@ -75,6 +77,8 @@ private:
     std::atomic<double> offset_{0.0};
     std::atomic<bool> following_{false};
     std::atomic<bool> restart_{false};
+    std::atomic<bool> gone_{false};              // the server went away or dropped us
+    std::atomic<uint32_t> lastFrameTime_{0};     // the last period's first frame
 
     // The follower's snapshot for the other threads, under a sequence count.
     std::atomic<uint32_t> sequence_{0};

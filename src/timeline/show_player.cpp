@@ -2,7 +2,6 @@
 
 #include "core/lasting_owners.h"
 #include "core/store.h"
-#include "document/command_table.h"
 #include "document/show_document.h"
 #include "output/effects_engine.h"
 #include "audio/system_show_clock.h"
@@ -11,8 +10,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
-ShowPlayer::ShowPlayer() : ownClock_(std::make_unique<SystemShowClock>()), clock_(ownClock_.get())
+#include <QCoreApplication>
+
+ShowPlayer::ShowPlayer() : clock_(&clocks_.clock())
 {
     timelineTimer_.setTimerType(Qt::PreciseTimer);
     timelineTimer_.setInterval(TimelineTickMs);
@@ -38,9 +40,10 @@ bool ShowPlayer::start()
     playing_ = true;
     timelineRun_ = followsTimeline();
     if (timelineRun_) {
+        refreshClock();
         // From the start again after the timeline's end.
-        if (clock_->positionSeconds() >= ShowTimeline().timeline().duration())
-            clock_->seek(0.0);
+        if (!ChasesTimecode(clocks_.actual()) && clock_->positionSeconds() >= ShowTimeline().timeline().duration())
+            clock_->seek(loopOn_ && loop_.active() ? loop_.from : 0.0);
         clock_->start();
         timelineTick();
         timelineTimer_.start();
@@ -66,6 +69,7 @@ void ShowPlayer::end()
         timelineRun_ = false;
         lanes_.clear();
     }
+    sectionEnd_ = -1.0;
     Q_EMIT playingChanged(false);
 }
 
@@ -87,16 +91,23 @@ void ShowPlayer::tapeTick()
 
 void ShowPlayer::setClock(ShowClock* clock)
 {
-    ShowClock* next = clock ? clock : ownClock_.get();
+    external_ = clock;
+    useClock(clock ? clock : &clocks_.clock());
+}
+
+void ShowPlayer::useClock(ShowClock* next)
+{
     if (next == clock_)
         return;
-    if (playing_ && timelineRun_) {
-        const double at = clock_->positionSeconds();
+    const double at = clock_->positionSeconds();
+    if (playing_ && timelineRun_)
         clock_->stop();
-        next->seek(at);
-        next->start();
-    }
     clock_ = next;
+    clock_->setLoop(loopOn_ ? loop_.from : 0.0, loopOn_ ? loop_.to : 0.0);
+    if (!ChasesTimecode(clocks_.actual()) || external_)
+        clock_->seek(at);
+    if (playing_ && timelineRun_)
+        clock_->start();
 }
 
 ShowClock& ShowPlayer::clock()
@@ -104,19 +115,130 @@ ShowClock& ShowPlayer::clock()
     return *clock_;
 }
 
-void ShowPlayer::timelineTick()
+void ShowPlayer::refreshClock()
+{
+    if (external_ || !clocks_.stale(ShowTimeline().timeline().songPath))
+        return;
+    chooseClock(clocks_.choice());
+}
+
+bool ShowPlayer::chooseClock(const ClockChoice& choice)
+{
+    if (!std::isfinite(choice.offsetSeconds) || std::fabs(choice.offsetSeconds) > Timeline::MaxSeconds)
+        return false;
+    const bool running = playing_ && timelineRun_ && !external_;
+    const double at = clock_->positionSeconds();
+    if (running)
+        clock_->stop();
+    if (!external_)
+        clock_ = nullptr; // the chosen clock goes now
+    clocks_.make(choice, ShowTimeline().timeline().songPath, ShowTimeline().timeline().grid.bpm);
+    if (!external_) {
+        clock_ = &clocks_.clock();
+        clock_->setLoop(loopOn_ ? loop_.from : 0.0, loopOn_ ? loop_.to : 0.0);
+        if (!ChasesTimecode(clocks_.actual()))
+            clock_->seek(at);
+        if (running)
+            clock_->start();
+    }
+    Q_EMIT clockChanged();
+    return true;
+}
+
+void ShowPlayer::setJackServer(const QString& name)
+{
+    if (name == clocks_.server())
+        return;
+    clocks_.setServer(name);
+    if (clocks_.choice().source != ClockSource::System)
+        chooseClock(clocks_.choice());
+}
+
+ChaseState ShowPlayer::chaseState() const
+{
+    return external_ ? ChaseState::NotChasing : clocks_.chaseState();
+}
+
+QString ShowPlayer::clockState() const
+{
+    const QString source = clock_->sourceName();
+    if (external_)
+        return source;
+    const bool running = playing_ && timelineRun_;
+    QString state;
+    switch (chaseState()) {
+    case ChaseState::NotChasing:
+        state = running ? QCoreApplication::translate("ShowClock", "играет") : QCoreApplication::translate("ShowClock", "стоит");
+        break;
+    case ChaseState::Following: state = QCoreApplication::translate("ShowClock", "следует за тайм-кодом"); break;
+    case ChaseState::Freewheel: state = QCoreApplication::translate("ShowClock", "по инерции: тайм-кода нет"); break;
+    case ChaseState::Lost:
+        state = running ? QCoreApplication::translate("ShowClock", "тайм-код потерян")
+                        : QCoreApplication::translate("ShowClock", "ждёт пуска");
+        break;
+    }
+    QString text = QStringLiteral("%1: %2").arg(source, state);
+    if (!clocks_.note().isEmpty())
+        text += QStringLiteral("; ") + clocks_.note();
+    return text;
+}
+
+void ShowPlayer::seek(double seconds)
+{
+    if (!std::isfinite(seconds))
+        return;
+    clock_->seek(std::clamp(seconds, 0.0, Timeline::MaxSeconds));
+    if (followsTimeline())
+        showMoment(clock_->positionSeconds());
+    Q_EMIT clockChanged();
+}
+
+void ShowPlayer::setLoop(double fromSeconds, double toSeconds, bool on)
+{
+    loop_ = {std::max(0.0, fromSeconds), toSeconds};
+    loopOn_ = on && loop_.active();
+    clock_->setLoop(loopOn_ ? loop_.from : 0.0, loopOn_ ? loop_.to : 0.0);
+    Q_EMIT clockChanged();
+}
+
+bool ShowPlayer::playSection(double fromSeconds, double toSeconds)
+{
+    if (!TimelineTimeValid(fromSeconds) || !TimelineTimeValid(toSeconds) || toSeconds <= fromSeconds || !followsTimeline())
+        return false;
+    stop();
+    clock_->seek(fromSeconds);
+    if (!start())
+        return false;
+    sectionEnd_ = toSeconds;
+    return true;
+}
+
+void ShowPlayer::showMoment(double t)
 {
     const Timeline& timeline = ShowTimeline().timeline();
-    const double t = clock_->positionSeconds();
     frame_ = FrameAt(timeline, t, LastKadr);
     LaneValuesAt(timeline, t, lanes_);
     if (frame_.source == TimelineFrame::Source::Kadr && frame_.kadr != CurrentKadr) {
         CurrentKadr = frame_.kadr;
         Q_EMIT frameShown();
     }
-    const bool repeat = Document().choice(ShowChoice::Repeat);
-    if (playing_ && timelineRun_ && t >= timeline.duration()) {
-        if (repeat)
+}
+
+void ShowPlayer::timelineTick()
+{
+    if (playing_ && timelineRun_ && !external_ && clocks_.stale(ShowTimeline().timeline().songPath))
+        refreshClock(); // the server went away: the system clock goes on from where it was
+    const Timeline& timeline = ShowTimeline().timeline();
+    const double t = clock_->positionSeconds();
+    showMoment(t);
+    if (!playing_ || !timelineRun_)
+        return;
+    if (sectionEnd_ >= 0.0 && t >= sectionEnd_) {
+        end();
+        return;
+    }
+    if (t >= timeline.duration() && !ChasesTimecode(clocks_.actual())) {
+        if (Document().choice(ShowChoice::Repeat))
             clock_->seek(0.0);
         else
             end();
@@ -133,8 +255,13 @@ void ShowPlayer::reset()
 {
     if (playing_)
         end();
-    ownClock_ = std::make_unique<SystemShowClock>();
-    clock_ = ownClock_.get();
+    external_ = nullptr;
+    clock_ = nullptr;
+    clocks_.reset();
+    clock_ = &clocks_.clock();
+    loop_ = {};
+    loopOn_ = false;
+    sectionEnd_ = -1.0;
     frame_ = TimelineFrame{};
     lanes_.clear();
 }
@@ -143,12 +270,6 @@ ShowPlayer& Player()
 {
     static ShowPlayer* player = new ShowPlayer; // outlives every window that listens to it
     return *player;
-}
-
-void RegisterPlaybackCommands(CommandTable& table)
-{
-    table.setRun(QStringLiteral("playback.start"), [](const CommandArgs&) { return Player().start(); });
-    table.setRun(QStringLiteral("playback.stop"), [](const CommandArgs&) { return Player().stop(); });
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // laser driver, recording both.
 #include "audio/jack_show_clock.h"
 #include "devices/jack_driver.h"
+#include "timeline/show_player_timed_feed.h"
 #include "support/jack_server.h"
 
 #include <jack/jack.h>
@@ -101,8 +102,9 @@ inline std::vector<int64_t> Rises(const std::vector<float>& v, std::size_t n, fl
 }
 
 // Plays a click track (a click at every frame's beginning) through the clock
-// and shows, through the laser driver, frame F from the song position F /
-// fps on: the laser's red port is full for even frames and half for odd ones.
+// and shows, through the laser driver, the frames of a timeline whose frame
+// F begins at the song position F / fps, placed by the program's own feed:
+// the laser's red port is full for even frames and half for odd ones.
 struct AudioToLaserFigures {
     std::vector<int64_t> lags; // laser change minus click, in samples, per frame change
     uint64_t xruns = 0;            // the server's late cycles while playing
@@ -136,30 +138,29 @@ AudioToLaserFigures MeasureAudioToLaser(const std::string& server, double second
     tap.connect(clock.portName(0), 0);
     tap.connect(laser.clientName() + ":r", 1);
     std::atomic<bool> done{false};
+    // The timeline: frames 0 and 1 in turn, `fps` a second, from the song's start.
+    Timeline timeline;
+    TimelineClip clip;
+    clip.length = seconds + 1.0;
+    clip.toKadr = 1;
+    clip.speed = fps;
+    clip.rate = TimelineClip::Rate::PerSecond;
+    timeline.tracks.push_back(TimelineTrack{{}, {clip}});
+    std::vector<DevicePoint> full(600), half(600);
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        full[i] = DevicePoint{int16_t(i * 40), 0, 255, 0, 0};
+        half[i] = DevicePoint{int16_t(i * 40), 0, 128, 0, 0};
+    }
     std::thread feeder([&] {
-        // Frames a few periods ahead of the callback, as the output thread would.
-        int64_t next = 0;
-        std::vector<DevicePoint> points(600);
+        // The program's placement of the timeline's frames, looked at every millisecond.
+        TimelineTimedFeed<DevicePoint> feed([&](const TimelineFrame& fr) -> std::span<const DevicePoint> {
+            if (fr.source != TimelineFrame::Source::Kadr)
+                return {};
+            return fr.kadr % 2 ? half : full;
+        });
         QString e;
         while (!done.load()) {
-            {
-                // A frame whose time went by while this thread was held is skipped.
-                JackClockMoment m;
-                if (clock.moment(m) && m.rolling)
-                    while (next * frameSamples < m.songFrame)
-                        ++next;
-                const uint32_t now = laser.frameTimeNow();
-                for (;;) {
-                    uint32_t from = 0;
-                    if (!clock.frameTimeOf(double(next * frameSamples) / rate, from) ||
-                        int32_t(from - now) > int32_t(rate / 12) || laser.timedRoom() == 0)
-                        break;
-                    for (std::size_t i = 0; i < points.size(); ++i)
-                        points[i] = DevicePoint{int16_t(i * 40), 0, uint8_t(next % 2 ? 128 : 255), 0, 0};
-                    laser.sendFrameAt(points, from, from + uint32_t(2 * frameSamples), e);
-                    ++next;
-                }
-            }
+            feed.feed(timeline, 1, clock, laser, e);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });

@@ -346,3 +346,28 @@ TEST(JackTimecodeClock, ChasesJackMidiClockAndStopsWithIt)
     jack_client_close(transport);
     std::printf("MIDI clock: worst %.2f ms over %d reads\n", f.worst * 1000, f.samples);
 }
+
+// The server goes away under a chase: it says so, holds where it was, counts
+// as lost, and closes without waiting for a server that cannot answer.
+TEST(JackTimecodeClock, AServerThatGoesAwayLeavesTheChaseLostAndItClosesAtOnce)
+{
+    QTemporaryDir dir;
+    JackTestServer server(Rate, 256);
+    ASSERT_TRUE(server.running()) << server.log();
+    TimecodeChaseOptions o;
+    o.server = server.name();
+    auto chase = std::make_unique<JackTimecodeClock>(o);
+    QString error;
+    ASSERT_TRUE(chase->open(error)) << error.toStdString();
+    chase->start();
+    server.stop();
+    for (int i = 0; i < 400 && !chase->gone(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(chase->gone());
+    EXPECT_EQ(chase->state(), ShowClock::State::Stopped);
+    const double held = chase->positionSeconds();
+    EXPECT_DOUBLE_EQ(chase->positionSeconds(), held);
+    const auto before = std::chrono::steady_clock::now();
+    chase.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+}

@@ -7,6 +7,7 @@
 #include "timeline/timeline_model.h"
 #include "ui/main_window/base_form.h"
 #include "ui/program_windows.h"
+#include "ui/windows/timeline_transport.h"
 #include "ui/windows/timeline_view.h"
 
 #include <QDockWidget>
@@ -51,6 +52,7 @@ TTimelineForm::TTimelineForm(QWidget* parent) : QWidget(parent, Qt::Window)
     buttons->addWidget(SpinExportRate);
     buttons->addStretch(1);
     layout->addLayout(buttons);
+    layout->addWidget(new TTimelineTransport(this));
     const QString projects = tr("Проекты шоу (*.orvproj)|*.orvproj");
     OpenDialogProject = FileDialog{QStringLiteral("OpenDialogProject"), projects, QStringLiteral("orvproj"), {}};
     SaveDialogProject = FileDialog{QStringLiteral("SaveDialogProject"), projects, QStringLiteral("orvproj"), {}};
