@@ -65,6 +65,8 @@ void ShowPlayer::end()
         clock_->stop();
         timelineRun_ = false;
         lanes_.clear();
+        figureInMade_ = false;
+        figures_.forget(); // a set-up changed meanwhile is read again
     }
     Q_EMIT playingChanged(false);
 }
@@ -110,7 +112,10 @@ void ShowPlayer::timelineTick()
     const double t = clock_->positionSeconds();
     frame_ = FrameAt(timeline, t, LastKadr);
     LaneValuesAt(timeline, t, lanes_);
-    if (frame_.source == TimelineFrame::Source::Kadr && frame_.kadr != CurrentKadr) {
+    if (FigureClipToMade(figures_, timeline, frame_)) {
+        figureInMade_ = true; // the effects tick takes it from the working frame
+    } else if (frame_.source == TimelineFrame::Source::Kadr && (frame_.kadr != CurrentKadr || figureInMade_)) {
+        figureInMade_ = false;
         CurrentKadr = frame_.kadr;
         Q_EMIT frameShown();
     }
@@ -137,6 +142,8 @@ void ShowPlayer::reset()
     clock_ = ownClock_.get();
     frame_ = TimelineFrame{};
     lanes_.clear();
+    figureInMade_ = false;
+    figures_.forget();
 }
 
 ShowPlayer& Player()

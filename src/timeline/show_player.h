@@ -10,6 +10,7 @@
 // timeline gives for the clock's position, and the effects tick takes the
 // values of the effect lanes.
 #include "timeline/timeline_evaluation.h"
+#include "timeline/timeline_figures.h"
 
 #include <QObject>
 #include <QTimer>
@@ -68,6 +69,8 @@ private:
     QTimer timelineTimer_;
     TimelineFrame frame_;
     std::vector<LaneValue> lanes_;
+    FigureClipFrames figures_;
+    bool figureInMade_ = false; // the working frame holds a figure clip's frame
 };
 
 ShowPlayer& Player();

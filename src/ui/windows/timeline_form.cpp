@@ -6,6 +6,7 @@
 #include "timeline/timeline_model.h"
 #include "ui/main_window/base_form.h"
 #include "ui/program_windows.h"
+#include "ui/windows/timeline_song_bar.h"
 #include "ui/windows/timeline_view.h"
 
 #include <QHBoxLayout>
@@ -53,6 +54,8 @@ TTimelineForm::TTimelineForm(QWidget* parent) : QWidget(parent, Qt::Window)
     SaveDialogProject = FileDialog{QStringLiteral("SaveDialogProject"), projects, QStringLiteral("orvproj"), {}};
     SaveDialogTimelineIlda =
         FileDialog{QStringLiteral("SaveDialogTimelineIlda"), tr("Файлы ILDA (*.ild)|*.ild"), QStringLiteral("ild"), {}};
+    songBar_ = new TTimelineSongBar(this);
+    layout->addWidget(songBar_);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("LabelTimelineStatus"));
     layout->addWidget(status_);
@@ -61,6 +64,7 @@ TTimelineForm::TTimelineForm(QWidget* parent) : QWidget(parent, Qt::Window)
     scroll->setWidgetResizable(true);
     view_ = new TTimelineView(scroll);
     scroll->setWidget(view_);
+    connect(songBar_, &TTimelineSongBar::waveformChanged, view_, &TTimelineView::setWaveform);
     layout->addWidget(scroll, 1);
     playhead_ = new QTimer(this);
     playhead_->setInterval(PlayheadPeriodMs);

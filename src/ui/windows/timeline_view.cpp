@@ -1,11 +1,16 @@
 #include "ui/windows/timeline_view.h"
 
 #include "audio/show_clock.h"
+#include "core/store.h"
 #include "document/command_table.h"
+#include "document/control_bindings.h"
+#include "document/show_document.h"
 #include "timeline/show_player.h"
 #include "timeline/timeline_model.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantMap>
@@ -65,12 +70,24 @@ void TTimelineView::mousePressEvent(QMouseEvent* e)
     if (e->button() != Qt::LeftButton)
         return;
     const QPoint at = e->position().toPoint();
+    const Timeline& t = ShowTimeline().timeline();
+    chosenBeat_ = -1;
+    beatDragged_ = false;
     if (at.y() < TimelineLayout::RulerHeight) {
+        const int beat = layout_.markerNear(t.grid, at.x());
+        if (beat >= 0) { // a marker: chosen, and dragged while the button is held
+            chosenBeat_ = beat;
+            chosenTrack_ = chosenClip_ = chosenLane_ = chosenKey_ = -1;
+            pressedAt_ = at;
+            drag_ = TimelineDrag{};
+            drag_.beat = beat;
+            drag_.beatAt = t.grid.markers[size_t(beat)];
+            return;
+        }
         Player().clock().seek(layout_.timeAt(at.x())); // the play head goes where the ruler was clicked
         update();
         return;
     }
-    const Timeline& t = ShowTimeline().timeline();
     int track = -1, clip = -1;
     chosenLane_ = chosenKey_ = -1;
     keyDragged_ = false;
@@ -99,6 +116,14 @@ void TTimelineView::mousePressEvent(QMouseEvent* e)
 
 void TTimelineView::mouseMoveEvent(QMouseEvent* e)
 {
+    if (drag_.beat >= 0) {
+        const QPoint at = e->position().toPoint();
+        beatDragged_ = beatDragged_ || (at - pressedAt_).manhattanLength() > 2;
+        if (beatDragged_)
+            drag_.beatAt = std::max(0.0, layout_.timeAt(at.x()));
+        update();
+        return;
+    }
     if (chosenKey_ >= 0 && (e->buttons() & Qt::LeftButton))
         keyDragged_ = keyDragged_ || (e->position().toPoint() - pressedAt_).manhattanLength() > 2;
     if (drag_.track < 0)
@@ -115,6 +140,19 @@ void TTimelineView::mouseReleaseEvent(QMouseEvent* e)
     if (e->button() != Qt::LeftButton)
         return;
     const bool free = e->modifiers() & (Qt::ShiftModifier | Qt::AltModifier);
+    if (drag_.beat >= 0) {
+        mouseMoveEvent(e);
+        const TimelineDrag drag = drag_;
+        drag_ = TimelineDrag{};
+        // Markers are where the music has them: never snapped.
+        if (beatDragged_ && drag.beat < int(ShowTimeline().timeline().grid.markers.size())
+            && Commands().run(QStringLiteral("timeline.beat.move"),
+                              {QVariantMap{{QStringLiteral("beat"), drag.beat}, {QStringLiteral("time"), drag.beatAt}}}))
+            chosenBeat_ = -1; // its index may have changed with its place
+        beatDragged_ = false;
+        update();
+        return;
+    }
     if (chosenKey_ >= 0) {
         keyDragged_ = keyDragged_ || (e->position().toPoint() - pressedAt_).manhattanLength() > 2;
         if (!keyDragged_)
@@ -172,8 +210,28 @@ void TTimelineView::mouseReleaseEvent(QMouseEvent* e)
     update();
 }
 
+void TTimelineView::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    const QPoint at = e->position().toPoint();
+    if (e->button() == Qt::LeftButton && at.y() < TimelineLayout::RulerHeight
+        && layout_.markerNear(ShowTimeline().timeline().grid, at.x()) < 0) {
+        Commands().run(QStringLiteral("timeline.beat.add"),
+                       {QVariantMap{{QStringLiteral("time"), std::max(0.0, layout_.timeAt(at.x()))}}});
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(e);
+}
+
 void TTimelineView::keyPressEvent(QKeyEvent* e)
 {
+    if (chosenBeat_ >= 0 && e->matches(QKeySequence::Delete)) {
+        if (chosenBeat_ < int(ShowTimeline().timeline().grid.markers.size()))
+            Commands().run(QStringLiteral("timeline.beat.delete"), {QVariantMap{{QStringLiteral("beat"), chosenBeat_}}});
+        chosenBeat_ = -1;
+        e->accept();
+        update();
+        return;
+    }
     const bool copy = e->matches(QKeySequence::Copy), cut = e->matches(QKeySequence::Cut),
                paste = e->matches(QKeySequence::Paste), remove = e->matches(QKeySequence::Delete);
     if (!copy && !cut && !paste && !remove) {
@@ -206,4 +264,79 @@ void TTimelineView::keyPressEvent(QKeyEvent* e)
     }
     e->accept();
     update();
+}
+
+namespace {
+// The show's range ("От кадра" .. "До кадра", counted from 1) as frames of the store.
+std::pair<int, int> RangeFrames()
+{
+    const ShowRange& r = Document().range();
+    const int a = std::clamp(std::min(r.begin, r.finish) - 1, 0, ClampKadr(LastKadr));
+    const int b = std::clamp(std::max(r.begin, r.finish) - 1, 0, ClampKadr(LastKadr));
+    return {a, b};
+}
+} // namespace
+
+QMenu* TTimelineView::menuAt(QPoint at)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("MenuTimeline"));
+    const Timeline& t = ShowTimeline().timeline();
+    const double time = std::max(0.0, layout_.timeAt(at.x()));
+    const auto item = [menu](const char* name, const QString& text, const QString& id, QVariantMap args) {
+        QAction* a = menu->addAction(text, menu, [id, args] { Commands().run(id, {args}); });
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    if (at.y() < TimelineLayout::RulerHeight) {
+        item("ActionTimelineAddBeat", tr("Добавить долю"), QStringLiteral("timeline.beat.add"),
+             {{QStringLiteral("time"), time}});
+        const int beat = layout_.markerNear(t.grid, at.x());
+        if (beat >= 0)
+            item("ActionTimelineDeleteBeat", tr("Удалить долю"), QStringLiteral("timeline.beat.delete"),
+                 {{QStringLiteral("beat"), beat}});
+    }
+    const int track = layout_.trackAt(t, at.y());
+    int overTrack = -1, overClip = -1;
+    if (track >= 0 && !layout_.clipAt(t, at, &overTrack, &overClip)) {
+        const auto [from, to] = RangeFrames();
+        item("ActionTimelineAddClip", tr("Добавить клип кадров %1–%2").arg(from + 1).arg(to + 1),
+             QStringLiteral("timeline.clip.add"),
+             {{QStringLiteral("track"), track}, {QStringLiteral("start"), time}, {QStringLiteral("from"), from},
+              {QStringLiteral("to"), to}});
+    }
+    const int lane = layout_.laneAt(t, at.y());
+    if (lane >= 0) {
+        const EffectLane& l = t.lanes[size_t(lane)];
+        const int top = layout_.laneTop(t, lane);
+        item("ActionTimelineAddKey", tr("Добавить ключ"), QStringLiteral("timeline.key.add"),
+             {{QStringLiteral("lane"), l.command}, {QStringLiteral("time"), time},
+              {QStringLiteral("value"), layout_.valueAt(l, top, std::clamp(at.y(), top, top + TimelineLayout::LaneHeight))}});
+    }
+    // A key of any effect or beam control at its value now: its lane is made with it.
+    QMenu* lanes = menu->addMenu(tr("Ключ эффекта"));
+    lanes->setObjectName(QStringLiteral("MenuTimelineNewKey"));
+    const auto& bindings = ControlBindings();
+    for (size_t b = 0; b < bindings.size(); ++b) {
+        const QString command = QString::fromLatin1(bindings[b].command);
+        if (!KeyableCommand(command))
+            continue;
+        QAction* a = lanes->addAction(command, menu, [command, time, b] {
+            Commands().run(QStringLiteral("timeline.key.add"),
+                           {QVariantMap{{QStringLiteral("lane"), command}, {QStringLiteral("time"), time},
+                                        {QStringLiteral("value"), Bound().value(int(b))}}});
+        });
+        a->setObjectName(QStringLiteral("ActionTimelineKey:") + command);
+    }
+    menu->addSeparator();
+    item("ActionTimelineAddTrack", tr("Добавить дорожку"), QStringLiteral("timeline.track.add"), {});
+    return menu;
+}
+
+void TTimelineView::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu* menu = menuAt(e->pos());
+    menu->exec(e->globalPos());
+    delete menu;
+    e->accept();
 }
