@@ -29,7 +29,7 @@ TTimelineForm::TTimelineForm(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("TimelineForm"));
     setWindowTitle(tr("Таймлайн"));
-    resize(900, 320);
+    resize(1000, 400);
     auto* layout = new QVBoxLayout(this);
     auto* buttons = new QHBoxLayout;
     const auto button = [&](QPushButton*& b, const char* name, const QString& text, void (TTimelineForm::*slot)()) {

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 #include <QVariantMap>
 
 #include <cmath>
@@ -32,8 +33,11 @@ QVariantMap Named(std::initializer_list<std::pair<QString, QVariant>> values)
 TTimelineSongBar::TTimelineSongBar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TimelineSongBar"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    // The song and its analysis in a row, the tempo's fields and buttons below it.
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout;
+    rows->addLayout(row);
     const auto button = [&](QPushButton*& b, const char* name, const QString& text, void (TTimelineSongBar::*slot)()) {
         b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
@@ -58,6 +62,8 @@ TTimelineSongBar::TTimelineSongBar(QWidget* parent) : QWidget(parent)
     button(ButtonCancel, "ButtonCancelAudio", tr("Отменить"), &TTimelineSongBar::cancelJob);
     ButtonCancel->hide();
 
+    row = new QHBoxLayout;
+    rows->addLayout(row);
     const auto field = [&](QDoubleSpinBox*& spin, const char* name, const QString& caption, double lo, double hi,
                            int decimals, const QString& suffix) {
         auto* label = new QLabel(caption, this);
@@ -86,6 +92,7 @@ TTimelineSongBar::TTimelineSongBar(QWidget* parent) : QWidget(parent)
     ButtonTap->setToolTip(tr("Нажимайте в такт (клавиша T): темп по нажатиям"));
     ButtonTap->setShortcut(QKeySequence(Qt::Key_T));
     button(ButtonAddTrack, "ButtonAddTrack", tr("Добавить дорожку"), &TTimelineSongBar::addTrack);
+    row->addStretch(1);
 
     QStringList patterns = AudioFilePatterns();
     OpenDialogSong = FileDialog{QStringLiteral("OpenDialogSong"),
@@ -105,6 +112,7 @@ TTimelineSongBar::~TTimelineSongBar() = default; // the jobs cancel and wait
 void TTimelineSongBar::say(const QString& text, bool trouble)
 {
     LabelSong->setText(text);
+    LabelSong->setToolTip(text);
     LabelSong->setStyleSheet(trouble ? QStringLiteral("color: #b00000") : QString());
 }
 
