@@ -3303,6 +3303,10 @@ buffer of %5 points, up to %6 points a second</translation>
         <source>Добавить дорожку</source>
         <translation>Add track</translation>
     </message>
+    <message>
+        <source>Добавить клип фигуры…</source>
+        <translation>Add a figure clip…</translation>
+    </message>
 </context>
 <context>
     <name>TWindowGLForm</name>

@@ -9,6 +9,7 @@
 #include "timeline/timeline_model.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -23,6 +24,9 @@ TTimelineView::TTimelineView(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("TimelineView"));
     setMouseTracking(false);
     setFocusPolicy(Qt::WheelFocus);
+    OpenDialogFigureClip = FileDialog{QStringLiteral("OpenDialogFigureClip"),
+                                      QCoreApplication::translate("TBaseForm", "Файлы Динамических изменений *.fls|*.fls"),
+                                      QStringLiteral("fls"), {}};
     connect(&ShowTimeline(), &TimelineModel::changed, this, [this] {
         updateGeometry();
         update();
@@ -304,6 +308,13 @@ QMenu* TTimelineView::menuAt(QPoint at)
              QStringLiteral("timeline.clip.add"),
              {{QStringLiteral("track"), track}, {QStringLiteral("start"), time}, {QStringLiteral("from"), from},
               {QStringLiteral("to"), to}});
+        QAction* figure = menu->addAction(tr("Добавить клип фигуры…"), menu, [this, track, time] {
+            if (ExecuteOpen(window(), OpenDialogFigureClip))
+                Commands().run(QStringLiteral("timeline.clip.add"),
+                               {QVariantMap{{QStringLiteral("track"), track}, {QStringLiteral("start"), time},
+                                            {QStringLiteral("figure"), OpenDialogFigureClip.fileName}}});
+        });
+        figure->setObjectName(QStringLiteral("ActionTimelineAddFigureClip"));
     }
     const int lane = layout_.laneAt(t, at.y());
     if (lane >= 0) {

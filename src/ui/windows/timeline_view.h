@@ -10,8 +10,9 @@
 // The beat markers stand on the ruler: one is dragged along it, a double click
 // there adds one, and a marker clicked is chosen for Delete. The context menu
 // adds what belongs where the pointer is: a beat on the ruler, a clip of the
-// show's range on a track, a key on a lane (or on a new lane of any effect or
+// show's range or of a figure set-up on a track, a key on a lane (or on a new lane of any effect or
 // beam control), a track anywhere. Every change runs its command by id.
+#include "ui/toolkit/dialogs.h"
 #include "ui/windows/timeline_picture.h"
 
 #include <QWidget>
@@ -31,6 +32,8 @@ public:
     QSize sizeHint() const override;
     // The context menu for a point of the view (the caller shows and deletes it).
     QMenu* menuAt(QPoint at);
+    // The set-up a figure clip added from the menu plays.
+    FileDialog OpenDialogFigureClip;
 
 protected:
     void paintEvent(QPaintEvent*) override;

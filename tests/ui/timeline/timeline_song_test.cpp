@@ -341,7 +341,17 @@ TEST_F(TimelineSongTest, TracksClipsAndKeysAreAddedWhereThePointerIs)
     EXPECT_DOUBLE_EQ(swing->keys[0].time, 1.0);
     EXPECT_TRUE(menuItem(QPoint(10, l.trackTop(0) + 10), QStringLiteral("ActionTimelineAddTrack")));
     EXPECT_EQ(timeline().tracks.size(), 2u);
-    EXPECT_EQ(ShowHistory().undoCount(), 5);
+    // A figure clip: its set-up asked for.
+    dialogs.answerFile(path(QStringLiteral("star.fls")));
+    EXPECT_TRUE(menuItem(QPoint(int(l.xAt(4.1)), l.trackTop(1) + 10), QStringLiteral("ActionTimelineAddFigureClip")));
+    ASSERT_EQ(timeline().tracks[1].clips.size(), 1u);
+    EXPECT_EQ(timeline().tracks[1].clips[0].kind, TimelineClip::Kind::Figure);
+    EXPECT_EQ(timeline().tracks[1].clips[0].figurePath, path(QStringLiteral("star.fls")));
+    EXPECT_DOUBLE_EQ(timeline().tracks[1].clips[0].start, 4.0);
+    dialogs.answerFile(std::nullopt); // the dialog cancelled: nothing
+    EXPECT_TRUE(menuItem(QPoint(int(l.xAt(8.1)), l.trackTop(1) + 10), QStringLiteral("ActionTimelineAddFigureClip")));
+    EXPECT_EQ(timeline().tracks[1].clips.size(), 1u);
+    EXPECT_EQ(ShowHistory().undoCount(), 6);
 }
 
 } // namespace
