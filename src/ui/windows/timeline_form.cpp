@@ -65,6 +65,7 @@ TTimelineForm::TTimelineForm(QWidget* parent) : QWidget(parent, Qt::Window)
     view_ = new TTimelineView(scroll);
     scroll->setWidget(view_);
     connect(songBar_, &TTimelineSongBar::waveformChanged, view_, &TTimelineView::setWaveform);
+    connect(view_, &TTimelineView::tapPressed, songBar_, &TTimelineSongBar::tap);
     layout->addWidget(scroll, 1);
     playhead_ = new QTimer(this);
     playhead_->setInterval(PlayheadPeriodMs);

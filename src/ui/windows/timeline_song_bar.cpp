@@ -90,7 +90,6 @@ TTimelineSongBar::TTimelineSongBar(QWidget* parent) : QWidget(parent)
     });
     button(ButtonTap, "ButtonTapTempo", tr("Тап"), &TTimelineSongBar::tap);
     ButtonTap->setToolTip(tr("Нажимайте в такт (клавиша T): темп по нажатиям"));
-    ButtonTap->setShortcut(QKeySequence(Qt::Key_T));
     button(ButtonAddTrack, "ButtonAddTrack", tr("Добавить дорожку"), &TTimelineSongBar::addTrack);
     row->addStretch(1);
 

@@ -228,6 +228,11 @@ void TTimelineView::mouseDoubleClickEvent(QMouseEvent* e)
 
 void TTimelineView::keyPressEvent(QKeyEvent* e)
 {
+    if (e->key() == Qt::Key_T && !(e->modifiers() & ~Qt::KeypadModifier)) {
+        Q_EMIT tapPressed(); // a key of its own here: the letters of the main window fire its pads
+        e->accept();
+        return;
+    }
     if (chosenBeat_ >= 0 && e->matches(QKeySequence::Delete)) {
         if (chosenBeat_ < int(ShowTimeline().timeline().grid.markers.size()))
             Commands().run(QStringLiteral("timeline.beat.delete"), {QVariantMap{{QStringLiteral("beat"), chosenBeat_}}});

@@ -11,7 +11,8 @@
 // there adds one, and a marker clicked is chosen for Delete. The context menu
 // adds what belongs where the pointer is: a beat on the ruler, a clip of the
 // show's range or of a figure set-up on a track, a key on a lane (or on a new lane of any effect or
-// beam control), a track anywhere. Every change runs its command by id.
+// beam control), a track anywhere. Every change runs its command by id. The
+// key T taps the tempo.
 #include "ui/toolkit/dialogs.h"
 #include "ui/windows/timeline_picture.h"
 
@@ -34,6 +35,10 @@ public:
     QMenu* menuAt(QPoint at);
     // The set-up a figure clip added from the menu plays.
     FileDialog OpenDialogFigureClip;
+
+Q_SIGNALS:
+    // The key T: a tap of the tap tempo (the window's tempo row takes it).
+    void tapPressed();
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -301,8 +301,18 @@ TEST_F(TimelineSongTest, TappedBeatsSetTheTempoAsOneStep)
     EXPECT_NEAR(timeline().grid.bpm, 150, 0.01);
     EXPECT_NEAR(bar->SpinBpm->value(), 150, 0.01);
     EXPECT_EQ(ShowHistory().undoCount(), 1);
+    // The key T in the timeline view taps too.
+    const std::vector<double> keyTaps = {20.0, 20.6, 21.2}; // a pause of more than 3 s: a new tempo
+    next = 0;
+    bar->tapClock = [&] { return keyTaps.at(next++); };
+    for (size_t i = 0; i < keyTaps.size(); ++i)
+        QTest::keyClick(view, Qt::Key_T);
+    EXPECT_EQ(next, keyTaps.size());
+    EXPECT_NEAR(timeline().grid.bpm, 100, 0.01);
+    EXPECT_EQ(ShowHistory().undoCount(), 1); // taps with no other step between continue the step
     ASSERT_TRUE(ShowHistory().undo());
     EXPECT_EQ(timeline().grid.bpm, 120);
+    EXPECT_EQ(ShowHistory().undoCount(), 0);
 }
 
 // From the window: a track by its button, a clip of the show's range where
