@@ -19,7 +19,7 @@
 class FigureClipFrames {
 public:
     // The longest animation followed: steps past this show its last one.
-    static constexpr long long MaxSteps = 10000000;
+    static constexpr long long MaxSteps = 1000000; // a tick costs nanoseconds: a few milliseconds at most
 
     // Draws the set-up of `path` at `step` into a frame's room (KadrSlotCount
     // slots and KadrAttrCount attributes, the point count at LengSlot); false,

@@ -175,6 +175,36 @@ TEST_F(TimelineSongTest, AMissingSongIsSaidAndPickedAgainFromTheWindow)
     EXPECT_TRUE(bar->ButtonRelocateSong->isVisible());
 }
 
+// A project whose song went away opens, says so, and the window offers to
+// pick the song again; a project whose song is there reads it.
+TEST_F(TimelineSongTest, AProjectOpenedReadsItsSongOrSaysItIsMissing)
+{
+    const QString song = clickTrack(QStringLiteral("song.wav"), 3);
+    pick(bar->ButtonSong, song);
+    dialogs.answerFile(path(QStringLiteral("show.orvproj")));
+    window->ButtonSaveProject->click();
+    ASSERT_TRUE(QFile::exists(path(QStringLiteral("show.orvproj"))));
+
+    ShowTimeline().replace(Timeline{});
+    EXPECT_TRUE(bar->loadedPath().isEmpty());
+    dialogs.answerFile(path(QStringLiteral("show.orvproj")));
+    window->ButtonOpenProject->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->busy(), 20000);
+    EXPECT_EQ(bar->loadedPath(), song);
+    EXPECT_FALSE(bar->ButtonRelocateSong->isVisible());
+
+    ShowTimeline().replace(Timeline{});
+    ASSERT_TRUE(QFile::remove(song));
+    dialogs.messages.clear();
+    dialogs.answerFile(path(QStringLiteral("show.orvproj")));
+    window->ButtonOpenProject->click();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages.front().text.contains(QStringLiteral("song.wav")));
+    EXPECT_TRUE(bar->LabelSong->text().contains(QStringLiteral("не найдена")));
+    EXPECT_TRUE(bar->ButtonRelocateSong->isVisible());
+    EXPECT_FALSE(bar->ButtonDetectBeats->isEnabled());
+}
+
 TEST_F(TimelineSongTest, TheBeatsOfAClickTrackAreFoundInTheBackgroundAsOneStep)
 {
     pick(bar->ButtonSong, clickTrack(QStringLiteral("clicks.wav"), 20));
