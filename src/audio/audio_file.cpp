@@ -1,12 +1,13 @@
 #include "audio/audio_file.h"
 
+#include "audio/sound_file_api.h"
 #include "audio/waveform_builder.h"
+#include "core/own_module.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
-#include <sndfile.h>
 #include <sys/mman.h>
 
 #include <cmath>
@@ -30,11 +31,19 @@ LoadedAudio Failure(const QString& path, const QString& why)
     return result;
 }
 
-struct SndfileCloser {
-    void operator()(SNDFILE* file) const { sf_close(file); }
-};
+constexpr std::int64_t kBlockFrames = 16384;
 
-constexpr sf_count_t kBlockFrames = 16384;
+// libsndfile, from the module opened on the first song read.
+const OrvSoundFileApi* SoundFiles(QString* error)
+{
+    const auto entry = reinterpret_cast<OrvSoundFileEntry>(OwnModuleEntry(OrvSoundFileModule, OrvSoundFileEntryName, error));
+    const OrvSoundFileApi* api = entry ? entry() : nullptr;
+    if (entry && (!api || api->version != OrvSoundFileVersion)) {
+        *error = Tr(QT_TRANSLATE_NOOP("AudioFile", "модуль чтения звука другой версии"));
+        return nullptr;
+    }
+    return api;
+}
 
 // A song takes hundreds of megabytes; in pages of 2 MB instead of 4 kB its
 // first touch costs a small share of the decoding instead of more than all of it.
@@ -53,25 +62,29 @@ LoadedAudio LoadAudioFile(const QString& path, const AudioProgress& progress)
 {
     if (!QFileInfo(path).isFile())
         return Failure(path, Tr(QT_TRANSLATE_NOOP("AudioFile", "файла нет")));
-    SF_INFO info{};
-    std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open(QFile::encodeName(path).constData(), SFM_READ, &info));
+    QString noModule;
+    const OrvSoundFileApi* sndfile = SoundFiles(&noModule);
+    if (!sndfile)
+        return Failure(path, noModule);
+    OrvSoundFileFacts info{};
+    const char* why = "";
+    std::unique_ptr<void, void (*)(void*)> file(sndfile->open(QFile::encodeName(path).constData(), &info, &why),
+                                                sndfile->close);
     if (!file)
         return Failure(path, Tr(QT_TRANSLATE_NOOP("AudioFile", "это не WAV, AIFF, FLAC, Ogg Vorbis, Opus или MP3 (%1); "
                                                    "другие форматы (AAC, M4A, WMA…) сначала преобразуйте в WAV или FLAC"))
-                                 .arg(QString::fromLocal8Bit(sf_strerror(nullptr))));
-    if (info.channels <= 0 || info.samplerate <= 0)
+                                 .arg(QString::fromLocal8Bit(why)));
+    if (info.channels <= 0 || info.sampleRate <= 0)
         return Failure(path, Tr(QT_TRANSLATE_NOOP("AudioFile", "в нём нет ни одного канала")));
-    const double longest = kLongestSongSeconds * info.samplerate;
+    const double longest = kLongestSongSeconds * info.sampleRate;
     if (info.frames > longest)
         return Failure(path, Tr(QT_TRANSLATE_NOOP("AudioFile", "он длиннее четырёх часов")));
 
-    // Floats between -1 and 1 whatever the file holds; integers are scaled.
-    sf_command(file.get(), SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
     LoadedAudio result;
     DecodedAudio& audio = result.audio;
-    audio.sampleRate = info.samplerate;
+    audio.sampleRate = info.sampleRate;
     audio.channels = info.channels;
-    WaveformBuilder waveform(info.samplerate, info.channels, info.frames);
+    WaveformBuilder waveform(info.sampleRate, info.channels, info.frames);
     try {
         if (info.frames > 0) {
             audio.samples.reserve(std::size_t(info.frames) * std::size_t(info.channels));
@@ -80,8 +93,7 @@ LoadedAudio LoadAudioFile(const QString& path, const AudioProgress& progress)
         // Each block is decoded into a small buffer that stays in the cache, summed
         // there, and then copied once to the song's memory.
         std::vector<float> block(std::size_t(kBlockFrames) * std::size_t(info.channels));
-        const int encoding = info.format & SF_FORMAT_SUBMASK;
-        const bool mayHoldNonNumbers = encoding == SF_FORMAT_FLOAT || encoding == SF_FORMAT_DOUBLE;
+        const bool mayHoldNonNumbers = info.mayHoldNonNumbers != 0;
         std::int64_t framesRead = 0;
         for (;;) {
             if (progress.cancelled()) {
@@ -89,7 +101,7 @@ LoadedAudio LoadAudioFile(const QString& path, const AudioProgress& progress)
                 result.audio = {};
                 return result;
             }
-            const sf_count_t got = sf_readf_float(file.get(), block.data(), kBlockFrames);
+            const std::int64_t got = sndfile->read(file.get(), block.data(), kBlockFrames);
             if (got <= 0)
                 break;
             if (mayHoldNonNumbers) {
@@ -111,8 +123,8 @@ LoadedAudio LoadAudioFile(const QString& path, const AudioProgress& progress)
     } catch (const std::bad_alloc&) {
         return Failure(path, Tr(QT_TRANSLATE_NOOP("AudioFile", "не хватает памяти")));
     }
-    if (sf_error(file.get()) != SF_ERR_NO_ERROR)
-        return Failure(path, QString::fromLocal8Bit(sf_strerror(file.get())));
+    if (const char* error = sndfile->error(file.get()))
+        return Failure(path, QString::fromLocal8Bit(error));
     if (audio.frameCount() == 0)
         return Failure(path, Tr(QT_TRANSLATE_NOOP("AudioFile", "в нём нет звука")));
     // Only a file that gave no length wastes room worth a copy.

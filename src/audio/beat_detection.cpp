@@ -1,10 +1,10 @@
 #include "audio/beat_detection.h"
 
 #include "audio/beat_tracking.h"
+#include "audio/onset_detector_api.h"
+#include "core/own_module.h"
 
 #include <QCoreApplication>
-
-#include <aubio/aubio.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,12 +14,18 @@
 
 namespace {
 
-struct OnsetDeleter {
-    void operator()(aubio_onset_t* o) const { del_aubio_onset(o); }
-};
-struct VectorDeleter {
-    void operator()(fvec_t* v) const { del_fvec(v); }
-};
+// aubio's detectors, from the module opened on the first detection.
+const OrvOnsetDetectorApi* OnsetDetectors(QString* error)
+{
+    const auto entry = reinterpret_cast<OrvOnsetDetectorEntry>(
+        OwnModuleEntry(OrvOnsetDetectorModule, OrvOnsetDetectorEntryName, error));
+    const OrvOnsetDetectorApi* api = entry ? entry() : nullptr;
+    if (entry && (!api || api->version != OrvOnsetDetectorVersion)) {
+        *error = QCoreApplication::translate("BeatDetection", "Модуль поиска ударов другой версии");
+        return nullptr;
+    }
+    return api;
+}
 
 std::vector<float> Mono(const DecodedAudio& audio)
 {
@@ -97,6 +103,7 @@ std::vector<float> LowPassed(const std::vector<float>& mono, int sampleRate)
 // One of aubio's onset detectors over a whole signal: the sample positions
 // of the onsets it finds. False when cancelled or when aubio refuses the method.
 struct OnsetPass {
+    const OrvOnsetDetectorApi* aubio;
     const std::vector<float>* signal;
     int sampleRate;
     std::string method;
@@ -110,16 +117,16 @@ enum class PassOutcome { Done, Cancelled, Refused };
 
 PassOutcome FindOnsets(const OnsetPass& pass, const AudioProgress& progress, std::vector<std::int64_t>& positions)
 {
-    const auto hop = uint_t(pass.hopSize);
-    std::unique_ptr<aubio_onset_t, OnsetDeleter> detector(
-        new_aubio_onset(pass.method.c_str(), uint_t(pass.windowSize), hop, uint_t(pass.sampleRate)));
-    std::unique_ptr<fvec_t, VectorDeleter> input(new_fvec(hop));
-    std::unique_ptr<fvec_t, VectorDeleter> found(new_fvec(1));
-    if (!detector || !input || !found)
+    const auto hop = unsigned(pass.hopSize);
+    const OrvOnsetDetectorApi& aubio = *pass.aubio;
+    std::unique_ptr<void, void (*)(void*)> detector(
+        aubio.create(pass.method.c_str(), unsigned(pass.windowSize), hop, unsigned(pass.sampleRate)), aubio.destroy);
+    if (!detector)
         return PassOutcome::Refused;
     if (pass.threshold > 0)
-        aubio_onset_set_threshold(detector.get(), smpl_t(pass.threshold));
-    aubio_onset_set_minioi_s(detector.get(), smpl_t(pass.shortestGapSeconds));
+        aubio.setThreshold(detector.get(), float(pass.threshold));
+    aubio.setShortestGap(detector.get(), float(pass.shortestGapSeconds));
+    std::vector<float> input(hop);
 
     const std::vector<float>& signal = *pass.signal;
     const auto frames = std::int64_t(signal.size());
@@ -133,11 +140,10 @@ PassOutcome FindOnsets(const OnsetPass& pass, const AudioProgress& progress, std
             nextReport += reportEvery;
         }
         const std::int64_t take = std::min<std::int64_t>(hop, frames - at);
-        std::copy_n(signal.data() + at, take, input->data);
-        std::fill(input->data + take, input->data + hop, 0.0f);
-        aubio_onset_do(detector.get(), input.get(), found.get());
-        if (found->data[0] != 0)
-            positions.push_back(std::int64_t(aubio_onset_get_last(detector.get())));
+        std::copy_n(signal.data() + at, take, input.data());
+        std::fill(input.begin() + take, input.end(), 0.0f);
+        if (aubio.process(detector.get(), input.data()))
+            positions.push_back(aubio.lastOnset(detector.get()));
     }
     return progress.cancelled() ? PassOutcome::Cancelled : PassOutcome::Done;
 }
@@ -200,6 +206,9 @@ DetectedBeats DetectBeats(const DecodedAudio& audio, const AudioProgress& progre
         result.message = QCoreApplication::translate("BeatDetection", "Нет звука, в котором искать удары");
         return result;
     }
+    const OrvOnsetDetectorApi* aubio = OnsetDetectors(&result.message);
+    if (!aubio)
+        return result;
     const std::vector<float> mono = Mono(audio);
     const std::vector<float> lows = LowPassed(mono, audio.sampleRate);
 
@@ -219,11 +228,11 @@ DetectedBeats DetectBeats(const DecodedAudio& audio, const AudioProgress& progre
     const int hop = std::max(settings.hopSize * scale / kScaleOne, 16);
     const int decimation = std::max(kLowsDecimation * ScaleForRate(audio.sampleRate) / kScaleOne, 1);
     std::vector<std::int64_t> positions, lowPositions;
-    const OnsetPass highs{&heard, heardRate, settings.onsetMethod, window, hop,
+    const OnsetPass highs{aubio, &heard, heardRate, settings.onsetMethod, window, hop,
                           settings.threshold, settings.shortestGapSeconds, 0.0, 0.9};
     // The two passes side by side; only the longer one, the highs, reports progress.
     const std::vector<float> decimatedLows = Decimated(lows, decimation);
-    const OnsetPass lowPass{&decimatedLows, audio.sampleRate / decimation, "energy", 256, 32, settings.lowsThreshold,
+    const OnsetPass lowPass{aubio, &decimatedLows, audio.sampleRate / decimation, "energy", 256, 32, settings.lowsThreshold,
                             settings.shortestGapSeconds, 0.0, 0.0};
     AudioProgress silent;
     silent.cancel = progress.cancel;

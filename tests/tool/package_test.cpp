@@ -89,14 +89,18 @@ TEST(PackageTest, TheDebianPackageInstallsAWorkingToolAndValidDesktopFiles)
     ASSERT_FALSE(deb.isEmpty());
 
     const Result fields = RunProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")});
-    for (const char* need : {"libqt6widgets6", "libqt6svg6", "libgif7", "qt6-qpa-plugins"})
+    // The modules opened on first use bring their libraries' packages too.
+    for (const char* need : {"libqt6widgets6", "libqt6svg6", "libgif7", "qt6-qpa-plugins", "libaubio5", "libavformat59", "libsndfile1"})
         EXPECT_TRUE(fields.out.contains(QLatin1String(need))) << need << " in " << fields.out.toStdString();
 
     const QString root = dir.filePath(QStringLiteral("root"));
     ASSERT_EQ(RunProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, root}).status, 0);
     for (const char* file : {"usr/bin/orv-animator", "usr/bin/orv-tool", "usr/share/orv-animator/OrvAniBN.ini",
                              "usr/share/applications/orv-animator.desktop", "usr/share/mime/packages/orv-animator.xml",
-                             "usr/share/icons/hicolor/scalable/apps/orv-animator.svg", "usr/share/doc/orv-animator/guide/ru/guide.md"})
+                             "usr/share/icons/hicolor/scalable/apps/orv-animator.svg", "usr/share/doc/orv-animator/guide/ru/guide.md",
+                             // where the programs look for their modules: ../lib/orv-animator/modules from usr/bin
+                             "usr/lib/orv-animator/modules/orv-onsets.so", "usr/lib/orv-animator/modules/orv-video.so",
+                             "usr/lib/orv-animator/modules/orv-sound.so"})
         EXPECT_TRUE(QFile::exists(root + QLatin1Char('/') + QLatin1String(file))) << file;
 
     ResetLastingState();
