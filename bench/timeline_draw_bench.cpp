@@ -2,7 +2,8 @@
 // 5-minute 44.1 kHz song's waveform from its summary, the beat grid, 8 tracks
 // of clips and the keyed lanes) at every zoom, from a whole song in view down
 // to a quarter millisecond a pixel, beside the effects tick's period and
-// beside bare QPainter lines of the same number over the same image.
+// beside bare QPainter lines of the same number over the same image; once
+// more with the song's beat markers.
 #include "state/lasting_state.h"
 #include "document/control_bindings.h"
 #include "ui/windows/timeline_picture.h"
@@ -84,5 +85,27 @@ void BM_TimelineDraw(benchmark::State& state)
     AgainstTickPeriod(state);
 }
 BENCHMARK(BM_TimelineDraw)->Arg(300000)->Arg(30000)->Arg(3000)->Arg(400)->ArgName("msInView")->Unit(benchmark::kMillisecond);
+
+// The same with the song's detected beats: a marker every half second (600),
+// each a line of the grid and a tick on the ruler.
+void BM_TimelineDrawWithBeatMarkers(benchmark::State& state)
+{
+    ResetLastingState();
+    const auto wave = FiveMinuteSong();
+    Timeline t = Busy();
+    for (int i = 0; i < 600; ++i)
+        t.grid.markers.push_back(0.3 + i * 0.5 + 0.004 * (i % 3));
+    TimelineLayout layout;
+    layout.width = Width;
+    layout.secondsPerPixel = state.range(0) / 1000.0 / Width;
+    layout.left = 120;
+    QImage image(Width, layout.height(t), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter p(&image);
+        PaintTimeline(p, layout, t, wave.get(), 150.0);
+    }
+    AgainstTickPeriod(state);
+}
+BENCHMARK(BM_TimelineDrawWithBeatMarkers)->Arg(300000)->Arg(30000)->Arg(3000)->Arg(400)->ArgName("msInView")->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2628,6 +2628,22 @@ Open it? Cancel keeps the copy for the next start.</translation>
         <source>Проиграть часть таймлайна</source>
         <translation>Play a part of the timeline</translation>
     </message>
+<message>
+        <source>Найденные доли</source>
+        <translation>Detected beats</translation>
+    </message>
+    <message>
+        <source>Новая доля</source>
+        <translation>New beat</translation>
+    </message>
+    <message>
+        <source>Сдвинуть долю</source>
+        <translation>Move beat</translation>
+    </message>
+    <message>
+        <source>Удалить долю</source>
+        <translation>Delete beat</translation>
+    </message>
 </context>
 <context>
     <name>TControlMapForm</name>
@@ -3635,6 +3651,120 @@ buffer of %5 points, up to %6 points a second</translation>
     <message>
         <source>Стоп</source>
         <translation>Stop</translation>
+    </message>
+</context>
+<context>
+    <name>TTimelineSongBar</name>
+    <message>
+        <source>Песня…</source>
+        <translation>Song…</translation>
+    </message>
+    <message>
+        <source>Указать песню заново…</source>
+        <translation>Locate the song…</translation>
+    </message>
+    <message>
+        <source>Найти доли</source>
+        <translation>Detect beats</translation>
+    </message>
+    <message>
+        <source>Отменить</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Темп</source>
+        <translation>Tempo</translation>
+    </message>
+    <message>
+        <source>Первая доля</source>
+        <translation>First beat</translation>
+    </message>
+    <message>
+        <source> с</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>Тап</source>
+        <translation>Tap</translation>
+    </message>
+    <message>
+        <source>Нажимайте в такт (клавиша T): темп по нажатиям</source>
+        <translation>Tap along with the beat (key T): the tempo from the taps</translation>
+    </message>
+    <message>
+        <source>Добавить дорожку</source>
+        <translation>Add track</translation>
+    </message>
+    <message>
+        <source>Песни (%1)|%2</source>
+        <translation>Songs (%1)|%2</translation>
+    </message>
+    <message>
+        <source>Песни нет</source>
+        <translation>No song</translation>
+    </message>
+    <message>
+        <source>Песня не найдена: %1</source>
+        <translation>Song not found: %1</translation>
+    </message>
+    <message>
+        <source>Чтение песни %1…</source>
+        <translation>Reading the song %1…</translation>
+    </message>
+    <message>
+        <source>Поиск долей…</source>
+        <translation>Detecting beats…</translation>
+    </message>
+    <message>
+        <source>Чтение песни %1 отменено</source>
+        <translation>Reading the song %1 cancelled</translation>
+    </message>
+    <message>
+        <source>%1, %2 с</source>
+        <translation>%1, %2 s</translation>
+    </message>
+    <message>
+        <source>Поиск долей отменён</source>
+        <translation>Beat detection cancelled</translation>
+    </message>
+    <message>
+        <source>Доли не найдены</source>
+        <translation>No beats found</translation>
+    </message>
+    <message>
+        <source>Найдено долей: %1, темп %2</source>
+        <translation>Beats found: %1, tempo %2</translation>
+    </message>
+</context>
+<context>
+    <name>TTimelineView</name>
+    <message>
+        <source>Добавить долю</source>
+        <translation>Add beat</translation>
+    </message>
+    <message>
+        <source>Удалить долю</source>
+        <translation>Delete beat</translation>
+    </message>
+    <message>
+        <source>Добавить клип кадров %1–%2</source>
+        <translation>Add a clip of frames %1–%2</translation>
+    </message>
+    <message>
+        <source>Добавить ключ</source>
+        <translation>Add key</translation>
+    </message>
+    <message>
+        <source>Ключ эффекта</source>
+        <translation>Effect key</translation>
+    </message>
+    <message>
+        <source>Добавить дорожку</source>
+        <translation>Add track</translation>
+    </message>
+    <message>
+        <source>Добавить клип фигуры…</source>
+        <translation>Add a figure clip…</translation>
     </message>
 </context>
 </TS>

@@ -10,5 +10,6 @@ enum : int {
                           //   the figure is redrawn into the current frame
     DinamicFigura = 2000, // the animated figure, while nothing else comes between
     FinishField,          // the finish field: typing a number digit by digit is one step
+    TapTempo,             // the timeline's tempo tapped, tap after tap
 };
 } // namespace UndoMerge

@@ -68,6 +68,8 @@ void ShowPlayer::end()
         clock_->stop();
         timelineRun_ = false;
         lanes_.clear();
+        figureInMade_ = false;
+        figures_.forget(); // a set-up changed meanwhile is read again
     }
     sectionEnd_ = -1.0;
     Q_EMIT playingChanged(false);
@@ -218,7 +220,10 @@ void ShowPlayer::showMoment(double t)
     const Timeline& timeline = ShowTimeline().timeline();
     frame_ = FrameAt(timeline, t, LastKadr);
     LaneValuesAt(timeline, t, lanes_);
-    if (frame_.source == TimelineFrame::Source::Kadr && frame_.kadr != CurrentKadr) {
+    if (FigureClipToMade(figures_, timeline, frame_)) {
+        figureInMade_ = true; // the effects tick takes it from the working frame
+    } else if (frame_.source == TimelineFrame::Source::Kadr && (frame_.kadr != CurrentKadr || figureInMade_)) {
+        figureInMade_ = false;
         CurrentKadr = frame_.kadr;
         Q_EMIT frameShown();
     }
@@ -264,6 +269,8 @@ void ShowPlayer::reset()
     sectionEnd_ = -1.0;
     frame_ = TimelineFrame{};
     lanes_.clear();
+    figureInMade_ = false;
+    figures_.forget();
 }
 
 ShowPlayer& Player()

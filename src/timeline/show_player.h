@@ -16,6 +16,7 @@
 // from a JACK port.
 #include "timeline/show_player_clock.h"
 #include "timeline/timeline_evaluation.h"
+#include "timeline/timeline_figures.h"
 
 #include <QObject>
 #include <QTimer>
@@ -108,6 +109,8 @@ private:
     QTimer timelineTimer_;
     TimelineFrame frame_;
     std::vector<LaneValue> lanes_;
+    FigureClipFrames figures_;
+    bool figureInMade_ = false; // the working frame holds a figure clip's frame
 };
 
 ShowPlayer& Player();

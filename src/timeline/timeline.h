@@ -59,6 +59,7 @@ struct Timeline {
     static constexpr int MaxTracks = 64;
     static constexpr int MaxClipsPerTrack = 10000;
     static constexpr int MaxKeysPerLane = 100000;
+    static constexpr int MaxBeatMarkers = 200000; // 24 h at 138 BPM
     static constexpr double MaxSeconds = 24.0 * 3600.0;
 
     QString songPath; // as the user chose it (absolute); the project file keeps it relative

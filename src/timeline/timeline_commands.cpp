@@ -3,6 +3,7 @@
 #include "core/store.h"
 #include "document/command_table.h"
 #include "document/control_bindings.h"
+#include "document/undo_merge.h"
 #include "edit/undo_history.h"
 #include "timeline/timeline_evaluation.h"
 #include "timeline/project_commands.h"
@@ -19,6 +20,10 @@ namespace {
 
 const char* const TextSong = QT_TRANSLATE_NOOP("TBaseForm", "Песня таймлайна");
 const char* const TextGrid = QT_TRANSLATE_NOOP("TBaseForm", "Сетка долей");
+const char* const TextBeats = QT_TRANSLATE_NOOP("TBaseForm", "Найденные доли");
+const char* const TextBeatAdd = QT_TRANSLATE_NOOP("TBaseForm", "Новая доля");
+const char* const TextBeatMove = QT_TRANSLATE_NOOP("TBaseForm", "Сдвинуть долю");
+const char* const TextBeatDelete = QT_TRANSLATE_NOOP("TBaseForm", "Удалить долю");
 const char* const TextTrack = QT_TRANSLATE_NOOP("TBaseForm", "Новая дорожка");
 const char* const TextClipAdd = QT_TRANSLATE_NOOP("TBaseForm", "Новый клип");
 const char* const TextClipMove = QT_TRANSLATE_NOOP("TBaseForm", "Сдвинуть клип");
@@ -78,6 +83,7 @@ public:
         return has(name) ? map_.value(QLatin1String(name)).toBool() : otherwise;
     }
     QString text(const char* name) const { return map_.value(QLatin1String(name)).toString(); }
+    QVariantList list(const char* name) const { return map_.value(QLatin1String(name)).toList(); }
 
 private:
     QVariantMap map_;
@@ -95,7 +101,7 @@ double Snapped(const Args& a, double t)
 
 // One step of the history over the timeline; the views hear of it after undo and redo too.
 struct TimelineStep {
-    explicit TimelineStep(const char* name) : step(name)
+    explicit TimelineStep(const char* name, int mergeKey = 0) : step(name, mergeKey)
     {
         step.value(Model().edit(), [] { Model().noteChanged(); });
     }
@@ -237,9 +243,87 @@ bool SetGrid(const CommandArgs& args)
     }
     if (!grid.valid())
         return false;
-    TimelineStep step(TextGrid);
+    // Taps in a row set the tempo again at each tap: one step for the row.
+    TimelineStep step(TextGrid, a.flag("tapped") ? UndoMerge::TapTempo : 0);
     Model().edit().grid = grid;
     return true;
+}
+
+// The markers of a detection (or any list of beat times) and its tempo: the
+// grid's beats from now on, its first beat the first of them.
+bool SetBeats(const CommandArgs& args)
+{
+    const Args a(args);
+    if (!a.valid() || !a.has("beats"))
+        return false;
+    BeatAnalysis analysis;
+    if (a.has("bpm")) {
+        const auto bpm = a.number("bpm");
+        if (!bpm || *bpm < BeatGrid::kSlowestBpm || *bpm > BeatGrid::kFastestBpm)
+            return false;
+        analysis.bpm = *bpm;
+    } else {
+        analysis.bpm = Model().timeline().grid.bpm;
+    }
+    const QVariantList beats = a.list("beats");
+    if (beats.size() > Timeline::MaxBeatMarkers)
+        return false;
+    analysis.beats.reserve(size_t(beats.size()));
+    for (const QVariant& beat : beats) {
+        const int type = beat.typeId();
+        const bool number = type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int
+                            || type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong;
+        const double t = beat.toDouble();
+        if (!number || !std::isfinite(t) || !TimelineTimeValid(t))
+            return false;
+        analysis.beats.push_back(t);
+    }
+    BeatGrid grid = BeatGrid::FromAnalysis(analysis, Model().timeline().grid.beatsPerBar);
+    if (!grid.valid() || grid == Model().timeline().grid)
+        return false;
+    TimelineStep step(TextBeats);
+    Model().edit().grid = grid;
+    return true;
+}
+
+// A marker by its index ("beat"); none when it names no marker.
+std::optional<size_t> BeatArg(const Args& a)
+{
+    const auto b = a.whole("beat");
+    if (!b || *b < 0 || *b >= int64_t(Model().timeline().grid.markers.size()))
+        return std::nullopt;
+    return size_t(*b);
+}
+
+bool AddBeat(const CommandArgs& args)
+{
+    const Args a(args);
+    const auto t = a.time("time");
+    if (!a.valid() || !t || Model().timeline().grid.markers.size() >= size_t(Timeline::MaxBeatMarkers))
+        return false;
+    TimelineStep step(TextBeatAdd);
+    return Model().edit().grid.addMarker(*t).has_value();
+}
+
+bool MoveBeat(const CommandArgs& args)
+{
+    const Args a(args);
+    const auto beat = BeatArg(a);
+    const auto t = a.time("time");
+    if (!a.valid() || !beat || !t || Model().timeline().grid.markers[*beat] == *t)
+        return false;
+    TimelineStep step(TextBeatMove);
+    return Model().edit().grid.moveMarker(*beat, *t).has_value();
+}
+
+bool DeleteBeat(const CommandArgs& args)
+{
+    const Args a(args);
+    const auto beat = BeatArg(a);
+    if (!a.valid() || !beat)
+        return false;
+    TimelineStep step(TextBeatDelete);
+    return Model().edit().grid.removeMarker(*beat);
 }
 
 bool AddTrack(const CommandArgs& args)
@@ -329,7 +413,7 @@ bool TrimClip(const CommandArgs& args)
     if (!LengthValid(end - start) || ClipOverlaps(*track, start, end - start, index))
         return false;
     // The frames keep their place in time.
-    clip.phase += (start - clip.start) * ClipStepsPerSecond(clip, Model().timeline().grid);
+    clip.phase += ClipStepsBetween(clip, Model().timeline().grid, clip.start, start);
     clip.start = start;
     clip.length = end - start;
     if (clip == *found)
@@ -357,7 +441,7 @@ bool SplitClip(const CommandArgs& args)
     TimelineClip second = *found;
     second.start = t;
     second.length = found->end() - t;
-    second.phase += (t - found->start) * ClipStepsPerSecond(*found, Model().timeline().grid);
+    second.phase += ClipStepsBetween(*found, Model().timeline().grid, found->start, t);
     TimelineStep step(TextClipSplit);
     *found = first;
     track->clips.insert(track->clips.begin() + index + 1, second);
@@ -540,6 +624,10 @@ void RegisterTimelineCommands(CommandTable& table)
     }
     table.add("timeline.song", TextSong, SetSong);
     table.add("timeline.grid", TextGrid, SetGrid);
+    table.add("timeline.beats", TextBeats, SetBeats);
+    table.add("timeline.beat.add", TextBeatAdd, AddBeat);
+    table.add("timeline.beat.move", TextBeatMove, MoveBeat);
+    table.add("timeline.beat.delete", TextBeatDelete, DeleteBeat);
     table.add("timeline.track.add", TextTrack, AddTrack);
     table.add("timeline.clip.add", TextClipAdd, AddClip);
     table.add("timeline.clip.move", TextClipMove, MoveClip);

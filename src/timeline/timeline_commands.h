@@ -6,6 +6,9 @@
 //   lane, key          a keyframe by its lane (the value command it keys,
 //                      "effects.rotate.speed") and its index on the lane (by time)
 //   start, length, at, time, end   seconds
+//   beat               a beat marker by its index (by time)
+//   beats, bpm         "timeline.beats": the beat times of a detection and its tempo
+//   tapped             "timeline.grid": a tempo tapped; taps in a row are one step
 //   free               true: no snapping to the beat grid (the window passes it
 //                      while Shift or Alt is held)
 // A command changes the timeline in one step of the undo history; it refuses

@@ -20,14 +20,31 @@ int ClipAt(const TimelineTrack& track, double t)
 }
 } // namespace
 
-double ClipStepsPerSecond(const TimelineClip& clip, const BeatGrid& grid)
+double BeatsAt(const BeatGrid& grid, double t)
 {
-    return clip.rate == TimelineClip::Rate::PerBeat ? clip.speed / grid.beatSeconds() : clip.speed;
+    const double beat = grid.bpm > 0 && std::isfinite(grid.bpm) ? grid.beatSeconds() : 0.5;
+    const auto& m = grid.markers;
+    if (m.empty())
+        return (t - grid.firstBeatSeconds) / beat;
+    if (m.size() == 1)
+        return (t - m.front()) / beat;
+    // The gap t falls in (the first or the last for a time outside the markers).
+    const size_t after = size_t(std::upper_bound(m.begin(), m.end(), t) - m.begin());
+    const size_t i = std::clamp<size_t>(after, 1, m.size() - 1);
+    const double gap = m[i] - m[i - 1];
+    return double(i - 1) + (t - m[i - 1]) / (gap > 1e-9 ? gap : beat);
+}
+
+double ClipStepsBetween(const TimelineClip& clip, const BeatGrid& grid, double from, double to)
+{
+    if (clip.rate == TimelineClip::Rate::PerSecond)
+        return (to - from) * clip.speed;
+    return (BeatsAt(grid, to) - BeatsAt(grid, from)) * clip.speed;
 }
 
 long long ClipStep(const TimelineClip& clip, const BeatGrid& grid, double elapsed)
 {
-    const double steps = std::floor(elapsed * ClipStepsPerSecond(clip, grid) + clip.phase + 1e-9);
+    const double steps = std::floor(ClipStepsBetween(clip, grid, clip.start, clip.start + elapsed) + clip.phase + 1e-9);
     if (!std::isfinite(steps))
         return 0;
     return (long long)std::clamp(steps, -1e15, 1e15);

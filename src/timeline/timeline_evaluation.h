@@ -21,8 +21,14 @@ struct TimelineFrame {
 // A frame clip's frames are kept inside 0 .. lastKadr (itself kept inside the store).
 TimelineFrame FrameAt(const Timeline& timeline, double t, int lastKadr);
 
-// Steps of a clip's range per second.
-double ClipStepsPerSecond(const TimelineClip& clip, const BeatGrid& grid);
+// Beats counted from the grid's start to t, with the fraction of the beat t is
+// in: along the beat markers where there are two or more (the beats they mark,
+// however unevenly spaced; before the first and after the last at the pace of
+// the nearest two), else along the grid's tempo from its first beat.
+double BeatsAt(const BeatGrid& grid, double t);
+// Steps of a clip's range between two times: its speed times the beats between
+// them (frames per beat) or times the seconds (frames per second).
+double ClipStepsBetween(const TimelineClip& clip, const BeatGrid& grid, double from, double to);
 // The step of a clip's range (0 = its first frame, counting its phase) reached
 // `elapsed` seconds into it; may pass the range's end (loop or hold decides).
 long long ClipStep(const TimelineClip& clip, const BeatGrid& grid, double elapsed);

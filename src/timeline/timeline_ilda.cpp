@@ -8,6 +8,7 @@
 #include "output/effects_engine.h"
 #include "timeline/timeline_effects.h"
 #include "timeline/timeline_evaluation.h"
+#include "timeline/timeline_figures.h"
 
 #include <QCoreApplication>
 
@@ -94,19 +95,23 @@ std::vector<IldaFrame> RenderTimelineIlda(const Timeline& timeline, const Timeli
     if (frames.empty())
         return frames;
     KeptEffects kept;
+    FigureClipFrames figures;
     EffectsEngine = EffectsEngineState{};
     std::vector<LaneValue> lanes;
     long long ticks = 0; // engine steps taken so far
     for (int i = 0; i < count; ++i) {
         const double t = i / options.framesPerSecond;
         const TimelineFrame shown = FrameAt(timeline, t, LastKadr);
-        if (shown.source != TimelineFrame::Source::Kadr)
-            continue; // a figure clip or a gap: a frame without points
+        // A figure clip's frame is drawn into the working frame, as a frame of the tape is put there.
+        const bool figure = FigureClipToMade(figures, timeline, shown);
+        if (shown.source != TimelineFrame::Source::Kadr && !figure)
+            continue; // a gap (or a set-up that draws nothing): a frame without points
+        if (!figure)
+            TapeToMade(shown.kadr);
         if (!options.effects) {
-            frames[size_t(i)] = FrameOfBuffer(Kadr(shown.kadr), KadrAttr(shown.kadr));
+            frames[size_t(i)] = FrameOfBuffer(MadeBuffer, MadeAttr);
             continue;
         }
-        TapeToMade(shown.kadr);
         LaneValuesAt(timeline, t, lanes);
         EffectsInput in;
         TimelineEffectsInput(SettingsBlock, lanes, in);

@@ -77,6 +77,10 @@ TEST_F(TimelineCommandsTest, EveryChangeIsOneStepOfTheHistory)
         {"timeline.key.paste", {{"lane", "beam.rotate"}, {"at", 3}}},
         {"timeline.key.delete", {{"lane", "beam.rotate"}, {"key", 0}}},
         {"timeline.grid", {{"bpm", 128}, {"firstBeat", 0.25}}},
+        {"timeline.beats", {{"bpm", 100}, {"beats", QVariantList{0.3, 0.9, 1.5, 2.1}}}},
+        {"timeline.beat.add", {{"time", 2.75}}},
+        {"timeline.beat.move", {{"beat", 1}, {"time", 0.95}}},
+        {"timeline.beat.delete", {{"beat", 0}}},
         {"timeline.song", {{"path", "/music/song.flac"}, {"seconds", 180}}},
     };
     std::vector<Timeline> after{timeline()};
@@ -140,6 +144,15 @@ TEST_F(TimelineCommandsTest, RefusalsChangeNothingAndMakeNoStep)
         {"a tempo too fast", "timeline.grid", {{"bpm", 1000}}},
         {"a tempo of infinity", "timeline.grid", {{"bpm", inf}}},
         {"a bar of no beats", "timeline.grid", {{"beatsPerBar", 0}}},
+        {"a beat not a number", "timeline.beats", {{"beats", QVariantList{0.5, nan}}}},
+        {"a beat before the song", "timeline.beats", {{"beats", QVariantList{-0.5, 0.5}}}},
+        {"a beat that is text", "timeline.beats", {{"beats", QVariantList{0.5, "1.0"}}}},
+        {"beats without a list", "timeline.beats", {{"bpm", 120}}},
+        {"a detected tempo too slow", "timeline.beats", {{"bpm", 0.5}, {"beats", QVariantList{0.5}}}},
+        {"a marker before the song", "timeline.beat.add", {{"time", -0.1}}},
+        {"a marker past a day", "timeline.beat.add", {{"time", 1e9}}},
+        {"a marker that is not there", "timeline.beat.move", {{"beat", 0}, {"time", 1}}},
+        {"a marker below the first", "timeline.beat.delete", {{"beat", -1}}},
     };
     const Timeline before = timeline();
     for (const auto& c : cases) {
@@ -150,6 +163,41 @@ TEST_F(TimelineCommandsTest, RefusalsChangeNothingAndMakeNoStep)
     // Positional arguments are not the timeline's: refused.
     EXPECT_FALSE(Commands().run(QStringLiteral("timeline.clip.delete"), {0, 0}));
     EXPECT_EQ(timeline(), before);
+}
+
+// Markers are the beats: a detection's replace the grid's tempo and first
+// beat; moved, a marker keeps the list in order; its index is refused once it
+// names none; snapping goes to the markers.
+TEST_F(TimelineCommandsTest, BeatMarkersKeepInOrderAndAreWhatClipsSnapTo)
+{
+    ASSERT_TRUE(run("timeline.beats", {{"bpm", 90}, {"beats", QVariantList{1.0, 1.6, 2.4, 3.0}}}));
+    EXPECT_EQ(timeline().grid.bpm, 90);
+    EXPECT_EQ(timeline().grid.firstBeatSeconds, 1.0);
+    ASSERT_TRUE(run("timeline.beat.move", {{"beat", 0}, {"time", 2.7}}));
+    EXPECT_EQ(timeline().grid.markers, (std::vector<double>{1.6, 2.4, 2.7, 3.0}));
+    EXPECT_FALSE(run("timeline.beat.move", {{"beat", 4}, {"time", 1}}));
+    ASSERT_TRUE(run("timeline.beat.delete", {{"beat", 3}}));
+    EXPECT_FALSE(run("timeline.beat.delete", {{"beat", 3}}));
+    ASSERT_TRUE(addClip(2.1, 0.2));
+    EXPECT_DOUBLE_EQ(clip(0, 0).start, 2.4); // the nearest marker, not the 120 BPM grid's 2.0
+    EXPECT_EQ(ShowHistory().undoCount(), 4);
+}
+
+// Taps in a row set the tempo at each tap and are one step; a step of any
+// other kind between begins a new one.
+TEST_F(TimelineCommandsTest, TappedTemposInARowAreOneStep)
+{
+    for (double bpm : {100.0, 104.0, 103.5})
+        ASSERT_TRUE(run("timeline.grid", {{"bpm", bpm}, {"tapped", true}}));
+    EXPECT_EQ(ShowHistory().undoCount(), 1);
+    ASSERT_TRUE(run("timeline.beat.add", {{"time", 1}}));
+    ASSERT_TRUE(run("timeline.grid", {{"bpm", 90}, {"tapped", true}}));
+    EXPECT_EQ(ShowHistory().undoCount(), 3);
+    ASSERT_TRUE(ShowHistory().undo());
+    ASSERT_TRUE(ShowHistory().undo());
+    EXPECT_EQ(timeline().grid.bpm, 103.5);
+    ASSERT_TRUE(ShowHistory().undo());
+    EXPECT_EQ(timeline().grid.bpm, 120);
 }
 
 // A trimmed start and the second part of a cut go on showing the frames the

@@ -103,6 +103,35 @@ TEST(TimelineEvaluation, TheTopTrackCoversThoseBelowAndGapsShowTheOnesUnder)
     EXPECT_EQ(FrameAt(t, 10, 999).source, TimelineFrame::Source::None);
 }
 
+// With beat markers a clip's frames per beat follow the marked beats, however
+// unevenly they fall; before the first and after the last marker at the pace
+// of the nearest two. A clip per second ignores them.
+TEST(TimelineEvaluation, FramesPerBeatFollowTheBeatMarkers)
+{
+    Timeline t = OneClip(Frames(0, 20, 0, 99, 1, TimelineClip::Rate::PerBeat));
+    t.grid.bpm = 120; // the markers, not this, are the beats
+    t.grid.markers = {1.0, 2.0, 2.5, 4.0, 5.0};
+    const struct {
+        double t;
+        int kadr;
+    } cases[] = {
+        {0.0, 0},  {0.45, 0}, {0.55, 0}, // before the first marker: a beat a second (its next gap)
+        {1.0, 1},  {1.99, 1}, {2.0, 2},  {2.49, 2}, {2.5, 3}, {3.9, 3}, {4.0, 4},
+        {5.0, 5},  {5.99, 5}, {6.0, 6},  {8.0, 8},   // after the last: a beat a second (its last gap)
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FrameAt(t, c.t, 99).kadr, c.kadr) << c.t;
+    // Two beats a frame: a clip that starts half way through a gap counts its share of it.
+    Timeline half = OneClip(Frames(2.25, 10, 0, 99, 2, TimelineClip::Rate::PerBeat));
+    half.grid.markers = t.grid.markers;
+    EXPECT_EQ(FrameAt(half, 2.49, 99).kadr, 0);
+    EXPECT_EQ(FrameAt(half, 2.5, 99).kadr, 1);  // half a beat in: one step
+    EXPECT_EQ(FrameAt(half, 3.25, 99).kadr, 2); // a beat in
+    Timeline seconds = OneClip(Frames(0, 10, 0, 99, 2));
+    seconds.grid.markers = t.grid.markers;
+    EXPECT_EQ(FrameAt(seconds, 2.6, 99).kadr, 5);
+}
+
 TEST(TimelineEvaluation, AFigureClipGivesTheStepOfItsAnimation)
 {
     TimelineClip figure = Frames(1, 4, 0, 0, 4);

@@ -8,6 +8,7 @@
 #include "ui/main_window/base_form.h"
 #include "ui/program_windows.h"
 #include "ui/windows/timeline_transport.h"
+#include "ui/windows/timeline_song_bar.h"
 #include "ui/windows/timeline_view.h"
 
 #include <QDockWidget>
@@ -32,7 +33,7 @@ TTimelineForm::TTimelineForm(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("TimelineForm"));
     setWindowTitle(tr("Таймлайн"));
-    resize(900, 320);
+    resize(1000, 400);
     auto* layout = new QVBoxLayout(this);
     auto* buttons = new QHBoxLayout;
     const auto button = [&](QPushButton*& b, const char* name, const QString& text, void (TTimelineForm::*slot)()) {
@@ -58,6 +59,8 @@ TTimelineForm::TTimelineForm(QWidget* parent) : QWidget(parent, Qt::Window)
     SaveDialogProject = FileDialog{QStringLiteral("SaveDialogProject"), projects, QStringLiteral("orvproj"), {}};
     SaveDialogTimelineIlda =
         FileDialog{QStringLiteral("SaveDialogTimelineIlda"), tr("Файлы ILDA (*.ild)|*.ild"), QStringLiteral("ild"), {}};
+    songBar_ = new TTimelineSongBar(this);
+    layout->addWidget(songBar_);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("LabelTimelineStatus"));
     layout->addWidget(status_);
@@ -66,6 +69,8 @@ TTimelineForm::TTimelineForm(QWidget* parent) : QWidget(parent, Qt::Window)
     scroll->setWidgetResizable(true);
     view_ = new TTimelineView(scroll);
     scroll->setWidget(view_);
+    connect(songBar_, &TTimelineSongBar::waveformChanged, view_, &TTimelineView::setWaveform);
+    connect(view_, &TTimelineView::tapPressed, songBar_, &TTimelineSongBar::tap);
     layout->addWidget(scroll, 1);
     playhead_ = new QTimer(this);
     playhead_->setInterval(PlayheadPeriodMs);

@@ -1,8 +1,9 @@
 #pragma once
 // The timeline window: the main window's dock under the strip (it floats and docks back), opened from "Управление" →
 // "Таймлайн" ("window.timeline"): a row of the project's buttons (open, save,
-// export to ILDA at the frame rate beside it), a line that names the clock and
-// the tempo, and the timeline view. It follows the timeline's changes and,
+// export to ILDA at the frame rate beside it), the row of the song and its
+// beats (timeline_song_bar.h), a line that names the clock and the tempo, and
+// the timeline view. It follows the timeline's changes and,
 // while the player plays, moves its play head.
 #include "ui/toolkit/dialogs.h"
 
@@ -15,6 +16,7 @@ class QSpinBox;
 class QScrollArea;
 class QTimer;
 class TTimelineView;
+class TTimelineSongBar;
 class CommandTable;
 
 class TTimelineForm : public QWidget {
@@ -22,6 +24,7 @@ class TTimelineForm : public QWidget {
 public:
     explicit TTimelineForm(QWidget* parent = nullptr);
     TTimelineView* view() const { return view_; }
+    TTimelineSongBar* songBar() const { return songBar_; }
     QLabel* status() const { return status_; }
     void showStatus();
     void openProject();
@@ -36,6 +39,7 @@ public:
 
 private:
     TTimelineView* view_ = nullptr;
+    TTimelineSongBar* songBar_ = nullptr;
     QLabel* status_ = nullptr;
     QTimer* playhead_ = nullptr;
 };

@@ -51,6 +51,21 @@ int TimelineLayout::laneAt(const Timeline& t, int y) const
     return lane < int(t.lanes.size()) ? lane : -1;
 }
 
+int TimelineLayout::markerNear(const BeatGrid& grid, double x) const
+{
+    const auto& m = grid.markers;
+    int best = -1;
+    double distance = 4.0;
+    for (auto i = std::lower_bound(m.begin(), m.end(), timeAt(x - 4)); i != m.end() && xAt(*i) <= x + 4; ++i) {
+        const double d = std::fabs(xAt(*i) - x);
+        if (d <= distance) {
+            distance = d;
+            best = int(i - m.begin());
+        }
+    }
+    return best;
+}
+
 int TimelineLayout::keyNear(const EffectLane& lane, double x) const
 {
     int best = -1;
@@ -151,6 +166,32 @@ void PaintGrid(QPainter& p, const TimelineLayout& l, const BeatGrid& grid, int b
     p.drawLines(beats.data(), int(beats.size()));
     p.setPen(QColor(120, 120, 120));
     p.drawLines(bars.data(), int(bars.size()));
+}
+
+// The markers in view as ticks in the lower half of the ruler, one a pixel
+// column at most; the dragged one where it is dragged to.
+void PaintBeatMarkers(QPainter& p, const TimelineLayout& l, const BeatGrid& grid, const TimelineDrag& drag)
+{
+    const auto& m = grid.markers;
+    std::vector<QLineF> ticks;
+    const double top = TimelineLayout::RulerHeight / 2.0, bottom = TimelineLayout::RulerHeight;
+    double lastColumn = -1e9;
+    for (auto i = std::lower_bound(m.begin(), m.end(), l.left); i != m.end(); ++i) {
+        const double x = l.xAt(*i);
+        if (x > l.width)
+            break;
+        const double column = std::floor(x);
+        if (int(i - m.begin()) == drag.beat || column == lastColumn)
+            continue;
+        lastColumn = column;
+        ticks.emplace_back(QPointF(column + 0.5, top), QPointF(column + 0.5, bottom));
+    }
+    if (drag.beat >= 0 && drag.beat < int(m.size())) {
+        const double x = std::floor(l.xAt(drag.beatAt)) + 0.5;
+        ticks.emplace_back(QPointF(x, 0), QPointF(x, bottom));
+    }
+    p.setPen(QPen(QColor(QRgb(BeatMarkerRgb)), 1));
+    p.drawLines(ticks.data(), int(ticks.size()));
 }
 
 // Clips of a few pixels, gathered and drawn at once.
@@ -276,6 +317,7 @@ void PaintTimeline(QPainter& p, const TimelineLayout& l, const Timeline& t, cons
     p.fillRect(QRect(0, 0, l.width, bottom), QColor(250, 250, 250));
     p.fillRect(QRect(0, 0, l.width, TimelineLayout::RulerHeight), QColor(225, 225, 225));
     PaintGrid(p, l, t.grid, bottom);
+    PaintBeatMarkers(p, l, t.grid, drag);
     if (wave)
         PaintWaveform(p, l, *wave);
     NarrowClips narrow;

@@ -34,6 +34,8 @@ struct TimelineLayout {
     QRect clipRect(const TimelineClip& clip, int track) const;
     // The lane whose row holds y; -1 when none.
     int laneAt(const Timeline& t, int y) const;
+    // The beat marker within 4 pixels of x; -1 when none.
+    int markerNear(const BeatGrid& grid, double x) const;
     // The key of lane within 5 pixels of x; -1 when none.
     int keyNear(const EffectLane& lane, double x) const;
     // A lane's value at height y of its row, and back (the control's range spans the row).
@@ -42,12 +44,17 @@ struct TimelineLayout {
     void zoom(double factor, double x);
 };
 
-// Draws the timeline; `moved` offsets one clip (track, index) by seconds while it is dragged.
+// Draws the timeline; `drag` offsets one clip (track, index) by seconds while
+// it is dragged, and draws one beat marker where it is dragged to.
 struct TimelineDrag {
     enum class Part { Whole, Start, End }; // the clip moved, or one of its edges (a trim)
     int track = -1, clip = -1, toTrack = -1;
     double seconds = 0.0;
     Part part = Part::Whole;
+    int beat = -1; // a marker dragged on the ruler, to beatAt seconds
+    double beatAt = 0.0;
 };
+// The beat markers' colour on the ruler.
+inline constexpr unsigned BeatMarkerRgb = 0xE07800;
 void PaintTimeline(QPainter& p, const TimelineLayout& layout, const Timeline& timeline, const WaveformSummary* wave,
                    double playhead, const TimelineDrag& drag = {});

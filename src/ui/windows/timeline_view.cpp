@@ -5,6 +5,7 @@
 #include "timeline/show_player.h"
 #include "timeline/timeline_model.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,6 +19,9 @@ TTimelineView::TTimelineView(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("TimelineView"));
     setMouseTracking(false);
     setFocusPolicy(Qt::WheelFocus);
+    OpenDialogFigureClip = FileDialog{QStringLiteral("OpenDialogFigureClip"),
+                                      QCoreApplication::translate("TBaseForm", "Файлы Динамических изменений *.fls|*.fls"),
+                                      QStringLiteral("fls"), {}};
     connect(&ShowTimeline(), &TimelineModel::changed, this, [this] {
         updateGeometry();
         update();
@@ -65,12 +69,24 @@ void TTimelineView::mousePressEvent(QMouseEvent* e)
     if (e->button() != Qt::LeftButton)
         return;
     const QPoint at = e->position().toPoint();
+    const Timeline& t = ShowTimeline().timeline();
+    chosenBeat_ = -1;
+    beatDragged_ = false;
     if (at.y() < TimelineLayout::RulerHeight) {
+        const int beat = layout_.markerNear(t.grid, at.x());
+        if (beat >= 0) { // a marker: chosen, and dragged while the button is held
+            chosenBeat_ = beat;
+            chosenTrack_ = chosenClip_ = chosenLane_ = chosenKey_ = -1;
+            pressedAt_ = at;
+            drag_ = TimelineDrag{};
+            drag_.beat = beat;
+            drag_.beatAt = t.grid.markers[size_t(beat)];
+            return;
+        }
         Player().clock().seek(layout_.timeAt(at.x())); // the play head goes where the ruler was clicked
         update();
         return;
     }
-    const Timeline& t = ShowTimeline().timeline();
     int track = -1, clip = -1;
     chosenLane_ = chosenKey_ = -1;
     keyDragged_ = false;
@@ -99,6 +115,14 @@ void TTimelineView::mousePressEvent(QMouseEvent* e)
 
 void TTimelineView::mouseMoveEvent(QMouseEvent* e)
 {
+    if (drag_.beat >= 0) {
+        const QPoint at = e->position().toPoint();
+        beatDragged_ = beatDragged_ || (at - pressedAt_).manhattanLength() > 2;
+        if (beatDragged_)
+            drag_.beatAt = std::max(0.0, layout_.timeAt(at.x()));
+        update();
+        return;
+    }
     if (chosenKey_ >= 0 && (e->buttons() & Qt::LeftButton))
         keyDragged_ = keyDragged_ || (e->position().toPoint() - pressedAt_).manhattanLength() > 2;
     if (drag_.track < 0)
@@ -115,6 +139,19 @@ void TTimelineView::mouseReleaseEvent(QMouseEvent* e)
     if (e->button() != Qt::LeftButton)
         return;
     const bool free = e->modifiers() & (Qt::ShiftModifier | Qt::AltModifier);
+    if (drag_.beat >= 0) {
+        mouseMoveEvent(e);
+        const TimelineDrag drag = drag_;
+        drag_ = TimelineDrag{};
+        // Markers are where the music has them: never snapped.
+        if (beatDragged_ && drag.beat < int(ShowTimeline().timeline().grid.markers.size())
+            && Commands().run(QStringLiteral("timeline.beat.move"),
+                              {QVariantMap{{QStringLiteral("beat"), drag.beat}, {QStringLiteral("time"), drag.beatAt}}}))
+            chosenBeat_ = -1; // its index may have changed with its place
+        beatDragged_ = false;
+        update();
+        return;
+    }
     if (chosenKey_ >= 0) {
         keyDragged_ = keyDragged_ || (e->position().toPoint() - pressedAt_).manhattanLength() > 2;
         if (!keyDragged_)
@@ -172,8 +209,33 @@ void TTimelineView::mouseReleaseEvent(QMouseEvent* e)
     update();
 }
 
+void TTimelineView::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    const QPoint at = e->position().toPoint();
+    if (e->button() == Qt::LeftButton && at.y() < TimelineLayout::RulerHeight
+        && layout_.markerNear(ShowTimeline().timeline().grid, at.x()) < 0) {
+        Commands().run(QStringLiteral("timeline.beat.add"),
+                       {QVariantMap{{QStringLiteral("time"), std::max(0.0, layout_.timeAt(at.x()))}}});
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(e);
+}
+
 void TTimelineView::keyPressEvent(QKeyEvent* e)
 {
+    if (e->key() == Qt::Key_T && !(e->modifiers() & ~Qt::KeypadModifier)) {
+        Q_EMIT tapPressed(); // a key of its own here: the letters of the main window fire its pads
+        e->accept();
+        return;
+    }
+    if (chosenBeat_ >= 0 && e->matches(QKeySequence::Delete)) {
+        if (chosenBeat_ < int(ShowTimeline().timeline().grid.markers.size()))
+            Commands().run(QStringLiteral("timeline.beat.delete"), {QVariantMap{{QStringLiteral("beat"), chosenBeat_}}});
+        chosenBeat_ = -1;
+        e->accept();
+        update();
+        return;
+    }
     const bool copy = e->matches(QKeySequence::Copy), cut = e->matches(QKeySequence::Cut),
                paste = e->matches(QKeySequence::Paste), remove = e->matches(QKeySequence::Delete);
     if (!copy && !cut && !paste && !remove) {
