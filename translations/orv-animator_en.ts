@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
     <name>Application</name>
@@ -773,7 +774,7 @@
     </message>
     <message>
         <source>потеря: цветов, которых нет в палитре файла: %1, они заменены ближайшими</source>
-        <translation>loss: colours the file's palette lacks: %1, they were replaced by the nearest ones</translation>
+        <translation>loss: colours the file&apos;s palette lacks: %1, they were replaced by the nearest ones</translation>
     </message>
     <message>
         <source>Файл %1 стал короче, пока его читали: файл не прочитан</source>
@@ -876,124 +877,6 @@
         <translation>render: with --scanner, --size takes 8 to 4096 pixels</translation>
     </message>
     <message>
-        <source>Использование: orv-tool КОМАНДА [ПАРАМЕТРЫ]
-
-  info ФАЙЛ... [--json]
-      формат, кадры, точки, границы X и Y, цвета, гашение и допущенные
-      отклонения от формата ILDA
-  convert ВХОД ВЫХОД [--format 0|1|4|5] [--frame N] [--force] [--strict]
-      перевод между .alz, .ild и .ilz (кадр N, счёт с 1);
-      --format: формат ILDA (5 по умолчанию или формат исходного файла .ild);
-      каждая потеря при переводе называется в stderr, --strict делает
-      любую потерю отказом (код 1, ничего не записано);
-      --profile sd [--rate N]: для проигрывателей SD-карт (формат 0 или 1,
-      стандартная палитра, кадры оптимизированы при N точек в секунду, имя 8.3)
-  render ВХОД ВЫХОД [--frame N | --all] [--size PX] [--fps N] [--force]
-      картинка, как её рисует имитация лазера: .png, .svg или .gif (весь
-      фильм с его интервалом кадров); --all в .png или .svg: файл на кадр
-      --scanner [--rate N] [--settle МС] [--damping Z] [--as-is]: что рисуют
-      сканеры (кадр через оптимизатор при N точек в секунду, или его точки как
-      есть с --as-is, и модель сканеров с их временем успокоения и
-      демпфированием), в .png или .gif
-  test-pattern ВЫХОД.ild [--format 0|1|4|5] [--force]
-      тестовая картинка ILDA для настройки сканеров (12 000 или 30 000
-      точек в секунду)
-  import ВХОД ВЫХОД [--format N] [--tolerance N] [--threshold N] [--smoothing N]
-         [--despeckle N] [--invert] [--font ID] [--size N] [--spacing N] [--align N] [--force]
-      рисунок .svg или .dxf, картинка (обводится) или текст .txt в один кадр,
-      линии в порядке наименьшего холостого хода
-
-Код выхода: 0 готово, 1 файл отвергнут или не записан, 2 ошибка в команде.
-</source>
-        <translation>Usage: orv-tool COMMAND [OPTIONS]
-
-  info FILE... [--json]
-      format, frames, points, X and Y bounds, colours, blanking and the
-      departures from the ILDA format that were tolerated
-  convert INPUT OUTPUT [--format 0|1|4|5] [--frame N] [--force] [--strict]
-      converts between .alz, .ild and .ilz (frame N, counted from 1);
-      --format: the ILDA format (5 by default, or that of the input .ild);
-      every loss of the conversion is named on stderr, --strict makes any
-      loss a refusal (exit status 1, nothing written);
-      --profile sd [--rate N]: for SD-card players (format 0 or 1, the
-      standard palette, frames optimised at N points a second, an 8.3 name)
-  render INPUT OUTPUT [--frame N | --all] [--size PX] [--fps N] [--force]
-      a picture as the laser simulator draws it: .png, .svg or .gif (the
-      whole show at its frame interval); --all to .png or .svg: a file a frame
-      --scanner [--rate N] [--settle MS] [--damping Z] [--as-is]: what the
-      scanners draw (the frame through the optimiser at N points a second, or
-      its points as they are with --as-is, and the scanners' model with their
-      settling time and damping), to .png or .gif
-  test-pattern OUTPUT.ild [--format 0|1|4|5] [--force]
-      the ILDA test pattern for tuning scanners (12 000 or 30 000
-      points a second)
-  import INPUT OUTPUT [--format N] [--tolerance N] [--threshold N] [--smoothing N]
-         [--despeckle N] [--invert] [--font ID] [--size N] [--spacing N] [--align N] [--force]
-      an .svg or .dxf drawing, a picture (traced) or a .txt text into one frame,
-      its lines in the order of least blanked travel
-
-Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
-</translation>
-    </message>
-<message>
-        <source>Использование: orv-tool КОМАНДА [ПАРАМЕТРЫ]
-
-  info ФАЙЛ... [--json]
-      формат, кадры, точки, границы X и Y, цвета, гашение и допущенные
-      отклонения от формата ILDA
-  convert ВХОД ВЫХОД [--format 0|1|4|5] [--frame N] [--force] [--strict]
-      перевод между .alz, .ild и .ilz (кадр N, счёт с 1);
-      --format: формат ILDA (5 по умолчанию или формат исходного файла .ild);
-      каждая потеря при переводе называется в stderr, --strict делает
-      любую потерю отказом (код 1, ничего не записано);
-      --profile sd [--rate N]: для проигрывателей SD-карт (формат 0 или 1,
-      стандартная палитра, кадры оптимизированы при N точек в секунду, имя 8.3)
-  render ВХОД ВЫХОД [--frame N | --all] [--size PX] [--fps N] [--force]
-      картинка, как её рисует имитация лазера: .png, .svg или .gif (весь
-      фильм с его интервалом кадров); --all в .png или .svg: файл на кадр
-  render-timeline ПРОЕКТ ВЫХОД [--fps N] [--format 0|1|4|5] [--size PX] [--no-effects] [--force]
-      таймлайн проекта шоу (.orvproj) с эффектами: файл ILDA .ild, .gif или
-      кадры .png (файл на кадр), N кадров в секунду (30 по умолчанию)
-  test-pattern ВЫХОД.ild [--format 0|1|4|5] [--force]
-      тестовая картинка ILDA для настройки сканеров (12 000 или 30 000
-      точек в секунду)
-  import ВХОД ВЫХОД [--format N] [--tolerance N] [--threshold N] [--smoothing N]
-         [--despeckle N] [--invert] [--font ID] [--size N] [--spacing N] [--align N] [--force]
-      рисунок .svg или .dxf, картинка (обводится) или текст .txt в один кадр,
-      линии в порядке наименьшего холостого хода
-
-Код выхода: 0 готово, 1 файл отвергнут или не записан, 2 ошибка в команде.
-</source>
-        <translation>Usage: orv-tool COMMAND [OPTIONS]
-
-  info FILE... [--json]
-      format, frames, points, X and Y bounds, colours, blanking and the
-      departures from the ILDA format that were tolerated
-  convert INPUT OUTPUT [--format 0|1|4|5] [--frame N] [--force] [--strict]
-      converts between .alz, .ild and .ilz (frame N, counted from 1);
-      --format: the ILDA format (5 by default, or that of the input .ild);
-      every loss of the conversion is named on stderr, --strict makes any
-      loss a refusal (exit status 1, nothing written);
-      --profile sd [--rate N]: for SD-card players (format 0 or 1, the
-      standard palette, frames optimised at N points a second, an 8.3 name)
-  render INPUT OUTPUT [--frame N | --all] [--size PX] [--fps N] [--force]
-      a picture as the laser simulator draws it: .png, .svg or .gif (the
-      whole show at its frame interval); --all to .png or .svg: a file a frame
-  render-timeline PROJECT OUTPUT [--fps N] [--format 0|1|4|5] [--size PX] [--no-effects] [--force]
-      a show project's (.orvproj) timeline with its effects: an ILDA file .ild,
-      a .gif or .png frames (a file a frame), N frames a second (30 by default)
-  test-pattern OUTPUT.ild [--format 0|1|4|5] [--force]
-      the ILDA test pattern for tuning scanners (12 000 or 30 000
-      points a second)
-  import INPUT OUTPUT [--format N] [--tolerance N] [--threshold N] [--smoothing N]
-         [--despeckle N] [--invert] [--font ID] [--size N] [--spacing N] [--align N] [--force]
-      an .svg or .dxf drawing, a picture (traced) or a .txt text into one frame,
-      its lines in the order of least blanked travel
-
-Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
-</translation>
-    </message>
-    <message>
         <source>render-timeline: нужны два файла, ПРОЕКТ и ВЫХОД</source>
         <translation>render-timeline: two files are needed, PROJECT and OUTPUT</translation>
     </message>
@@ -1029,7 +912,7 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
         <source>таймлайн проекта %1 пуст: нечего выводить</source>
         <translation>the timeline of the project %1 is empty: nothing to render</translation>
     </message>
-<message>
+    <message>
         <source>Использование: orv-tool КОМАНДА [ПАРАМЕТРЫ]
 
   info ФАЙЛ... [--json]
@@ -1045,6 +928,13 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
   render ВХОД ВЫХОД [--frame N | --all] [--size PX] [--fps N] [--force]
       картинка, как её рисует имитация лазера: .png, .svg или .gif (весь
       фильм с его интервалом кадров); --all в .png или .svg: файл на кадр
+      --scanner [--rate N] [--settle МС] [--damping Z] [--as-is]: что рисуют
+      сканеры (кадр через оптимизатор при N точек в секунду, или его точки как
+      есть с --as-is, и модель сканеров с их временем успокоения и
+      демпфированием), в .png или .gif
+  render-timeline ПРОЕКТ ВЫХОД [--fps N] [--format 0|1|4|5] [--size PX] [--no-effects] [--force]
+      таймлайн проекта шоу (.orvproj) с эффектами: файл ILDA .ild, .gif или
+      кадры .png (файл на кадр), N кадров в секунду (30 по умолчанию)
   test-pattern ВЫХОД.ild [--format 0|1|4|5] [--force]
       тестовая картинка ILDA для настройки сканеров (12 000 или 30 000
       точек в секунду)
@@ -1070,6 +960,13 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
   render INPUT OUTPUT [--frame N | --all] [--size PX] [--fps N] [--force]
       a picture as the laser simulator draws it: .png, .svg or .gif (the
       whole show at its frame interval); --all to .png or .svg: a file a frame
+      --scanner [--rate N] [--settle MS] [--damping Z] [--as-is]: what the
+      scanners draw (the frame through the optimiser at N points a second, or
+      its points as they are with --as-is, and the scanners&apos; model with their
+      settling time and damping), to .png or .gif
+  render-timeline PROJECT OUTPUT [--fps N] [--format 0|1|4|5] [--size PX] [--no-effects] [--force]
+      a show project&apos;s (.orvproj) timeline with its effects: an ILDA file .ild,
+      a .gif or .png frames (a file a frame), N frames a second (30 by default)
   test-pattern OUTPUT.ild [--format 0|1|4|5] [--force]
       the ILDA test pattern for tuning scanners (12 000 or 30 000
       points a second)
@@ -1144,7 +1041,7 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
     </message>
     <message>
         <source>Песня записана с частотой %1 Гц, сервер JACK работает на %2 Гц: песня пересчитана на частоту сервера</source>
-        <translation>The song is recorded at %1 Hz and the JACK server runs at %2 Hz: the song was resampled to the server's rate</translation>
+        <translation>The song is recorded at %1 Hz and the JACK server runs at %2 Hz: the song was resampled to the server&apos;s rate</translation>
     </message>
     <message>
         <source>JACK не даёт порт для звука</source>
@@ -1170,7 +1067,7 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
         <source>системные часы</source>
         <translation>system clock</translation>
     </message>
-<message>
+    <message>
         <source>играет</source>
         <translation>playing</translation>
     </message>
@@ -1313,9 +1210,9 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
         <source>Слишком много кадров для файла ILDA (не больше 65535): уменьшите частоту кадров</source>
         <translation>Too many frames for an ILDA file (at most 65535): lower the frame rate</translation>
     </message>
-<message>
+    <message>
         <source>Пульт проекта не прочитан: %1</source>
-        <translation>The project's cue grid was not read: %1</translation>
+        <translation>The project&apos;s cue grid was not read: %1</translation>
     </message>
     <message>
         <source>Таймлайн хранится в файле проекта, а не в файле фильма. Сохранить его как проект?</source>
@@ -1580,9 +1477,9 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
     </message>
     <message>
         <source>Невозможно выполнить морфинг,
-<byte value="xd" />без промежуточного кадра.</source>
+<byte value="xd"/>без промежуточного кадра.</source>
         <translation>Cannot morph
-<byte value="xd" />without a frame in between.</translation>
+<byte value="xd"/>without a frame in between.</translation>
     </message>
     <message>
         <source> Нет Выбранной фигуры! </source>
@@ -1802,9 +1699,9 @@ Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
     </message>
     <message>
         <source>Пока эта фунция не работает
-<byte value="xd" />Используйте редактор ZAZevovo.</source>
+<byte value="xd"/>Используйте редактор ZAZevovo.</source>
         <translation>This function does not work yet
-<byte value="xd" />Use the ZAZevovo editor.</translation>
+<byte value="xd"/>Use the ZAZevovo editor.</translation>
     </message>
     <message>
         <source>Скорость смены кадров %1 mc</source>
@@ -2558,7 +2455,7 @@ Open it? Cancel keeps the copy for the next start.</translation>
     </message>
     <message>
         <source>Линии кадра в порядке наименьшего холостого хода</source>
-        <translation>The frame's lines in the order of least blanked travel</translation>
+        <translation>The frame&apos;s lines in the order of least blanked travel</translation>
     </message>
     <message>
         <source>SVG, DXF или картинка (обводится) в текущий кадр</source>
@@ -2598,9 +2495,9 @@ Open it? Cancel keeps the copy for the next start.</translation>
     </message>
     <message>
         <source>Вид имитатора: кадр или сканеры выхода</source>
-        <translation>Simulator view: the frame or an output's scanners</translation>
+        <translation>Simulator view: the frame or an output&apos;s scanners</translation>
     </message>
-<message>
+    <message>
         <source>Проекты шоу (*.orvproj)</source>
         <translation>Show projects (*.orvproj)</translation>
     </message>
@@ -2612,7 +2509,7 @@ Open it? Cancel keeps the copy for the next start.</translation>
         <source>Песни</source>
         <translation>Songs</translation>
     </message>
-<message>
+    <message>
         <source>Перейти к моменту таймлайна</source>
         <translation>Go to a moment of the timeline</translation>
     </message>
@@ -2628,7 +2525,7 @@ Open it? Cancel keeps the copy for the next start.</translation>
         <source>Проиграть часть таймлайна</source>
         <translation>Play a part of the timeline</translation>
     </message>
-<message>
+    <message>
         <source>Найденные доли</source>
         <translation>Detected beats</translation>
     </message>
@@ -2765,7 +2662,7 @@ Open it? Cancel keeps the copy for the next start.</translation>
     </message>
     <message>
         <source>Щёлкните регулятор или кнопку в окне программы, затем подвигайте регулятор пульта</source>
-        <translation>Click a control or a button in the program's window, then move a control of the controller</translation>
+        <translation>Click a control or a button in the program&apos;s window, then move a control of the controller</translation>
     </message>
 </context>
 <context>
@@ -3199,7 +3096,7 @@ state: %7, output %8, %9 points in the buffer</translation>
     </message>
     <message>
         <source>: %1 точек в секунду (частота сервера), выходов звуковой карты: %2</source>
-        <translation>: %1 points a second (the server's rate), sound card outputs: %2</translation>
+        <translation>: %1 points a second (the server&apos;s rate), sound card outputs: %2</translation>
     </message>
     <message>
         <source>
@@ -3303,7 +3200,7 @@ the JACK settings apply from the next arming</translation>
     </message>
     <message>
         <source>Слепые зоны (точки «x y» через «;»):</source>
-        <translation>Blind zones (points "x y" separated by ";"):</translation>
+        <translation>Blind zones (points &quot;x y&quot; separated by &quot;;&quot;):</translation>
     </message>
     <message>
         <source>-5000 -5000; 5000 -5000; 0 5000</source>
@@ -3339,7 +3236,7 @@ the JACK settings apply from the next arming</translation>
     </message>
     <message>
         <source>Нужны хотя бы три точки «x y» от -32768 до 32767</source>
-        <translation>At least three points "x y" from -32768 to 32767 are needed</translation>
+        <translation>At least three points &quot;x y&quot; from -32768 to 32767 are needed</translation>
     </message>
     <message>
         <source>гасит: %1</source>
@@ -3429,11 +3326,11 @@ buffer of %5 points, up to %6 points a second</translation>
     </message>
     <message>
         <source>Рисовать слепую зону мышью на картинке выхода</source>
-        <translation>Draw a blind zone with the mouse on the output's picture</translation>
+        <translation>Draw a blind zone with the mouse on the output&apos;s picture</translation>
     </message>
     <message>
         <source>Щелчки ставят точки зоны, щелчок по первой точке замыкает её, Esc отменяет; точки зон перетаскиваются, правый щелчок в зоне убирает её</source>
-        <translation>Clicks place the zone's points, a click on the first point closes it, Esc cancels; zone points can be dragged, a right click inside a zone removes it</translation>
+        <translation>Clicks place the zone&apos;s points, a click on the first point closes it, Esc cancels; zone points can be dragged, a right click inside a zone removes it</translation>
     </message>
     <message>
         <source>Сетка искажения</source>
@@ -3516,6 +3413,167 @@ buffer of %5 points, up to %6 points a second</translation>
     <message>
         <source>Часы: %1; темп %2 ударов в минуту</source>
         <translation>Clock: %1; tempo %2 beats a minute</translation>
+    </message>
+</context>
+<context>
+    <name>TTimelineSongBar</name>
+    <message>
+        <source>Песня…</source>
+        <translation>Song…</translation>
+    </message>
+    <message>
+        <source>Указать песню заново…</source>
+        <translation>Locate the song…</translation>
+    </message>
+    <message>
+        <source>Найти доли</source>
+        <translation>Detect beats</translation>
+    </message>
+    <message>
+        <source>Отменить</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Темп</source>
+        <translation>Tempo</translation>
+    </message>
+    <message>
+        <source>Первая доля</source>
+        <translation>First beat</translation>
+    </message>
+    <message>
+        <source> с</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>Тап</source>
+        <translation>Tap</translation>
+    </message>
+    <message>
+        <source>Нажимайте в такт (клавиша T): темп по нажатиям</source>
+        <translation>Tap along with the beat (key T): the tempo from the taps</translation>
+    </message>
+    <message>
+        <source>Добавить дорожку</source>
+        <translation>Add track</translation>
+    </message>
+    <message>
+        <source>Песни (%1)|%2</source>
+        <translation>Songs (%1)|%2</translation>
+    </message>
+    <message>
+        <source>Песни нет</source>
+        <translation>No song</translation>
+    </message>
+    <message>
+        <source>Песня не найдена: %1</source>
+        <translation>Song not found: %1</translation>
+    </message>
+    <message>
+        <source>Чтение песни %1…</source>
+        <translation>Reading the song %1…</translation>
+    </message>
+    <message>
+        <source>Поиск долей…</source>
+        <translation>Detecting beats…</translation>
+    </message>
+    <message>
+        <source>Чтение песни %1 отменено</source>
+        <translation>Reading the song %1 cancelled</translation>
+    </message>
+    <message>
+        <source>%1, %2 с</source>
+        <translation>%1, %2 s</translation>
+    </message>
+    <message>
+        <source>Поиск долей отменён</source>
+        <translation>Beat detection cancelled</translation>
+    </message>
+    <message>
+        <source>Доли не найдены</source>
+        <translation>No beats found</translation>
+    </message>
+    <message>
+        <source>Найдено долей: %1, темп %2</source>
+        <translation>Beats found: %1, tempo %2</translation>
+    </message>
+</context>
+<context>
+    <name>TTimelineTransport</name>
+    <message>
+        <source>Пуск</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>Повтор с</source>
+        <translation>Loop from</translation>
+    </message>
+    <message>
+        <source>по</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>Часы:</source>
+        <translation>Clock:</translation>
+    </message>
+    <message>
+        <source>Системные</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>Песня (JACK)</source>
+        <translation>Song (JACK)</translation>
+    </message>
+    <message>
+        <source>Порт JACK, с которого приходит тайм-код</source>
+        <translation>The JACK port the timecode comes from</translation>
+    </message>
+    <message>
+        <source>Сдвиг</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>с</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>кадров</source>
+        <translation>frames</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
+    </message>
+</context>
+<context>
+    <name>TTimelineView</name>
+    <message>
+        <source>Добавить долю</source>
+        <translation>Add beat</translation>
+    </message>
+    <message>
+        <source>Удалить долю</source>
+        <translation>Delete beat</translation>
+    </message>
+    <message>
+        <source>Добавить клип кадров %1–%2</source>
+        <translation>Add a clip of frames %1–%2</translation>
+    </message>
+    <message>
+        <source>Добавить ключ</source>
+        <translation>Add key</translation>
+    </message>
+    <message>
+        <source>Ключ эффекта</source>
+        <translation>Effect key</translation>
+    </message>
+    <message>
+        <source>Добавить дорожку</source>
+        <translation>Add track</translation>
+    </message>
+    <message>
+        <source>Добавить клип фигуры…</source>
+        <translation>Add a figure clip…</translation>
     </message>
 </context>
 <context>
@@ -3604,167 +3662,6 @@ buffer of %5 points, up to %6 points a second</translation>
     <message>
         <source>Нужно целое число от %1 до %2</source>
         <translation>A whole number from %1 to %2 is needed</translation>
-    </message>
-</context>
-<context>
-    <name>TTimelineTransport</name>
-    <message>
-        <source>Пуск</source>
-        <translation>Play</translation>
-    </message>
-    <message>
-        <source>Повтор с</source>
-        <translation>Loop from</translation>
-    </message>
-    <message>
-        <source>по</source>
-        <translation>to</translation>
-    </message>
-    <message>
-        <source>Часы:</source>
-        <translation>Clock:</translation>
-    </message>
-    <message>
-        <source>Системные</source>
-        <translation>System</translation>
-    </message>
-    <message>
-        <source>Песня (JACK)</source>
-        <translation>Song (JACK)</translation>
-    </message>
-    <message>
-        <source>Порт JACK, с которого приходит тайм-код</source>
-        <translation>The JACK port the timecode comes from</translation>
-    </message>
-    <message>
-        <source>Сдвиг</source>
-        <translation>Offset</translation>
-    </message>
-    <message>
-        <source>с</source>
-        <translation>s</translation>
-    </message>
-    <message>
-        <source>кадров</source>
-        <translation>frames</translation>
-    </message>
-    <message>
-        <source>Стоп</source>
-        <translation>Stop</translation>
-    </message>
-</context>
-<context>
-    <name>TTimelineSongBar</name>
-    <message>
-        <source>Песня…</source>
-        <translation>Song…</translation>
-    </message>
-    <message>
-        <source>Указать песню заново…</source>
-        <translation>Locate the song…</translation>
-    </message>
-    <message>
-        <source>Найти доли</source>
-        <translation>Detect beats</translation>
-    </message>
-    <message>
-        <source>Отменить</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>Темп</source>
-        <translation>Tempo</translation>
-    </message>
-    <message>
-        <source>Первая доля</source>
-        <translation>First beat</translation>
-    </message>
-    <message>
-        <source> с</source>
-        <translation> s</translation>
-    </message>
-    <message>
-        <source>Тап</source>
-        <translation>Tap</translation>
-    </message>
-    <message>
-        <source>Нажимайте в такт (клавиша T): темп по нажатиям</source>
-        <translation>Tap along with the beat (key T): the tempo from the taps</translation>
-    </message>
-    <message>
-        <source>Добавить дорожку</source>
-        <translation>Add track</translation>
-    </message>
-    <message>
-        <source>Песни (%1)|%2</source>
-        <translation>Songs (%1)|%2</translation>
-    </message>
-    <message>
-        <source>Песни нет</source>
-        <translation>No song</translation>
-    </message>
-    <message>
-        <source>Песня не найдена: %1</source>
-        <translation>Song not found: %1</translation>
-    </message>
-    <message>
-        <source>Чтение песни %1…</source>
-        <translation>Reading the song %1…</translation>
-    </message>
-    <message>
-        <source>Поиск долей…</source>
-        <translation>Detecting beats…</translation>
-    </message>
-    <message>
-        <source>Чтение песни %1 отменено</source>
-        <translation>Reading the song %1 cancelled</translation>
-    </message>
-    <message>
-        <source>%1, %2 с</source>
-        <translation>%1, %2 s</translation>
-    </message>
-    <message>
-        <source>Поиск долей отменён</source>
-        <translation>Beat detection cancelled</translation>
-    </message>
-    <message>
-        <source>Доли не найдены</source>
-        <translation>No beats found</translation>
-    </message>
-    <message>
-        <source>Найдено долей: %1, темп %2</source>
-        <translation>Beats found: %1, tempo %2</translation>
-    </message>
-</context>
-<context>
-    <name>TTimelineView</name>
-    <message>
-        <source>Добавить долю</source>
-        <translation>Add beat</translation>
-    </message>
-    <message>
-        <source>Удалить долю</source>
-        <translation>Delete beat</translation>
-    </message>
-    <message>
-        <source>Добавить клип кадров %1–%2</source>
-        <translation>Add a clip of frames %1–%2</translation>
-    </message>
-    <message>
-        <source>Добавить ключ</source>
-        <translation>Add key</translation>
-    </message>
-    <message>
-        <source>Ключ эффекта</source>
-        <translation>Effect key</translation>
-    </message>
-    <message>
-        <source>Добавить дорожку</source>
-        <translation>Add track</translation>
-    </message>
-    <message>
-        <source>Добавить клип фигуры…</source>
-        <translation>Add a figure clip…</translation>
     </message>
 </context>
 </TS>

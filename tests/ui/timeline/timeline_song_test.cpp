@@ -42,8 +42,8 @@ protected:
     {
         AppFixture::SetUp();
         LastKadr = 9;
+        ASSERT_TRUE(Commands().run(QStringLiteral("window.timeline"))); // the dock under the strip, shown
         window = TimelineWindow();
-        window->show();
         window->resize(1400, 420);
         QApplication::processEvents();
         view = window->view();
@@ -197,8 +197,10 @@ TEST_F(TimelineSongTest, AProjectOpenedReadsItsSongOrSaysItIsMissing)
     ASSERT_TRUE(QFile::remove(song));
     dialogs.messages.clear();
     dialogs.answerFile(path(QStringLiteral("show.orvproj")));
+    dialogs.answerMessage(MessageButton::Ok); // the warning that the song is missing,
+    dialogs.answerMessage(MessageButton::No); // then not now to where it is now
     window->ButtonOpenProject->click();
-    ASSERT_EQ(dialogs.messages.size(), 1);
+    ASSERT_EQ(dialogs.messages.size(), 2);
     EXPECT_TRUE(dialogs.messages.front().text.contains(QStringLiteral("song.wav")));
     EXPECT_TRUE(bar->LabelSong->text().contains(QStringLiteral("не найдена")));
     EXPECT_TRUE(bar->ButtonRelocateSong->isVisible());
