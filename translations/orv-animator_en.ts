@@ -3131,6 +3131,10 @@ buffer of %5 points, up to %6 points a second</translation>
         <source>%1: не отвечает</source>
         <translation>%1: does not answer</translation>
     </message>
+    <message>
+        <source>Разрешить включение извне</source>
+        <translation>Allow arming from outside</translation>
+    </message>
 </context>
 <context>
     <name>TStatusPanels</name>

@@ -5,6 +5,8 @@
 // (LiveTick), so an OSC message reaches the laser at the next tick, never later.
 #include "core/point_attr.h"
 
+#include <functional>
+
 #include <cstdint>
 
 // Blanks or dims points 0 .. count - 1 of attr by the grid's blackout and master.
@@ -14,6 +16,12 @@ void GateOutputAttrs(int count, PointAttr* attr);
 // the moment) and after it (the gate on UsbAttr).
 void LiveTickBeforeEffects();
 void LiveTickAfterEffects();
+
+// Who hands the output frame to the laser (the main window). A blackout or
+// master changed between ticks (a MIDI note, a DMX channel, a click) gates the
+// last tick's frame again and hands it over at once, rather than at the next
+// tick; the frame's points stay the tick's. Empty: none.
+void SetGateHandOver(std::function<void()> handOver);
 
 // Whoever feeds outside control (the OSC server) hands its queue's drain here;
 // called at the start of every tick.
