@@ -140,23 +140,26 @@ std::optional<bool> Dark(const std::vector<uint8_t>& p)
     return true;
 }
 
-// Whether a frame packet's lit points stand right of the centre on the
-// whole (their mean X); nothing for other packets or one with none lit.
+// Whether a frame packet's lit points stand right of the centre: the middle
+// of their extent in X (a packet may hold only part of the circle, which
+// still spans it from side to side); nothing for other packets or one with
+// none lit.
 std::optional<bool> Right(const std::vector<uint8_t>& p)
 {
     if (p.size() < 8 || (p[7] != idn::ChunkFrame && p[7] != idn::ChunkFrameFirstFragment))
         return std::nullopt;
     const std::size_t first = idn::PacketHeaderBytes + idn::ChannelHeaderBytes
         + ((p[6] & 0x40) ? idn::ConfigBytes : 0) + idn::ChunkHeaderBytes;
-    int64_t sum = 0, lit = 0;
+    int lo = INT16_MAX, hi = INT16_MIN;
     for (std::size_t at = first; at + idn::SampleBytes <= p.size(); at += idn::SampleBytes)
         if (p[at + 4] || p[at + 5] || p[at + 6]) {
-            sum += int16_t(uint16_t(p[at] << 8 | p[at + 1]));
-            ++lit;
+            const int x = int16_t(uint16_t(p[at] << 8 | p[at + 1]));
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
         }
-    if (lit == 0)
+    if (lo > hi)
         return std::nullopt;
-    return sum > 0;
+    return lo + hi > 0;
 }
 
 double Percentile(std::vector<double> v, double q)
@@ -373,7 +376,7 @@ int Latency(const QString& mode, int messages, int rate, bool idle, bool effect)
         }
         osc = lo_address_new("127.0.0.1", QByteArray::number(Osc().port()).constData());
         if (effect)
-            send = [osc](bool right) { lo_send(osc, "/orv/effect/beam.posX", "i", right ? 195 : 60); };
+            send = [osc](bool right) { lo_send(osc, "/orv/effect/beam.posX", "i", right ? 230 : 25); };
         else
             send = [osc](bool dark) { lo_send(osc, "/orv/output/blackout", "i", dark ? 1 : 0); };
     } else if (mode == QLatin1String("dmx")) {
@@ -386,7 +389,7 @@ int Latency(const QString& mode, int messages, int rate, bool idle, bool effect)
             TheControlMap().add({{ControlSource::Dmx, 1, 100}, *ControlTarget::control(QStringLiteral("beam.posX"))});
             send = [&dmx](bool right) {
                 std::vector<uint8_t> channels(512, 0);
-                channels[99] = right ? 195 : 60;
+                channels[99] = right ? 230 : 25;
                 dmx->send(artnet::BuildDmx(1, channels.data(), 512));
             };
         } else {
@@ -422,7 +425,7 @@ int Latency(const QString& mode, int messages, int rate, bool idle, bool effect)
             posX.low = 0;
             posX.high = 255;
             TheControlMap().add({{ControlSource::MidiCc, 1, 7}, posX});
-            send = [&midi](bool right) { midi.messages.push({0xB0, 7, uint8_t(right ? 98 : 30)}); };
+            send = [&midi](bool right) { midi.messages.push({0xB0, 7, uint8_t(right ? 115 : 12)}); };
         } else {
             TheControlMap().add({{ControlSource::MidiNote, 1, 60}, ControlTarget::command(QStringLiteral("cue.blackout"), {1})});
             TheControlMap().add({{ControlSource::MidiNote, 1, 61}, ControlTarget::command(QStringLiteral("cue.blackout"), {0})});
