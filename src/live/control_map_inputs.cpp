@@ -2,6 +2,7 @@
 
 #include "core/lasting_owners.h"
 #include "live/cue_grid.h"
+#include "live/cue_output_gate.h"
 #include "live/midi_jack_client.h"
 
 #include <QSocketNotifier>
@@ -33,12 +34,15 @@ ControlInputs::ControlInputs()
     }
     pendingMidi_.reserve(1024);
     pendingDmx_.reserve(64);
+    // What waits is applied at the start of each effects tick too.
+    SetLiveDrain(this, [](void* self) { static_cast<ControlInputs*>(self)->drain(); });
     // A pad lit or put out in the grid lights or darkens the notes mapped to it.
     connect(&Cues(), &CueGrid::padLit, this, [this](int page, int pad, bool lit) { padLit(page, pad, lit); });
 }
 
 ControlInputs::~ControlInputs()
 {
+    ClearLiveDrain(this);
     midiClient_.reset();
     receiver_.stop();
     notifier_.reset();

@@ -7,8 +7,12 @@
 #include <array>
 
 namespace {
-void* DrainOwner = nullptr;
-LiveDrain Drain = nullptr;
+// Who feeds outside control in at the tick: the OSC server, the MIDI and DMX inputs.
+struct Feeder {
+    void* owner = nullptr;
+    LiveDrain drain = nullptr;
+};
+std::array<Feeder, 4> Feeders{};
 
 // The output frame's colours as the engine left them at the last tick, before
 // the gate, and the frame's length then: a blackout or master changed between
@@ -57,21 +61,34 @@ void GateOutputAttrs(int count, PointAttr* attr)
 
 void SetLiveDrain(void* owner, LiveDrain drain)
 {
-    DrainOwner = owner;
-    Drain = owner ? drain : nullptr;
+    if (!owner)
+        return;
+    Feeder* free = nullptr;
+    for (Feeder& f : Feeders) {
+        if (f.owner == owner) {
+            f.drain = drain;
+            return;
+        }
+        if (!f.owner && !free)
+            free = &f;
+    }
+    if (free)
+        *free = Feeder{owner, drain};
 }
 
 void ClearLiveDrain(void* owner)
 {
-    if (DrainOwner == owner)
-        SetLiveDrain(nullptr, nullptr);
+    for (Feeder& f : Feeders)
+        if (f.owner == owner)
+            f = Feeder{};
 }
 
 void LiveTickBeforeEffects()
 {
     InTick = true;
-    if (Drain)
-        Drain(DrainOwner);
+    for (const Feeder& f : Feeders)
+        if (f.owner && f.drain)
+            f.drain(f.owner);
 }
 
 void LiveTickAfterEffects()

@@ -23,8 +23,8 @@ void LiveTickAfterEffects();
 // tick; the frame's points stay the tick's. Empty: none.
 void SetGateHandOver(std::function<void()> handOver);
 
-// Whoever feeds outside control (the OSC server) hands its queue's drain here;
-// called at the start of every tick.
+// Whoever feeds outside control (the OSC server, the MIDI and DMX inputs)
+// hands its queue's drain here; each is called at the start of every tick.
 using LiveDrain = void (*)(void* owner);
-void SetLiveDrain(void* owner, LiveDrain drain); // owner null: none
-void ClearLiveDrain(void* owner);               // only when owner's is set
+void SetLiveDrain(void* owner, LiveDrain drain); // a few owners; one's again replaces its own
+void ClearLiveDrain(void* owner);

@@ -80,6 +80,8 @@ void LiveControlPictures(const std::function<void(const QImage&, const char*)>& 
     Commands().run(QStringLiteral("window.controlMap"));
     RunFor(300);
     if (auto* map = BaseForm->findChild<TControlMapForm*>(QStringLiteral("ControlMapForm"))) {
+        map->resize(map->width() + 40, map->height() + 90); // every mapping in sight
+        RunFor(200);
         save(map->grab().toImage(), "control_map.png");
         map->hide();
     }
