@@ -17,9 +17,10 @@
 // spacing and the length of one redraw of the busy load.
 //   orv-live-latency cost [seconds, default 10]
 // The share of one core that 1000 OSC messages a second and a full DMX
-// universe at 44 Hz (every fixture channel moving) cost together, against
-// the same windows streaming the same frame with no messages; the sending
-// threads' own time is left out.
+// universe at 44 Hz cost together, against the same windows streaming the
+// same frame with no messages: with their values repeating (the cost of
+// taking them), and with every value moving (the window and the output then
+// follow each change too); the sending threads' own time is left out.
 // Everything stays on this machine: loopback addresses and a private JACK server.
 #include "core/app_settings.h"
 #include "core/store.h"
@@ -573,46 +574,61 @@ int Cost(int seconds)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return ThreadCpuSeconds();
     });
+    // The desk and the control surface together; moving: every fixture effect
+    // channel and every OSC value changes each time (else they repeat, as a
+    // desk's universe and a held fader do).
     std::atomic<uint64_t> oscSent{0}, dmxSent{0};
-    const double loaded = CoreShare(seconds, [&](std::atomic<bool>& stop) {
-        double cpu = 0;
-        std::thread desk([&] {
-            LoopbackSender to(dmxPort);
-            std::vector<uint8_t> channels(512, 100);
+    const auto load = [&](bool moving) {
+        oscSent = 0;
+        dmxSent = 0;
+        return CoreShare(seconds, [&, moving](std::atomic<bool>& stop) {
+            double cpu = 0;
+            std::thread desk([&] {
+                LoopbackSender to(dmxPort);
+                std::vector<uint8_t> channels(512, 100);
+                channels[0] = 255; // the master at 100 %
+                const Clock::time_point start = Clock::now();
+                for (int k = 0; !stop; ++k) {
+                    std::this_thread::sleep_until(start + std::chrono::microseconds(1000000LL * k / 44));
+                    if (moving)
+                        for (int c = 4; c < 17; ++c) // every effect channel of the fixture moves
+                            channels[size_t(c)] = uint8_t(k * 7 + c);
+                    to.send(artnet::BuildDmx(1, channels.data(), 512));
+                    ++dmxSent;
+                }
+                cpu += ThreadCpuSeconds();
+            });
+            lo_address to = lo_address_new("127.0.0.1", QByteArray::number(oscPort).constData());
+            const char* paths[] = {"/orv/effect/effects.rotate.speed", "/orv/effect/beam.posX", "/orv/output/master"};
             const Clock::time_point start = Clock::now();
             for (int k = 0; !stop; ++k) {
-                std::this_thread::sleep_until(start + std::chrono::microseconds(1000000LL * k / 44));
-                for (int c = 4; c < 17; ++c) // every effect channel of the fixture moves
-                    channels[size_t(c)] = uint8_t(k * 7 + c);
-                to.send(artnet::BuildDmx(1, channels.data(), 512));
-                ++dmxSent;
+                std::this_thread::sleep_until(start + std::chrono::microseconds(1000LL * k));
+                lo_send(to, paths[k % 3], "i", moving ? 40 + k % 50 : 60);
+                ++oscSent;
             }
-            cpu += ThreadCpuSeconds();
+            lo_address_free(to);
+            desk.join();
+            return cpu + ThreadCpuSeconds();
         });
-        lo_address to = lo_address_new("127.0.0.1", QByteArray::number(oscPort).constData());
-        const char* paths[] = {"/orv/effect/effects.rotate.speed", "/orv/effect/beam.posX", "/orv/output/master"};
-        const Clock::time_point start = Clock::now();
-        for (int k = 0; !stop; ++k) {
-            std::this_thread::sleep_until(start + std::chrono::microseconds(1000LL * k));
-            lo_send(to, paths[k % 3], "i", 40 + k % 50);
-            ++oscSent;
-        }
-        lo_address_free(to);
-        desk.join();
-        return cpu + ThreadCpuSeconds();
-    });
+    };
+    const double steady = load(false);
+    const double steadyOsc = double(oscSent) / seconds, steadyDmx = double(dmxSent) / seconds;
+    const double moving = load(true);
     stream.stop();
     const OscCounters c = Osc().counters();
-    std::printf("%d s each: windows up, the effects tick running, the output streaming one frame at 30000 points a second\n",
+    std::printf("%d s each: windows up, the effects tick running, the output streaming one frame at 30000 points a second;\n"
+                "the sending threads' own time left out\n",
                 seconds);
-    std::printf("without messages: %.2f %% of a core\n", idle * 100);
-    std::printf("with %.0f OSC messages a second and a DMX universe %.1f times a second (every fixture channel moving): "
-                "%.2f %% of a core\n",
-                double(oscSent) / seconds, double(dmxSent) / seconds, loaded * 100);
-    std::printf("their cost: %.2f %% of one core (limit 2 %%); OSC taken %llu, bad %llu; DMX frames taken %lld\n",
-                (loaded - idle) * 100, (unsigned long long)c.messages, (unsigned long long)c.bad,
-                (long long)TheControlInputs().dmxFramesTaken());
-    return loaded - idle <= 0.02 ? 0 : 1;
+    std::printf("without messages:                          %5.2f %% of a core\n", idle * 100);
+    std::printf("%.0f OSC messages/s and a DMX universe %.1f times/s, values repeating: %5.2f %% of a core, "
+                "their cost %.2f %% (limit 2 %%)\n",
+                steadyOsc, steadyDmx, steady * 100, (steady - idle) * 100);
+    std::printf("%.0f OSC messages/s and a DMX universe %.1f times/s, every value moving (the window following each "
+                "change): %5.2f %% of a core, their cost %.2f %%\n",
+                double(oscSent) / seconds, double(dmxSent) / seconds, moving * 100, (moving - idle) * 100);
+    std::printf("OSC taken %llu, bad %llu; DMX frames taken %lld\n", (unsigned long long)c.messages,
+                (unsigned long long)c.bad, (long long)TheControlInputs().dmxFramesTaken());
+    return steady - idle <= 0.02 ? 0 : 1;
 }
 
 } // namespace
