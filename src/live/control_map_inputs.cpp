@@ -76,6 +76,15 @@ bool ControlInputs::startDmx(const DmxReceiverSettings& settings, QString* why)
 
 void ControlInputs::drain()
 {
+    // A target that waits in an event loop of its own (a dialog) lets the
+    // wake-up or the next tick come again: that round leaves the rings alone.
+    if (draining_)
+        return;
+    draining_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{draining_};
     ControlMap& map = TheControlMap();
     pendingMidi_.clear();
     ControlEvent e;
