@@ -3368,6 +3368,10 @@ buffer of %5 points, up to %6 points a second</translation>
         <source>  прошивка %1</source>
         <translation>  firmware %1</translation>
     </message>
+    <message>
+        <source>Разрешить включение извне</source>
+        <translation>Allow arming from outside</translation>
+    </message>
 </context>
 <context>
     <name>TStatusPanels</name>

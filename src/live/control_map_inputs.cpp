@@ -2,6 +2,7 @@
 
 #include "core/lasting_owners.h"
 #include "live/cue_grid.h"
+#include "live/cue_output_gate.h"
 #include "live/midi_jack_client.h"
 
 #include <QSocketNotifier>
@@ -33,12 +34,15 @@ ControlInputs::ControlInputs()
     }
     pendingMidi_.reserve(1024);
     pendingDmx_.reserve(64);
+    // What waits is applied at the start of each effects tick too.
+    SetLiveDrain(this, [](void* self) { static_cast<ControlInputs*>(self)->drain(); });
     // A pad lit or put out in the grid lights or darkens the notes mapped to it.
     connect(&Cues(), &CueGrid::padLit, this, [this](int page, int pad, bool lit) { padLit(page, pad, lit); });
 }
 
 ControlInputs::~ControlInputs()
 {
+    ClearLiveDrain(this);
     midiClient_.reset();
     receiver_.stop();
     notifier_.reset();
@@ -72,6 +76,15 @@ bool ControlInputs::startDmx(const DmxReceiverSettings& settings, QString* why)
 
 void ControlInputs::drain()
 {
+    // A target that waits in an event loop of its own (a dialog) lets the
+    // wake-up or the next tick come again: that round leaves the rings alone.
+    if (draining_)
+        return;
+    draining_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{draining_};
     ControlMap& map = TheControlMap();
     pendingMidi_.clear();
     ControlEvent e;

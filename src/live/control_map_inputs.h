@@ -31,7 +31,8 @@ public:
     void postMidi(const ControlEvent& event);
     void postDmx(const DmxFrame& frame);
 
-    // Applies everything posted (the wake-up calls it; tests may too).
+    // Applies everything posted (the wake-up and each effects tick call it;
+    // tests may too); a call from inside a call does nothing.
     void drain();
 
     DmxFixture& fixture() { return fixture_; }
@@ -76,6 +77,7 @@ private:
     DmxReceiver receiver_;
     std::unique_ptr<MidiJackClient> midiClient_;
     int64_t applied_ = 0, coalesced_ = 0, dmxTaken_ = 0;
+    bool draining_ = false;
 };
 
 // The editor's one hub (on the window thread).

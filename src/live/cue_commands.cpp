@@ -191,12 +191,16 @@ void FollowShowCommand(CommandTable& table, const char* id, bool open)
 
 void RegisterCueCommands(CommandTable& table)
 {
-    if (table.find(QStringLiteral("cue.fire")))
-        return; // once: the show commands are followed once
-    JoinCueGridToProjects();
-    FollowShowCommand(table, "show.open", true);
-    FollowShowCommand(table, "show.save", false);
-    FollowShowCommand(table, "show.saveAs", false);
+    // The show commands are followed once per table; the grid's own bodies
+    // are put back on every call, so whoever replaced one meanwhile gives way.
+    static const CommandTable* followed = nullptr;
+    if (followed != &table) {
+        JoinCueGridToProjects();
+        FollowShowCommand(table, "show.open", true);
+        FollowShowCommand(table, "show.save", false);
+        FollowShowCommand(table, "show.saveAs", false);
+        followed = &table;
+    }
 
     const auto add = [&table](const char* id, const char* text, std::function<bool(const CommandArgs&)> run) {
         Command c;

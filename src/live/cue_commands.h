@@ -9,7 +9,8 @@
 //   cue.clear (page, pad)
 //   cue.saveFile ([file]), cue.openFile ([file])   the grid's file (beside the show when not named)
 // and makes show.open bring the grid file beside the opened show, show.save
-// and show.saveAs write it beside the saved show. Registers once per table.
+// and show.saveAs write it beside the saved show. Each call puts the grid's
+// bodies back (the show commands are followed only once per table).
 class CommandTable;
 
 void RegisterCueCommands(CommandTable& table);

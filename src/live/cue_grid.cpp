@@ -5,6 +5,8 @@
 #include "document/control_bindings.h"
 #include "document/show_document.h"
 #include "edit/undo_history.h"
+#include "core/store.h"
+#include "timeline/show_player.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -130,6 +132,10 @@ void CueGrid::putOut(int page, int pad)
 {
     const int i = index(page, pad);
     lit_[size_t(i)] = false;
+    if (framesPad_ == i) {
+        framesPad_ = -1; // its frames stop with it
+        Player().stop();
+    }
     std::vector<PresetValue> before = std::move(before_[size_t(i)]);
     before_[size_t(i)].clear();
     for (const PresetValue& v : before)
@@ -152,21 +158,37 @@ std::vector<std::pair<int, int>> CueGrid::litPads() const
     return out;
 }
 
+// The pad whose frames play goes out when the playing ends (its range's end,
+// "Стоп", another playback).
+void CueGrid::followPlayer()
+{
+    if (followingPlayer_)
+        return;
+    followingPlayer_ = true;
+    connect(&Player(), &ShowPlayer::playingChanged, this, [this](bool playing) {
+        if (playing || framesPad_ < 0)
+            return;
+        const int i = framesPad_;
+        framesPad_ = -1;
+        if (lit_[size_t(i)])
+            putOut(i / CuePadCount + 1, i % CuePadCount + 1);
+    });
+}
+
 bool CueGrid::run(const Cue& cue, int page, int pad)
 {
-    (void)page;
-    (void)pad;
     CommandTable& t = Commands();
     switch (cue.kind) {
     case CueKind::Empty:
         return false;
     case CueKind::Frames: {
-        if (!t.run(QStringLiteral("frame.select"), {cue.firstKadr}))
-            return false;
+        if (cue.firstKadr < 0 || cue.firstKadr > LastKadr || cue.lastKadr < cue.firstKadr)
+            return false; // frames the show no longer has
         if (cue.speed >= 0)
             t.run(QStringLiteral("playback.speed"), {cue.speed});
-        Document().setChoice(ShowChoice::Repeat, cue.loop);
-        t.run(QStringLiteral("playback.start")); // the window plays; without one the frame stays chosen
+        followPlayer();
+        Player().playFrames(cue.firstKadr, cue.lastKadr, cue.loop); // a range playing before ends (its pad goes out)
+        framesPad_ = index(page, pad);
         return true;
     }
     case CueKind::ShowFile:
@@ -220,6 +242,7 @@ void CueGrid::reset()
         b.clear();
     master_ = CueMasterMax;
     blackout_ = false;
+    framesPad_ = -1;
     Q_EMIT sheetChanged();
 }
 

@@ -26,7 +26,7 @@ inline constexpr int CueMasterMax = 100;
 
 enum class CueKind : uint8_t {
     Empty,
-    Frames,        // a frame range of the show: first .. last (0-based frames), speed, loop
+    Frames,        // a frame range of the show: first .. last (0-based frames), speed, loop; only it plays
     ShowFile,      // a show file (.alz, .ild) opened when fired
     FrameFile,     // a frame file (.ilz) read into the show when fired
     FigureSetup,   // an animated-figure set-up (.fls) loaded when fired
@@ -137,6 +137,7 @@ Q_SIGNALS:
 private:
     bool run(const Cue& cue, int page, int pad);
     void putOut(int page, int pad);
+    void followPlayer();
     static int index(int page, int pad) { return (page - 1) * CuePadCount + (pad - 1); }
 
     CueSheet sheet_;
@@ -145,6 +146,8 @@ private:
     std::array<std::vector<PresetValue>, CuePageCount * CuePadCount> before_;
     int master_ = CueMasterMax;
     bool blackout_ = false;
+    int framesPad_ = -1; // the index of the pad whose frames the player plays
+    bool followingPlayer_ = false;
 };
 
 // The program's one grid.

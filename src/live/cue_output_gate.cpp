@@ -3,9 +3,41 @@
 #include "core/store.h"
 #include "live/cue_grid.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
-void* DrainOwner = nullptr;
-LiveDrain Drain = nullptr;
+// Who feeds outside control in at the tick: the OSC server, the MIDI and DMX inputs.
+struct Feeder {
+    void* owner = nullptr;
+    LiveDrain drain = nullptr;
+};
+std::array<Feeder, 4> Feeders{};
+
+// The output frame's colours as the engine left them at the last tick, before
+// the gate, and the frame's length then: a blackout or master changed between
+// ticks gates the same frame again at once.
+std::array<PointAttr, BufferAttrCount> Ungated{};
+static_assert(MaxPointIndex + 1 <= BufferAttrCount);
+int32_t UngatedLeng = -1;
+bool InTick = false;
+std::function<void()> HandOver;
+bool FollowingGrid = false;
+
+int GatedCount(int32_t leng)
+{
+    return leng < 0 ? 0 : BoundedLeng(leng) + 1;
+}
+
+void RegateBetweenTicks()
+{
+    if (InTick || !HandOver || UngatedLeng < 0 || UsbBuffer[LengSlot] != UngatedLeng)
+        return; // the tick gates it; or the frame changed since the tick: the next tick hands it over
+    const int count = GatedCount(UngatedLeng);
+    std::copy(Ungated.begin(), Ungated.begin() + count, UsbAttr);
+    GateOutputAttrs(count, UsbAttr);
+    HandOver();
+}
 } // namespace
 
 void GateOutputAttrs(int count, PointAttr* attr)
@@ -29,24 +61,53 @@ void GateOutputAttrs(int count, PointAttr* attr)
 
 void SetLiveDrain(void* owner, LiveDrain drain)
 {
-    DrainOwner = owner;
-    Drain = owner ? drain : nullptr;
+    if (!owner)
+        return;
+    Feeder* free = nullptr;
+    for (Feeder& f : Feeders) {
+        if (f.owner == owner) {
+            f.drain = drain;
+            return;
+        }
+        if (!f.owner && !free)
+            free = &f;
+    }
+    if (free)
+        *free = Feeder{owner, drain};
 }
 
 void ClearLiveDrain(void* owner)
 {
-    if (DrainOwner == owner)
-        SetLiveDrain(nullptr, nullptr);
+    for (Feeder& f : Feeders)
+        if (f.owner == owner)
+            f = Feeder{};
 }
 
 void LiveTickBeforeEffects()
 {
-    if (Drain)
-        Drain(DrainOwner);
+    InTick = true;
+    for (const Feeder& f : Feeders)
+        if (f.owner && f.drain)
+            f.drain(f.owner);
 }
 
 void LiveTickAfterEffects()
 {
     const int32_t leng = UsbBuffer[LengSlot];
-    GateOutputAttrs(leng < 0 ? 0 : BoundedLeng(leng) + 1, UsbAttr);
+    const int count = GatedCount(leng);
+    std::copy(UsbAttr, UsbAttr + count, Ungated.begin());
+    UngatedLeng = leng;
+    GateOutputAttrs(count, UsbAttr);
+    InTick = false;
+}
+
+void SetGateHandOver(std::function<void()> handOver)
+{
+    HandOver = std::move(handOver);
+    UngatedLeng = -1;
+    if (FollowingGrid)
+        return;
+    FollowingGrid = true;
+    QObject::connect(&Cues(), &CueGrid::blackoutChanged, [] { RegateBetweenTicks(); });
+    QObject::connect(&Cues(), &CueGrid::masterChanged, [] { RegateBetweenTicks(); });
 }

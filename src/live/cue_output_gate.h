@@ -5,6 +5,8 @@
 // (LiveTick), so an OSC message reaches the laser at the next tick, never later.
 #include "core/point_attr.h"
 
+#include <functional>
+
 #include <cstdint>
 
 // Blanks or dims points 0 .. count - 1 of attr by the grid's blackout and master.
@@ -15,8 +17,14 @@ void GateOutputAttrs(int count, PointAttr* attr);
 void LiveTickBeforeEffects();
 void LiveTickAfterEffects();
 
-// Whoever feeds outside control (the OSC server) hands its queue's drain here;
-// called at the start of every tick.
+// Who hands the output frame to the laser (the main window). A blackout or
+// master changed between ticks (a MIDI note, a DMX channel, a click) gates the
+// last tick's frame again and hands it over at once, rather than at the next
+// tick; the frame's points stay the tick's. Empty: none.
+void SetGateHandOver(std::function<void()> handOver);
+
+// Whoever feeds outside control (the OSC server, the MIDI and DMX inputs)
+// hands its queue's drain here; each is called at the start of every tick.
 using LiveDrain = void (*)(void* owner);
-void SetLiveDrain(void* owner, LiveDrain drain); // owner null: none
-void ClearLiveDrain(void* owner);               // only when owner's is set
+void SetLiveDrain(void* owner, LiveDrain drain); // a few owners; one's again replaces its own
+void ClearLiveDrain(void* owner);

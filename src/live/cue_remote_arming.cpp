@@ -6,7 +6,7 @@
 
 namespace {
 std::atomic<bool> Allowed{false};
-const LastingOwner registered("arming from outside", [] { Allowed = false; });
+const LastingOwner registered("arming from outside", [] { AllowArmingFromOutside(false); });
 } // namespace
 
 bool ArmingFromOutsideAllowed()
@@ -16,5 +16,12 @@ bool ArmingFromOutsideAllowed()
 
 void AllowArmingFromOutside(bool allowed)
 {
-    Allowed = allowed;
+    if (Allowed.exchange(allowed) != allowed)
+        Q_EMIT ArmingFromOutside().changed(allowed);
+}
+
+ArmingPermission& ArmingFromOutside()
+{
+    static ArmingPermission* permission = new ArmingPermission; // outlives every window that follows it
+    return *permission;
 }

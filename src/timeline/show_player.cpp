@@ -38,6 +38,7 @@ bool ShowPlayer::start()
     if (playing_)
         return false;
     playing_ = true;
+    range_ = FrameRange{};
     timelineRun_ = followsTimeline();
     if (timelineRun_) {
         refreshClock();
@@ -60,9 +61,24 @@ bool ShowPlayer::stop()
     return true;
 }
 
+void ShowPlayer::playFrames(int first, int last, bool loop)
+{
+    if (playing_)
+        end();
+    first = std::clamp(first, 0, int(ClampKadr(LastKadr)));
+    last = std::clamp(last, first, int(ClampKadr(LastKadr)));
+    playing_ = true;
+    timelineRun_ = false;
+    range_ = FrameRange{first, last, loop};
+    CurrentKadr = first;
+    Q_EMIT frameShown();
+    Q_EMIT playingChanged(true);
+}
+
 void ShowPlayer::end()
 {
     playing_ = false;
+    range_ = FrameRange{};
     if (timelineRun_) {
         timelineTimer_.stop();
         clock_->stop();
@@ -79,11 +95,15 @@ void ShowPlayer::tapeTick()
 {
     if (!playing_ || timelineRun_)
         return;
-    if (CurrentKadr < LastKadr) {
+    const bool ranged = range_.last >= 0;
+    // A range stays inside the show as it is now (frames may have gone meanwhile).
+    const int first = ranged ? std::min(range_.first, int(ClampKadr(LastKadr))) : 0;
+    const int last = ranged ? std::clamp(range_.last, first, int(ClampKadr(LastKadr))) : LastKadr;
+    if (CurrentKadr >= first && CurrentKadr < last) {
         CurrentKadr = ClampKadr(int64_t(CurrentKadr) + 1);
     } else {
-        CurrentKadr = 0;
-        if (!Document().choice(ShowChoice::Repeat)) {
+        CurrentKadr = first;
+        if (!(ranged ? range_.loop : Document().choice(ShowChoice::Repeat))) {
             end();
             return; // the window shows frame 0 when it follows the end
         }

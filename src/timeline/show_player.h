@@ -42,6 +42,12 @@ public:
     // false when it already plays / stands.
     bool start();
     bool stop();
+    // Plays the tape's frames first .. last only (0-based, held inside the
+    // show), from first, at the tape's speed, again from first after last when
+    // loop, else ending there; not the timeline. A playback running ends first.
+    void playFrames(int first, int last, bool loop);
+    // Whether the playback now is such a range.
+    bool playsFrames() const { return playing_ && range_.last >= 0; }
 
     // One tick of the tape's playback timer; nothing unless it plays the tape.
     void tapeTick();
@@ -102,6 +108,10 @@ private:
     bool timelineRun_ = false; // this run follows the timeline
     PlayerClocks clocks_;
     ShowClock* external_ = nullptr;
+    struct FrameRange {
+        int first = 0, last = -1; // last < 0: the whole tape
+        bool loop = false;
+    } range_;
     ShowClock* clock_ = nullptr;
     ClockLoop loop_;
     bool loopOn_ = false;

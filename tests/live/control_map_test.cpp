@@ -2,10 +2,13 @@
 // feedback, the safety of arming from outside, and its file.
 #include "live_fixture.h"
 
+#include <vector>
+
 #include "core/settings_slots.h"
 #include "core/store.h"
 #include "document/control_bindings.h"
 #include "live/control_map.h"
+#include "live/control_map_inputs.h"
 #include "live/control_map_safety.h"
 
 namespace {
@@ -225,3 +228,25 @@ TEST_F(LiveTest, ControlMapFileKeepsEveryKindOfMappingAndRefusesABadFileWhole)
     }
 }
 } // namespace
+
+// A target that runs an event loop of its own (a dialog) may let the inputs be
+// drained again from inside: every event waiting is still applied once, in order.
+TEST_F(LiveTest, InputsDrainedFromInsideATargetApplyEveryEventOnceInOrder)
+{
+    std::vector<int> seen;
+    Command c;
+    c.id = QStringLiteral("test.nested");
+    c.run = [&](const CommandArgs& args) {
+        seen.push_back(args.value(0).toInt());
+        TheControlInputs().drain(); // as a modal dialog's loop would
+        return true;
+    };
+    Commands().add(c);
+    for (int note = 60; note < 64; ++note)
+        TheControlMap().add({{ControlSource::MidiNote, 1, note}, ControlTarget::command(QStringLiteral("test.nested"), {note})});
+    for (int note = 60; note < 64; ++note)
+        TheControlInputs().postMidi({{ControlSource::MidiNote, 1, note}, 127});
+    TheControlInputs().drain();
+    EXPECT_EQ(seen, (std::vector<int>{60, 61, 62, 63}));
+    Commands().setRun(QStringLiteral("test.nested"), {});
+}

@@ -280,6 +280,68 @@ TEST_F(CueGridTest, BlackoutBlanksAndTheMasterDimsTheOutputFrame)
     }
 }
 
+// A blackout or master changed between ticks (a MIDI note, a DMX channel)
+// gates the last tick's frame again from its own colours and hands it over at
+// once; inside a tick, or once the frame changed, the tick hands it over.
+TEST_F(CueGridTest, AGateChangedBetweenTicksReachesTheOutputAtOnceFromTheTicksColours)
+{
+    int handedOver = 0;
+    SetGateHandOver([&] { ++handedOver; });
+    struct Forget {
+        ~Forget() { SetGateHandOver({}); }
+    } forget; // also when an assertion ends the test early
+    const PointColour lit{200, 100, 50, false};
+    const auto tick = [&] {
+        LiveTickBeforeEffects();
+        UsbBuffer[LengSlot] = 2; // the engine's frame: points 0 .. 2
+        for (int i = 0; i < 3; ++i)
+            UsbAttr[i] = EncodeAttr(lit);
+        UsbAttr[3] = EncodeAttr(PointColour{1, 2, 3, false}); // past the frame
+        LiveTickAfterEffects();
+    };
+    tick();
+    const struct {
+        bool blackout;
+        int master;
+        PointColour expected;
+    } steps[] = {
+        {true, 100, {200, 100, 50, true}},
+        {false, 100, lit},                // back to the tick's colours, not the blanked ones
+        {false, 50, {100, 50, 25, false}},
+        {false, 25, {50, 25, 12, false}}, // a quarter of the tick's colours, not of the dimmed ones
+        {true, 25, {200, 100, 50, true}}, // blanked, its colours left as they were
+        {false, 100, lit},
+    };
+    int expectedHandOvers = 0;
+    for (const auto& step : steps) {
+        const bool changes = step.blackout != Cues().blackout();
+        Cues().setBlackout(step.blackout);
+        expectedHandOvers += changes;
+        const bool masterChanges = step.master != Cues().master();
+        Cues().setMaster(step.master);
+        expectedHandOvers += masterChanges;
+        EXPECT_EQ(handedOver, expectedHandOvers) << step.blackout << " " << step.master;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(DecodeAttr(UsbAttr[i]), step.expected)
+                << step.blackout << " " << step.master << " point " << i;
+        EXPECT_EQ(DecodeAttr(UsbAttr[3]), (PointColour{1, 2, 3, false})); // nothing past the frame
+    }
+    // Inside a tick the tick gates what it hands over itself.
+    LiveTickBeforeEffects();
+    Cues().setBlackout(true);
+    EXPECT_EQ(handedOver, expectedHandOvers);
+    LiveTickAfterEffects();
+    Cues().setBlackout(false);
+    EXPECT_EQ(handedOver, ++expectedHandOvers);
+    // A frame changed since the tick (its length) waits for the next tick.
+    UsbBuffer[LengSlot] = 1;
+    Cues().setBlackout(true);
+    EXPECT_EQ(handedOver, expectedHandOvers);
+    SetGateHandOver({});
+    Cues().setBlackout(false);
+    EXPECT_EQ(handedOver, expectedHandOvers);
+}
+
 TEST_F(CueGridTest, APadRunsItsCommandButNeverAnotherPad)
 {
     Cue fire = CommandCue(PadMode::Toggle);

@@ -116,12 +116,16 @@ void ReceiveFromOlaInsideTheNamespace()
         FAIL() << "olad did not start: " << olad.readAll().toStdString();
     }
     const bool patched = RunTool(QStringLiteral("ola_patch"), QStringLiteral("-d 1 -p 0 -u 1").split(' '), &out);
-    const bool sent = patched && RunTool(QStringLiteral("ola_streaming_client"),
-                                     QStringLiteral("-u 1 -d 10,20,30,255,0,7").split(' '), &out);
-    const bool got = sent && QTest::qWaitFor([&] {
-        std::lock_guard<std::mutex> hold(lock);
-        return !frames.empty();
-    }, 5000);
+    // olad may take the data before the patch is in place and then never send
+    // it again (it sends on a change): the same data again, a few times at most.
+    bool sent = false, got = false;
+    for (int attempt = 0; patched && !got && attempt < 5; ++attempt) {
+        sent = RunTool(QStringLiteral("ola_streaming_client"), QStringLiteral("-u 1 -d 10,20,30,255,0,7").split(' '), &out);
+        got = sent && QTest::qWaitFor([&] {
+            std::lock_guard<std::mutex> hold(lock);
+            return !frames.empty();
+        }, 2000);
+    }
     receiver.stop();
     stopOlad();
     const QString log = QString::fromLocal8Bit(olad.readAll());

@@ -1,5 +1,7 @@
 #include "probe/guide_pictures.h"
 
+#include "probe/guide_pictures_live.h"
+
 #include "probe/probe_controls.h"
 #include "ui/main_window/files_area.h"
 #include "ui/toolkit/dialogs.h"
@@ -194,5 +196,6 @@ int WriteGuidePictures(const QString& dir)
     SaveDialogPicture();
     OutputPictures();
     failures += WriteTimelinePictures([](const QImage& image, const char* name) { Save(image, name); });
+    LiveControlPictures([](const QImage& image, const char* name) { Save(image, name); });
     return failures;
 }

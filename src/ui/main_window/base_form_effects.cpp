@@ -20,7 +20,16 @@ void TBaseForm::buildEffects()
     effects_->onBeamSwitch([this] { SpeedButtonLaserOnClick(); });
 
     connect(TimerEffects, &QTimer::timeout, this, &TBaseForm::TimerEffectsTimer);
+    // On its 30 ms schedule: a coarse timer may fire 1.5 ms either side, and
+    // what came from outside waits for this tick.
+    TimerEffects->setTimerType(Qt::PreciseTimer);
     TimerEffects->start(30);
+    // A blackout or master changed between ticks reaches the laser at once.
+    SetGateHandOver([] {
+        if (LaserOutputForm)
+            LaserOutputForm->HandOverFrame(UsbBuffer, UsbAttr);
+    });
+    connect(this, &QObject::destroyed, [] { SetGateHandOver({}); });
 }
 
 // ----- One tick of the engine -----

@@ -8,6 +8,7 @@
 #include "core/app_settings.h"
 #include "core/safe_file.h"
 #include "ui/toolkit/dialogs.h"
+#include "ui/windows/cue_arming_box.h"
 
 #include <QCheckBox>
 #include <QApplication>
@@ -126,7 +127,7 @@ TControlMapForm::TControlMapForm(QWidget* parent) : QWidget(parent, Qt::Window)
     SpinStart->setValue(fixture.start);
     CheckMidi->setChecked(TheControlInputs().midiOpen());
     CheckDmx->setChecked(TheControlInputs().dmxReceiver().running());
-    CheckAllowArming->setChecked(OutsideArmingAllowed());
+    FollowArmingFromOutside(CheckAllowArming);
 
     ControlMap& map = TheControlMap();
     connect(&map, &ControlMap::mappingsChanged, this, &TControlMapForm::refreshTable);
@@ -153,7 +154,6 @@ TControlMapForm::TControlMapForm(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(ButtonOpen, &QPushButton::clicked, this, &TControlMapForm::openClicked);
     connect(CheckDmx, &QCheckBox::clicked, this, &TControlMapForm::dmxToggled);
     connect(CheckMidi, &QCheckBox::clicked, this, &TControlMapForm::midiToggled);
-    connect(CheckAllowArming, &QCheckBox::clicked, this, [](bool on) { SetOutsideArmingAllowed(on); });
     connect(CheckFixture, &QCheckBox::clicked, this, &TControlMapForm::fixtureChanged);
     // A number reaches the patch only whole: when the field is left or Enter pressed.
     connect(SpinUniverse, &QSpinBox::editingFinished, this, &TControlMapForm::fixtureChanged);

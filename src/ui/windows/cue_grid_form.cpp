@@ -6,6 +6,7 @@
 #include "live/cue_remote_arming.h"
 #include "live/osc_server.h"
 #include "ui/main_window/keyboard_area.h"
+#include "ui/windows/cue_arming_box.h"
 #include "ui/toolkit/dialogs.h"
 
 #include <QActionGroup>
@@ -128,8 +129,7 @@ TCueGridForm::TCueGridForm(LaserOutputs& outputs, QWidget* parent) : QWidget(par
     osc->addWidget(oscState_, 1);
     armFromOutside_ = new QCheckBox(tr("Разрешить включение извне"), this);
     armFromOutside_->setObjectName(QStringLiteral("CheckBoxArmFromOutside"));
-    armFromOutside_->setChecked(false);
-    connect(armFromOutside_, &QCheckBox::toggled, this, [](bool on) { AllowArmingFromOutside(on); });
+    FollowArmingFromOutside(armFromOutside_);
     osc->addWidget(armFromOutside_);
     layout->addLayout(osc);
     connect(oscOn_, &QCheckBox::toggled, this, [this] { applyOsc(); });

@@ -3,6 +3,7 @@
 #include "core/app_settings.h"
 #include "core/store.h"
 #include "devices/idn_protocol.h"
+#include "ui/windows/cue_arming_box.h"
 #include "ui/windows/form_tools.h"
 #include "ui/windows/laser_output_bindings.h"
 
@@ -112,6 +113,9 @@ TLaserOutputForm::TLaserOutputForm(LaserOutputs& outputs, QWidget* parent)
 
     CheckBoxArm = new TCheckBox(QStringLiteral("CheckBoxArm"), tr("Вывод включён"), false, this);
     CheckBoxArm->setGeometry(12, 420, 200, 24);
+    CheckBoxArmFromOutside = new TCheckBox(QStringLiteral("CheckBoxArmFromOutside"), tr("Разрешить включение извне"), false, this);
+    CheckBoxArmFromOutside->setGeometry(212, 420, 204, 24);
+    FollowArmingFromOutside(CheckBoxArmFromOutside); // the same permission as the cue grid's and the control map's
     SpeedButtonStop = new TSpeedButton(QStringLiteral("SpeedButtonStop"), tr("СТОП"),
                                        tr("Выключить вывод (клавиша Pause в любом окне)"), this);
     SpeedButtonStop->setGeometry(420, 416, 152, 78);

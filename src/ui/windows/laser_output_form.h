@@ -66,6 +66,7 @@ public:
     QLineEdit* EditAddress = nullptr;
     TSpeedButton *SpeedButtonAddAddress = nullptr, *SpeedButtonScan = nullptr, *SpeedButtonStop = nullptr;
     TCheckBox *CheckBoxBroadcast = nullptr, *CheckBoxArm = nullptr;
+    TCheckBox* CheckBoxArmFromOutside = nullptr; // "Разрешить включение извне"
     QLabel *LabelDevice = nullptr, *LabelSent = nullptr, *LabelLinkState = nullptr, *LabelScan = nullptr;
     // Why the value typed into a field was refused (empty when none is).
     QLabel* LabelFieldHint = nullptr;

@@ -8,7 +8,11 @@
 #include "live/control_map.h"
 #include "live/control_map_inputs.h"
 #include "live/control_map_safety.h"
+#include "live/cue_remote_arming.h"
+#include "ui/program_windows.h"
 #include "ui/windows/control_map_form.h"
+#include "ui/windows/cue_grid_form.h"
+#include "ui/windows/laser_output_form.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +24,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+
+#include <vector>
 
 namespace {
 class ControlMapWindow : public AppFixture {
@@ -200,6 +206,42 @@ TEST_F(ControlMapWindow, ArmingFromOutsideIsRefusedUntilTheUserTicksItAndOffAgai
     ASSERT_TRUE(w);
     EXPECT_FALSE(w->CheckAllowArming->isChecked());
     EXPECT_FALSE(OutsideArmingAllowed());
+}
+
+// The permission's boxes in the cue grid, the control map and the laser output
+// window, all open: a click on any one ticks or clears every one at once.
+TEST_F(ControlMapWindow, EveryBoxOfTheArmingPermissionShowsOneStateAtOnce)
+{
+    TControlMapForm* map = open();
+    ASSERT_TRUE(map);
+    ASSERT_TRUE(Commands().run(QStringLiteral("window.cueGrid")));
+    ASSERT_TRUE(CueGridForm && LaserOutputForm);
+    LaserOutputForm->show();
+    const std::vector<QCheckBox*> boxes{
+        CueGridForm->findChild<QCheckBox*>(QStringLiteral("CheckBoxArmFromOutside")), map->CheckAllowArming,
+        LaserOutputForm->findChild<QCheckBox*>(QStringLiteral("CheckBoxArmFromOutside"))};
+    for (QCheckBox* b : boxes) {
+        ASSERT_TRUE(b);
+        EXPECT_FALSE(b->isChecked()) << b->window()->objectName().toStdString();
+    }
+    const auto expectAll = [&](bool on, const char* step) {
+        EXPECT_EQ(ArmingFromOutsideAllowed(), on) << step;
+        for (QCheckBox* b : boxes)
+            EXPECT_EQ(b->isChecked(), on) << step << ": " << b->window()->objectName().toStdString();
+    };
+    // Each box ticked and cleared in turn, the next one clearing what the last ticked.
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        QTest::mouseClick(boxes[i], Qt::LeftButton, {}, QPoint(6, boxes[i]->height() / 2));
+        expectAll(true, "ticked");
+        QCheckBox* other = boxes[(i + 1) % boxes.size()];
+        QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(6, other->height() / 2));
+        expectAll(false, "cleared by another");
+    }
+    // A change below the windows shows in every box too.
+    AllowArmingFromOutside(true);
+    expectAll(true, "set below the windows");
+    AllowArmingFromOutside(false);
+    expectAll(false, "cleared below the windows");
 }
 
 TEST_F(ControlMapWindow, TheNextStartOpensTheLastMapAndPatchAgainButListensToNothing)

@@ -12,6 +12,9 @@
 #include "ui/program_windows.h"
 #include "ui/windows/cue_grid_form.h"
 #include "devices/laser_outputs.h"
+#include "core/settings_slots.h"
+#include "document/show_document.h"
+#include "timeline/show_player.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -23,6 +26,10 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -212,6 +219,138 @@ TEST_F(CueGridWindowTest, OscFromTheWindowFiresAPadAndNeverArmsUnlessAllowed)
     EXPECT_FALSE(ProgramOutputs->armed());
     on->setChecked(false);
     EXPECT_FALSE(Osc().running());
+}
+
+// A frames pad plays its own range, at its speed, looping or not by its own
+// flag (the show's "Повтор без конца" stays as it was); its light follows the
+// playing, and putting the pad out stops it.
+TEST_F(CueGridWindowTest, AFramesPadPlaysOnlyItsRangeAndItsLightFollowsThePlaying)
+{
+    for (int k = 0; k <= 9; ++k)
+        Kadr(k)[0] = 1000 + k;
+    LastKadr = 9;
+    CurrentKadr = 7;
+    Document().setChoice(ShowChoice::Repeat, true);
+    ASSERT_TRUE(Commands().run(QStringLiteral("window.cueGrid")));
+    auto* play = find<TSpeedButton>(QStringLiteral("SpeedButtonPlay"));
+    ASSERT_TRUE(play);
+    std::vector<int> shown;
+    const auto watch = QObject::connect(&Player(), &ShowPlayer::frameShown, [&] { shown.push_back(CurrentKadr); });
+
+    struct Case {
+        const char* what;
+        PadMode mode;
+        int first, last, speed;
+        bool loop;
+    };
+    for (const Case& c : {Case{"once, toggle", PadMode::Toggle, 2, 4, 1, false},
+                          Case{"looping, flash", PadMode::Flash, 5, 6, 2, true},
+                          Case{"looping, toggle", PadMode::Toggle, 8, 9, 3, true},
+                          Case{"one frame, toggle", PadMode::Toggle, 3, 3, 1, true}}) {
+        SCOPED_TRACE(c.what);
+        Cue cue;
+        cue.kind = CueKind::Frames;
+        cue.mode = c.mode;
+        cue.firstKadr = c.first;
+        cue.lastKadr = c.last;
+        cue.speed = c.speed;
+        cue.loop = c.loop;
+        Cues().setCue(1, 20, cue, "t");
+        shown.clear();
+        QTest::mousePress(CueGridForm->pad(20), Qt::LeftButton);
+        if (c.mode != PadMode::Flash)
+            QTest::mouseRelease(CueGridForm->pad(20), Qt::LeftButton);
+        ASSERT_TRUE(Player().playsFrames());
+        EXPECT_EQ(CurrentKadr, c.first);
+        EXPECT_TRUE(play->down());
+        EXPECT_TRUE(Cues().lit(1, 20));
+        EXPECT_TRUE(CueGridForm->pad(20)->isChecked());
+        EXPECT_EQ(SettingsBlock[Slot::PlaybackPeriod], c.speed);
+        for (int tick = 0; tick < 12 && Player().playing(); ++tick)
+            form->TimerTapeTimer();
+        ASSERT_FALSE(shown.empty());
+        for (int k : shown) {
+            EXPECT_GE(k, c.first);
+            EXPECT_LE(k, c.last);
+        }
+        EXPECT_EQ(shown.front(), c.first);
+        EXPECT_EQ(*std::max_element(shown.begin(), shown.end()), c.last);
+        if (!c.loop) {
+            // the end: the range's first frame stands, the pad is out, PLAY up
+            EXPECT_FALSE(Player().playing());
+            EXPECT_EQ(CurrentKadr, c.first);
+            EXPECT_FALSE(Cues().lit(1, 20));
+            EXPECT_FALSE(CueGridForm->pad(20)->isChecked());
+            EXPECT_FALSE(play->down());
+            continue;
+        }
+        EXPECT_TRUE(Player().playsFrames());
+        EXPECT_GE(std::count(shown.begin(), shown.end(), c.first), 3); // again and again from its first frame
+        // Putting the pad out stops its frames.
+        if (c.mode == PadMode::Flash) {
+            QTest::mouseRelease(CueGridForm->pad(20), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(CueGridForm->pad(20), Qt::LeftButton);
+        }
+        EXPECT_FALSE(Player().playing());
+        EXPECT_FALSE(Cues().lit(1, 20));
+        EXPECT_FALSE(play->down());
+    }
+    EXPECT_TRUE(Document().choice(ShowChoice::Repeat));
+
+    // "Стоп" ends a range too, and its pad goes out; a frames pad past the show's end is refused.
+    Cue cue;
+    cue.kind = CueKind::Frames;
+    cue.firstKadr = 1;
+    cue.lastKadr = 3;
+    cue.loop = true;
+    Cues().setCue(1, 21, cue, "t");
+    QTest::mouseClick(CueGridForm->pad(21), Qt::LeftButton);
+    ASSERT_TRUE(Cues().lit(1, 21));
+    ASSERT_TRUE(Commands().run(QStringLiteral("playback.stop")));
+    EXPECT_FALSE(Cues().lit(1, 21));
+    EXPECT_FALSE(CueGridForm->pad(21)->isChecked());
+    cue.firstKadr = 10;
+    cue.lastKadr = 12;
+    Cues().setCue(1, 22, cue, "t");
+    QTest::mouseClick(CueGridForm->pad(22), Qt::LeftButton);
+    EXPECT_FALSE(Player().playing());
+    EXPECT_FALSE(Cues().lit(1, 22));
+    QObject::disconnect(watch);
+}
+
+// A timeline-section pad plays its section through "timeline.playSection",
+// with its from and to in seconds.
+TEST_F(CueGridWindowTest, ATimelineSectionPadPlaysItsSectionByItsCommand)
+{
+    const Command* offered = Commands().find(QStringLiteral("timeline.playSection"));
+    const auto body = offered ? offered->run : std::function<bool(const CommandArgs&)>{};
+    const auto enabled = offered ? offered->enabled : std::function<bool()>{};
+    std::vector<CommandArgs> calls;
+    const auto record = [&](const CommandArgs& args) {
+        calls.push_back(args);
+        return body ? body(args) : true;
+    };
+    if (offered) {
+        Commands().setRun(QStringLiteral("timeline.playSection"), record, enabled);
+    } else {
+        Command c;
+        c.id = QStringLiteral("timeline.playSection");
+        c.run = record;
+        Commands().add(std::move(c));
+    }
+    ASSERT_TRUE(Commands().run(QStringLiteral("window.cueGrid")));
+    Cue cue;
+    cue.kind = CueKind::TimelineSection;
+    cue.fromSeconds = 1.5;
+    cue.toSeconds = 4.25;
+    Cues().setCue(1, 30, cue, "t");
+    QTest::mouseClick(CueGridForm->pad(30), Qt::LeftButton);
+    Commands().setRun(QStringLiteral("timeline.playSection"), body, enabled);
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(calls[0].size(), 2);
+    EXPECT_DOUBLE_EQ(calls[0][0].toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(calls[0][1].toDouble(), 4.25);
 }
 
 } // namespace
