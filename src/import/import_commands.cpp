@@ -5,12 +5,10 @@
 #include "document/command_table.h"
 #include "document/show_document.h"
 #include "edit/undo_history.h"
-#include "import/dxf_import.h"
+#include "import/drawing_file.h"
 #include "import/font_library.h"
 #include "import/frame_fitting.h"
-#include "import/image_tracing.h"
 #include "import/path_order.h"
-#include "import/svg_import.h"
 #include "import/video_tracing.h"
 
 #include <QCoreApplication>
@@ -146,36 +144,19 @@ bool ImportDrawingCommand(const CommandArgs& args)
         path = Commands().host().askOpenPath(QStringLiteral("OpenDialogDrawing"));
     if (path.isEmpty())
         return false;
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    const QString name = QFileInfo(path).fileName();
-    Drawing drawing;
-    QString error;
-    if (suffix == QLatin1String("svg")) {
-        SvgImport svg = ReadSvgFile(path);
-        error = svg.error;
-        drawing = std::move(svg.drawing);
-    } else if (suffix == QLatin1String("dxf")) {
-        DxfImport dxf = ReadDxfFile(path);
-        error = dxf.error;
-        drawing = std::move(dxf.drawing);
-    } else {
-        TraceOptions options;
-        options.colour = Document().drawingColour();
-        TraceResult traced = TraceImageFile(path, options);
-        error = traced.error;
-        drawing = std::move(traced.drawing);
-    }
-    if (!error.isEmpty()) {
-        Commands().host().tell(HostMessage::Warning, error);
+    const DrawingFile read = ReadDrawingFile(path, DrawingOptionsOf(args, Document().drawingColour()));
+    if (!read.error.isEmpty()) {
+        Commands().host().tell(HostMessage::Warning, read.error);
         return false;
     }
     // Optimised for the scanners, then placed in the picture.
     UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Импорт рисунка"));
     step.kadr(CurrentKadr);
-    const FrameFit fit = DrawIntoCurrentKadr(FitDrawing(drawing, ShowBox(0.9e9)));
+    const FrameFit fit = DrawIntoCurrentKadr(FitDrawing(read.drawing, ShowBox(0.9e9)));
     OptimiseFrameOrder(Kadr(CurrentKadr), KadrAttr(CurrentKadr));
     TapeToMade(CurrentKadr);
     Document().noteKadrs(CurrentKadr, CurrentKadr);
+    const QString name = QFileInfo(path).fileName();
     if (fit.simplified())
         Commands().host().tell(HostMessage::Information, SimplifiedMessage(name, fit));
     Commands().host().status(Tr(QT_TRANSLATE_NOOP("TBaseForm", " %1: %2 точек")).arg(name).arg(fit.points));
@@ -210,6 +191,19 @@ bool ImportVideoCommand(const CommandArgs& args)
 }
 
 } // namespace
+
+DrawingFileOptions DrawingOptionsOf(const CommandArgs& args, PointColour colour)
+{
+    DrawingFileOptions options;
+    options.trace.colour = colour;
+    if (args.size() > 1) {
+        options.tolerance = Number(args, 1, 0.1, 0.01, 10) / 100;
+        options.pictureTolerance = true;
+    }
+    options.trace.threshold = Number(args, 2, 50, 0, 100) / 100;
+    options.trace.smoothing = Number(args, 3, 100, 0, 133.4) / 100;
+    return options;
+}
 
 TextDrawing DrawTextRequest(const TextRequest& request, QString* error)
 {

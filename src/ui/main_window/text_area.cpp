@@ -6,6 +6,7 @@
 #include "ui/main_window/base_form.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/dialogs.h"
+#include "ui/windows/import_drawing_form.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -88,7 +89,7 @@ TTextArea::TTextArea(QWidget* page) : page_(page)
         FileDialog dialog{QStringLiteral("OpenDialogDrawing"),
                           TBaseForm::tr("Рисунки (*.svg *.dxf *.png *.jpg *.bmp *.pbm)|*.svg;*.dxf;*.png;*.jpg;*.bmp;*.pbm"), QStringLiteral("svg"), {}};
         if (ExecuteOpen(page_->window(), dialog))
-            Commands().run(QStringLiteral("import.drawing"), {dialog.fileName});
+            OpenImportDrawingForm(dialog.fileName, page_->window());
     });
     ButtonImportVideo->onClick([this] {
         FileDialog dialog{QStringLiteral("OpenDialogVideo"),

@@ -4,8 +4,9 @@
 // and alignment; every change draws the text into the current frame at once
 // (text.draw, one undo step while the same text is edited). "Бегущая строка"
 // runs it across the range fields' frames (text.scroll); "Порядок" orders the
-// current frame's paths (frame.optimiseOrder); "Импорт рисунка..." fits an SVG,
-// DXF or picture into the current frame (import.drawing); "Импорт видео..."
+// current frame's paths (frame.optimiseOrder); "Импорт рисунка..." opens an SVG,
+// DXF or picture in the window "Импорт рисунка" (its settings and a preview;
+// import.drawing fits it into the current frame); "Импорт видео..."
 // traces a video into the range's frames with a progress bar and a cancel
 // (import.video).
 #include <QVariantList>

@@ -12,6 +12,8 @@
 #include "import/path_order.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QFile>
 #include <QProcess>
 #include <QPlainTextEdit>
@@ -154,6 +156,10 @@ TEST_F(TextPageTest, TheImportButtonsFillTheCurrentFrameAndTheRange)
     }
     dialogs.answerFile(svg);
     find<QToolButton>(QStringLiteral("ButtonImportDrawing"))->click();
+    // The import window shows the drawing; its OK imports it.
+    auto* importForm = form->findChild<QDialog*>(QStringLiteral("ImportDrawingForm"));
+    ASSERT_TRUE(importForm);
+    importForm->findChild<QPushButton*>(QStringLiteral("ButtonImportOk"))->click();
     EXPECT_GT(KadrLeng(0), 10);
     EXPECT_EQ(DecodeAttr(KadrAttr(0)[2]), (PointColour{255, 0, 0, false}));
     // A video of five frames into the range 3 .. 12: five frames written.
