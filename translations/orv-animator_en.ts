@@ -2654,6 +2654,53 @@ Open it? Cancel keeps the copy for the next start.</translation>
     </message>
 </context>
 <context>
+    <name>TImportDrawingForm</name>
+    <message>
+        <source>Импорт рисунка: %1</source>
+        <translation>Import drawing: %1</translation>
+    </message>
+    <message>
+        <source>Насколько линия может отойти от кривой рисунка, в процентах его размера: меньше — точнее и больше точек</source>
+        <translation>How far a line may stray from the drawing&apos;s curve, in percent of its size: smaller is closer and takes more points</translation>
+    </message>
+    <message>
+        <source>Допуск, %</source>
+        <translation>Tolerance, %</translation>
+    </message>
+    <message>
+        <source>Точки темнее этой яркости (в процентах) обводятся</source>
+        <translation>Pixels darker than this brightness (in percent) are traced</translation>
+    </message>
+    <message>
+        <source>Порог, %</source>
+        <translation>Threshold, %</translation>
+    </message>
+    <message>
+        <source>0 — одни углы, 133 — одни плавные кривые</source>
+        <translation>0: corners only, 133: smooth curves only</translation>
+    </message>
+    <message>
+        <source>Сглаживание</source>
+        <translation>Smoothing</translation>
+    </message>
+    <message>
+        <source>Импорт</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>%1 точек, %2 линий</source>
+        <translation>%1 points, %2 lines</translation>
+    </message>
+    <message>
+        <source>; из %1 точек рисунка: %2 линий упрощено, %3 самых мелких не вошли</source>
+        <translation>; of the drawing&apos;s %1 points: %2 lines simplified, the %3 smallest left out</translation>
+    </message>
+</context>
+<context>
     <name>TLaserOutputForm</name>
     <message>
         <source>Лазерный выход</source>

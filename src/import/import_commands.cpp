@@ -223,7 +223,15 @@ void RegisterImportCommands(CommandTable& table)
 {
     table.add("text.draw", QT_TRANSLATE_NOOP("TBaseForm", "Текст в кадр"), DrawTextCommand);
     table.add("text.scroll", QT_TRANSLATE_NOOP("TBaseForm", "Бегущая строка"), ScrollTextCommand);
-    table.add("frame.optimiseOrder", QT_TRANSLATE_NOOP("TBaseForm", "Оптимизировать порядок"), OptimiseOrderCommand);
+    {
+        Command order;
+        order.id = QStringLiteral("frame.optimiseOrder");
+        order.text = QT_TRANSLATE_NOOP("TBaseForm", "Оптимизировать порядок");
+        order.hint = QT_TRANSLATE_NOOP("TBaseForm", "Линии кадра в порядке наименьшего холостого хода");
+        order.controls = {QStringLiteral("itemOptimiseOrder")}; // in the menu "Кадр"
+        order.run = OptimiseOrderCommand;
+        table.add(std::move(order));
+    }
     table.add("import.drawing", QT_TRANSLATE_NOOP("TBaseForm", "Импорт рисунка..."), ImportDrawingCommand);
     table.add("import.video", QT_TRANSLATE_NOOP("TBaseForm", "Импорт видео..."), ImportVideoCommand);
 }

@@ -3,6 +3,7 @@
 // one undo step, the scroller runs the text over the range's frames, and the
 // order button shortens the current frame's blanked travel.
 #include "support/app_fixture.h"
+#include "support/window_parts.h"
 
 #include "core/store.h"
 #include "document/command_table.h"
@@ -11,6 +12,7 @@
 #include "import/import_commands.h"
 #include "import/path_order.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
@@ -143,6 +145,43 @@ TEST_F(TextPageTest, TheOrderButtonShortensTheCurrentFramesTravel)
     const PathOrderReport again = OptimiseFrameOrder(before.data(), beforeAttrs.data());
     EXPECT_LT(again.travelBefore, travelBefore / 2);
     EXPECT_EQ(again.paths, 20);
+}
+
+TEST_F(TextPageTest, TheFrameMenusItemOrdersTheFrameAndSaysTheTravelBeforeAndAfter)
+{
+    // Twelve short strokes zig-zagging from one side to the other.
+    int32_t* f = Kadr(0);
+    PointAttr* a = KadrAttr(0);
+    for (int i = 0; i < 12; ++i)
+        for (int p = 0; p < 2; ++p) {
+            f[2 * (2 * i + p)] = (i % 2 ? 1 : -1) * (100'000'000 + 60'000'000 * i);
+            f[2 * (2 * i + p) + 1] = p * 30'000'000;
+            a[2 * i + p] = EncodeAttr(PointColour{0, 255, 0, p == 0});
+        }
+    f[LengSlot] = 23;
+    Document().noteKadrs(0, 0);
+    std::array<int32_t, KadrSlotCount> source;
+    std::array<PointAttr, KadrAttrCount> sourceAttrs;
+    std::memcpy(source.data(), f, sizeof source);
+    std::memcpy(sourceAttrs.data(), a, sizeof sourceAttrs);
+    QAction* item = form->action(QStringLiteral("itemOptimiseOrder"));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->parent()->objectName(), QStringLiteral("MenuKadr"));
+    EXPECT_EQ(item->text(), QStringLiteral("Оптимизировать порядок"));
+    item->trigger();
+    // The status line: the paths and the blanked travel before and after, in
+    // percent of the picture's half width, as the order measures them.
+    std::array<int32_t, KadrSlotCount> copy = source;
+    std::array<PointAttr, KadrAttrCount> copyAttrs = sourceAttrs;
+    const PathOrderReport r = OptimiseFrameOrder(copy.data(), copyAttrs.data());
+    ASSERT_LT(r.travelAfter, r.travelBefore / 2);
+    EXPECT_EQ(StatusPanel(form, 6), QStringLiteral(" Порядок: 12 линий, холостой ход %1 % → %2 %")
+                                        .arg(r.travelBefore / 1e7, 0, 'f', 0).arg(r.travelAfter / 1e7, 0, 'f', 0));
+    EXPECT_EQ(std::memcmp(f, copy.data(), sizeof copy), 0);
+    // One step back gives the source order.
+    ASSERT_TRUE(Commands().run(QStringLiteral("edit.undo")));
+    EXPECT_EQ(std::memcmp(f, source.data(), sizeof source), 0);
+    EXPECT_EQ(std::memcmp(a, sourceAttrs.data(), sizeof sourceAttrs), 0);
 }
 
 TEST_F(TextPageTest, TheImportButtonsFillTheCurrentFrameAndTheRange)
