@@ -2348,6 +2348,14 @@ Open it? Cancel keeps the copy for the next start.</translation>
         <source>Отмена</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>Строку на таймлайн</source>
+        <translation>Scroller to timeline</translation>
+    </message>
+    <message>
+        <source>Бегущая строка по кадрам от «От кадра» до «До кадра» и клип этих кадров на таймлайне у головки</source>
+        <translation>The text scrolled over the frames from “From frame” to “To frame”, and a clip of those frames on the timeline at the play head</translation>
+    </message>
 </context>
 <context>
     <name>TControlMapForm</name>

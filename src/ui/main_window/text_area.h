@@ -8,7 +8,8 @@
 // DXF or picture in the window "Импорт рисунка" (its settings and a preview;
 // import.drawing fits it into the current frame); "Импорт видео..."
 // traces a video into the range's frames with a progress bar and a cancel
-// (import.video).
+// (import.video); "Строку на таймлайн" runs the scroller over the range and puts
+// a clip of its frames on the timeline at the play head (timeline.clip.add).
 #include <QVariantList>
 
 class QComboBox;
@@ -28,6 +29,9 @@ public:
     QVariantList arguments() const;
     // Draws the text into the current frame (nothing while the text is empty).
     void draw();
+    // The scroller over the range fields' frames (text.scroll), and a clip of
+    // those frames at the play head (timeline.clip.add): false when either refused.
+    bool scrollOntoTimeline();
 
 private:
     QWidget* page_;
@@ -40,6 +44,7 @@ private:
     TSpeedButton* ButtonOptimiseOrder = nullptr;
     TSpeedButton* ButtonImportDrawing = nullptr;
     TSpeedButton* ButtonImportVideo = nullptr;
+    TSpeedButton* ButtonTextToTimeline = nullptr;
 };
 
 // Builds the area into the page; the page owns it (it goes with the page).

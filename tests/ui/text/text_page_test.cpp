@@ -11,6 +11,11 @@
 #include "import/frame_fitting.h"
 #include "import/import_commands.h"
 #include "import/path_order.h"
+#include "audio/show_clock.h"
+#include "core/settings_slots.h"
+#include "timeline/show_player.h"
+#include "timeline/timeline_evaluation.h"
+#include "timeline/timeline_model.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -117,6 +122,45 @@ TEST_F(TextPageTest, TheScrollerRunsTheTextOverTheRangesFrames)
     EXPECT_GE(lit, 6);
     ASSERT_TRUE(Commands().run(QStringLiteral("edit.undo")));
     EXPECT_EQ(KadrLeng(5), 0);
+}
+
+TEST_F(TextPageTest, TheScrollerGoesOntoTheTimelineAtThePlayHead)
+{
+    find<QPlainTextEdit>(QStringLiteral("MemoText"))->setPlainText(QStringLiteral("ОРВ"));
+    Document().setRange(ShowRange{5, 14, 20});
+    Player().clock().seek(3.25);
+    const double rate = 1000.0 / ShowPlayer::tapeInterval(SettingsBlock[Slot::PlaybackPeriod]);
+    auto* button = find<QToolButton>(QStringLiteral("ButtonTextToTimeline"));
+    ASSERT_TRUE(button);
+    button->click();
+    // The scroller in frames 4 .. 13, and a clip of them from the play head on, at the tape's rate.
+    EXPECT_GE(LastKadr, 13);
+    ASSERT_EQ(ShowTimeline().timeline().tracks.size(), 1u);
+    ASSERT_EQ(ShowTimeline().timeline().tracks[0].clips.size(), 1u);
+    const TimelineClip clip = ShowTimeline().timeline().tracks[0].clips[0];
+    EXPECT_DOUBLE_EQ(clip.start, 3.25);
+    EXPECT_DOUBLE_EQ(clip.length, 10 / rate);
+    EXPECT_EQ(clip.fromKadr, 4);
+    EXPECT_EQ(clip.toKadr, 13);
+    EXPECT_FALSE(clip.loop);
+    // Frame by frame the timeline plays the scroller's frames in order.
+    for (int k = 0; k < 10; ++k) {
+        SCOPED_TRACE(k);
+        const TimelineFrame f = FrameAt(ShowTimeline().timeline(), 3.25 + (k + 0.5) / rate, LastKadr);
+        EXPECT_EQ(f.source, TimelineFrame::Source::Kadr);
+        EXPECT_EQ(f.kadr, 4 + k);
+    }
+    EXPECT_EQ(FrameAt(ShowTimeline().timeline(), 3.2, LastKadr).source, TimelineFrame::Source::None);
+    // Once more at the same place: the first track is taken there, so a second one.
+    button->click();
+    ASSERT_EQ(ShowTimeline().timeline().tracks.size(), 2u);
+    EXPECT_DOUBLE_EQ(ShowTimeline().timeline().tracks[1].clips.at(0).start, 3.25);
+    // An empty text puts nothing anywhere.
+    find<QPlainTextEdit>(QStringLiteral("MemoText"))->clear();
+    button->click();
+    EXPECT_EQ(ShowTimeline().timeline().tracks.size(), 2u);
+    EXPECT_EQ(ShowTimeline().timeline().tracks[0].clips.size() + ShowTimeline().timeline().tracks[1].clips.size(), 2u);
+    Player().clock().seek(0);
 }
 
 TEST_F(TextPageTest, TheOrderButtonShortensTheCurrentFramesTravel)
