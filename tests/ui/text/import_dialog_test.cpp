@@ -26,6 +26,7 @@
 #include <QToolButton>
 
 #include <array>
+#include <functional>
 #include <cstring>
 
 namespace {
@@ -64,7 +65,11 @@ protected:
         find<QTabWidget>(QStringLiteral("PageControlMade"))->setCurrentWidget(find(QStringLiteral("TabSheetText")));
         dialogs.answerFile(file);
         find<QToolButton>(QStringLiteral("ButtonImportDrawing"))->click();
-        return form->findChild<TImportDrawingForm*>(QStringLiteral("ImportDrawingForm"));
+        // The one shown now (one closed before may still wait for its deletion).
+        for (TImportDrawingForm* dialog : form->findChildren<TImportDrawingForm*>(QStringLiteral("ImportDrawingForm")))
+            if (dialog->isVisible())
+                return dialog;
+        return nullptr;
     }
 };
 
@@ -169,4 +174,85 @@ TEST_F(ImportDialogTest, CancelChangesNothingAndABrokenFileSaysSo)
     dialog->findChild<QPushButton*>(QStringLiteral("ButtonImportCancel"))->click();
     EXPECT_EQ(FrameOf(0), before);
     EXPECT_EQ(ShowHistory().undoCount(), steps);
+}
+
+namespace {
+// A PNG whose header says 100 000 × 100 000 pixels, with no pixel data.
+QByteArray HugePngHeader()
+{
+    QByteArray ihdr("IHDR");
+    for (uint32_t v : {100000u, 100000u})
+        for (int shift : {24, 16, 8, 0})
+            ihdr += char(v >> shift);
+    ihdr += QByteArray("\x08\x02\x00\x00\x00", 5);
+    uint32_t crc = 0xFFFFFFFFu;
+    for (char byte : ihdr) {
+        crc ^= uint8_t(byte);
+        for (int k = 0; k < 8; ++k)
+            crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    crc ^= 0xFFFFFFFFu;
+    QByteArray png("\x89PNG\r\n\x1a\n\x00\x00\x00\x0d", 12);
+    png += ihdr;
+    for (int shift : {24, 16, 8, 0})
+        png += char(crc >> shift);
+    png += QByteArray("\x00\x00\x00\x00IDAT\x35\xaf\x06\x1e\x00\x00\x00\x00IEND\xae\x42\x60\x82", 24);
+    return png;
+}
+} // namespace
+
+TEST_F(ImportDialogTest, BadFilesSayWhatIsWrongNamingTheFileAndChangeNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(QFile&)> write;
+    };
+    const Case cases[] = {
+        {"broken.svg", [](QFile& f) { return f.write("<svg xmlns=\"http://www.w3.org/2000/svg\"><g><path d=\"M0 0 L 10 10\"/></svg>") > 0; }},
+        // One path of 500 MB (a file with a hole: the reader refuses it by its size, before reading).
+        {"long-path.svg", [](QFile& f) {
+             f.write("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\"><path stroke=\"red\" d=\"M0 0");
+             for (int i = 0; i < 10000; ++i)
+                 f.write(" L 1 2 L 3 4");
+             if (!f.resize(qint64(500) << 20) || !f.seek(f.size()))
+                 return false;
+             return f.write("\"/></svg>") > 0;
+         }},
+        {"million.dxf", [](QFile& f) {
+             QByteArray million = "0\nSECTION\n2\nENTITIES\n";
+             million.reserve(50'000'000);
+             for (int i = 0; i < 1'000'000; ++i)
+                 million += "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n";
+             million += "0\nENDSEC\n0\nEOF\n";
+             return f.write(million) == million.size();
+         }},
+        {"huge.png", [](QFile& f) { return f.write(HugePngHeader()) > 0; }},
+    };
+    // A frame already drawn, which a refused import must keep.
+    ASSERT_TRUE(Commands().run(QStringLiteral("figure.circle")));
+    const Frame before = FrameOf(CurrentKadr);
+    ASSERT_GT(KadrLeng(CurrentKadr), 0);
+    const int steps = ShowHistory().undoCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QLatin1String(c.name));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(c.write(f));
+        }
+        dialogs.messages.clear();
+        TImportDrawingForm* dialog = open(file);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->previewPoints(), 0);
+        const QString shown = dialog->findChild<QLabel*>(QStringLiteral("LabelImportPoints"))->text();
+        EXPECT_TRUE(shown.contains(QLatin1String(c.name))) << shown.toStdString();
+        dialog->findChild<QPushButton*>(QStringLiteral("ButtonImportOk"))->click();
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Warning);
+        EXPECT_EQ(dialogs.messages[0].text, shown);
+        EXPECT_EQ(FrameOf(CurrentKadr), before);
+        EXPECT_EQ(ShowHistory().undoCount(), steps);
+        QFile::remove(file);
+    }
 }
