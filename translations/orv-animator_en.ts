@@ -2356,6 +2356,22 @@ Open it? Cancel keeps the copy for the next start.</translation>
         <source>Бегущая строка по кадрам от «От кадра» до «До кадра» и клип этих кадров на таймлайне у головки</source>
         <translation>The text scrolled over the frames from “From frame” to “To frame”, and a clip of those frames on the timeline at the play head</translation>
     </message>
+    <message>
+        <source>Карта SD: ILDA, палитра 64 цвета, имена 8.3 (*.ild)</source>
+        <translation>SD card: ILDA, 64-colour palette, 8.3 names (*.ild)</translation>
+    </message>
+    <message>
+        <source>Файл %1 не записан: карта SD берёт имена до 8 знаков и расширение до 3 (латинские буквы, цифры, «_» и «-»).</source>
+        <translation>File %1 not written: an SD card takes names of up to 8 characters and an extension of up to 3 (Latin letters, digits, “_” and “-”).</translation>
+    </message>
+    <message>
+        <source> Карта SD: %1, ILDA %2, %3 точек в секунду</source>
+        <translation> SD card: %1, ILDA %2, %3 points a second</translation>
+    </message>
+    <message>
+        <source>Для карты SD...</source>
+        <translation>For an SD card...</translation>
+    </message>
 </context>
 <context>
     <name>TControlMapForm</name>

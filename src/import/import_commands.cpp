@@ -1,5 +1,6 @@
 #include "import/import_commands.h"
 
+#include "core/safe_file.h"
 #include "core/store.h"
 #include "document/command_host.h"
 #include "document/command_table.h"
@@ -9,6 +10,7 @@
 #include "import/font_library.h"
 #include "import/frame_fitting.h"
 #include "import/path_order.h"
+#include "import/sd_profile.h"
 #include "import/video_tracing.h"
 
 #include <QCoreApplication>
@@ -190,6 +192,30 @@ bool ImportVideoCommand(const CommandArgs& args)
     return true;
 }
 
+bool SaveSdCardCommand(const CommandArgs& args)
+{
+    const QString path = args.value(0).toString();
+    if (path.isEmpty())
+        return false;
+    const int format = int(Number(args, 1, 1, 0, 1));
+    const int rate = int(Number(args, 2, 30000, 1000, 100000));
+    const QString name = QFileInfo(path).fileName();
+    if (!IsShortFileName(path)) {
+        Commands().host().tell(HostMessage::Warning,
+                               Tr(QT_TRANSLATE_NOOP("TBaseForm", "Файл %1 не записан: карта SD берёт имена до 8 знаков и расширение до 3 "
+                                                                 "(латинские буквы, цифры, «_» и «-»)."))
+                                   .arg(name));
+        return false;
+    }
+    QString error;
+    if (!WriteWholeFile(path, EncodeStoreForSdCard(format, rate, QFileInfo(path).completeBaseName()), &error)) {
+        Commands().host().tell(HostMessage::Error, error);
+        return false;
+    }
+    Commands().host().status(Tr(QT_TRANSLATE_NOOP("TBaseForm", " Карта SD: %1, ILDA %2, %3 точек в секунду")).arg(name).arg(format).arg(rate));
+    return true;
+}
+
 } // namespace
 
 DrawingFileOptions DrawingOptionsOf(const CommandArgs& args, PointColour colour)
@@ -234,6 +260,7 @@ void RegisterImportCommands(CommandTable& table)
     }
     table.add("import.drawing", QT_TRANSLATE_NOOP("TBaseForm", "Импорт рисунка..."), ImportDrawingCommand);
     table.add("import.video", QT_TRANSLATE_NOOP("TBaseForm", "Импорт видео..."), ImportVideoCommand);
+    table.add("show.saveSdCard", QT_TRANSLATE_NOOP("TBaseForm", "Для карты SD..."), SaveSdCardCommand);
 }
 
 std::function<bool(int, int)>& VideoProgress()

@@ -17,6 +17,10 @@
 //   import.video [path, first frame, last frame]  a video traced frame by
 //       frame into frames first .. last (1-based, the range fields' when not
 //       given); VideoProgress() hears each frame and may cancel
+//   show.saveSdCard [path, format 0 / 1 (1), point rate (30000)]  frames
+//       0 .. LastKadr as SD-card projectors take them (sd_profile.h); an
+//       other than 8.3 name is refused with a message. The show keeps its own
+//       file name and format (Save as with the SD filter runs it).
 #include "import/drawing_file.h"
 #include "import/text_drawing.h"
 
