@@ -2541,6 +2541,30 @@ Open it? Cancel keeps the copy for the next start.</translation>
         <source>Удалить долю</source>
         <translation>Delete beat</translation>
     </message>
+    <message>
+        <source>Строку на таймлайн</source>
+        <translation>Scroller to timeline</translation>
+    </message>
+    <message>
+        <source>Бегущая строка по кадрам от «От кадра» до «До кадра» и клип этих кадров на таймлайне у головки</source>
+        <translation>The text scrolled over the frames from “From frame” to “To frame”, and a clip of those frames on the timeline at the play head</translation>
+    </message>
+    <message>
+        <source>Карта SD: ILDA, палитра 64 цвета, имена 8.3 (*.ild)</source>
+        <translation>SD card: ILDA, 64-colour palette, 8.3 names (*.ild)</translation>
+    </message>
+    <message>
+        <source>Файл %1 не записан: карта SD берёт имена до 8 знаков и расширение до 3 (латинские буквы, цифры, «_» и «-»).</source>
+        <translation>File %1 not written: an SD card takes names of up to 8 characters and an extension of up to 3 (Latin letters, digits, “_” and “-”).</translation>
+    </message>
+    <message>
+        <source> Карта SD: %1, ILDA %2, %3 точек в секунду</source>
+        <translation> SD card: %1, ILDA %2, %3 points a second</translation>
+    </message>
+    <message>
+        <source>Для карты SD...</source>
+        <translation>For an SD card...</translation>
+    </message>
 </context>
 <context>
     <name>TControlMapForm</name>
@@ -2844,6 +2868,53 @@ Open it? Cancel keeps the copy for the next start.</translation>
     <message>
         <source>Справка</source>
         <translation>Help</translation>
+    </message>
+</context>
+<context>
+    <name>TImportDrawingForm</name>
+    <message>
+        <source>Импорт рисунка: %1</source>
+        <translation>Import drawing: %1</translation>
+    </message>
+    <message>
+        <source>Насколько линия может отойти от кривой рисунка, в процентах его размера: меньше — точнее и больше точек</source>
+        <translation>How far a line may stray from the drawing&apos;s curve, in percent of its size: smaller is closer and takes more points</translation>
+    </message>
+    <message>
+        <source>Допуск, %</source>
+        <translation>Tolerance, %</translation>
+    </message>
+    <message>
+        <source>Точки темнее этой яркости (в процентах) обводятся</source>
+        <translation>Pixels darker than this brightness (in percent) are traced</translation>
+    </message>
+    <message>
+        <source>Порог, %</source>
+        <translation>Threshold, %</translation>
+    </message>
+    <message>
+        <source>0 — одни углы, 133 — одни плавные кривые</source>
+        <translation>0: corners only, 133: smooth curves only</translation>
+    </message>
+    <message>
+        <source>Сглаживание</source>
+        <translation>Smoothing</translation>
+    </message>
+    <message>
+        <source>Импорт</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>%1 точек, %2 линий</source>
+        <translation>%1 points, %2 lines</translation>
+    </message>
+    <message>
+        <source>; из %1 точек рисунка: %2 линий упрощено, %3 самых мелких не вошли</source>
+        <translation>; of the drawing&apos;s %1 points: %2 lines simplified, the %3 smallest left out</translation>
     </message>
 </context>
 <context>

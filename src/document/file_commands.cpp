@@ -170,6 +170,9 @@ bool SaveShowAsCommand(const CommandArgs& args)
         if (PathExists(path)
             && !host.ask(QCoreApplication::translate("TBaseForm", "Такой файл есть на диске, переписать?")))
             return false;
+        // An SD-card export writes a file and leaves the show's own name and format alone.
+        if (filter == SdCardFilterName())
+            return Commands().run(QStringLiteral("show.saveSdCard"), {path});
         // The chosen filter gives the format, also for later Saves.
         format = IldaFormatOfFilter(filter);
     }

@@ -58,7 +58,12 @@ QString TapeSaveFilter()
     QString filter = AlzFilterName() + QStringLiteral("|*.alz");
     for (const SaveFilter& f : IldaSaveFilters)
         filter += QLatin1Char('|') + FilterName(f) + QStringLiteral("|*.ild");
-    return filter;
+    return filter + QLatin1Char('|') + SdCardFilterName() + QStringLiteral("|*.ild");
+}
+
+QString SdCardFilterName()
+{
+    return QCoreApplication::translate("TBaseForm", "Карта SD: ILDA, палитра 64 цвета, имена 8.3 (*.ild)");
 }
 
 std::optional<IldaFormat> IldaFormatOfFilter(const QString& filter)

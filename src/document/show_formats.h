@@ -15,6 +15,9 @@ QString TapeOpenFilter();
 // "Лазерные шоу (*.alz)|*.alz|ILDA, 2D, цвет RGB (*.ild)|*.ild|..." in the four ILDA formats.
 QString TapeSaveFilter();
 
+// The save filter of the SD-card export (show.saveSdCard): "Карта SD: ILDA,
+// палитра 64 цвета, имена 8.3 (*.ild)", the last of TapeSaveFilter's.
+QString SdCardFilterName();
 // The ILDA format a save filter stands for; empty for .alz and every other filter.
 std::optional<IldaFormat> IldaFormatOfFilter(const QString& filter);
 // The save filter of a format (empty: .alz).

@@ -1,16 +1,16 @@
 #include "import/import_commands.h"
 
+#include "core/safe_file.h"
 #include "core/store.h"
 #include "document/command_host.h"
 #include "document/command_table.h"
 #include "document/show_document.h"
 #include "edit/undo_history.h"
-#include "import/dxf_import.h"
+#include "import/drawing_file.h"
 #include "import/font_library.h"
 #include "import/frame_fitting.h"
-#include "import/image_tracing.h"
 #include "import/path_order.h"
-#include "import/svg_import.h"
+#include "import/sd_profile.h"
 #include "import/video_tracing.h"
 
 #include <QCoreApplication>
@@ -146,36 +146,19 @@ bool ImportDrawingCommand(const CommandArgs& args)
         path = Commands().host().askOpenPath(QStringLiteral("OpenDialogDrawing"));
     if (path.isEmpty())
         return false;
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    const QString name = QFileInfo(path).fileName();
-    Drawing drawing;
-    QString error;
-    if (suffix == QLatin1String("svg")) {
-        SvgImport svg = ReadSvgFile(path);
-        error = svg.error;
-        drawing = std::move(svg.drawing);
-    } else if (suffix == QLatin1String("dxf")) {
-        DxfImport dxf = ReadDxfFile(path);
-        error = dxf.error;
-        drawing = std::move(dxf.drawing);
-    } else {
-        TraceOptions options;
-        options.colour = Document().drawingColour();
-        TraceResult traced = TraceImageFile(path, options);
-        error = traced.error;
-        drawing = std::move(traced.drawing);
-    }
-    if (!error.isEmpty()) {
-        Commands().host().tell(HostMessage::Warning, error);
+    const DrawingFile read = ReadDrawingFile(path, DrawingOptionsOf(args, Document().drawingColour()));
+    if (!read.error.isEmpty()) {
+        Commands().host().tell(HostMessage::Warning, read.error);
         return false;
     }
     // Optimised for the scanners, then placed in the picture.
     UndoStep step(QT_TRANSLATE_NOOP("TBaseForm", "Импорт рисунка"));
     step.kadr(CurrentKadr);
-    const FrameFit fit = DrawIntoCurrentKadr(FitDrawing(drawing, ShowBox(0.9e9)));
+    const FrameFit fit = DrawIntoCurrentKadr(FitDrawing(read.drawing, ShowBox(0.9e9)));
     OptimiseFrameOrder(Kadr(CurrentKadr), KadrAttr(CurrentKadr));
     TapeToMade(CurrentKadr);
     Document().noteKadrs(CurrentKadr, CurrentKadr);
+    const QString name = QFileInfo(path).fileName();
     if (fit.simplified())
         Commands().host().tell(HostMessage::Information, SimplifiedMessage(name, fit));
     Commands().host().status(Tr(QT_TRANSLATE_NOOP("TBaseForm", " %1: %2 точек")).arg(name).arg(fit.points));
@@ -209,7 +192,44 @@ bool ImportVideoCommand(const CommandArgs& args)
     return true;
 }
 
+bool SaveSdCardCommand(const CommandArgs& args)
+{
+    const QString path = args.value(0).toString();
+    if (path.isEmpty())
+        return false;
+    const int format = int(Number(args, 1, 1, 0, 1));
+    const int rate = int(Number(args, 2, 30000, 1000, 100000));
+    const QString name = QFileInfo(path).fileName();
+    if (!IsShortFileName(path)) {
+        Commands().host().tell(HostMessage::Warning,
+                               Tr(QT_TRANSLATE_NOOP("TBaseForm", "Файл %1 не записан: карта SD берёт имена до 8 знаков и расширение до 3 "
+                                                                 "(латинские буквы, цифры, «_» и «-»)."))
+                                   .arg(name));
+        return false;
+    }
+    QString error;
+    if (!WriteWholeFile(path, EncodeStoreForSdCard(format, rate, QFileInfo(path).completeBaseName()), &error)) {
+        Commands().host().tell(HostMessage::Error, error);
+        return false;
+    }
+    Commands().host().status(Tr(QT_TRANSLATE_NOOP("TBaseForm", " Карта SD: %1, ILDA %2, %3 точек в секунду")).arg(name).arg(format).arg(rate));
+    return true;
+}
+
 } // namespace
+
+DrawingFileOptions DrawingOptionsOf(const CommandArgs& args, PointColour colour)
+{
+    DrawingFileOptions options;
+    options.trace.colour = colour;
+    if (args.size() > 1) {
+        options.tolerance = Number(args, 1, 0.1, 0.01, 10) / 100;
+        options.pictureTolerance = true;
+    }
+    options.trace.threshold = Number(args, 2, 50, 0, 100) / 100;
+    options.trace.smoothing = Number(args, 3, 100, 0, 133.4) / 100;
+    return options;
+}
 
 TextDrawing DrawTextRequest(const TextRequest& request, QString* error)
 {
@@ -229,9 +249,18 @@ void RegisterImportCommands(CommandTable& table)
 {
     table.add("text.draw", QT_TRANSLATE_NOOP("TBaseForm", "Текст в кадр"), DrawTextCommand);
     table.add("text.scroll", QT_TRANSLATE_NOOP("TBaseForm", "Бегущая строка"), ScrollTextCommand);
-    table.add("frame.optimiseOrder", QT_TRANSLATE_NOOP("TBaseForm", "Оптимизировать порядок"), OptimiseOrderCommand);
+    {
+        Command order;
+        order.id = QStringLiteral("frame.optimiseOrder");
+        order.text = QT_TRANSLATE_NOOP("TBaseForm", "Оптимизировать порядок");
+        order.hint = QT_TRANSLATE_NOOP("TBaseForm", "Линии кадра в порядке наименьшего холостого хода");
+        order.controls = {QStringLiteral("itemOptimiseOrder")}; // in the menu "Кадр"
+        order.run = OptimiseOrderCommand;
+        table.add(std::move(order));
+    }
     table.add("import.drawing", QT_TRANSLATE_NOOP("TBaseForm", "Импорт рисунка..."), ImportDrawingCommand);
     table.add("import.video", QT_TRANSLATE_NOOP("TBaseForm", "Импорт видео..."), ImportVideoCommand);
+    table.add("show.saveSdCard", QT_TRANSLATE_NOOP("TBaseForm", "Для карты SD..."), SaveSdCardCommand);
 }
 
 std::function<bool(int, int)>& VideoProgress()

@@ -8,12 +8,23 @@
 //       when not given), from beyond the right edge to beyond the left
 //   frame.optimiseOrder  the current frame's lit paths in the order of least
 //       blanked travel; the status line says the travel before and after
-//   import.drawing [path]  an SVG, DXF or picture (traced) fitted into the
-//       current frame, with a message saying what was simplified
+//   import.drawing [path, tolerance %, threshold %, smoothing %]  an SVG, DXF
+//       or picture (traced) fitted into the current frame, with a message
+//       saying what was simplified; the flattening tolerance in percent of the
+//       drawing's size (0.01 .. 10; a picture's own 0.2 pixels when not
+//       given), a picture's threshold (0 .. 100, 50) and smoothing (potrace's
+//       corner threshold in percent, 0 .. 133, 100)
 //   import.video [path, first frame, last frame]  a video traced frame by
 //       frame into frames first .. last (1-based, the range fields' when not
 //       given); VideoProgress() hears each frame and may cancel
+//   show.saveSdCard [path, format 0 / 1 (1), point rate (30000)]  frames
+//       0 .. LastKadr as SD-card projectors take them (sd_profile.h); an
+//       other than 8.3 name is refused with a message. The show keeps its own
+//       file name and format (Save as with the SD filter runs it).
+#include "import/drawing_file.h"
 #include "import/text_drawing.h"
+
+#include <QVariantList>
 
 #include <QString>
 
@@ -34,6 +45,10 @@ struct TextRequest {
 };
 // The text's drawing in the show's units (nothing where the font is missing).
 TextDrawing DrawTextRequest(const TextRequest& request, QString* error = nullptr);
+
+// The import.drawing options of its arguments (after the path), the picture
+// traced in the colour given.
+DrawingFileOptions DrawingOptionsOf(const QVariantList& args, PointColour colour);
 
 // Who hears a video import's progress (done, total) and may cancel (false);
 // the window sets it around the command, empty otherwise.

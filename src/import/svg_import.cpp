@@ -1,6 +1,7 @@
 #include "import/svg_import.h"
 
 #include "import/curve_flattening.h"
+#include "import/svg_clip_paths.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -40,9 +41,13 @@ public:
             pen_ = state.pen();
         if (state.state() & DirtyBrush)
             brush_ = state.brush();
+        if (state.state() & DirtyOpacity)
+            opacity_ = state.opacity();
     }
     void drawPath(const QPainterPath& path) override
     {
+        if (brush_.style() == Qt::SolidPattern && pen_.style() == Qt::NoPen && Clipping(path))
+            return;
         const bool stroked = pen_.style() != Qt::NoPen && pen_.brush().style() != Qt::NoBrush;
         const bool filled = brush_.style() != Qt::NoBrush;
         if (!stroked && !filled)
@@ -58,7 +63,12 @@ public:
         for (Polyline& line : FlattenPath(path, painter()->combinedTransform(), tolerance_, MaxPoints - used, &cut)) {
             if (filled && !stroked && line.size() >= 2 && line.front() != line.back())
                 line.push_back(line.front()); // a fill's outline is closed
-            out_.drawing.strokes.push_back(DrawnStroke{std::move(line), colour});
+            if (clips_.empty()) {
+                out_.drawing.strokes.push_back(DrawnStroke{std::move(line), colour});
+                continue;
+            }
+            for (Polyline& part : CutToRegion(line, clipRegion()))
+                out_.drawing.strokes.push_back(DrawnStroke{std::move(part), colour});
         }
         out_.cut = out_.cut || cut;
     }
@@ -83,10 +93,49 @@ public:
     void drawTextItem(const QPointF&, const QTextItem&) override { ++out_.skippedTexts; }
 
 private:
+    // A clip path's marker (svg_clip_paths.h): a shape of the region of the
+    // clip opened last, or the end of the element it clips.
+    bool Clipping(const QPainterPath& path)
+    {
+        int clip = 0;
+        const QColor c = brush_.color();
+        if (IsClipRegionMarker(c, opacity_, &clip)) {
+            if (clips_.empty() || clips_.back().id != clip)
+                clips_.push_back(Clip{clip, {}, {}, false});
+            clips_.back().own.addPath(painter()->combinedTransform().map(path));
+            clips_.back().own.setFillRule(Qt::WindingFill);
+            clips_.back().ready = false;
+            return true;
+        }
+        if (IsClipEndMarker(c, opacity_)) {
+            if (!clips_.empty())
+                clips_.pop_back();
+            return true;
+        }
+        return false;
+    }
+    // Where the open clips overlap, in device units.
+    const QPainterPath& clipRegion() { return clipRegion(clips_.size() - 1); }
+    const QPainterPath& clipRegion(size_t k)
+    {
+        Clip& c = clips_[k];
+        if (!c.ready) {
+            c.region = k > 0 ? clipRegion(k - 1).intersected(c.own) : c.own;
+            c.ready = true;
+        }
+        return c.region;
+    }
+    struct Clip {
+        int id;
+        QPainterPath own, region;
+        bool ready;
+    };
+    std::vector<Clip> clips_;
     SvgImport& out_;
     double tolerance_;
     QPen pen_;
     QBrush brush_;
+    double opacity_ = 1;
 };
 
 class RecordingDevice final : public QPaintDevice {
@@ -175,7 +224,7 @@ SvgImport ReadSvg(const QByteArray& bytes, double tolerance)
         return out;
     }
     QSvgRenderer renderer;
-    if (!renderer.load(bytes) || !renderer.isValid()) {
+    if (!renderer.load(WithClipPathMarkers(bytes)) || !renderer.isValid()) {
         out.error = QCoreApplication::translate("SvgImport", "Qt SVG не читает файл");
         return out;
     }

@@ -1,7 +1,7 @@
 #include "tool/tool_commands.h"
 #include "tool/tool_ilda.h"
 #include "tool/tool_load.h"
-#include "tool/sd_profile.h"
+#include "import/sd_profile.h"
 
 #include "core/figure_file.h"
 #include "core/safe_file.h"

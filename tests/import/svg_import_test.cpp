@@ -1,9 +1,10 @@
 // SVG drawings through the importer against rsvg-convert: both draw every
-// shape's outline in 2 px lines (rsvg-convert told so by a style sheet put in
-// front of the file's own), and the lit pixels must overlap (IoU ≥ 0.9), on
-// real files from Debian's packages and a few made here for the features.
+// shape's outline in 2 px lines (support/svg_overlap.h), and the lit pixels
+// must overlap (IoU ≥ 0.9), on real files from Debian's packages and a few
+// made here for the features.
 #include "import/frame_fitting.h"
 #include "import/svg_import.h"
+#include "support/svg_overlap.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -20,96 +21,7 @@
 #include <array>
 
 namespace {
-constexpr int Width = 256;
-
-// The file with every shape drawn as a 2 px outline (in user units of a view
-// box unitWidth wide) and no text or picture.
-QByteArray OutlinesOnly(QByteArray svg, double unitWidth)
-{
-    const QByteArray style =
-        "<style type=\"text/css\">* { fill: none !important; stroke: #000 !important; stroke-width: " +
-        QByteArray::number(2 * unitWidth / Width) +
-        " !important; stroke-dasharray: none !important; marker: none !important;"
-        " opacity: 1 !important; stroke-opacity: 1 !important; } text, image { display: none !important; }</style>";
-    const QRegularExpression open(QStringLiteral("<svg[^>]*>"));
-    const QRegularExpressionMatch m = open.match(QString::fromUtf8(svg));
-    if (!m.hasMatch())
-        return svg;
-    const qsizetype end = QString::fromUtf8(svg).left(m.capturedEnd()).toUtf8().size();
-    svg.insert(end, style);
-    return svg;
-}
-
-QImage RsvgPicture(const QByteArray& svg, double unitWidth)
-{
-    QProcess rsvg;
-    rsvg.start(QStringLiteral("rsvg-convert"), {QStringLiteral("-w"), QString::number(Width), QStringLiteral("-f"), QStringLiteral("png")});
-    if (!rsvg.waitForStarted())
-        return {};
-    rsvg.write(OutlinesOnly(svg, unitWidth));
-    rsvg.closeWriteChannel();
-    rsvg.waitForFinished(30000);
-    return QImage::fromData(rsvg.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_ARGB32);
-}
-
-QImage OurPicture(const SvgImport& svg, QSize size)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin)); // SVG's own caps and joins
-    const QRectF box = svg.viewBox;
-    for (const DrawnStroke& s : svg.drawing.strokes) {
-        QPolygonF line;
-        for (const QPointF& p : s.points)
-            line << QPointF((p.x() - box.left()) * size.width() / box.width(), (p.y() - box.top()) * size.height() / box.height());
-        painter.drawPolyline(line);
-    }
-    return image;
-}
-
-// The lit pixels, each widened by a pixel on every side: two rasterisers
-// differ by half a pixel along a 2 px line, which is no difference of shape.
-std::vector<char> Lit(const QImage& image)
-{
-    const int w = image.width(), h = image.height();
-    std::vector<char> lit(size_t(w * h), 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (qAlpha(image.pixel(x, y)) > 32)
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx)
-                        if (x + dx >= 0 && x + dx < w && y + dy >= 0 && y + dy < h)
-                            lit[size_t((y + dy) * w + x + dx)] = 1;
-    return lit;
-}
-
-double LitOverlap(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return 0;
-    const std::vector<char> la = Lit(a), lb = Lit(b);
-    int both = 0, either = 0;
-    for (size_t k = 0; k < la.size(); ++k) {
-        both += la[k] && lb[k];
-        either += la[k] || lb[k];
-    }
-    return either ? double(both) / either : 1.0;
-}
-
-// Text is drawn with each renderer's own fonts: it is left out of both.
-QByteArray WithoutText(QByteArray svg)
-{
-    static const QRegularExpression text(QStringLiteral("<(text|flowRoot)\\b[\\s\\S]*?</\\1>"));
-    return QString::fromUtf8(svg).remove(text).toUtf8();
-}
-
-QByteArray Read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using namespace svg_overlap;
 
 // Files made for the features: groups with transforms, <use>, CSS classes,
 // curves, arcs, fills, strokes and the basic shapes.
@@ -132,22 +44,34 @@ const char* const MadeFiles[] = {
   <path d="M 20 140 A 30 20 0 0 1 100 140 Q 140 90 180 140 T 260 140" stroke="#fff" fill="none"/>
   <g transform="matrix(0.5 0 0 0.5 150 75)" style="fill: rgb(200, 100, 0)"><polygon points="0,0 40,0 20,35"/></g>
 </svg>)svg",
+    // Clip paths (on a shape, on a transformed group, one inside another), a
+    // view box of another shape than the picture's, placed by preserveAspectRatio.
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="400" height="200" viewBox="0 0 100 100" preserveAspectRatio="xMinYMid meet">
+  <defs>
+    <clipPath id="left"><rect x="0" y="0" width="50" height="100"/></clipPath>
+    <clipPath id="band"><rect x="-50" y="-10" width="100" height="20" transform="rotate(20)"/></clipPath>
+    <clipPath id="disc"><circle cx="0" cy="0" r="30"/></clipPath>
+  </defs>
+  <circle cx="50" cy="50" r="40" stroke="#f00" fill="none" clip-path="url(#left)"/>
+  <g transform="translate(50,50)" clip-path="url(#band)">
+    <rect x="-45" y="-45" width="90" height="90" fill="#0f0"/>
+    <path d="M-45,0 L45,0 M0,-45 L0,45" stroke="#00f" style="clip-path: url(#disc)"/>
+  </g>
+</svg>)svg",
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="300" viewBox="0 0 60 60">
+  <g transform="translate(30 30) scale(1.5 0.5) skewX(10)"><rect x="-15" y="-15" width="30" height="30" stroke="#fff" fill="none"/></g>
+  <path d="M5,55 c10,-20 40,-20 50,0" stroke="#0ff" fill="none"/>
+</svg>)svg",
 };
 
 // The overlap with rsvg-convert's picture of the same file; -1 where either fails.
 double Overlap(const QByteArray& file, const std::string& what, double least)
 {
     SCOPED_TRACE(what);
-    const QByteArray bytes = WithoutText(file);
-    const SvgImport svg = ReadSvg(bytes, 2e-4);
-    EXPECT_TRUE(svg.ok) << svg.error.toStdString();
-    const QImage rsvg = RsvgPicture(bytes, svg.viewBox.width());
-    EXPECT_FALSE(rsvg.isNull());
-    if (!svg.ok || rsvg.isNull())
-        return -1;
-    const double iou = LitOverlap(OurPicture(svg, rsvg.size()), rsvg);
-    EXPECT_GE(iou, least) << what;
-    return iou;
+    const Measure m = MeasureOverlap(file);
+    EXPECT_GE(m.iou, 0) << m.error.toStdString();
+    EXPECT_GE(m.iou, least) << what;
+    return m.iou;
 }
 } // namespace
 
@@ -173,21 +97,57 @@ TEST(SvgImportTest, DebiansSvgFilesOverlapRsvgConvertsOutlines)
             files << here[i];
     }
     ASSERT_GT(files.size(), 20) << "no SVG files of Debian's packages found";
-    // Sparse technical drawings of few thin lines (the tablet layouts) lose
-    // most to the two rasterisers' half pixels: every file at least 0.7, the
-    // files together at least 0.9.
+    // Every file at least 0.88: the tablet layouts whose buttons are halves of
+    // one shape cut by clip paths come out at 0.89, rsvg-convert cutting the
+    // outline's line itself in half along the clip's edge; the files together
+    // at least 0.98.
     double sum = 0, worst = 1;
     int measured = 0;
     for (const QString& path : files) {
-        const double iou = Overlap(Read(path), path.toStdString(), 0.7);
+        const double iou = Overlap(Read(path), path.toStdString(), 0.88);
         sum += iou;
         worst = std::min(worst, iou);
         ++measured;
     }
-    EXPECT_GE(sum / measured, 0.9);
+    EXPECT_GE(sum / measured, 0.98);
     RecordProperty("files", measured);
     RecordProperty("mean_iou_percent", int(100 * sum / measured));
     RecordProperty("worst_iou_percent", int(100 * worst));
+}
+
+TEST(SvgImportTest, AClipPathCutsTheOutlinesToItsRegion)
+{
+    // A ring cut to its left half by a rectangle in the circle's own user
+    // space (under the circle's transform), and a line cut by an empty clip path.
+    const SvgImport svg = ReadSvg(R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100">
+  <defs><clipPath id="half"><rect x="-50" y="-50" width="50" height="100"/></clipPath><clipPath id="none"/></defs>
+  <circle transform="translate(50 50)" r="40" stroke="#f00" fill="none" clip-path="url(#half)"/>
+  <path d="M0,90 L100,90" stroke="#0f0" clip-path="url(#none)"/>
+  <path d="M0,95 L100,95" stroke="#00f"/>
+</svg>)svg");
+    ASSERT_TRUE(svg.ok) << svg.error.toStdString();
+    double left = 100, right = 0, top = 100, bottom = 0;
+    int red = 0, green = 0, blue = 0;
+    for (const DrawnStroke& s : svg.drawing.strokes) {
+        red += s.colour.r == 255;
+        green += s.colour.g == 255;
+        blue += s.colour.b == 255;
+        if (s.colour.r != 255)
+            continue;
+        for (const QPointF& p : s.points) {
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
+        }
+    }
+    EXPECT_EQ(red, 1);   // one open arc, from the top to the bottom
+    EXPECT_EQ(green, 0); // nothing of the line an empty clip path hides
+    EXPECT_EQ(blue, 1);  // the line after the clipped ones is whole
+    EXPECT_NEAR(left, 10, 0.1);
+    EXPECT_NEAR(right, 50, 0.1);
+    EXPECT_NEAR(top, 10, 0.1);
+    EXPECT_NEAR(bottom, 90, 0.1);
 }
 
 TEST(SvgImportTest, ABrokenOrForeignFileIsRefusedWithTheReason)

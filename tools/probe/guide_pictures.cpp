@@ -2,6 +2,7 @@
 
 #include "probe/guide_pictures_live.h"
 
+#include "core/language.h"
 #include "probe/probe_controls.h"
 #include "ui/main_window/files_area.h"
 #include "ui/toolkit/dialogs.h"
@@ -10,17 +11,21 @@
 #include "ui/toolkit/controls.h"
 #include "ui/windows/form_tools.h"
 #include "ui/windows/laser_output_form.h"
+#include "ui/windows/import_drawing_form.h"
 #include "ui/windows/window_gl_form.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 namespace {
@@ -182,6 +187,32 @@ void OutputPictures()
         pattern->click();
 }
 
+// The "Teкст" page with a text drawn, and the import window over a drawing.
+void TextPictures()
+{
+    SetBar("ScrollBarTape", 10); // a frame of its own
+    BaseForm->findChild<QTabWidget*>(QStringLiteral("PageControlMade"))->setCurrentWidget(BaseForm->findChild<QWidget*>(QStringLiteral("TabSheetText")));
+    if (auto* memo = Find<QPlainTextEdit>("MemoText"))
+        memo->setPlainText(CurrentLanguage() == QLatin1String("en") ? QStringLiteral("LASER\nSHOW") : QStringLiteral("ЛАЗЕРНОЕ\nШОУ"));
+    Settle();
+    Save(Grab(BaseForm->findChild<QTabWidget*>(QStringLiteral("PageControlMade"))), "text_page.png");
+
+    static QTemporaryDir dir;
+    const QString svg = dir.filePath(QStringLiteral("emblem.svg"));
+    QFile f(svg);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 200 200">
+  <circle cx="100" cy="100" r="90" stroke="#0af" stroke-width="4" fill="none"/>
+  <path d="M100,25 L122,78 L178,80 L134,114 L150,170 L100,138 L50,170 L66,114 L22,80 L78,78 Z" fill="#f80"/>
+  <path d="M40,150 C70,120 130,180 160,150" stroke="#f0f" stroke-width="3" fill="none"/>
+</svg>)");
+    f.close();
+    QDialog* form = OpenImportDrawingForm(svg, BaseForm);
+    Settle();
+    Save(Grab(form), "import_dialog.png");
+    form->close();
+}
+
 } // namespace
 
 int WriteGuidePictures(const QString& dir)
@@ -197,5 +228,6 @@ int WriteGuidePictures(const QString& dir)
     OutputPictures();
     failures += WriteTimelinePictures([](const QImage& image, const char* name) { Save(image, name); });
     LiveControlPictures([](const QImage& image, const char* name) { Save(image, name); });
+    TextPictures();
     return failures;
 }

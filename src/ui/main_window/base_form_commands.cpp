@@ -59,7 +59,7 @@ const MenuPlaces MainMenus[] = {
      "itemToTape", QT_TRANSLATE_NOOP("TBaseForm", "Заносить в ленту")},
     {"MenuKadr", QT_TRANSLATE_NOOP("TBaseForm", "Кадр"),
      {"range.mirrorVertical", "range.mirrorHorizontal", "range.rotate90", "frame.duplicate", "range.smaller",
-      "range.bigger", "frame.moveFirstPoint", "frame.repaint"}},
+      "range.bigger", "frame.moveFirstPoint", "frame.repaint", "frame.optimiseOrder"}},
     {"MenuControl", QT_TRANSLATE_NOOP("TBaseForm", "Управление"),
      {"playback.start", "playback.stop", "view.refresh", "window.simulator", "window.cueGrid", "window.timeline",
       "output.beam"}},

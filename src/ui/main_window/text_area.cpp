@@ -1,11 +1,18 @@
 #include "ui/main_window/text_area.h"
 
+#include "core/settings_slots.h"
+#include "core/store.h"
 #include "document/command_table.h"
+#include "document/show_document.h"
 #include "import/font_library.h"
 #include "import/import_commands.h"
+#include "timeline/show_player.h"
+#include "timeline/timeline_model.h"
+#include "audio/show_clock.h"
 #include "ui/main_window/base_form.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/dialogs.h"
+#include "ui/windows/import_drawing_form.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -73,6 +80,9 @@ TTextArea::TTextArea(QWidget* page) : page_(page)
     ButtonImportVideo = new TSpeedButton(QStringLiteral("ButtonImportVideo"), TBaseForm::tr("Импорт видео..."),
                                          TBaseForm::tr("Видео обводится кадр за кадром в кадры от «От кадра» до «До кадра»"), page);
     ButtonImportVideo->setGeometry(156, 174, 192, 26);
+    ButtonTextToTimeline = new TSpeedButton(QStringLiteral("ButtonTextToTimeline"), TBaseForm::tr("Строку на таймлайн"),
+                                            TBaseForm::tr("Бегущая строка по кадрам от «От кадра» до «До кадра» и клип этих кадров на таймлайне у головки"), page);
+    ButtonTextToTimeline->setGeometry(8, 208, 140, 26);
 
     QObject::connect(MemoText, &QPlainTextEdit::textChanged, page, [this] { draw(); });
     QObject::connect(ComboBoxTextFont, &QComboBox::currentIndexChanged, page, [this] { draw(); });
@@ -83,12 +93,13 @@ TTextArea::TTextArea(QWidget* page) : page_(page)
         if (!MemoText->toPlainText().isEmpty())
             Commands().run(QStringLiteral("text.scroll"), arguments());
     });
+    ButtonTextToTimeline->onClick([this] { scrollOntoTimeline(); });
     ButtonOptimiseOrder->onClick([] { Commands().run(QStringLiteral("frame.optimiseOrder")); });
     ButtonImportDrawing->onClick([this] {
         FileDialog dialog{QStringLiteral("OpenDialogDrawing"),
                           TBaseForm::tr("Рисунки (*.svg *.dxf *.png *.jpg *.bmp *.pbm)|*.svg;*.dxf;*.png;*.jpg;*.bmp;*.pbm"), QStringLiteral("svg"), {}};
         if (ExecuteOpen(page_->window(), dialog))
-            Commands().run(QStringLiteral("import.drawing"), {dialog.fileName});
+            OpenImportDrawingForm(dialog.fileName, page_->window());
     });
     ButtonImportVideo->onClick([this] {
         FileDialog dialog{QStringLiteral("OpenDialogVideo"),
@@ -113,6 +124,34 @@ QVariantList TTextArea::arguments() const
 {
     return {MemoText->toPlainText(), ComboBoxTextFont->currentData().toString(), SpinEditTextSize->value(),
             SpinEditTextSpacing->value(), ComboBoxTextAlign->currentIndex()};
+}
+
+bool TTextArea::scrollOntoTimeline()
+{
+    if (MemoText->toPlainText().isEmpty())
+        return false;
+    const ShowRange range = Document().range();
+    const int first = std::min(range.begin, range.finish), last = std::max(range.begin, range.finish);
+    QVariantList args = arguments();
+    args.resize(4);
+    args << first << last;
+    if (!Commands().run(QStringLiteral("text.scroll"), args))
+        return false;
+    // The frames at the tape's playback rate, from the play head, on the first
+    // track with room there (a new track after the last when none has).
+    const double rate = 1000.0 / ShowPlayer::tapeInterval(SettingsBlock[Slot::PlaybackPeriod]);
+    const double start = std::max(0.0, Player().clock().positionSeconds());
+    const double length = (last - first + 1) / rate;
+    const std::vector<TimelineTrack>& tracks = ShowTimeline().timeline().tracks;
+    int track = 0;
+    while (track < int(tracks.size()) && ClipOverlaps(tracks[size_t(track)], start, length))
+        ++track;
+    return Commands().run(QStringLiteral("timeline.clip.add"),
+                          {QVariantMap{{QStringLiteral("track"), track}, {QStringLiteral("start"), start},
+                                       {QStringLiteral("length"), length}, {QStringLiteral("from"), first - 1},
+                                       {QStringLiteral("to"), last - 1}, {QStringLiteral("rate"), QStringLiteral("second")},
+                                       {QStringLiteral("speed"), rate}, {QStringLiteral("loop"), false},
+                                       {QStringLiteral("free"), true}}});
 }
 
 void TTextArea::draw()

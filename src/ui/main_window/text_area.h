@@ -4,10 +4,12 @@
 // and alignment; every change draws the text into the current frame at once
 // (text.draw, one undo step while the same text is edited). "Бегущая строка"
 // runs it across the range fields' frames (text.scroll); "Порядок" orders the
-// current frame's paths (frame.optimiseOrder); "Импорт рисунка..." fits an SVG,
-// DXF or picture into the current frame (import.drawing); "Импорт видео..."
+// current frame's paths (frame.optimiseOrder); "Импорт рисунка..." opens an SVG,
+// DXF or picture in the window "Импорт рисунка" (its settings and a preview;
+// import.drawing fits it into the current frame); "Импорт видео..."
 // traces a video into the range's frames with a progress bar and a cancel
-// (import.video).
+// (import.video); "Строку на таймлайн" runs the scroller over the range and puts
+// a clip of its frames on the timeline at the play head (timeline.clip.add).
 #include <QVariantList>
 
 class QComboBox;
@@ -27,6 +29,9 @@ public:
     QVariantList arguments() const;
     // Draws the text into the current frame (nothing while the text is empty).
     void draw();
+    // The scroller over the range fields' frames (text.scroll), and a clip of
+    // those frames at the play head (timeline.clip.add): false when either refused.
+    bool scrollOntoTimeline();
 
 private:
     QWidget* page_;
@@ -39,6 +44,7 @@ private:
     TSpeedButton* ButtonOptimiseOrder = nullptr;
     TSpeedButton* ButtonImportDrawing = nullptr;
     TSpeedButton* ButtonImportVideo = nullptr;
+    TSpeedButton* ButtonTextToTimeline = nullptr;
 };
 
 // Builds the area into the page; the page owns it (it goes with the page).

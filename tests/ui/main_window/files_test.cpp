@@ -136,7 +136,8 @@ TEST_F(FilesTest, SaveAsWritesTheShowAndShowsThePathInTheTitle)
                                                             "|ILDA, 2D, цвет RGB (*.ild)|*.ild"
                                                             "|ILDA, 3D, цвет RGB (*.ild)|*.ild"
                                                             "|ILDA, 2D, палитра (*.ild)|*.ild"
-                                                            "|ILDA, 3D, палитра (*.ild)|*.ild"));
+                                                            "|ILDA, 3D, палитра (*.ild)|*.ild"
+                                                            "|Карта SD: ILDA, палитра 64 цвета, имена 8.3 (*.ild)|*.ild"));
     EXPECT_EQ(dialogs.fileDialogs[0].fileName, QStringLiteral(".\\anima001.alz"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
 

@@ -659,7 +659,7 @@ TEST_F(ShellTest, EveryButtonAndItemRunsTheCommandTheTableNamesForIt)
     }
     for (const Command& c : saved)
         Commands().setRun(c.id, c.run, c.enabled);
-    EXPECT_EQ(pressed, 13 + 21 + 7 + 8 + 7 + 8 + 7 + 8 + 2 + 2 + 13); // the bars, the menus, the strip
+    EXPECT_EQ(pressed, 13 + 21 + 7 + 8 + 7 + 9 + 7 + 8 + 2 + 2 + 13); // the bars, the menus ("Кадр" 9), the strip
 
     // Every control the table names is one of the window's.
     for (const Command& c : Commands().all())

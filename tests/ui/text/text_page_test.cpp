@@ -3,6 +3,7 @@
 // one undo step, the scroller runs the text over the range's frames, and the
 // order button shortens the current frame's blanked travel.
 #include "support/app_fixture.h"
+#include "support/window_parts.h"
 
 #include "core/store.h"
 #include "document/command_table.h"
@@ -10,8 +11,16 @@
 #include "import/frame_fitting.h"
 #include "import/import_commands.h"
 #include "import/path_order.h"
+#include "audio/show_clock.h"
+#include "core/settings_slots.h"
+#include "timeline/show_player.h"
+#include "timeline/timeline_evaluation.h"
+#include "timeline/timeline_model.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QFile>
 #include <QProcess>
 #include <QPlainTextEdit>
@@ -115,6 +124,45 @@ TEST_F(TextPageTest, TheScrollerRunsTheTextOverTheRangesFrames)
     EXPECT_EQ(KadrLeng(5), 0);
 }
 
+TEST_F(TextPageTest, TheScrollerGoesOntoTheTimelineAtThePlayHead)
+{
+    find<QPlainTextEdit>(QStringLiteral("MemoText"))->setPlainText(QStringLiteral("ОРВ"));
+    Document().setRange(ShowRange{5, 14, 20});
+    Player().clock().seek(3.25);
+    const double rate = 1000.0 / ShowPlayer::tapeInterval(SettingsBlock[Slot::PlaybackPeriod]);
+    auto* button = find<QToolButton>(QStringLiteral("ButtonTextToTimeline"));
+    ASSERT_TRUE(button);
+    button->click();
+    // The scroller in frames 4 .. 13, and a clip of them from the play head on, at the tape's rate.
+    EXPECT_GE(LastKadr, 13);
+    ASSERT_EQ(ShowTimeline().timeline().tracks.size(), 1u);
+    ASSERT_EQ(ShowTimeline().timeline().tracks[0].clips.size(), 1u);
+    const TimelineClip clip = ShowTimeline().timeline().tracks[0].clips[0];
+    EXPECT_DOUBLE_EQ(clip.start, 3.25);
+    EXPECT_DOUBLE_EQ(clip.length, 10 / rate);
+    EXPECT_EQ(clip.fromKadr, 4);
+    EXPECT_EQ(clip.toKadr, 13);
+    EXPECT_FALSE(clip.loop);
+    // Frame by frame the timeline plays the scroller's frames in order.
+    for (int k = 0; k < 10; ++k) {
+        SCOPED_TRACE(k);
+        const TimelineFrame f = FrameAt(ShowTimeline().timeline(), 3.25 + (k + 0.5) / rate, LastKadr);
+        EXPECT_EQ(f.source, TimelineFrame::Source::Kadr);
+        EXPECT_EQ(f.kadr, 4 + k);
+    }
+    EXPECT_EQ(FrameAt(ShowTimeline().timeline(), 3.2, LastKadr).source, TimelineFrame::Source::None);
+    // Once more at the same place: the first track is taken there, so a second one.
+    button->click();
+    ASSERT_EQ(ShowTimeline().timeline().tracks.size(), 2u);
+    EXPECT_DOUBLE_EQ(ShowTimeline().timeline().tracks[1].clips.at(0).start, 3.25);
+    // An empty text puts nothing anywhere.
+    find<QPlainTextEdit>(QStringLiteral("MemoText"))->clear();
+    button->click();
+    EXPECT_EQ(ShowTimeline().timeline().tracks.size(), 2u);
+    EXPECT_EQ(ShowTimeline().timeline().tracks[0].clips.size() + ShowTimeline().timeline().tracks[1].clips.size(), 2u);
+    Player().clock().seek(0);
+}
+
 TEST_F(TextPageTest, TheOrderButtonShortensTheCurrentFramesTravel)
 {
     // Twenty short strokes zig-zagging from one side to the other.
@@ -143,6 +191,43 @@ TEST_F(TextPageTest, TheOrderButtonShortensTheCurrentFramesTravel)
     EXPECT_EQ(again.paths, 20);
 }
 
+TEST_F(TextPageTest, TheFrameMenusItemOrdersTheFrameAndSaysTheTravelBeforeAndAfter)
+{
+    // Twelve short strokes zig-zagging from one side to the other.
+    int32_t* f = Kadr(0);
+    PointAttr* a = KadrAttr(0);
+    for (int i = 0; i < 12; ++i)
+        for (int p = 0; p < 2; ++p) {
+            f[2 * (2 * i + p)] = (i % 2 ? 1 : -1) * (100'000'000 + 60'000'000 * i);
+            f[2 * (2 * i + p) + 1] = p * 30'000'000;
+            a[2 * i + p] = EncodeAttr(PointColour{0, 255, 0, p == 0});
+        }
+    f[LengSlot] = 23;
+    Document().noteKadrs(0, 0);
+    std::array<int32_t, KadrSlotCount> source;
+    std::array<PointAttr, KadrAttrCount> sourceAttrs;
+    std::memcpy(source.data(), f, sizeof source);
+    std::memcpy(sourceAttrs.data(), a, sizeof sourceAttrs);
+    QAction* item = form->action(QStringLiteral("itemOptimiseOrder"));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->parent()->objectName(), QStringLiteral("MenuKadr"));
+    EXPECT_EQ(item->text(), QStringLiteral("Оптимизировать порядок"));
+    item->trigger();
+    // The status line: the paths and the blanked travel before and after, in
+    // percent of the picture's half width, as the order measures them.
+    std::array<int32_t, KadrSlotCount> copy = source;
+    std::array<PointAttr, KadrAttrCount> copyAttrs = sourceAttrs;
+    const PathOrderReport r = OptimiseFrameOrder(copy.data(), copyAttrs.data());
+    ASSERT_LT(r.travelAfter, r.travelBefore / 2);
+    EXPECT_EQ(StatusPanel(form, 6), QStringLiteral(" Порядок: 12 линий, холостой ход %1 % → %2 %")
+                                        .arg(r.travelBefore / 1e7, 0, 'f', 0).arg(r.travelAfter / 1e7, 0, 'f', 0));
+    EXPECT_EQ(std::memcmp(f, copy.data(), sizeof copy), 0);
+    // One step back gives the source order.
+    ASSERT_TRUE(Commands().run(QStringLiteral("edit.undo")));
+    EXPECT_EQ(std::memcmp(f, source.data(), sizeof source), 0);
+    EXPECT_EQ(std::memcmp(a, sourceAttrs.data(), sizeof sourceAttrs), 0);
+}
+
 TEST_F(TextPageTest, TheImportButtonsFillTheCurrentFrameAndTheRange)
 {
     // A drawing into the current frame.
@@ -154,6 +239,10 @@ TEST_F(TextPageTest, TheImportButtonsFillTheCurrentFrameAndTheRange)
     }
     dialogs.answerFile(svg);
     find<QToolButton>(QStringLiteral("ButtonImportDrawing"))->click();
+    // The import window shows the drawing; its OK imports it.
+    auto* importForm = form->findChild<QDialog*>(QStringLiteral("ImportDrawingForm"));
+    ASSERT_TRUE(importForm);
+    importForm->findChild<QPushButton*>(QStringLiteral("ButtonImportOk"))->click();
     EXPECT_GT(KadrLeng(0), 10);
     EXPECT_EQ(DecodeAttr(KadrAttr(0)[2]), (PointColour{255, 0, 0, false}));
     // A video of five frames into the range 3 .. 12: five frames written.

@@ -116,7 +116,7 @@ TEST_F(QtDialogsTest, EveryFileDialogOffersAllFilesAndProposesItsName)
         {"Save as", [](TBaseForm* f) { f->SpeedButtonSaveAsTapeClick(); },
          {QStringLiteral("Лазерные шоу (*.alz)"), QStringLiteral("ILDA, 2D, цвет RGB (*.ild)"),
           QStringLiteral("ILDA, 3D, цвет RGB (*.ild)"), QStringLiteral("ILDA, 2D, палитра (*.ild)"),
-          QStringLiteral("ILDA, 3D, палитра (*.ild)")},
+          QStringLiteral("ILDA, 3D, палитра (*.ild)"), QStringLiteral("Карта SD: ILDA, палитра 64 цвета, имена 8.3 (*.ild)")},
          "anima001.alz", "Сохранить"},
         {"Insert a frame", [](TBaseForm* f) { f->SpeedButtonOpenInsertKadrClick(); },
          {QStringLiteral("Лазерные фигуры (*.ilz)")}, "", "Открыть"},

@@ -1,4 +1,4 @@
-#include "tool/sd_profile.h"
+#include "import/sd_profile.h"
 
 #include "core/store.h"
 #include "devices/optimiser.h"
