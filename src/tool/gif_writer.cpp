@@ -4,6 +4,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -102,4 +103,20 @@ bool AnimatedGifWriter::finish()
     if (EGifCloseFile(file, &code) == GIF_ERROR)
         return fail(code);
     return true;
+}
+
+QVector<QRgb> GifPaletteByUse(std::map<QRgb, long long> uses)
+{
+    uses.erase(qRgb(0, 0, 0));
+    std::vector<std::pair<long long, QRgb>> byUse;
+    for (const auto& [colour, count] : uses)
+        byUse.emplace_back(-count, colour);
+    std::sort(byUse.begin(), byUse.end());
+    QVector<QRgb> palette{qRgb(0, 0, 0)};
+    for (const auto& [count, colour] : byUse) {
+        if (palette.size() == 256)
+            break;
+        palette.append(colour);
+    }
+    return palette;
 }

@@ -7,7 +7,13 @@
 #include <QString>
 #include <QVector>
 
+#include <map>
+
 struct GifFileType;
+
+// A GIF's one palette from the lit colours and how often each is used: black
+// first, then the colours most used first, 256 at the most.
+QVector<QRgb> GifPaletteByUse(std::map<QRgb, long long> uses);
 
 class AnimatedGifWriter {
 public:

@@ -110,18 +110,7 @@ QVector<QRgb> ShowPalette(int first, int last)
                 ++uses[qRgb(c.r, c.g, c.b)];
         }
     }
-    uses.erase(qRgb(0, 0, 0));
-    std::vector<std::pair<long long, QRgb>> byUse;
-    for (const auto& [colour, count] : uses)
-        byUse.emplace_back(-count, colour);
-    std::sort(byUse.begin(), byUse.end());
-    QVector<QRgb> palette{qRgb(0, 0, 0)};
-    for (const auto& [count, colour] : byUse) {
-        if (palette.size() == 256)
-            break;
-        palette.append(colour);
-    }
-    return palette;
+    return GifPaletteByUse(std::move(uses));
 }
 
 int WriteGif(const QString& out, int first, int last, int side, int delayCs)

@@ -75,18 +75,7 @@ QVector<QRgb> FramesPalette(const std::vector<IldaFrame>& frames)
         for (const IldaPoint& p : f.points)
             if (!p.blanked)
                 ++uses[qRgb(p.r, p.g, p.b)];
-    uses.erase(qRgb(0, 0, 0));
-    std::vector<std::pair<long long, QRgb>> byUse;
-    for (const auto& [colour, count] : uses)
-        byUse.emplace_back(-count, colour);
-    std::sort(byUse.begin(), byUse.end());
-    QVector<QRgb> palette{qRgb(0, 0, 0)};
-    for (const auto& [count, colour] : byUse) {
-        if (palette.size() == 256)
-            break;
-        palette.append(colour);
-    }
-    return palette;
+    return GifPaletteByUse(std::move(uses));
 }
 
 int Refused(const QString& text)
