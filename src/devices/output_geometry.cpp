@@ -1,7 +1,10 @@
 #include "devices/output_geometry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -48,14 +51,24 @@ bool Overlap(const Box& a, const Box& b)
 
 // The zones worth looking at: polygons with an area, with their boxes, and
 // the box around the blanking ones, which most points of the guard lie outside.
+// A polygon's edge from b to a (a = polygon[i], b = polygon[i - 1]), with
+// what the crossing tests need worked out once a frame.
+struct Edge {
+    double ax, ay, bx, by;
+    double ex, ey;  // a - b
+    double slope;   // (b.x - a.x) / (b.y - a.y), 0 for a level edge (never crossed by a level ray)
+};
+
 struct PreparedZone {
     const BlindZone* zone;
     Box box;
     double kept;
+    std::size_t firstEdge, edgeCount; // in PreparedZones::edges
 };
 
 struct PreparedZones {
     std::vector<PreparedZone> zones;
+    std::vector<Edge> edges;
     Box blanking; // around the blanking zones; empty (left > right) when there is none
 };
 
@@ -72,25 +85,32 @@ void Widen(Box& into, const Box& b)
 void Prepare(const std::vector<BlindZone>& zones, PreparedZones& out)
 {
     out.zones.clear();
+    out.edges.clear();
     out.blanking = NoBox;
     for (const BlindZone& z : zones)
         if (z.polygon.size() >= 3 && z.dimPercent > 0) {
-            out.zones.push_back({&z, BoxOf(z.polygon), 1.0 - std::clamp(z.dimPercent, 0, 100) / 100.0});
+            const auto& poly = z.polygon;
+            out.zones.push_back({&z, BoxOf(poly), 1.0 - std::clamp(z.dimPercent, 0, 100) / 100.0, out.edges.size(),
+                                 poly.size()});
+            for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+                const DevicePos a = poly[i], b = poly[j];
+                out.edges.push_back({a.x, a.y, b.x, b.y, a.x - b.x, a.y - b.y,
+                                     a.y != b.y ? (b.x - a.x) / (b.y - a.y) : 0.0});
+            }
             if (z.dimPercent >= 100)
                 Widen(out.blanking, out.zones.back().box);
         }
 }
 
-// The even-odd rule alone: for the middle of a part between two cuts, never on an edge.
-bool InsideAwayFromEdges(const std::vector<DevicePos>& polygon, DevicePos p)
+// The even-odd rule alone, on the edges' slopes: for the middle of a part
+// between two cuts (never on an edge), and as the quick answer before the
+// exact test, which differs from it only within rounding of an edge.
+bool InsideAwayFromEdges(const PreparedZones& zones, const PreparedZone& z, DevicePos p)
 {
     bool inside = false;
-    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
-        const DevicePos& a = polygon[i];
-        const DevicePos& b = polygon[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
-            inside = !inside;
-    }
+    const Edge* e = zones.edges.data() + z.firstEdge;
+    for (const Edge* end = e + z.edgeCount; e != end; ++e)
+        inside ^= ((e->ay > p.y) != (e->by > p.y)) & (p.x < (p.y - e->ay) * e->slope + e->ax);
     return inside;
 }
 
@@ -101,15 +121,30 @@ double Kept(const PreparedZones& zones, const DeviceRect& outer, DevicePos p)
     double kept = 1;
     for (const PreparedZone& z : zones.zones)
         if (p.x > z.box.left && p.x < z.box.right && p.y > z.box.bottom && p.y < z.box.top &&
-            InsideAwayFromEdges(z.zone->polygon, p))
+            InsideAwayFromEdges(zones, z, p))
             kept = std::min(kept, z.kept);
     return kept;
 }
 
-// Half away from zero, as std::lround, without the call.
+// body(k) for k in 0 .. n - 1: in blocks of a fixed count, which the compiler
+// vectorises even where it does not vectorise a loop of unknown length, then
+// the rest one by one.
+template <class Body>
+[[gnu::always_inline]] inline void InBlocks(std::size_t n, Body body)
+{
+    constexpr std::size_t Block = 16;
+    std::size_t k = 0;
+    for (; k + Block <= n; k += Block)
+        for (std::size_t j = 0; j < Block; ++j)
+            body(k + j);
+    for (; k < n; ++k)
+        body(k);
+}
+
+// Half away from zero, as std::lround, without the call or a branch.
 int Round(double v)
 {
-    return int(v + (v >= 0 ? 0.5 : -0.5));
+    return int(v + std::copysign(0.5, v));
 }
 
 class Emitter {
@@ -122,9 +157,12 @@ public:
     {
         const bool lit = kept > 0 && colour.lit();
         const bool masked = wantedLit && !lit;
-        if (lit != lastLit_ && (masked || lastMasked_))
+        if (lit != lastLit_ && (masked || lastMasked_) && !out_.empty()) {
+            // Where the last point stands (as rounding it again would give).
+            const DevicePoint at{out_.back().x, out_.back().y, 0, 0, 0};
             for (int i = 0; i < anchors_; ++i)
-                put(last_, 0, 0, 0);
+                out_.push_back(at);
+        }
         if (lit && kept >= 1)
             put(p, colour.r, colour.g, colour.b);
         else if (lit)
@@ -135,32 +173,15 @@ public:
         lastMasked_ = masked;
     }
 
-    // A blanked point, and a lit one that needs no cut: as point() would
-    // emit them, without its questions while no cut came before.
-    [[gnu::always_inline]] void dark(DevicePos p)
+    // A blanked point, or a lit one that needs no cut, whose place (x, y) in
+    // the rectangle is rounded already: as point() would emit it, without its
+    // questions while no cut came before.
+    [[gnu::always_inline]] void placed(DevicePos p, int16_t x, int16_t y, const DevicePoint& colour, bool lit)
     {
         if (lastMasked_)
-            return point(p, DevicePoint{}, 0, false);
-        put(outer_.clamp(p), 0, 0, 0);
-        lastLit_ = false;
-    }
-    [[gnu::always_inline]] void lit(DevicePos p, const DevicePoint& colour)
-    {
-        if (lastMasked_)
-            return point(p, colour, 1, true);
-        put(p, colour.r, colour.g, colour.b);
-        lastLit_ = true;
-    }
-
-    // A point that needs neither cut nor rounding (no correction, nothing to cut).
-    void keep(const DevicePoint& d)
-    {
-        if (!d.lit() ? lastMasked_ : !lastLit_ && lastMasked_)
-            return point(DevicePos{double(d.x), double(d.y)}, d, d.lit() ? 1 : 0, d.lit());
-        out_.push_back(d);
-        last_ = DevicePos{double(d.x), double(d.y)};
-        lastLit_ = d.lit();
-        lastMasked_ = false;
+            return point(p, colour, lit ? 1 : 0, lit);
+        out_.push_back(DevicePoint{x, y, colour.r, colour.g, colour.b});
+        lastLit_ = lit;
     }
 
 private:
@@ -169,12 +190,10 @@ private:
         const double x = p.x < -32768.0 ? -32768.0 : p.x > 32767.0 ? 32767.0 : p.x;
         const double y = p.y < -32768.0 ? -32768.0 : p.y > 32767.0 ? 32767.0 : p.y;
         out_.push_back(DevicePoint{int16_t(Round(x)), int16_t(Round(y)), r, g, b});
-        last_ = p;
     }
     std::vector<DevicePoint>& out_;
     const DeviceRect& outer_;
     int anchors_;
-    DevicePos last_{};
     bool lastLit_ = false, lastMasked_ = false;
 };
 
@@ -314,6 +333,38 @@ void WarpTable::prepare(const GridWarp& warp)
         }
 }
 
+void WarpTable::applyAll(float* __restrict x, float* __restrict y, std::size_t n) const
+{
+    constexpr float perUnit = float((Size - 1) / (2 * DeviceEdge)), last = Size - 1, edge = float(DeviceEdge);
+    const Node* const nodes = points.data();
+    for (std::size_t k = 0; k < n; ++k) {
+        float u = (x[k] + edge) * perUnit, v = (y[k] + edge) * perUnit;
+        u = u < 0 ? 0 : u > last ? last : u;
+        v = v < 0 ? 0 : v > last ? last : v;
+        const int i = std::min(int(u), Size - 2), j = std::min(int(v), Size - 2);
+        const float fu = u - float(i), fv = v - float(j);
+        const Node* row = nodes + (j * Size + i);
+        const Node a = row[0], b = row[1], c = row[Size], d = row[Size + 1];
+        const float bottomX = a.x + (b.x - a.x) * fu, topX = c.x + (d.x - c.x) * fu;
+        const float bottomY = a.y + (b.y - a.y) * fu, topY = c.y + (d.y - c.y) * fu;
+        x[k] = bottomX + (topX - bottomX) * fv;
+        y[k] = bottomY + (topY - bottomY) * fv;
+    }
+}
+
+void Homography::applyAll(float* __restrict x, float* __restrict y, std::size_t n) const
+{
+    // The terms of the device's range stay near one in single precision; the
+    // products with coordinates up to 32768 keep about a hundredth of a unit.
+    const float a = float(a_), b = float(b_), c = float(c_), d = float(d_), e = float(e_), f = float(f_),
+                g = float(g_), h = float(h_), i = float(i_);
+    InBlocks(n, [&](std::size_t k) {
+        const float px = x[k], py = y[k];
+        const float w = 1.0f / (g * px + h * py + i);
+        x[k] = (a * px + b * py + c) * w;
+        y[k] = (d * px + e * py + f) * w;
+    });
+}
 
 bool UsableCorners(const Corners& c)
 {
@@ -398,12 +449,12 @@ void CorrectAndMask(const OutputCorrection& correction, const std::vector<BlindZ
 {
     if (points.empty())
         return;
+    const std::size_t n = points.size();
     const std::optional<Homography> h = correction.corners == RestingCorners
                                             ? std::nullopt
                                             : Homography::FromCorners(correction.corners);
     const bool warp = correction.warp.active() && UsableWarp(correction.warp);
     const bool smooth = warp && correction.warp.kind == GridWarp::Kind::Smooth;
-    const bool identity = !warp && !h;
     if (smooth)
         table.prepare(correction.warp);
 
@@ -411,50 +462,76 @@ void CorrectAndMask(const OutputCorrection& correction, const std::vector<BlindZ
     Prepare(zones, prepared);
     thread_local std::vector<double> cuts;
 
-    // Every point moved first, in one plain loop for each kind of correction,
-    // with whether it lies inside the outer rectangle.
-    thread_local std::vector<DevicePos> moved;
-    thread_local std::vector<uint8_t> inside;
-    moved.resize(points.size());
-    inside.resize(points.size());
-    const auto move = [&](auto correct) {
-        const DevicePoint* in = points.data();
-        DevicePos* to = moved.data();
-        uint8_t* at = inside.data();
-        for (std::size_t i = 0, n = points.size(); i < n; ++i) {
-            const DevicePos q = correct(DevicePos{double(in[i].x), double(in[i].y)});
-            to[i] = q;
-            at[i] = q.x >= outer.left && q.x <= outer.right && q.y >= outer.bottom && q.y <= outer.top;
+    // Every point moved first, in plain loops over its coordinates apart, then
+    // rounded to where it lands in the rectangle, with whether it lies inside.
+    thread_local std::vector<float> xs, ys;
+    thread_local std::vector<int16_t> placedX, placedY;
+    thread_local std::vector<uint8_t> insideFlags;
+    xs.resize(n);
+    ys.resize(n);
+    placedX.resize(n);
+    placedY.resize(n);
+    insideFlags.resize(n);
+    float* const x = xs.data();
+    float* const y = ys.data();
+    // Read as whole 8-byte words (X in the low 16 bits, Y above): contiguous loads the compiler vectorises.
+    static_assert(sizeof(DevicePoint) == 8 && offsetof(DevicePoint, x) == 0 && offsetof(DevicePoint, y) == 2 &&
+                  std::endian::native == std::endian::little);
+    const auto* const source = reinterpret_cast<const unsigned char*>(points.data());
+    InBlocks(n, [&](std::size_t i) {
+        uint64_t word;
+        std::memcpy(&word, source + 8 * i, 8);
+        x[i] = float(int16_t(uint16_t(word)));
+        y[i] = float(int16_t(uint16_t(word >> 16)));
+    });
+    if (h)
+        h->applyAll(x, y, n);
+    if (smooth) {
+        table.applyAll(x, y, n);
+    } else if (warp) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const DevicePos q = WarpUsable(correction.warp, DevicePos{double(x[i]), double(y[i])});
+            x[i] = float(q.x);
+            y[i] = float(q.y);
         }
-    };
+    }
+    {
+        const float left = float(outer.left), right = float(outer.right), bottom = float(outer.bottom),
+                    top = float(outer.top);
+        int16_t* const px = placedX.data();
+        int16_t* const py = placedY.data();
+        uint8_t* const in = insideFlags.data();
+        InBlocks(n, [&](std::size_t i) {
+            const float qx = x[i], qy = y[i];
+            in[i] = uint8_t((qx >= left) & (qx <= right) & (qy >= bottom) & (qy <= top));
+            // Rounding keeps a point clamped to whole-unit edges inside them.
+            const float cx = std::min(std::max(qx, left), right), cy = std::min(std::max(qy, bottom), top);
+            px[i] = int16_t(int(cx + std::copysign(0.5f, cx)));
+            py[i] = int16_t(int(cy + std::copysign(0.5f, cy)));
+        });
+    }
+    const uint8_t* const inside = insideFlags.data();
+    const auto movedAt = [&](std::size_t i) { return DevicePos{double(x[i]), double(y[i])}; };
+
     // True when the box of a line inside the rectangle meets no zone's box.
     const PreparedZone* const firstZone = prepared.zones.data();
     const PreparedZone* const endZone = firstZone + prepared.zones.size();
+    const bool anyZone = firstZone != endZone;
     const auto clearOfZones = [&](const Box& segment) {
         for (const PreparedZone* z = firstZone; z != endZone; ++z)
             if (Overlap(segment, z->box))
                 return false;
         return true;
     };
-    const GridWarp& grid = correction.warp;
-    if (h && smooth)
-        move([&](DevicePos q) { return table.apply(h->apply(q)); });
-    else if (h && warp)
-        move([&](DevicePos q) { return WarpUsable(grid, h->apply(q)); });
-    else if (h)
-        move([&](DevicePos q) { return h->apply(q); });
-    else if (smooth)
-        move([&](DevicePos q) { return table.apply(q); });
-    else if (warp)
-        move([&](DevicePos q) { return WarpUsable(grid, q); });
-    else
-        move([](DevicePos q) { return q; });
+    const auto boxOf = [](DevicePos a, DevicePos b) {
+        return Box{std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
+    };
 
     scratch.clear();
-    scratch.reserve(points.size() + points.size() / 4 + 64);
+    scratch.reserve(n + n / 4 + 64);
     Emitter e(scratch, outer, anchors);
     // The blanked way from where the beam stands to the first point.
-    DevicePos prev = moved[0];
+    DevicePos prev = movedAt(0);
     {
         const DevicePos start = outer.clamp(DevicePos{double(from.x), double(from.y)});
         const DevicePos to = outer.clamp(prev);
@@ -465,29 +542,22 @@ void CorrectAndMask(const OutputCorrection& correction, const std::vector<BlindZ
         if (points[0].lit())
             e.point(prev, points[0], Kept(prepared, outer, prev), true);
     }
-    for (std::size_t i = 1; i < points.size(); ++i) {
+    for (std::size_t i = 1; i < n; ++i) {
         const DevicePoint& colour = points[i];
-        const DevicePos next = moved[i];
-        const bool bothInside = inside[i - 1] & inside[i];
+        const DevicePos next = movedAt(i);
         if (!colour.lit()) {
-            if (identity && inside[i])
-                e.keep(colour);
-            else
-                e.dark(next);
+            e.placed(next, placedX[i], placedY[i], colour, false);
             prev = next;
             continue;
         }
-        const Box segment{std::min(prev.x, next.x), std::max(prev.x, next.x), std::min(prev.y, next.y),
-                          std::max(prev.y, next.y)};
-        if (bothInside && clearOfZones(segment)) {
-            if (identity)
-                e.keep(colour); // the common case: nothing to move, nothing to cut
-            else
-                e.lit(next, colour);
+        const bool bothInside = inside[i - 1] & inside[i];
+        if (bothInside && (!anyZone || clearOfZones(boxOf(prev, next)))) {
+            e.placed(next, placedX[i], placedY[i], colour, true); // the common case: nothing to cut
             prev = next;
             continue;
         }
         // The parameters along prev -> next where the kept brightness may change.
+        const Box segment = boxOf(prev, next);
         cuts.clear();
         cuts.push_back(0);
         cuts.push_back(1);
@@ -501,19 +571,22 @@ void CorrectAndMask(const OutputCorrection& correction, const std::vector<BlindZ
             cuts.push_back(t1);
         }
         const DevicePos d = Minus(next, prev);
+        const Edge* const edges = prepared.edges.data();
         for (const PreparedZone& z : prepared.zones) {
             if (!Overlap(segment, z.box))
                 continue;
-            const auto& poly = z.zone->polygon;
-            for (std::size_t a = 0, b = poly.size() - 1; a < poly.size(); b = a++) {
-                const DevicePos edge = Minus(poly[a], poly[b]);
-                const double den = Cross(d, edge);
+            for (const Edge *ed = edges + z.firstEdge, *end = ed + z.edgeCount; ed != end; ++ed) {
+                // prev + t d meets b + u (a - b) at 0 < t < 1, 0 <= u <= 1: compared
+                // without dividing, the one division for a crossing found.
+                const double den = d.x * ed->ey - d.y * ed->ex;
                 if (std::abs(den) < 1e-12)
                     continue;
-                const DevicePos w = Minus(poly[b], prev);
-                const double t = Cross(w, edge) / den, u = Cross(w, d) / den;
-                if (t > 0 && t < 1 && u >= 0 && u <= 1)
-                    cuts.push_back(t);
+                const double wx = ed->bx - prev.x, wy = ed->by - prev.y;
+                const double tn = wx * ed->ey - wy * ed->ex, un = wx * d.y - wy * d.x;
+                const bool crosses = den > 0 ? tn > 0 && tn < den && un >= 0 && un <= den
+                                             : tn < 0 && tn > den && un <= 0 && un >= den;
+                if (crosses)
+                    cuts.push_back(tn / den);
             }
         }
         std::sort(cuts.begin(), cuts.end());
@@ -545,8 +618,9 @@ void BlankForbidden(const std::vector<BlindZone>& zones, const DeviceRect& outer
         if (q.x <= blanking.left || q.x >= blanking.right || q.y <= blanking.bottom || q.y >= blanking.top)
             continue; // clear of every blanking zone
         for (const PreparedZone& z : prepared.zones)
+            // The quick even-odd answer first; on an edge counts as outside, which only the exact test knows.
             if (z.zone->dimPercent >= 100 && q.x > z.box.left && q.x < z.box.right && q.y > z.box.bottom &&
-                q.y < z.box.top && InsidePolygon(z.zone->polygon, q)) {
+                q.y < z.box.top && InsideAwayFromEdges(prepared, z, q) && InsidePolygon(z.zone->polygon, q)) {
                 p.r = p.g = p.b = 0;
                 break;
             }
