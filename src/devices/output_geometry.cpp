@@ -173,13 +173,13 @@ public:
         lastMasked_ = masked;
     }
 
+    // True while the last point was cut dark: the next one goes through point().
+    bool afterCut() const { return lastMasked_; }
     // A blanked point, or a lit one that needs no cut, whose place (x, y) in
-    // the rectangle is rounded already: as point() would emit it, without its
-    // questions while no cut came before.
-    [[gnu::always_inline]] void placed(DevicePos p, int16_t x, int16_t y, const DevicePoint& colour, bool lit)
+    // the rectangle is rounded already: as point() would emit it while no cut
+    // came just before.
+    [[gnu::always_inline]] void placed(int16_t x, int16_t y, const DevicePoint& colour, bool lit)
     {
-        if (lastMasked_)
-            return point(p, colour, lit ? 1 : 0, lit);
         out_.push_back(DevicePoint{x, y, colour.r, colour.g, colour.b});
         lastLit_ = lit;
     }
@@ -466,12 +466,13 @@ void CorrectAndMask(const OutputCorrection& correction, const std::vector<BlindZ
     // rounded to where it lands in the rectangle, with whether it lies inside.
     thread_local std::vector<float> xs, ys;
     thread_local std::vector<int16_t> placedX, placedY;
-    thread_local std::vector<uint8_t> insideFlags;
+    thread_local std::vector<uint8_t> insideFlags, cutFlags;
     xs.resize(n);
     ys.resize(n);
     placedX.resize(n);
     placedY.resize(n);
     insideFlags.resize(n);
+    cutFlags.resize(n);
     float* const x = xs.data();
     float* const y = ys.data();
     // Read as whole 8-byte words (X in the low 16 bits, Y above): contiguous loads the compiler vectorises.
@@ -513,16 +514,28 @@ void CorrectAndMask(const OutputCorrection& correction, const std::vector<BlindZ
     const uint8_t* const inside = insideFlags.data();
     const auto movedAt = [&](std::size_t i) { return DevicePos{double(x[i]), double(y[i])}; };
 
-    // True when the box of a line inside the rectangle meets no zone's box.
-    const PreparedZone* const firstZone = prepared.zones.data();
-    const PreparedZone* const endZone = firstZone + prepared.zones.size();
-    const bool anyZone = firstZone != endZone;
-    const auto clearOfZones = [&](const Box& segment) {
-        for (const PreparedZone* z = firstZone; z != endZone; ++z)
-            if (Overlap(segment, z->box))
-                return false;
-        return true;
-    };
+    // Which lines may need cutting: those not inside the rectangle from end to
+    // end, and those whose box meets a zone's box (widened to single precision).
+    uint8_t* const mayCut = cutFlags.data();
+    mayCut[0] = 1;
+    InBlocks(n - 1, [&](std::size_t k) { mayCut[k + 1] = uint8_t(1 - (inside[k] & inside[k + 1])); });
+    for (const PreparedZone& z : prepared.zones) {
+        const auto below = [](double v) {
+            const float f = float(v);
+            return double(f) > v ? std::nextafter(f, -HUGE_VALF) : f;
+        };
+        const auto above = [](double v) {
+            const float f = float(v);
+            return double(f) < v ? std::nextafter(f, HUGE_VALF) : f;
+        };
+        const float left = below(z.box.left), right = above(z.box.right), bottom = below(z.box.bottom),
+                    top = above(z.box.top);
+        InBlocks(n - 1, [&](std::size_t k) {
+            const float x0 = std::min(x[k], x[k + 1]), x1 = std::max(x[k], x[k + 1]);
+            const float y0 = std::min(y[k], y[k + 1]), y1 = std::max(y[k], y[k + 1]);
+            mayCut[k + 1] |= uint8_t((x0 <= right) & (left <= x1) & (y0 <= top) & (bottom <= y1));
+        });
+    }
     const auto boxOf = [](DevicePos a, DevicePos b) {
         return Box{std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
     };
@@ -531,8 +544,8 @@ void CorrectAndMask(const OutputCorrection& correction, const std::vector<BlindZ
     scratch.reserve(n + n / 4 + 64);
     Emitter e(scratch, outer, anchors);
     // The blanked way from where the beam stands to the first point.
-    DevicePos prev = movedAt(0);
     {
+        const DevicePos prev = movedAt(0);
         const DevicePos start = outer.clamp(DevicePos{double(from.x), double(from.y)});
         const DevicePos to = outer.clamp(prev);
         const double length = std::hypot(to.x - start.x, to.y - start.y);
@@ -544,18 +557,16 @@ void CorrectAndMask(const OutputCorrection& correction, const std::vector<BlindZ
     }
     for (std::size_t i = 1; i < n; ++i) {
         const DevicePoint& colour = points[i];
-        const DevicePos next = movedAt(i);
-        if (!colour.lit()) {
-            e.placed(next, placedX[i], placedY[i], colour, false);
-            prev = next;
+        const bool lit = colour.lit();
+        if (!lit || !mayCut[i]) { // the common case: a blanked move, or nothing to cut
+            if (e.afterCut())
+                e.point(movedAt(i), colour, lit ? 1 : 0, lit);
+            else
+                e.placed(placedX[i], placedY[i], colour, lit);
             continue;
         }
+        const DevicePos prev = movedAt(i - 1), next = movedAt(i);
         const bool bothInside = inside[i - 1] & inside[i];
-        if (bothInside && (!anyZone || clearOfZones(boxOf(prev, next)))) {
-            e.placed(next, placedX[i], placedY[i], colour, true); // the common case: nothing to cut
-            prev = next;
-            continue;
-        }
         // The parameters along prev -> next where the kept brightness may change.
         const Box segment = boxOf(prev, next);
         cuts.clear();
@@ -597,7 +608,6 @@ void CorrectAndMask(const OutputCorrection& correction, const std::vector<BlindZ
             const DevicePos mid = Along(prev, next, (ta + tb) / 2);
             e.point(Along(prev, next, tb), colour, Kept(prepared, outer, mid), true);
         }
-        prev = next;
     }
     points.swap(scratch);
 }
