@@ -178,10 +178,15 @@ public:
     // A blanked point, or a lit one that needs no cut, whose place (x, y) in
     // the rectangle is rounded already: as point() would emit it while no cut
     // came just before.
-    [[gnu::always_inline]] void placed(int16_t x, int16_t y, const DevicePoint& colour, bool lit)
+    // count such points at once, in a plain loop over a region made for them.
+    void placed(const int16_t* x, const int16_t* y, const DevicePoint* colours, std::size_t count)
     {
-        out_.push_back(DevicePoint{x, y, colour.r, colour.g, colour.b});
-        lastLit_ = lit;
+        const std::size_t first = out_.size();
+        out_.resize(first + count);
+        DevicePoint* const to = out_.data() + first;
+        for (std::size_t k = 0; k < count; ++k)
+            to[k] = DevicePoint{x[k], y[k], colours[k].r, colours[k].g, colours[k].b};
+        lastLit_ = colours[count - 1].lit();
     }
 
 private:
@@ -337,13 +342,23 @@ void WarpTable::applyAll(float* __restrict x, float* __restrict y, std::size_t n
 {
     constexpr float perUnit = float((Size - 1) / (2 * DeviceEdge)), last = Size - 1, edge = float(DeviceEdge);
     const Node* const nodes = points.data();
+    // First, in a loop the compiler vectorises, each point's cell and where in
+    // it the point lies (x and y are reused for that); then the cells' corners
+    // read and blended point by point.
+    thread_local std::vector<int32_t> cells;
+    cells.resize(n);
+    int32_t* const cell = cells.data();
+    InBlocks(n, [&](std::size_t k) {
+        const float u = std::min(std::max((x[k] + edge) * perUnit, 0.0f), last);
+        const float v = std::min(std::max((y[k] + edge) * perUnit, 0.0f), last);
+        const int32_t i = std::min(int32_t(u), int32_t(Size - 2)), j = std::min(int32_t(v), int32_t(Size - 2));
+        cell[k] = j * Size + i;
+        x[k] = u - float(i);
+        y[k] = v - float(j);
+    });
     for (std::size_t k = 0; k < n; ++k) {
-        float u = (x[k] + edge) * perUnit, v = (y[k] + edge) * perUnit;
-        u = u < 0 ? 0 : u > last ? last : u;
-        v = v < 0 ? 0 : v > last ? last : v;
-        const int i = std::min(int(u), Size - 2), j = std::min(int(v), Size - 2);
-        const float fu = u - float(i), fv = v - float(j);
-        const Node* row = nodes + (j * Size + i);
+        const float fu = x[k], fv = y[k];
+        const Node* row = nodes + cell[k];
         const Node a = row[0], b = row[1], c = row[Size], d = row[Size + 1];
         const float bottomX = a.x + (b.x - a.x) * fu, topX = c.x + (d.x - c.x) * fu;
         const float bottomY = a.y + (b.y - a.y) * fu, topY = c.y + (d.y - c.y) * fu;
@@ -555,18 +570,35 @@ void CorrectAndMask(const OutputCorrection& correction, const std::vector<BlindZ
         if (points[0].lit())
             e.point(prev, points[0], Kept(prepared, outer, prev), true);
     }
-    for (std::size_t i = 1; i < n; ++i) {
-        const DevicePoint& colour = points[i];
-        const bool lit = colour.lit();
-        if (!lit || !mayCut[i]) { // the common case: a blanked move, or nothing to cut
-            if (e.afterCut())
-                e.point(movedAt(i), colour, lit ? 1 : 0, lit);
-            else
-                e.placed(placedX[i], placedY[i], colour, lit);
+    const DevicePoint* const colours = points.data();
+    const int16_t* const placedAtX = placedX.data();
+    const int16_t* const placedAtY = placedY.data();
+    // Only lit lines are cut.
+    static_assert(offsetof(DevicePoint, r) == 4 && offsetof(DevicePoint, b) == 6);
+    const auto* const words = reinterpret_cast<const unsigned char*>(colours);
+    InBlocks(n, [&](std::size_t k) {
+        uint64_t word;
+        std::memcpy(&word, words + 8 * k, 8);
+        mayCut[k] &= uint8_t((word & 0x00FFFFFF00000000ull) != 0);
+    });
+    for (std::size_t i = 1; i < n;) {
+        if (!mayCut[i]) { // the common case: a run of blanked moves and lines with nothing to cut
+            if (e.afterCut()) {
+                const bool lit = colours[i].lit();
+                e.point(movedAt(i), colours[i], lit ? 1 : 0, lit);
+                ++i;
+            }
+            const auto* const cut = static_cast<const uint8_t*>(std::memchr(mayCut + i, 1, n - i));
+            const std::size_t end = cut ? std::size_t(cut - mayCut) : n;
+            if (end > i)
+                e.placed(placedAtX + i, placedAtY + i, colours + i, end - i);
+            i = end;
             continue;
         }
-        const DevicePos prev = movedAt(i - 1), next = movedAt(i);
-        const bool bothInside = inside[i - 1] & inside[i];
+        const std::size_t at = i++;
+        const DevicePoint& colour = colours[at];
+        const DevicePos prev = movedAt(at - 1), next = movedAt(at);
+        const bool bothInside = inside[at - 1] & inside[at];
         // The parameters along prev -> next where the kept brightness may change.
         const Box segment = boxOf(prev, next);
         cuts.clear();
@@ -614,17 +646,31 @@ void CorrectAndMask(const OutputCorrection& correction, const std::vector<BlindZ
 
 void BlankForbidden(const std::vector<BlindZone>& zones, const DeviceRect& outer, std::vector<DevicePoint>& points)
 {
+    // Outside the rectangle, in a loop over whole 8-byte words the compiler
+    // vectorises: the colour bytes (4, 5 and 6) cleared.
+    static_assert(sizeof(DevicePoint) == 8 && offsetof(DevicePoint, r) == 4 && offsetof(DevicePoint, b) == 6);
+    const int32_t left = int32_t(std::ceil(std::max(outer.left, -65536.0)));
+    const int32_t right = int32_t(std::floor(std::min(outer.right, 65536.0)));
+    const int32_t bottom = int32_t(std::ceil(std::max(outer.bottom, -65536.0)));
+    const int32_t top = int32_t(std::floor(std::min(outer.top, 65536.0)));
+    auto* const words = reinterpret_cast<unsigned char*>(points.data());
+    InBlocks(points.size(), [&](std::size_t k) {
+        uint64_t word;
+        std::memcpy(&word, words + 8 * k, 8);
+        const int32_t x = int16_t(uint16_t(word)), y = int16_t(uint16_t(word >> 16));
+        const bool outside = (x < left) | (x > right) | (y < bottom) | (y > top);
+        word &= outside ? 0xFF000000FFFFFFFFull : ~0ull;
+        std::memcpy(words + 8 * k, &word, 8);
+    });
     thread_local PreparedZones prepared;
     Prepare(zones, prepared);
+    if (prepared.blanking.left > prepared.blanking.right)
+        return; // no blanking zone
     const Box& blanking = prepared.blanking;
     for (DevicePoint& p : points) {
         if (!p.lit())
             continue;
         const DevicePos q{double(p.x), double(p.y)};
-        if (!outer.contains(q)) {
-            p.r = p.g = p.b = 0;
-            continue;
-        }
         if (q.x <= blanking.left || q.x >= blanking.right || q.y <= blanking.bottom || q.y >= blanking.top)
             continue; // clear of every blanking zone
         for (const PreparedZone& z : prepared.zones)
