@@ -66,6 +66,10 @@
         <source>в нём нет звука</source>
         <translation>it holds no sound</translation>
     </message>
+    <message>
+        <source>модуль чтения звука другой версии</source>
+        <translation>the sound reading module is of another version</translation>
+    </message>
 </context>
 <context>
     <name>BeatDetection</name>
@@ -76,6 +80,10 @@
     <message>
         <source>Метод поиска ударов «%1» не известен</source>
         <translation>The beat detection method “%1” is unknown</translation>
+    </message>
+    <message>
+        <source>Модуль поиска ударов другой версии</source>
+        <translation>The beat detection module is of another version</translation>
     </message>
 </context>
 <context>
@@ -891,6 +899,21 @@
 
 Exit status: 0 done, 1 a file refused or not written, 2 a usage error.
 </translation>
+    </message>
+</context>
+<context>
+    <name>OwnModule</name>
+    <message>
+        <source>Модуль %1 не найден рядом с программой</source>
+        <translation>The module %1 is not found beside the program</translation>
+    </message>
+    <message>
+        <source>Модуль %1 не открывается: %2</source>
+        <translation>The module %1 does not open: %2</translation>
+    </message>
+    <message>
+        <source>В модуле %1 нет входа %2</source>
+        <translation>The module %1 has no entry %2</translation>
     </message>
 </context>
 <context>
@@ -3277,6 +3300,14 @@ buffer of %5 points, up to %6 points a second</translation>
     <message>
         <source>%1: ни один кадр видео не обведён</source>
         <translation>%1: not one video frame was traced</translation>
+    </message>
+    <message>
+        <source>%1: видео не читается: %2</source>
+        <translation>%1: the video cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>модуль видео другой версии</source>
+        <translation>the video module is of another version</translation>
     </message>
 </context>
 <context>
