@@ -659,7 +659,7 @@ void BlankForbidden(const std::vector<BlindZone>& zones, const DeviceRect& outer
         std::memcpy(&word, words + 8 * k, 8);
         const int32_t x = int16_t(uint16_t(word)), y = int16_t(uint16_t(word >> 16));
         const bool outside = (x < left) | (x > right) | (y < bottom) | (y > top);
-        word &= outside ? 0xFF000000FFFFFFFFull : ~0ull;
+        word &= ~(uint64_t(outside) * 0x00FFFFFF00000000ull);
         std::memcpy(words + 8 * k, &word, 8);
     });
     thread_local PreparedZones prepared;
