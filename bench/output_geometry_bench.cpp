@@ -1,7 +1,9 @@
 // What the correction and the blind zones add to an output's work per frame:
 // a full 2045-point frame optimised as it is (the limit), then with a keystone,
-// a 9 x 9 smooth grid warp and three blind zones, and the test pattern's pass.
+// a 9 x 9 smooth grid warp and three blind zones, and the test pattern's pass;
+// then the geometry's own pass alone on the optimiser's 4049 points.
 #include "devices/optimiser.h"
+#include "devices/output_geometry.h"
 
 #include "bench_common.h"
 
@@ -80,5 +82,73 @@ void BM_OutputOptimiseBlindZonesOnly(benchmark::State& state)
     Against(state, "BM_OutputOptimiseFrame");
 }
 BENCHMARK(BM_OutputOptimiseBlindZonesOnly)->Unit(benchmark::kMicrosecond);
+
+// The correction and the cuts alone (with the last guard), on the points the
+// optimiser makes of the frame; each run starts from a copy of them, which the
+// first benchmark times alone.
+void RunGeometry(benchmark::State& state, const OptimiserSettings& settings)
+{
+    OptimisedFrame plain;
+    Optimise(ShowFrame(), OptimiserSettings{}, DevicePoint{}, plain);
+    const OptimiserSettings s = Normalised(settings);
+    const DeviceRect outer{double(s.zoneLeft), double(s.zoneRight), double(s.zoneBottom), double(s.zoneTop)};
+    std::vector<DevicePoint> points, scratch;
+    points.reserve(1 << 16);
+    scratch.reserve(1 << 16);
+    WarpTable table;
+    for (auto _ : state) {
+        points.assign(plain.points.begin(), plain.points.end());
+        if (s.correction.active() || !s.blindZones.empty()) {
+            CorrectAndMask(s.correction, s.blindZones, outer, s.anchorPoints, s.blankStep, DevicePoint{}, points,
+                           scratch, table);
+            BlankForbidden(s.blindZones, outer, points);
+        }
+        benchmark::DoNotOptimize(points.data());
+    }
+    state.counters["points"] = double(points.size());
+    state.counters["ns/point in"] =
+        benchmark::Counter(double(plain.points.size()), benchmark::Counter::kIsIterationInvariantRate |
+                                                            benchmark::Counter::kInvert);
+}
+
+void BM_OutputGeometryCopyOnly(benchmark::State& state)
+{
+    RunGeometry(state, OptimiserSettings{});
+}
+BENCHMARK(BM_OutputGeometryCopyOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_OutputGeometryKeystone(benchmark::State& state)
+{
+    OptimiserSettings s;
+    s.correction.corners = Corrected().correction.corners;
+    RunGeometry(state, s);
+    Against(state, "BM_OutputGeometryCopyOnly");
+}
+BENCHMARK(BM_OutputGeometryKeystone)->Unit(benchmark::kMicrosecond);
+
+void BM_OutputGeometrySmoothWarp(benchmark::State& state)
+{
+    OptimiserSettings s;
+    s.correction.warp = Corrected().correction.warp;
+    RunGeometry(state, s);
+    Against(state, "BM_OutputGeometryCopyOnly");
+}
+BENCHMARK(BM_OutputGeometrySmoothWarp)->Unit(benchmark::kMicrosecond);
+
+void BM_OutputGeometryBlindZones(benchmark::State& state)
+{
+    OptimiserSettings s;
+    s.blindZones = Corrected().blindZones;
+    RunGeometry(state, s);
+    Against(state, "BM_OutputGeometryCopyOnly");
+}
+BENCHMARK(BM_OutputGeometryBlindZones)->Unit(benchmark::kMicrosecond);
+
+void BM_OutputGeometryAll(benchmark::State& state)
+{
+    RunGeometry(state, Corrected());
+    Against(state, "BM_OutputGeometryCopyOnly");
+}
+BENCHMARK(BM_OutputGeometryAll)->Unit(benchmark::kMicrosecond);
 
 } // namespace

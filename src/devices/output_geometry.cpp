@@ -1,7 +1,10 @@
 #include "devices/output_geometry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -48,14 +51,24 @@ bool Overlap(const Box& a, const Box& b)
 
 // The zones worth looking at: polygons with an area, with their boxes, and
 // the box around the blanking ones, which most points of the guard lie outside.
+// A polygon's edge from b to a (a = polygon[i], b = polygon[i - 1]), with
+// what the crossing tests need worked out once a frame.
+struct Edge {
+    double ax, ay, bx, by;
+    double ex, ey;  // a - b
+    double slope;   // (b.x - a.x) / (b.y - a.y), 0 for a level edge (never crossed by a level ray)
+};
+
 struct PreparedZone {
     const BlindZone* zone;
     Box box;
     double kept;
+    std::size_t firstEdge, edgeCount; // in PreparedZones::edges
 };
 
 struct PreparedZones {
     std::vector<PreparedZone> zones;
+    std::vector<Edge> edges;
     Box blanking; // around the blanking zones; empty (left > right) when there is none
 };
 
@@ -72,25 +85,32 @@ void Widen(Box& into, const Box& b)
 void Prepare(const std::vector<BlindZone>& zones, PreparedZones& out)
 {
     out.zones.clear();
+    out.edges.clear();
     out.blanking = NoBox;
     for (const BlindZone& z : zones)
         if (z.polygon.size() >= 3 && z.dimPercent > 0) {
-            out.zones.push_back({&z, BoxOf(z.polygon), 1.0 - std::clamp(z.dimPercent, 0, 100) / 100.0});
+            const auto& poly = z.polygon;
+            out.zones.push_back({&z, BoxOf(poly), 1.0 - std::clamp(z.dimPercent, 0, 100) / 100.0, out.edges.size(),
+                                 poly.size()});
+            for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+                const DevicePos a = poly[i], b = poly[j];
+                out.edges.push_back({a.x, a.y, b.x, b.y, a.x - b.x, a.y - b.y,
+                                     a.y != b.y ? (b.x - a.x) / (b.y - a.y) : 0.0});
+            }
             if (z.dimPercent >= 100)
                 Widen(out.blanking, out.zones.back().box);
         }
 }
 
-// The even-odd rule alone: for the middle of a part between two cuts, never on an edge.
-bool InsideAwayFromEdges(const std::vector<DevicePos>& polygon, DevicePos p)
+// The even-odd rule alone, on the edges' slopes: for the middle of a part
+// between two cuts (never on an edge), and as the quick answer before the
+// exact test, which differs from it only within rounding of an edge.
+bool InsideAwayFromEdges(const PreparedZones& zones, const PreparedZone& z, DevicePos p)
 {
     bool inside = false;
-    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
-        const DevicePos& a = polygon[i];
-        const DevicePos& b = polygon[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
-            inside = !inside;
-    }
+    const Edge* e = zones.edges.data() + z.firstEdge;
+    for (const Edge* end = e + z.edgeCount; e != end; ++e)
+        inside ^= ((e->ay > p.y) != (e->by > p.y)) & (p.x < (p.y - e->ay) * e->slope + e->ax);
     return inside;
 }
 
@@ -101,15 +121,30 @@ double Kept(const PreparedZones& zones, const DeviceRect& outer, DevicePos p)
     double kept = 1;
     for (const PreparedZone& z : zones.zones)
         if (p.x > z.box.left && p.x < z.box.right && p.y > z.box.bottom && p.y < z.box.top &&
-            InsideAwayFromEdges(z.zone->polygon, p))
+            InsideAwayFromEdges(zones, z, p))
             kept = std::min(kept, z.kept);
     return kept;
 }
 
-// Half away from zero, as std::lround, without the call.
+// body(k) for k in 0 .. n - 1: in blocks of a fixed count, which the compiler
+// vectorises even where it does not vectorise a loop of unknown length, then
+// the rest one by one.
+template <class Body>
+[[gnu::always_inline]] inline void InBlocks(std::size_t n, Body body)
+{
+    constexpr std::size_t Block = 16;
+    std::size_t k = 0;
+    for (; k + Block <= n; k += Block)
+        for (std::size_t j = 0; j < Block; ++j)
+            body(k + j);
+    for (; k < n; ++k)
+        body(k);
+}
+
+// Half away from zero, as std::lround, without the call or a branch.
 int Round(double v)
 {
-    return int(v + (v >= 0 ? 0.5 : -0.5));
+    return int(v + std::copysign(0.5, v));
 }
 
 class Emitter {
@@ -122,9 +157,12 @@ public:
     {
         const bool lit = kept > 0 && colour.lit();
         const bool masked = wantedLit && !lit;
-        if (lit != lastLit_ && (masked || lastMasked_))
+        if (lit != lastLit_ && (masked || lastMasked_) && !out_.empty()) {
+            // Where the last point stands (as rounding it again would give).
+            const DevicePoint at{out_.back().x, out_.back().y, 0, 0, 0};
             for (int i = 0; i < anchors_; ++i)
-                put(last_, 0, 0, 0);
+                out_.push_back(at);
+        }
         if (lit && kept >= 1)
             put(p, colour.r, colour.g, colour.b);
         else if (lit)
@@ -135,32 +173,20 @@ public:
         lastMasked_ = masked;
     }
 
-    // A blanked point, and a lit one that needs no cut: as point() would
-    // emit them, without its questions while no cut came before.
-    [[gnu::always_inline]] void dark(DevicePos p)
+    // True while the last point was cut dark: the next one goes through point().
+    bool afterCut() const { return lastMasked_; }
+    // A blanked point, or a lit one that needs no cut, whose place (x, y) in
+    // the rectangle is rounded already: as point() would emit it while no cut
+    // came just before.
+    // count such points at once, in a plain loop over a region made for them.
+    void placed(const int16_t* x, const int16_t* y, const DevicePoint* colours, std::size_t count)
     {
-        if (lastMasked_)
-            return point(p, DevicePoint{}, 0, false);
-        put(outer_.clamp(p), 0, 0, 0);
-        lastLit_ = false;
-    }
-    [[gnu::always_inline]] void lit(DevicePos p, const DevicePoint& colour)
-    {
-        if (lastMasked_)
-            return point(p, colour, 1, true);
-        put(p, colour.r, colour.g, colour.b);
-        lastLit_ = true;
-    }
-
-    // A point that needs neither cut nor rounding (no correction, nothing to cut).
-    void keep(const DevicePoint& d)
-    {
-        if (!d.lit() ? lastMasked_ : !lastLit_ && lastMasked_)
-            return point(DevicePos{double(d.x), double(d.y)}, d, d.lit() ? 1 : 0, d.lit());
-        out_.push_back(d);
-        last_ = DevicePos{double(d.x), double(d.y)};
-        lastLit_ = d.lit();
-        lastMasked_ = false;
+        const std::size_t first = out_.size();
+        out_.resize(first + count);
+        DevicePoint* const to = out_.data() + first;
+        for (std::size_t k = 0; k < count; ++k)
+            to[k] = DevicePoint{x[k], y[k], colours[k].r, colours[k].g, colours[k].b};
+        lastLit_ = colours[count - 1].lit();
     }
 
 private:
@@ -169,12 +195,10 @@ private:
         const double x = p.x < -32768.0 ? -32768.0 : p.x > 32767.0 ? 32767.0 : p.x;
         const double y = p.y < -32768.0 ? -32768.0 : p.y > 32767.0 ? 32767.0 : p.y;
         out_.push_back(DevicePoint{int16_t(Round(x)), int16_t(Round(y)), r, g, b});
-        last_ = p;
     }
     std::vector<DevicePoint>& out_;
     const DeviceRect& outer_;
     int anchors_;
-    DevicePos last_{};
     bool lastLit_ = false, lastMasked_ = false;
 };
 
@@ -314,6 +338,48 @@ void WarpTable::prepare(const GridWarp& warp)
         }
 }
 
+void WarpTable::applyAll(float* __restrict x, float* __restrict y, std::size_t n) const
+{
+    constexpr float perUnit = float((Size - 1) / (2 * DeviceEdge)), last = Size - 1, edge = float(DeviceEdge);
+    const Node* const nodes = points.data();
+    // First, in a loop the compiler vectorises, each point's cell and where in
+    // it the point lies (x and y are reused for that); then the cells' corners
+    // read and blended point by point.
+    thread_local std::vector<int32_t> cells;
+    cells.resize(n);
+    int32_t* const cell = cells.data();
+    InBlocks(n, [&](std::size_t k) {
+        const float u = std::min(std::max((x[k] + edge) * perUnit, 0.0f), last);
+        const float v = std::min(std::max((y[k] + edge) * perUnit, 0.0f), last);
+        const int32_t i = std::min(int32_t(u), int32_t(Size - 2)), j = std::min(int32_t(v), int32_t(Size - 2));
+        cell[k] = j * Size + i;
+        x[k] = u - float(i);
+        y[k] = v - float(j);
+    });
+    for (std::size_t k = 0; k < n; ++k) {
+        const float fu = x[k], fv = y[k];
+        const Node* row = nodes + cell[k];
+        const Node a = row[0], b = row[1], c = row[Size], d = row[Size + 1];
+        const float bottomX = a.x + (b.x - a.x) * fu, topX = c.x + (d.x - c.x) * fu;
+        const float bottomY = a.y + (b.y - a.y) * fu, topY = c.y + (d.y - c.y) * fu;
+        x[k] = bottomX + (topX - bottomX) * fv;
+        y[k] = bottomY + (topY - bottomY) * fv;
+    }
+}
+
+void Homography::applyAll(float* __restrict x, float* __restrict y, std::size_t n) const
+{
+    // The terms of the device's range stay near one in single precision; the
+    // products with coordinates up to 32768 keep about a hundredth of a unit.
+    const float a = float(a_), b = float(b_), c = float(c_), d = float(d_), e = float(e_), f = float(f_),
+                g = float(g_), h = float(h_), i = float(i_);
+    InBlocks(n, [&](std::size_t k) {
+        const float px = x[k], py = y[k];
+        const float w = 1.0f / (g * px + h * py + i);
+        x[k] = (a * px + b * py + c) * w;
+        y[k] = (d * px + e * py + f) * w;
+    });
+}
 
 bool UsableCorners(const Corners& c)
 {
@@ -398,12 +464,12 @@ void CorrectAndMask(const OutputCorrection& correction, const std::vector<BlindZ
 {
     if (points.empty())
         return;
+    const std::size_t n = points.size();
     const std::optional<Homography> h = correction.corners == RestingCorners
                                             ? std::nullopt
                                             : Homography::FromCorners(correction.corners);
     const bool warp = correction.warp.active() && UsableWarp(correction.warp);
     const bool smooth = warp && correction.warp.kind == GridWarp::Kind::Smooth;
-    const bool identity = !warp && !h;
     if (smooth)
         table.prepare(correction.warp);
 
@@ -411,51 +477,90 @@ void CorrectAndMask(const OutputCorrection& correction, const std::vector<BlindZ
     Prepare(zones, prepared);
     thread_local std::vector<double> cuts;
 
-    // Every point moved first, in one plain loop for each kind of correction,
-    // with whether it lies inside the outer rectangle.
-    thread_local std::vector<DevicePos> moved;
-    thread_local std::vector<uint8_t> inside;
-    moved.resize(points.size());
-    inside.resize(points.size());
-    const auto move = [&](auto correct) {
-        const DevicePoint* in = points.data();
-        DevicePos* to = moved.data();
-        uint8_t* at = inside.data();
-        for (std::size_t i = 0, n = points.size(); i < n; ++i) {
-            const DevicePos q = correct(DevicePos{double(in[i].x), double(in[i].y)});
-            to[i] = q;
-            at[i] = q.x >= outer.left && q.x <= outer.right && q.y >= outer.bottom && q.y <= outer.top;
+    // Every point moved first, in plain loops over its coordinates apart, then
+    // rounded to where it lands in the rectangle, with whether it lies inside.
+    thread_local std::vector<float> xs, ys;
+    thread_local std::vector<int16_t> placedX, placedY;
+    thread_local std::vector<uint8_t> insideFlags, cutFlags;
+    xs.resize(n);
+    ys.resize(n);
+    placedX.resize(n);
+    placedY.resize(n);
+    insideFlags.resize(n);
+    cutFlags.resize(n);
+    float* const x = xs.data();
+    float* const y = ys.data();
+    // Read as whole 8-byte words (X in the low 16 bits, Y above): contiguous loads the compiler vectorises.
+    static_assert(sizeof(DevicePoint) == 8 && offsetof(DevicePoint, x) == 0 && offsetof(DevicePoint, y) == 2 &&
+                  std::endian::native == std::endian::little);
+    const auto* const source = reinterpret_cast<const unsigned char*>(points.data());
+    InBlocks(n, [&](std::size_t i) {
+        uint64_t word;
+        std::memcpy(&word, source + 8 * i, 8);
+        x[i] = float(int16_t(uint16_t(word)));
+        y[i] = float(int16_t(uint16_t(word >> 16)));
+    });
+    if (h)
+        h->applyAll(x, y, n);
+    if (smooth) {
+        table.applyAll(x, y, n);
+    } else if (warp) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const DevicePos q = WarpUsable(correction.warp, DevicePos{double(x[i]), double(y[i])});
+            x[i] = float(q.x);
+            y[i] = float(q.y);
         }
+    }
+    {
+        const float left = float(outer.left), right = float(outer.right), bottom = float(outer.bottom),
+                    top = float(outer.top);
+        int16_t* const px = placedX.data();
+        int16_t* const py = placedY.data();
+        uint8_t* const in = insideFlags.data();
+        InBlocks(n, [&](std::size_t i) {
+            const float qx = x[i], qy = y[i];
+            in[i] = uint8_t((qx >= left) & (qx <= right) & (qy >= bottom) & (qy <= top));
+            // Rounding keeps a point clamped to whole-unit edges inside them.
+            const float cx = std::min(std::max(qx, left), right), cy = std::min(std::max(qy, bottom), top);
+            px[i] = int16_t(int(cx + std::copysign(0.5f, cx)));
+            py[i] = int16_t(int(cy + std::copysign(0.5f, cy)));
+        });
+    }
+    const uint8_t* const inside = insideFlags.data();
+    const auto movedAt = [&](std::size_t i) { return DevicePos{double(x[i]), double(y[i])}; };
+
+    // Which lines may need cutting: those not inside the rectangle from end to
+    // end, and those whose box meets a zone's box (widened to single precision).
+    uint8_t* const mayCut = cutFlags.data();
+    mayCut[0] = 1;
+    InBlocks(n - 1, [&](std::size_t k) { mayCut[k + 1] = uint8_t(1 - (inside[k] & inside[k + 1])); });
+    for (const PreparedZone& z : prepared.zones) {
+        const auto below = [](double v) {
+            const float f = float(v);
+            return double(f) > v ? std::nextafter(f, -HUGE_VALF) : f;
+        };
+        const auto above = [](double v) {
+            const float f = float(v);
+            return double(f) < v ? std::nextafter(f, HUGE_VALF) : f;
+        };
+        const float left = below(z.box.left), right = above(z.box.right), bottom = below(z.box.bottom),
+                    top = above(z.box.top);
+        InBlocks(n - 1, [&](std::size_t k) {
+            const float x0 = std::min(x[k], x[k + 1]), x1 = std::max(x[k], x[k + 1]);
+            const float y0 = std::min(y[k], y[k + 1]), y1 = std::max(y[k], y[k + 1]);
+            mayCut[k + 1] |= uint8_t((x0 <= right) & (left <= x1) & (y0 <= top) & (bottom <= y1));
+        });
+    }
+    const auto boxOf = [](DevicePos a, DevicePos b) {
+        return Box{std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
     };
-    // True when the box of a line inside the rectangle meets no zone's box.
-    const PreparedZone* const firstZone = prepared.zones.data();
-    const PreparedZone* const endZone = firstZone + prepared.zones.size();
-    const auto clearOfZones = [&](const Box& segment) {
-        for (const PreparedZone* z = firstZone; z != endZone; ++z)
-            if (Overlap(segment, z->box))
-                return false;
-        return true;
-    };
-    const GridWarp& grid = correction.warp;
-    if (h && smooth)
-        move([&](DevicePos q) { return table.apply(h->apply(q)); });
-    else if (h && warp)
-        move([&](DevicePos q) { return WarpUsable(grid, h->apply(q)); });
-    else if (h)
-        move([&](DevicePos q) { return h->apply(q); });
-    else if (smooth)
-        move([&](DevicePos q) { return table.apply(q); });
-    else if (warp)
-        move([&](DevicePos q) { return WarpUsable(grid, q); });
-    else
-        move([](DevicePos q) { return q; });
 
     scratch.clear();
-    scratch.reserve(points.size() + points.size() / 4 + 64);
+    scratch.reserve(n + n / 4 + 64);
     Emitter e(scratch, outer, anchors);
     // The blanked way from where the beam stands to the first point.
-    DevicePos prev = moved[0];
     {
+        const DevicePos prev = movedAt(0);
         const DevicePos start = outer.clamp(DevicePos{double(from.x), double(from.y)});
         const DevicePos to = outer.clamp(prev);
         const double length = std::hypot(to.x - start.x, to.y - start.y);
@@ -465,29 +570,37 @@ void CorrectAndMask(const OutputCorrection& correction, const std::vector<BlindZ
         if (points[0].lit())
             e.point(prev, points[0], Kept(prepared, outer, prev), true);
     }
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        const DevicePoint& colour = points[i];
-        const DevicePos next = moved[i];
-        const bool bothInside = inside[i - 1] & inside[i];
-        if (!colour.lit()) {
-            if (identity && inside[i])
-                e.keep(colour);
-            else
-                e.dark(next);
-            prev = next;
+    const DevicePoint* const colours = points.data();
+    const int16_t* const placedAtX = placedX.data();
+    const int16_t* const placedAtY = placedY.data();
+    // Only lit lines are cut.
+    static_assert(offsetof(DevicePoint, r) == 4 && offsetof(DevicePoint, b) == 6);
+    const auto* const words = reinterpret_cast<const unsigned char*>(colours);
+    InBlocks(n, [&](std::size_t k) {
+        uint64_t word;
+        std::memcpy(&word, words + 8 * k, 8);
+        mayCut[k] &= uint8_t((word & 0x00FFFFFF00000000ull) != 0);
+    });
+    for (std::size_t i = 1; i < n;) {
+        if (!mayCut[i]) { // the common case: a run of blanked moves and lines with nothing to cut
+            if (e.afterCut()) {
+                const bool lit = colours[i].lit();
+                e.point(movedAt(i), colours[i], lit ? 1 : 0, lit);
+                ++i;
+            }
+            const auto* const cut = static_cast<const uint8_t*>(std::memchr(mayCut + i, 1, n - i));
+            const std::size_t end = cut ? std::size_t(cut - mayCut) : n;
+            if (end > i)
+                e.placed(placedAtX + i, placedAtY + i, colours + i, end - i);
+            i = end;
             continue;
         }
-        const Box segment{std::min(prev.x, next.x), std::max(prev.x, next.x), std::min(prev.y, next.y),
-                          std::max(prev.y, next.y)};
-        if (bothInside && clearOfZones(segment)) {
-            if (identity)
-                e.keep(colour); // the common case: nothing to move, nothing to cut
-            else
-                e.lit(next, colour);
-            prev = next;
-            continue;
-        }
+        const std::size_t at = i++;
+        const DevicePoint& colour = colours[at];
+        const DevicePos prev = movedAt(at - 1), next = movedAt(at);
+        const bool bothInside = inside[at - 1] & inside[at];
         // The parameters along prev -> next where the kept brightness may change.
+        const Box segment = boxOf(prev, next);
         cuts.clear();
         cuts.push_back(0);
         cuts.push_back(1);
@@ -501,19 +614,22 @@ void CorrectAndMask(const OutputCorrection& correction, const std::vector<BlindZ
             cuts.push_back(t1);
         }
         const DevicePos d = Minus(next, prev);
+        const Edge* const edges = prepared.edges.data();
         for (const PreparedZone& z : prepared.zones) {
             if (!Overlap(segment, z.box))
                 continue;
-            const auto& poly = z.zone->polygon;
-            for (std::size_t a = 0, b = poly.size() - 1; a < poly.size(); b = a++) {
-                const DevicePos edge = Minus(poly[a], poly[b]);
-                const double den = Cross(d, edge);
+            for (const Edge *ed = edges + z.firstEdge, *end = ed + z.edgeCount; ed != end; ++ed) {
+                // prev + t d meets b + u (a - b) at 0 < t < 1, 0 <= u <= 1: compared
+                // without dividing, the one division for a crossing found.
+                const double den = d.x * ed->ey - d.y * ed->ex;
                 if (std::abs(den) < 1e-12)
                     continue;
-                const DevicePos w = Minus(poly[b], prev);
-                const double t = Cross(w, edge) / den, u = Cross(w, d) / den;
-                if (t > 0 && t < 1 && u >= 0 && u <= 1)
-                    cuts.push_back(t);
+                const double wx = ed->bx - prev.x, wy = ed->by - prev.y;
+                const double tn = wx * ed->ey - wy * ed->ex, un = wx * d.y - wy * d.x;
+                const bool crosses = den > 0 ? tn > 0 && tn < den && un >= 0 && un <= den
+                                             : tn < 0 && tn > den && un <= 0 && un >= den;
+                if (crosses)
+                    cuts.push_back(tn / den);
             }
         }
         std::sort(cuts.begin(), cuts.end());
@@ -524,29 +640,43 @@ void CorrectAndMask(const OutputCorrection& correction, const std::vector<BlindZ
             const DevicePos mid = Along(prev, next, (ta + tb) / 2);
             e.point(Along(prev, next, tb), colour, Kept(prepared, outer, mid), true);
         }
-        prev = next;
     }
     points.swap(scratch);
 }
 
 void BlankForbidden(const std::vector<BlindZone>& zones, const DeviceRect& outer, std::vector<DevicePoint>& points)
 {
+    // Outside the rectangle, in a loop over whole 8-byte words the compiler
+    // vectorises: the colour bytes (4, 5 and 6) cleared.
+    static_assert(sizeof(DevicePoint) == 8 && offsetof(DevicePoint, r) == 4 && offsetof(DevicePoint, b) == 6);
+    const int32_t left = int32_t(std::ceil(std::max(outer.left, -65536.0)));
+    const int32_t right = int32_t(std::floor(std::min(outer.right, 65536.0)));
+    const int32_t bottom = int32_t(std::ceil(std::max(outer.bottom, -65536.0)));
+    const int32_t top = int32_t(std::floor(std::min(outer.top, 65536.0)));
+    auto* const words = reinterpret_cast<unsigned char*>(points.data());
+    InBlocks(points.size(), [&](std::size_t k) {
+        uint64_t word;
+        std::memcpy(&word, words + 8 * k, 8);
+        const int32_t x = int16_t(uint16_t(word)), y = int16_t(uint16_t(word >> 16));
+        const bool outside = (x < left) | (x > right) | (y < bottom) | (y > top);
+        word &= ~(uint64_t(outside) * 0x00FFFFFF00000000ull);
+        std::memcpy(words + 8 * k, &word, 8);
+    });
     thread_local PreparedZones prepared;
     Prepare(zones, prepared);
+    if (prepared.blanking.left > prepared.blanking.right)
+        return; // no blanking zone
     const Box& blanking = prepared.blanking;
     for (DevicePoint& p : points) {
         if (!p.lit())
             continue;
         const DevicePos q{double(p.x), double(p.y)};
-        if (!outer.contains(q)) {
-            p.r = p.g = p.b = 0;
-            continue;
-        }
         if (q.x <= blanking.left || q.x >= blanking.right || q.y <= blanking.bottom || q.y >= blanking.top)
             continue; // clear of every blanking zone
         for (const PreparedZone& z : prepared.zones)
+            // The quick even-odd answer first; on an edge counts as outside, which only the exact test knows.
             if (z.zone->dimPercent >= 100 && q.x > z.box.left && q.x < z.box.right && q.y > z.box.bottom &&
-                q.y < z.box.top && InsidePolygon(z.zone->polygon, q)) {
+                q.y < z.box.top && InsideAwayFromEdges(prepared, z, q) && InsidePolygon(z.zone->polygon, q)) {
                 p.r = p.g = p.b = 0;
                 break;
             }

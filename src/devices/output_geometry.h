@@ -7,6 +7,7 @@
 #include "devices/output_frame.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -87,6 +88,10 @@ public:
         const double w = 1.0 / (g_ * p.x + h_ * p.y + i_);
         return {(a_ * p.x + b_ * p.y + c_) * w, (d_ * p.x + e_ * p.y + f_) * w};
     }
+    // apply() to n points at once in single precision, in place: a plain loop
+    // the compiler vectorises, within a hundredth of a device unit of apply()
+    // over the device's range.
+    void applyAll(float* x, float* y, std::size_t n) const;
 
 private:
     // The map on device units directly: (a x + b y + c, d x + e y + f) / (g x + h y + i).
@@ -134,6 +139,8 @@ struct WarpTable {
         const double bottomY = a.y + (b.y - a.y) * fu, topY = c.y + (d.y - c.y) * fu;
         return {bottomX + (topX - bottomX) * fv, bottomY + (topY - bottomY) * fv};
     }
+    // apply() to n points at once in single precision, in place.
+    void applyAll(float* x, float* y, std::size_t n) const;
 };
 
 // The last step of an output's stream: every point moved by the correction,
