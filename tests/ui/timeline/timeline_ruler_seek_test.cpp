@@ -2,6 +2,7 @@
 // head there and shows the frame of that moment, as a seek by its command does.
 #include "audio/show_clock.h"
 #include "core/store.h"
+#include "document/command_table.h"
 #include "support/app_fixture.h"
 #include "timeline/show_player.h"
 #include "timeline/timeline_model.h"
@@ -28,8 +29,8 @@ TEST_F(TimelineRulerSeek, AClickOnTheRulerShowsTheFrameOfThatMoment)
     c.rate = TimelineClip::Rate::PerSecond;
     t.tracks.push_back(TimelineTrack{{}, {c}});
     ShowTimeline().replace(t);
+    ASSERT_TRUE(Commands().run(QStringLiteral("window.timeline"))); // the timeline shown
     TTimelineForm* window = TimelineWindow();
-    window->show();
     window->resize(1400, 420);
     QApplication::processEvents();
     TTimelineView* view = window->view();
