@@ -5,7 +5,8 @@
 // window's effects tick runs as the program runs it, with the window's thread
 // held for 25 ms now and then; a recording client records the song's port and
 // the laser's red port. Each laser change lands on its click within one
-// period plus one sample; a stop mid-play ends in blanked samples.
+// period plus one sample; a stop mid-play ends in blanked samples; a lost
+// server ends the frames placed and the output with its link lost.
 #include "core/point_attr.h"
 #include "core/store.h"
 #include "document/command_table.h"
@@ -239,6 +240,24 @@ TEST_F(LaserOutputTimelineJack, AStopMidPlayEndsInBlankedSamples)
     EXPECT_EQ(std::count_if(red.begin() + std::ptrdiff_t(dark), red.begin() + std::ptrdiff_t(recorded),
                             [](float v) { return v != 0.0f; }),
               0);
+}
+
+TEST_F(LaserOutputTimelineJack, ALostServerEndsThePlacedFramesAndStopsTheOutputWithItsState)
+{
+    startShow();
+    play([&] { return tap.recorded() >= std::size_t(Rate / 4); });
+    ASSERT_GE(LaserTimedFeed().feeding(), 1);
+    server.stop();
+    for (int i = 0; i < 400 && ProgramOutputs->stage().armed(); ++i) {
+        form->TimerEffectsTimer();
+        LaserOutputForm->TimerLaserStatusTimer();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    form->TimerEffectsTimer();
+    EXPECT_FALSE(ProgramOutputs->stage().armed());
+    EXPECT_TRUE(ProgramOutputs->linkLost());
+    EXPECT_EQ(ProgramOutputs->lostBecause(), QStringLiteral("Сервер JACK остановлен"));
+    EXPECT_EQ(LaserTimedFeed().feeding(), 0);
 }
 
 } // namespace
