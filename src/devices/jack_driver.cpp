@@ -98,11 +98,12 @@ void JackDriver::process(uint32_t frames)
     float* out[JackChannels];
     for (int i = 0; i < JackChannels; ++i)
         out[i] = static_cast<float*>(jack_port_get_buffer(ports_[std::size_t(i)], frames));
-    if (!slots_.empty()) {
+    SpscRing<DevicePoint>& ring = *ring_;
+    if (!slots_.empty() && timedActive_.load(std::memory_order_acquire)) {
+        ring.consume(ring.available()); // the stream waits unheard while frames are placed in time
         processTimed(frames, out);
         return;
     }
-    SpscRing<DevicePoint>& ring = *ring_;
     const std::size_t ready = ring.available();
     if (blank_.load(std::memory_order_acquire)) {
         ring.consume(ready);
@@ -185,12 +186,19 @@ bool JackDriver::sendFrameAt(std::span<const DevicePoint> points, uint32_t from,
     slot.from = from;
     slot.until = until;
     slotHead_.store(head + 1, std::memory_order_release);
+    timedActive_.store(true, std::memory_order_release);
     return true;
 }
 
 void JackDriver::clearTimedFrames()
 {
     clearUpTo_.store(slotHead_.load(std::memory_order_relaxed), std::memory_order_release);
+}
+
+void JackDriver::endTimedFrames()
+{
+    clearTimedFrames();
+    timedActive_.store(false, std::memory_order_release);
 }
 
 uint32_t JackDriver::frameTimeNow() const
@@ -214,6 +222,7 @@ bool JackDriver::open(QString& error)
     slotHead_ = 0;
     slotTail_ = 0;
     clearUpTo_ = 0;
+    timedActive_ = false;
     if (options_.timedFramePoints > 0)
         slots_.assign(JackTimedSlots, TimedSlot{std::vector<DevicePoint>(options_.timedFramePoints)});
     for (int i = 0; i < JackChannels; ++i) {

@@ -20,6 +20,10 @@ typedef struct _jack_port jack_port_t;
 // Frames placed in time: how many may wait for their turn (the one shown included).
 inline constexpr std::size_t JackTimedSlots = 8;
 
+// The most points of a frame the program's JACK output places in time (an
+// optimised frame of the store's 2045 points with its anchors and dwell fits).
+inline constexpr std::size_t JackTimedFramePoints = 16384;
+
 // The ports in their order.
 inline constexpr int JackChannels = 5;
 inline constexpr const char* JackPortNames[JackChannels] = {"x", "y", "r", "g", "b"};
@@ -34,8 +38,9 @@ struct JackOutputOptions {
     bool colourOnOff = false; // colours full on or off instead of analogue levels
     // The port each of ours is connected to at open (a physical playback port); empty: none.
     std::array<std::string, JackChannels> connectTo{};
-    // Frames placed in time (sendFrameAt) instead of a stream of points: the
-    // most points one frame may have; 0: the stream.
+    // Frames placed in time (sendFrameAt) beside the stream of points: the
+    // most points one frame may have; 0: the stream only. From the first frame
+    // placed the ports play the frames placed, until endTimedFrames().
     std::size_t timedFramePoints = 0;
 };
 
@@ -96,6 +101,9 @@ public:
     // Drops every frame sent so far (the show jumped elsewhere): the output
     // is blanked until the next frame sent begins.
     void clearTimedFrames();
+    // Drops every frame sent and goes back to the stream of points.
+    void endTimedFrames();
+    bool timedFramesOn() const { return timedActive_.load(std::memory_order_relaxed); }
     // The server's frame clock now (jack_frame_time).
     uint32_t frameTimeNow() const;
     uint64_t droppedFrames() const { return droppedFrames_.load(std::memory_order_relaxed); }
@@ -119,6 +127,7 @@ private:
     alignas(64) std::atomic<std::size_t> slotTail_{0}; // the frame shown; written by the callback
     std::atomic<std::size_t> clearUpTo_{0}; // frames before this one are dropped
     std::atomic<uint64_t> droppedFrames_{0};
+    std::atomic<bool> timedActive_{false}; // the frames placed play, not the stream
 
     JackOutputOptions options_;
     std::shared_ptr<JackCounters> counters_;

@@ -327,6 +327,7 @@ std::unique_ptr<LaserDriver> LaserOutputs::makeDriver(ArmRefusal& why)
     {
         JackOutputOptions o = jackOptions_;
         o.server = jackServer_.toStdString();
+        o.timedFramePoints = std::max(o.timedFramePoints, JackTimedFramePoints);
         jackCounters_ = std::make_shared<JackCounters>();
         return std::make_unique<JackDriver>(o, jackCounters_);
     }

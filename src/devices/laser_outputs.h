@@ -162,6 +162,8 @@ public:
     const OutputStage* outputStage(int n) const;
     // True when the main output or a further one streams.
     bool anyArmed() const;
+    // The stage of output n, 0 the main one; null when there is none.
+    OutputStage* stageOf(int n);
 
 Q_SIGNALS:
     // The lists or the pick changed.

@@ -130,6 +130,7 @@ std::unique_ptr<LaserDriver> LaserOutputs::makeFurtherDriver(FurtherOutput& out,
     {
         JackOutputOptions o = jackOptions_;
         o.server = jackServer_.toStdString();
+        o.timedFramePoints = std::max(o.timedFramePoints, JackTimedFramePoints);
         out.jackCounters = std::make_shared<JackCounters>();
         return std::make_unique<JackDriver>(o, out.jackCounters);
     }
@@ -255,4 +256,12 @@ void LaserOutputs::forgetLostFurther()
             f->lostBecause = QCoreApplication::translate("LaserOutputs", "Устройство IDN больше не отвечает");
         }
     }
+}
+
+OutputStage* LaserOutputs::stageOf(int n)
+{
+    if (n == 0)
+        return &stage_;
+    FurtherOutput* out = further(n);
+    return out ? &out->stage : nullptr;
 }

@@ -1,5 +1,9 @@
 #include "devices/output_stage.h"
 
+#ifdef ORV_HAVE_JACK
+#include "devices/jack_driver.h"
+#endif
+
 #include <sched.h>
 
 #include <pthread.h>
@@ -111,6 +115,26 @@ void OutputStage::fail(const QString& why)
     state_ = LinkState::Failed;
 }
 
+bool OutputStage::withTimedJack(const std::function<bool(JackDriver&)>& use)
+{
+#ifdef ORV_HAVE_JACK
+    std::lock_guard lock(timedMutex_);
+    if (!driverOpen_ || state_ != LinkState::Streaming || stopRequested())
+        return false;
+    auto* jack = dynamic_cast<JackDriver*>(driver_.get());
+    return jack && use(*jack);
+#else
+    (void)use;
+    return false;
+#endif
+}
+
+OptimiserSettings OutputStage::runningSettings() const
+{
+    std::lock_guard lock(timedMutex_);
+    return running_;
+}
+
 bool OutputStage::waitUntil(Clock::time_point t)
 {
     std::unique_lock lock(wakeMutex_);
@@ -149,6 +173,11 @@ void OutputStage::run()
     OptimiserSettings settings = Normalised(settings_.current());
     settings.pointRate = driver.pointRate(settings.pointRate);
     pointRate_ = settings.pointRate;
+    {
+        std::lock_guard lock(timedMutex_);
+        driverOpen_ = true;
+        running_ = settings;
+    }
     bool haveFrame = false;
     uint64_t optimisedSerial = 0;
     DevicePoint optimisedFrom{};
@@ -160,6 +189,8 @@ void OutputStage::run()
             settings.pointRate = driver.pointRate(settings.pointRate);
             pointRate_ = settings.pointRate;
             optimisedValid = false;
+            std::lock_guard lock(timedMutex_);
+            running_ = settings;
         }
         if (frames_.take())
             haveFrame = true;
@@ -246,5 +277,7 @@ void OutputStage::run()
         blank = blank.first(driver.room(room, error) ? std::min(room.points, blank.size()) : 0);
     if (!blank.empty())
         driver.send(blank, DurationMicros(settings, blank.size()), error); // tried after a failure too
+    std::lock_guard lock(timedMutex_); // no frame placed from here on
+    driverOpen_ = false;
     driver.close();
 }

@@ -10,6 +10,7 @@
 #include "devices/optimiser.h"
 
 #include <atomic>
+#include <functional>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -18,6 +19,8 @@
 #include <vector>
 
 enum class LinkState { Disarmed, Streaming, Failed };
+
+class JackDriver;
 
 class OutputStage {
 public:
@@ -55,6 +58,14 @@ public:
     // (a self-pacing device keeps no schedule here).
     const std::vector<int32_t>& sendLateness() const { return lateness_; }
 
+    // Frames placed in time on the JACK driver this stage streams to, from
+    // the window's thread: runs `use` with the driver while it is open and
+    // streaming (the output thread closes it only after), and returns what
+    // `use` returned; false when the stage streams to no open JACK driver.
+    bool withTimedJack(const std::function<bool(JackDriver&)>& use);
+    // The optimiser's settings as the device runs them (its point rate).
+    OptimiserSettings runningSettings() const;
+
 private:
     void run();
     void fail(const QString& why);
@@ -76,5 +87,8 @@ private:
     std::optional<DeviceInfo> device_;
     std::vector<int32_t> lateness_;
     std::atomic<bool> cpuClockValid_{false};
+    mutable std::mutex timedMutex_; // held while the window's thread places frames, and at the close
+    bool driverOpen_ = false;
+    OptimiserSettings running_;
     clockid_t cpuClock_{};
 };

@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -25,11 +26,17 @@
 template <class Point>
 class TimelineTimedFeed {
 public:
-    // The points a frame of the timeline shows as (empty: blanked).
-    using PointsOf = std::function<std::span<const Point>(const TimelineFrame&)>;
+    // The points a frame of the timeline shows as from a moment of the song
+    // (empty: blanked).
+    using PointsOf = std::function<std::span<const Point>(const TimelineFrame&, double seconds)>;
     static constexpr double LookaheadSeconds = 0.2;
 
-    explicit TimelineTimedFeed(PointsOf points) : points_(std::move(points)) {}
+    // A frame shown for long is made again and sent again this often (its
+    // points may move with the moment: live effects).
+    explicit TimelineTimedFeed(PointsOf points, double refreshSeconds = LookaheadSeconds)
+        : points_(std::move(points)), refresh_(std::min(refreshSeconds, LookaheadSeconds))
+    {
+    }
 
     // Places the changes up to LookaheadSeconds past the clock's position;
     // false with a text when the driver's link failed.
@@ -77,7 +84,7 @@ public:
             uint32_t at = 0;
             if (!clock.frameTimeOf(c.seconds, at))
                 continue; // behind the latest period: the next change follows
-            if (!driver.sendFrameAt(points_(c.frame), at, (haveEnd ? end : at) + hold, error))
+            if (!driver.sendFrameAt(points_(c.frame, c.seconds), at, (haveEnd ? end : at) + hold, error))
                 return false;
             last_ = c.frame;
             lastFrom_ = c.seconds;
@@ -87,8 +94,8 @@ public:
         }
         // A frame shown for long is sent again before its time limit runs out,
         // from the sample it began at, so its points go on where they are.
-        if (!sent && placedUntil_ >= 0.0 && from - lastFrom_ >= LookaheadSeconds && haveEnd && driver.timedRoom() > 0) {
-            if (!driver.sendFrameAt(points_(last_), lastAt_, end + hold, error))
+        if (!sent && placedUntil_ >= 0.0 && from - lastFrom_ >= refresh_ && haveEnd && driver.timedRoom() > 0) {
+            if (!driver.sendFrameAt(points_(last_, now), lastAt_, end + hold, error))
                 return false;
             lastFrom_ = from;
         }
@@ -105,6 +112,11 @@ public:
     void restart(Driver& driver)
     {
         driver.clearTimedFrames();
+        forget();
+    }
+    // Forgets what was placed (the driver dropped it itself).
+    void forget()
+    {
         placedFrom_ = placedUntil_ = -1.0;
         last_ = TimelineFrame{};
     }
@@ -112,6 +124,7 @@ public:
 
 private:
     PointsOf points_;
+    double refresh_ = LookaheadSeconds;
     std::vector<ScheduledFrame> changes_;
     double placedFrom_ = -1.0, placedUntil_ = -1.0; // the stretch placed so far (< 0: none)
     uint32_t placedUntilFrame_ = 0;                  // the server frame that plays placedUntil_

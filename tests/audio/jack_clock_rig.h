@@ -153,7 +153,7 @@ AudioToLaserFigures MeasureAudioToLaser(const std::string& server, double second
     }
     std::thread feeder([&] {
         // The program's placement of the timeline's frames, looked at every millisecond.
-        TimelineTimedFeed<DevicePoint> feed([&](const TimelineFrame& fr) -> std::span<const DevicePoint> {
+        TimelineTimedFeed<DevicePoint> feed([&](const TimelineFrame& fr, double) -> std::span<const DevicePoint> {
             if (fr.source != TimelineFrame::Source::Kadr)
                 return {};
             return fr.kadr % 2 ? half : full;

@@ -93,7 +93,7 @@ TEST(ShowPlayerJack, EachLaserFrameChangeLandsOnItsClick)
         even[i] = DevicePoint{int16_t(i * 40), 0, 255, 0, 0};
         odd[i] = DevicePoint{int16_t(i * 40), 0, 128, 0, 0};
     }
-    TimelineTimedFeed<DevicePoint> feed([&](const TimelineFrame& f) -> std::span<const DevicePoint> {
+    TimelineTimedFeed<DevicePoint> feed([&](const TimelineFrame& f, double) -> std::span<const DevicePoint> {
         if (f.source != TimelineFrame::Source::Kadr)
             return {};
         return f.kadr % 2 ? odd : even;

@@ -6,6 +6,7 @@
 #include "live/cue_output_gate.h"
 #include "ui/main_window/base_form.h"
 #include "ui/main_window/effects_area.h"
+#include "ui/main_window/timed_laser_feed.h"
 #include "ui/toolkit/bound_controls.h"
 #include "ui/toolkit/window_place.h"
 #include "ui/windows/laser_output_form.h"
@@ -42,6 +43,8 @@ void TBaseForm::TimerEffectsTimer()
     LiveTickAfterEffects(); // the cue grid's blackout and master on the output frame
     if (LaserOutputForm)
         LaserOutputForm->HandOverFrame(UsbBuffer, UsbAttr); // nothing while disarmed
+    if (LaserOutputForm) // a playing timeline's changes placed ahead on a JACK output
+        LaserTimedFeed().tick(LaserOutputForm->outputs());
     LaserPreviev();
 }
 

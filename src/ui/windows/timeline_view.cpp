@@ -83,7 +83,7 @@ void TTimelineView::mousePressEvent(QMouseEvent* e)
             drag_.beatAt = t.grid.markers[size_t(beat)];
             return;
         }
-        Player().clock().seek(layout_.timeAt(at.x())); // the play head goes where the ruler was clicked
+        Commands().run(QStringLiteral("timeline.seek"), {layout_.timeAt(at.x())}); // the play head goes where the ruler was clicked
         update();
         return;
     }
