@@ -3,6 +3,7 @@
 // bound controls (playback) are made here.
 #include "core/store.h"
 #include "document/control_bindings.h"
+#include "live/cue_grid.h"
 #include "live/cue_output_gate.h"
 #include "ui/main_window/base_form.h"
 #include "ui/main_window/effects_area.h"
@@ -31,6 +32,15 @@ void TBaseForm::buildEffects()
             LaserOutputForm->HandOverFrame(UsbBuffer, UsbAttr);
     });
     connect(this, &QObject::destroyed, [] { SetGateHandOver({}); });
+    // Frames placed ahead on a JACK output were gated as the grid was when they
+    // were made: a blackout or a master changed drops them at once (the output
+    // plays the frame just gated), and the next tick places them anew.
+    const auto dropPlaced = [] {
+        if (LaserOutputForm)
+            LaserTimedFeed().end(LaserOutputForm->outputs());
+    };
+    connect(&Cues(), &CueGrid::blackoutChanged, this, dropPlaced);
+    connect(&Cues(), &CueGrid::masterChanged, this, dropPlaced);
 }
 
 // ----- One tick of the engine -----

@@ -242,6 +242,31 @@ TEST_F(LaserOutputTimelineJack, AStopMidPlayEndsInBlankedSamples)
               0);
 }
 
+// A blackout from outside while frames are placed ahead: the frames placed
+// before it must not play on; from a tick after it everything is dark, and
+// the output stays armed.
+TEST_F(LaserOutputTimelineJack, ABlackoutMidPlayDarkensThePlacedFramesAtOnce)
+{
+    startShow();
+    play([&] { return tap.recorded() >= std::size_t(Rate / 2); });
+    ASSERT_GT(LaserTimedFeed().framesPlaced(), 0u);
+    const std::size_t blackedAt = tap.recorded();
+    ASSERT_TRUE(Commands().run(QStringLiteral("cue.blackout"), {1}));
+    const std::size_t recorded = blackedAt + std::size_t(Rate / 2);
+    play([&] { return tap.recorded() >= recorded; });
+    ASSERT_GE(tap.recorded(), recorded);
+    EXPECT_TRUE(ProgramOutputs->stage().armed());
+    Commands().run(QStringLiteral("playback.stop"));
+    Commands().run(QStringLiteral("cue.blackout"), {0});
+    const auto& red = tap.channel(1);
+    EXPECT_GT(std::count_if(red.begin(), red.begin() + std::ptrdiff_t(blackedAt), [](float v) { return v > 0.1f; }), 0);
+    // One effects tick and one output chunk at the most.
+    const auto dark = blackedAt + std::size_t(Rate * 40 / 1000);
+    EXPECT_EQ(std::count_if(red.begin() + std::ptrdiff_t(dark), red.begin() + std::ptrdiff_t(recorded),
+                            [](float v) { return v > 0.01f; }),
+              0);
+}
+
 TEST_F(LaserOutputTimelineJack, ALostServerEndsThePlacedFramesAndStopsTheOutputWithItsState)
 {
     startShow();
