@@ -149,6 +149,14 @@ int ControlMap::find(const ControlInput& input) const
     return -1;
 }
 
+bool ControlMap::drivesAControl(const ControlInput& input) const
+{
+    if (learning_)
+        return false;
+    const int at = find(input);
+    return at >= 0 && mappings_[size_t(at)].target.kind == TargetKind::Control;
+}
+
 int ControlMap::add(const ControlMapping& mapping)
 {
     if (!mapping.input.valid() || !TargetValid(mapping.target))

@@ -105,6 +105,11 @@ public:
     // (a DMX channel repeats its value in every packet).
     bool applyChanged(const ControlEvent& event);
 
+    // True when the input drives a bound control (an effect's value): such a
+    // value may wait for the effects tick; a command, a switch or a pad may
+    // not (a blackout, the master, a stop). False while learning.
+    bool drivesAControl(const ControlInput& input) const;
+
     // The notes that show a pad's state on every controller mapped to it.
     std::vector<MidiFeedback> padFeedback(int page, int pad, bool lit) const;
 

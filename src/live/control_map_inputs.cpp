@@ -13,6 +13,9 @@
 
 namespace {
 ControlInputs* theInputs = nullptr;
+// Distinct controls and universes held for the tick; beyond, a value applies at once.
+constexpr size_t MaxHeldMidi = 256;
+constexpr size_t MaxHeldDmx = 16;
 void ResetControlInputs()
 {
     if (theInputs)
@@ -29,11 +32,13 @@ ControlInputs::ControlInputs()
         connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
             uint64_t n = 0;
             [[maybe_unused]] const auto r = ::read(wakeFd_, &n, sizeof n);
-            drain();
+            drainBetweenTicks();
         });
     }
-    pendingMidi_.reserve(1024);
-    pendingDmx_.reserve(64);
+    pendingMidi_.reserve(MaxHeldMidi + 1024);
+    pendingDmx_.reserve(MaxHeldDmx + 64);
+    heldMidi_.reserve(MaxHeldMidi);
+    heldDmx_.reserve(MaxHeldDmx);
     // What waits is applied at the start of each effects tick too.
     SetLiveDrain(this, [](void* self) { static_cast<ControlInputs*>(self)->drain(); });
     // A pad lit or put out in the grid lights or darkens the notes mapped to it.
@@ -76,6 +81,38 @@ bool ControlInputs::startDmx(const DmxReceiverSettings& settings, QString* why)
 
 void ControlInputs::drain()
 {
+    take(true);
+}
+
+void ControlInputs::drainBetweenTicks()
+{
+    take(!LiveTicksRunning());
+}
+
+void ControlInputs::holdMidi(const ControlEvent& event)
+{
+    for (ControlEvent& held : heldMidi_)
+        if (held.input == event.input) {
+            held = event;
+            ++coalesced_;
+            return;
+        }
+    heldMidi_.push_back(event);
+}
+
+void ControlInputs::holdDmx(const DmxFrame& frame)
+{
+    for (DmxFrame& held : heldDmx_)
+        if (held.universe == frame.universe && held.protocol == frame.protocol) {
+            held = frame;
+            ++coalesced_;
+            return;
+        }
+    heldDmx_.push_back(frame);
+}
+
+void ControlInputs::take(bool everything)
+{
     // A target that waits in an event loop of its own (a dialog) lets the
     // wake-up or the next tick come again: that round leaves the rings alone.
     if (draining_)
@@ -86,10 +123,19 @@ void ControlInputs::drain()
         ~Done() { flag = false; }
     } done{draining_};
     ControlMap& map = TheControlMap();
+    // Learning takes the next input as it comes: nothing waits for the tick.
+    everything = everything || map.learning();
     pendingMidi_.clear();
+    if (everything) {
+        // The held values are older than anything in the ring: they go first.
+        pendingMidi_.insert(pendingMidi_.end(), heldMidi_.begin(), heldMidi_.end());
+        heldMidi_.clear();
+    }
+    const size_t heldTaken = pendingMidi_.size();
     ControlEvent e;
-    while (pendingMidi_.size() < 1024 && midi_.pop(e))
+    while (pendingMidi_.size() < heldTaken + 1024 && midi_.pop(e))
         pendingMidi_.push_back(e);
+    bool appliedAny = false;
     for (size_t i = 0; i < pendingMidi_.size(); ++i) {
         const ControlEvent& ev = pendingMidi_[i];
         // A control change followed by a newer value of the same control is skipped.
@@ -101,13 +147,23 @@ void ControlInputs::drain()
                 ++coalesced_;
                 continue;
             }
+            if (!everything && map.drivesAControl(ev.input) && heldMidi_.size() < MaxHeldMidi) {
+                holdMidi(ev);
+                continue;
+            }
         }
         ++applied_;
+        appliedAny = true;
         map.apply(ev);
     }
     pendingDmx_.clear();
+    if (everything) {
+        pendingDmx_.insert(pendingDmx_.end(), heldDmx_.begin(), heldDmx_.end());
+        heldDmx_.clear();
+    }
+    const size_t heldFrames = pendingDmx_.size();
     DmxFrame f;
-    while (pendingDmx_.size() < 64 && dmx_.pop(f)) {
+    while (pendingDmx_.size() < heldFrames + 64 && dmx_.pop(f)) {
         ++dmxTaken_;
         bool replaced = false;
         for (DmxFrame& earlier : pendingDmx_)
@@ -119,17 +175,25 @@ void ControlInputs::drain()
         if (!replaced)
             pendingDmx_.push_back(f);
     }
-    for (const DmxFrame& frame : pendingDmx_)
-        applyDmx(frame);
-    if (!pendingMidi_.empty() || !pendingDmx_.empty())
+    for (const DmxFrame& frame : pendingDmx_) {
+        const bool whole = everything || heldDmx_.size() >= MaxHeldDmx;
+        applyDmx(frame, whole);
+        if (!whole)
+            holdDmx(frame); // its effect channels at the tick
+        appliedAny = appliedAny || whole;
+    }
+    if (appliedAny || !pendingDmx_.empty())
         Q_EMIT drained();
     if (!midi_.empty() || !dmx_.empty())
         wake(); // more than one round held: the rest at the next turn
 }
 
-void ControlInputs::applyDmx(const DmxFrame& frame)
+void ControlInputs::applyDmx(const DmxFrame& frame, bool everything)
 {
-    ++applied_;
+    // A frame taken between ticks runs only what must not wait; the tick runs
+    // it whole (the channels already run are unchanged by then and skipped).
+    if (everything)
+        ++applied_;
     ControlMap& map = TheControlMap();
     auto last = lastFrame_.find(frame.universe);
     if (map.learning()) {
@@ -147,10 +211,12 @@ void ControlInputs::applyDmx(const DmxFrame& frame)
             if (m.input.source != ControlSource::Dmx || m.input.channel != frame.universe
                 || m.input.number > frame.count)
                 continue;
+            if (!everything && m.target.kind == TargetKind::Control)
+                continue;
             map.applyChanged({m.input, frame.data[size_t(m.input.number - 1)]});
         }
     }
-    fixture_.apply(frame);
+    fixture_.apply(frame, everything ? DmxFixture::Channels::All : DmxFixture::Channels::Immediate);
     if (last == lastFrame_.end())
         lastFrame_.emplace(frame.universe, frame);
     else
@@ -197,6 +263,8 @@ void ControlInputs::reset()
     MidiFeedback fb;
     while (feedback_.pop(fb)) {
     }
+    heldMidi_.clear();
+    heldDmx_.clear();
     lastFrame_.clear();
     fixture_ = DmxFixture{};
     applied_ = coalesced_ = dmxTaken_ = 0;

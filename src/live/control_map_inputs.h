@@ -2,10 +2,15 @@
 // Where the outside inputs meet the control map. The MIDI client (JACK's
 // process thread) and the DMX receiver (its own thread) post events and
 // frames into fixed rings without allocating or locking; a wake-up on an
-// eventfd brings the window thread to apply them as soon as it is free, so a
-// change is in place by the next effects tick at the latest. What piled up
-// meanwhile is coalesced: a control change or a DMX channel takes only its
-// newest value; notes keep their order (a press and its release both count).
+// eventfd brings the window thread to take them as soon as it is free. What
+// must not wait (notes, commands, pads, the DMX intensity, blackout and cue
+// channels) is applied then; an effect's value (a control change or a DMX
+// channel driving a bound control) is held for the next effects tick, as an
+// OSC message is, so that the window follows it after the tick's frame went
+// out rather than before it. With no tick running everything applies at the
+// wake-up. What piled up is coalesced: a control change or a DMX universe
+// takes only its newest value; notes keep their order (a press and its
+// release both count).
 #include "live/control_map.h"
 #include "live/control_map_queue.h"
 #include "live/dmx_fixture.h"
@@ -31,9 +36,14 @@ public:
     void postMidi(const ControlEvent& event);
     void postDmx(const DmxFrame& frame);
 
-    // Applies everything posted (the wake-up and each effects tick call it;
-    // tests may too); a call from inside a call does nothing.
+    // Applies everything posted and held (each effects tick calls it; tests
+    // may too); a call from inside a call does nothing.
     void drain();
+    // What the wake-up does: with the effects tick running, applies what must
+    // not wait and holds the effect values for the tick; else everything.
+    void drainBetweenTicks();
+    // Effect values waiting for the next tick (MIDI control changes, DMX universes).
+    int heldValues() const { return int(heldMidi_.size() + heldDmx_.size()); }
 
     DmxFixture& fixture() { return fixture_; }
     DmxReceiver& dmxReceiver() { return receiver_; }
@@ -64,7 +74,12 @@ Q_SIGNALS:
 
 private:
     void wake();
-    void applyDmx(const DmxFrame& frame);
+    // Takes what the rings hold; `everything`: the held values too and every
+    // target, else only what must not wait (the rest is held).
+    void take(bool everything);
+    void holdMidi(const ControlEvent& event);
+    void holdDmx(const DmxFrame& frame);
+    void applyDmx(const DmxFrame& frame, bool everything);
     ControlQueue<ControlEvent, 1024> midi_;
     ControlQueue<DmxFrame, 64> dmx_;
     ControlQueue<MidiFeedback, 256> feedback_;
@@ -72,6 +87,8 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
     std::vector<ControlEvent> pendingMidi_;
     std::vector<DmxFrame> pendingDmx_;
+    std::vector<ControlEvent> heldMidi_; // the newest value per control, for the tick
+    std::vector<DmxFrame> heldDmx_;      // the newest frame per universe, for the tick
     std::unordered_map<uint16_t, DmxFrame> lastFrame_;
     DmxFixture fixture_;
     DmxReceiver receiver_;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 
 namespace {
 // Who feeds outside control in at the tick: the OSC server, the MIDI and DMX inputs.
@@ -21,6 +22,8 @@ std::array<PointAttr, BufferAttrCount> Ungated{};
 static_assert(MaxPointIndex + 1 <= BufferAttrCount);
 int32_t UngatedLeng = -1;
 bool InTick = false;
+std::chrono::steady_clock::time_point LastTick{};
+bool Ticked = false;
 std::function<void()> HandOver;
 bool FollowingGrid = false;
 
@@ -86,9 +89,16 @@ void ClearLiveDrain(void* owner)
 void LiveTickBeforeEffects()
 {
     InTick = true;
+    Ticked = true;
+    LastTick = std::chrono::steady_clock::now();
     for (const Feeder& f : Feeders)
         if (f.owner && f.drain)
             f.drain(f.owner);
+}
+
+bool LiveTicksRunning()
+{
+    return Ticked && std::chrono::steady_clock::now() - LastTick < std::chrono::milliseconds(250);
 }
 
 void LiveTickAfterEffects()

@@ -28,3 +28,6 @@ void SetGateHandOver(std::function<void()> handOver);
 using LiveDrain = void (*)(void* owner);
 void SetLiveDrain(void* owner, LiveDrain drain); // a few owners; one's again replaces its own
 void ClearLiveDrain(void* owner);
+// True while the effects tick runs (one began within the last 250 ms): an
+// effect's value from outside may wait for it. False with no window ticking.
+bool LiveTicksRunning();

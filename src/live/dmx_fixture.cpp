@@ -35,12 +35,12 @@ const std::vector<DmxFixtureChannel>& DmxFixtureProfile()
 
 void DmxFixture::forget()
 {
-    haveLast_ = false;
+    haveLast_.fill(false);
     page_ = 0;
     pad_ = -1;
 }
 
-void DmxFixture::apply(const DmxFrame& frame)
+void DmxFixture::apply(const DmxFrame& frame, Channels channels)
 {
     if (!enabled || frame.universe != universe || start < 1 || start > DmxChannels)
         return;
@@ -49,20 +49,23 @@ void DmxFixture::apply(const DmxFrame& frame)
         if (!Commands().run(id, args))
             ++refused_;
     };
-    for (int k = 0; k < int(profile.size()); ++k) {
+    const int end = channels == Channels::All ? int(profile.size()) : int(FirstEffect);
+    for (int k = 0; k < end; ++k) {
         const int address = start + k; // 1-based
         if (address > DmxChannels || address > frame.count)
             break;
         const int v = frame.data[size_t(address - 1)];
-        if (haveLast_ && last_[size_t(k)] == v)
+        const bool had = haveLast_[size_t(k)];
+        if (had && last_[size_t(k)] == v)
             continue;
-        const bool wasOn = haveLast_ && last_[size_t(k)] >= 128;
+        const bool wasOn = had && last_[size_t(k)] >= 128;
         last_[size_t(k)] = v;
+        haveLast_[size_t(k)] = true;
         const QString id = QString::fromLatin1(profile[size_t(k)].command);
         switch (k) {
         case Intensity: run(id, {(v * 100 + 127) / 255}); break;
         case Blackout:
-            if ((v >= 128) != wasOn || !haveLast_)
+            if ((v >= 128) != wasOn || !had)
                 run(id, {v >= 128});
             break;
         case CuePage: page_ = v; break;
@@ -83,5 +86,4 @@ void DmxFixture::apply(const DmxFrame& frame)
         }
         }
     }
-    haveLast_ = true;
 }

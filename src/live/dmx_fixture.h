@@ -33,15 +33,18 @@ public:
     int universe = 0; // 0..63999
     int start = 1;    // 1..512; channels past 512 are not used
 
+    // Which channels apply() runs: all, or only those that must not wait for
+    // the effects tick (intensity, blackout, the cue page and the cue).
+    enum class Channels : uint8_t { All, Immediate };
     // Runs the targets of the channels that changed since the last frame of the universe.
-    void apply(const DmxFrame& frame);
+    void apply(const DmxFrame& frame, Channels channels = Channels::All);
     // Forget the last values (the next frame runs every channel).
     void forget();
     int64_t refusedCount() const { return refused_; }
 
 private:
     std::array<int, 32> last_{};
-    bool haveLast_ = false;
+    std::array<bool, 32> haveLast_{}; // per channel: last_ holds a value
     int page_ = 0;
     int pad_ = -1; // the pad the cue channel holds, on padPage_
     int padPage_ = 0;

@@ -115,7 +115,14 @@ void ReceiveFromOlaInsideTheNamespace()
         stopOlad();
         FAIL() << "olad did not start: " << olad.readAll().toStdString();
     }
-    const bool patched = RunTool(QStringLiteral("ola_patch"), QStringLiteral("-d 1 -p 0 -u 1").split(' '), &out);
+    // The RPC port answers before the Art-Net plugin has made its device (slow
+    // under load): the patch again until the device is there, a few times at most.
+    bool patched = false;
+    for (int attempt = 0; !patched && attempt < 20; ++attempt) {
+        patched = RunTool(QStringLiteral("ola_patch"), QStringLiteral("-d 1 -p 0 -u 1").split(' '), &out);
+        if (!patched)
+            QTest::qWait(250);
+    }
     // olad may take the data before the patch is in place and then never send
     // it again (it sends on a change): the same data again, a few times at most.
     bool sent = false, got = false;

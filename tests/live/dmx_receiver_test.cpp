@@ -9,6 +9,7 @@
 #include "live/artnet_packet.h"
 #include "live/control_map.h"
 #include "live/control_map_inputs.h"
+#include "live/cue_output_gate.h"
 #include "live/dmx_fixture.h"
 #include "live/sacn_packet.h"
 
@@ -205,5 +206,89 @@ TEST_F(LiveTest, DmxFramesPiledUpWhileTheWindowThreadWasAwayAreCoalescedToTheNew
     const ControlBinding& y = ControlBindings()[size_t(BindingOfCommand(QStringLiteral("beam.sizeY")))];
     EXPECT_EQ(Bound().value("ScrollBarBeamSizeY"), y.min + ((y.max - y.min) * 39 + 63) / 127);
     EXPECT_GE(TheControlInputs().coalescedEvents(), 39 + 39);
+}
+
+// While the effects tick runs, a value for an effect taken between ticks waits
+// for the tick (the window then follows it after the frame went out), while a
+// blackout, the master and a cue pad from the same inputs apply at once; the
+// tick takes the newest held value of each control. With no tick running
+// everything applies when it comes.
+TEST_F(LiveTest, BetweenTicksEffectValuesWaitForTheTickAndBlackoutMasterAndPadsDoNot)
+{
+    ControlMap& map = TheControlMap();
+    map.add({{ControlSource::MidiCc, 1, 1}, *ControlTarget::control(QStringLiteral("beam.speed"))});
+    map.add({{ControlSource::MidiNote, 1, 60}, ControlTarget::command(QStringLiteral("cue.blackout"), {1})});
+    // Controls the fixture has no channel for (its first frame sets all of its own).
+    map.add({{ControlSource::Dmx, 2, 40}, *ControlTarget::control(QStringLiteral("effects.size.speedX"))});
+    map.add({{ControlSource::Dmx, 2, 41}, ControlTarget::cuePad(0, 3)});
+    DmxFixture& fixture = TheControlInputs().fixture();
+    fixture.enabled = true;
+    fixture.universe = 2;
+    fixture.start = 1;
+    const int sizeSpeed = Bound().value("ScrollBarSpeedEffekt"), beamSpeed = Bound().value("ScrollBarBeamSpeed");
+    const int posX = Bound().value("ScrollBarBeemPosX");
+    const ControlBinding& speed = ControlBindings()[size_t(BindingOfCommand(QStringLiteral("beam.speed")))];
+    ASSERT_NE(sizeSpeed, Expected("effects.size.speedX", 255)); // what the tick will set differs from the start
+    ASSERT_NE(beamSpeed, speed.max);
+    ASSERT_NE(posX, Expected("beam.posX", 0));
+    const auto calls = [](const char* id) {
+        int n = 0;
+        for (const RecordedCall& c : RecordedCalls())
+            n += c.id == QLatin1String(id);
+        return n;
+    };
+    DmxFrame frame;
+    frame.universe = 2;
+    frame.count = 512;
+    frame.data[0] = 128;  // intensity
+    frame.data[1] = 255;  // blackout
+    frame.data[11] = 255; // beam position X
+    frame.data[39] = 255; // the size effect's speed through the map
+    frame.data[40] = 255; // the pad
+
+    LiveTickBeforeEffects(); // a tick ran just now
+    LiveTickAfterEffects();
+    for (int v = 10; v <= 30; v += 10)
+        TheControlInputs().postMidi({{ControlSource::MidiCc, 1, 1}, v});
+    TheControlInputs().postMidi({{ControlSource::MidiNote, 1, 60}, 127});
+    TheControlInputs().postDmx(frame);
+    TheControlInputs().drainBetweenTicks();
+    if (!LiveTicksRunning())
+        GTEST_SKIP() << "the machine stalled for longer than a tick's absence";
+    EXPECT_EQ(calls("cue.blackout"), 2); // the note and the fixture's channel
+    EXPECT_EQ(calls("cue.master"), 1);
+    EXPECT_EQ(calls("cue.fire"), 1);
+    EXPECT_EQ(Bound().value("ScrollBarSpeedEffekt"), sizeSpeed);
+    EXPECT_EQ(Bound().value("ScrollBarBeamSpeed"), beamSpeed);
+    EXPECT_EQ(Bound().value("ScrollBarBeemPosX"), posX);
+    EXPECT_EQ(TheControlInputs().heldValues(), 2); // one control change, one universe
+
+    frame.data[11] = 0; // a newer frame before the tick: only it counts
+    TheControlInputs().postMidi({{ControlSource::MidiCc, 1, 1}, 127});
+    TheControlInputs().postDmx(frame);
+    TheControlInputs().drainBetweenTicks();
+    LiveTickBeforeEffects(); // the tick
+    LiveTickAfterEffects();
+    EXPECT_EQ(TheControlInputs().heldValues(), 0);
+    EXPECT_EQ(Bound().value("ScrollBarBeamSpeed"), speed.max);
+    EXPECT_EQ(Bound().value("ScrollBarSpeedEffekt"), Expected("effects.size.speedX", 255));
+    EXPECT_EQ(Bound().value("ScrollBarBeemPosX"), Expected("beam.posX", 0));
+    // Each ran once: the tick does not run again what the wake-up ran.
+    EXPECT_EQ(calls("cue.blackout"), 2);
+    EXPECT_EQ(calls("cue.master"), 1);
+    EXPECT_EQ(calls("cue.fire"), 1);
+}
+
+TEST_F(LiveTest, WithNoTickRunningAnEffectValueAppliesWhenItComes)
+{
+    // Nothing ticks in this process (once an earlier test's tick is long enough ago).
+    ASSERT_TRUE(QTest::qWaitFor([] { return !LiveTicksRunning(); }, 5000));
+    TheControlMap().add({{ControlSource::MidiCc, 1, 1}, *ControlTarget::control(QStringLiteral("beam.sizeY"))});
+    TheControlInputs().postMidi({{ControlSource::MidiCc, 1, 1}, 127});
+    // The wake-up applies it.
+    ASSERT_TRUE(QTest::qWaitFor([] { return TheControlInputs().appliedEvents() > 0; }, 5000));
+    const ControlBinding& y = ControlBindings()[size_t(BindingOfCommand(QStringLiteral("beam.sizeY")))];
+    EXPECT_EQ(Bound().value("ScrollBarBeamSizeY"), y.max);
+    EXPECT_EQ(TheControlInputs().heldValues(), 0);
 }
 } // namespace
