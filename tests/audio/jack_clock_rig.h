@@ -13,11 +13,22 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+// Keeps the calling thread busy for `d`, as a window thread redrawing is.
+inline void HoldBusy(std::chrono::milliseconds d)
+{
+    volatile double sink = 0;
+    const auto end = std::chrono::steady_clock::now() + d;
+    while (std::chrono::steady_clock::now() < end)
+        for (int i = 0; i < 1000; ++i)
+            sink = sink + std::sqrt(double(i));
+}
 
 class JackTap {
 public:

@@ -3,6 +3,7 @@
 // the song or the server cannot be had, the position, the loop and a section
 // played once; and the frame changes a stretch of the timeline makes.
 #include "audio/jack_client.h"
+#include "audio/generated_songs.h"
 #include "audio/jack_clock_rig.h"
 #include "core/store.h"
 #include "document/command_table.h"
@@ -29,17 +30,6 @@ bool Command(const char* id, const QVariantMap& args = {})
     return Commands().run(QString::fromLatin1(id), args.isEmpty() ? CommandArgs{} : CommandArgs{args});
 }
 
-void WriteWav(const QString& path, const DecodedAudio& song)
-{
-    SF_INFO info{};
-    info.samplerate = song.sampleRate;
-    info.channels = song.channels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* f = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
-    ASSERT_TRUE(f);
-    sf_writef_float(f, song.samples.data(), song.frameCount());
-    sf_close(f);
-}
 
 // Frames 0 .. 3 at `perSecond` from `start` for `length` seconds, looping.
 TimelineClip FramesClip(double start, double length, double perSecond, int from = 0, int to = 3)
@@ -155,7 +145,7 @@ TEST_F(ShowPlayerClockTest, TheSongPlaysThroughJackOrSilentlyBySystemTimeAndSays
 {
     QTemporaryDir dir;
     const QString wav = dir.filePath(QStringLiteral("clicks.wav"));
-    WriteWav(wav, *ClickTrack(48000, 3.0, 4800));
+    ASSERT_TRUE(WriteSong(wav, *ClickTrack(48000, 3.0, 4800), SF_FORMAT_WAV | SF_FORMAT_FLOAT));
     timeline({FramesClip(0, 3, 10)}, wav);
 
     ASSERT_TRUE(Command("timeline.clock", {{"source", "song"}}));
@@ -174,7 +164,7 @@ TEST_F(ShowPlayerClockTest, TheSongPlaysThroughAPrivateJackServer)
 {
     QTemporaryDir dir;
     const QString wav = dir.filePath(QStringLiteral("clicks.wav"));
-    WriteWav(wav, *ClickTrack(48000, 3.0, 4800));
+    ASSERT_TRUE(WriteSong(wav, *ClickTrack(48000, 3.0, 4800), SF_FORMAT_WAV | SF_FORMAT_FLOAT));
     timeline({FramesClip(0, 3, 10)}, wav);
     JackTestServer server(48000, 256);
     ASSERT_TRUE(server.running()) << server.log();

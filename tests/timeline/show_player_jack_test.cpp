@@ -6,6 +6,7 @@
 // song's port and the laser's red port. Each laser change lands on its click
 // within one period plus one sample, also while the thread that feeds the
 // frames is held for 25 ms at a time, and the frame held stays lit.
+#include "audio/generated_songs.h"
 #include "audio/jack_clock_rig.h"
 #include "core/store.h"
 #include "document/command_table.h"
@@ -26,26 +27,7 @@ constexpr int Rate = 48000;
 constexpr int Period = 128;
 constexpr int64_t ClickEvery = Rate / 10;
 
-void WriteWav(const QString& path, const DecodedAudio& song)
-{
-    SF_INFO info{};
-    info.samplerate = song.sampleRate;
-    info.channels = song.channels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* f = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
-    ASSERT_TRUE(f);
-    sf_writef_float(f, song.samples.data(), song.frameCount());
-    sf_close(f);
-}
 
-void Hold(std::chrono::milliseconds d)
-{
-    volatile double sink = 0;
-    const auto end = std::chrono::steady_clock::now() + d;
-    while (std::chrono::steady_clock::now() < end)
-        for (int i = 0; i < 1000; ++i)
-            sink = sink + std::sqrt(double(i));
-}
 
 TEST(ShowPlayerJack, EachLaserFrameChangeLandsOnItsClick)
 {
@@ -54,7 +36,7 @@ TEST(ShowPlayerJack, EachLaserFrameChangeLandsOnItsClick)
     LastKadr = 9;
     QTemporaryDir dir;
     const QString wav = dir.filePath(QStringLiteral("clicks.wav"));
-    WriteWav(wav, *ClickTrack(Rate, 4.0, ClickEvery));
+    ASSERT_TRUE(WriteSong(wav, *ClickTrack(Rate, 4.0, ClickEvery), SF_FORMAT_WAV | SF_FORMAT_FLOAT));
     Timeline t;
     t.songPath = wav;
     TimelineClip c; // frames 0, 1, 0, 1, ... ten a second for a second: a change at each click
@@ -106,7 +88,7 @@ TEST(ShowPlayerJack, EachLaserFrameChangeLandsOnItsClick)
     for (int i = 0; tap.recorded() < recorded && std::chrono::steady_clock::now() < limit; ++i) {
         Player().timelineTick();
         ASSERT_TRUE(feed.feed(ShowTimeline().timeline(), LastKadr, *song, laser, error)) << error.toStdString();
-        Hold(std::chrono::milliseconds(i % 4 == 3 ? 25 : 5)); // the window thread busy now and then
+        HoldBusy(std::chrono::milliseconds(i % 4 == 3 ? 25 : 5)); // the window thread busy now and then
     }
     ASSERT_GE(tap.recorded(), recorded);
     Commands().run(QStringLiteral("playback.stop"));

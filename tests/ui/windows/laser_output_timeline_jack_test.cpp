@@ -12,6 +12,7 @@
 #include "document/command_table.h"
 #include "support/app_fixture.h"
 #ifdef ORV_HAVE_JACK
+#include "audio/generated_songs.h"
 #include "audio/jack_clock_rig.h"
 #include "audio/jack_show_clock.h"
 #include "support/jack_server.h"
@@ -37,26 +38,7 @@ constexpr int Rate = 48000;
 constexpr int Period = 128;
 constexpr int64_t ClickEvery = Rate / 10;
 
-void WriteWav(const QString& path, const DecodedAudio& song)
-{
-    SF_INFO info{};
-    info.samplerate = song.sampleRate;
-    info.channels = song.channels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* f = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
-    ASSERT_TRUE(f);
-    sf_writef_float(f, song.samples.data(), song.frameCount());
-    sf_close(f);
-}
 
-void Hold(std::chrono::milliseconds d)
-{
-    volatile double sink = 0;
-    const auto end = std::chrono::steady_clock::now() + d;
-    while (std::chrono::steady_clock::now() < end)
-        for (int i = 0; i < 1000; ++i)
-            sink = sink + std::sqrt(double(i));
-}
 
 // A dot at the centre in red at this level, 200 points: the optimiser adds
 // no travel between its passes, so the red port shows the frame's level.
@@ -98,7 +80,7 @@ protected:
         RedDot(1, 128);
         RedDot(2, 200);
         const QString wav = dir.filePath(QStringLiteral("clicks.wav"));
-        WriteWav(wav, *ClickTrack(Rate, 4.0, ClickEvery));
+        ASSERT_TRUE(WriteSong(wav, *ClickTrack(Rate, 4.0, ClickEvery), SF_FORMAT_WAV | SF_FORMAT_FLOAT));
         Timeline t;
         t.songPath = wav;
         TimelineClip c; // frames 0, 1, 0, 1, ... ten a second for a second: a change at each click
@@ -148,7 +130,7 @@ protected:
                 form->TimerEffectsTimer();
                 nextEffects += std::chrono::milliseconds(30);
             }
-            Hold(std::chrono::milliseconds(i % 4 == 3 ? 25 : 5));
+            HoldBusy(std::chrono::milliseconds(i % 4 == 3 ? 25 : 5));
         }
     }
     // The samples where the lit red level changes, at the first lit sample of the new level.
