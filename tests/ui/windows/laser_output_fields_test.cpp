@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <string_view>
 #include <thread>
 #include <tuple>
 
@@ -390,7 +391,10 @@ TEST_F(LaserOutputFieldsTest, EveryFieldTypedKeyByKeyWhileArmedChangesNothingTha
                             "SpinEditCorner0X", "SpinEditCorner0Y", "SpinEditCorner1X", "SpinEditCorner1Y",
                             "SpinEditCorner2X", "SpinEditCorner2Y", "SpinEditCorner3X", "SpinEditCorner3Y",
                             "SpinEditAreaLeft", "SpinEditAreaRight", "SpinEditAreaBottom", "SpinEditAreaTop",
-                            "SpinEditScannerSettling", "SpinEditScannerDamping"};
+                            "SpinEditScannerSettling", "SpinEditScannerDamping",
+                            // the blind zones' dimming and the warp grid's size, point and place
+                            "SpinEditBlindDim", "SpinEditWarpSize", "SpinEditWarpColumn", "SpinEditWarpRow",
+                            "SpinEditWarpX", "SpinEditWarpY"};
     for (const char* field : fields) {
         SCOPED_TRACE(field);
         mark = unit.stream().size();
@@ -398,7 +402,9 @@ TEST_F(LaserOutputFieldsTest, EveryFieldTypedKeyByKeyWhileArmedChangesNothingTha
         Type(edit(field), QStringLiteral("-99999"), 30);
         control<QLineEdit>("EditAddress")->setFocus(Qt::TabFocusReason); // the leave refuses it
         WaitChunks(unit, mark, 3);
-        EXPECT_FALSE(edit(field)->styleSheet().isEmpty()) << "the refused field is framed";
+        // The dimming is read only when "Добавить зону" is pressed: no value of its own goes out.
+        if (std::string_view(field) != "SpinEditBlindDim")
+            EXPECT_FALSE(edit(field)->styleSheet().isEmpty()) << "the refused field is framed";
         const std::vector<ReceivedChunk> during = DecodeChunks(unit.stream(), mark);
         for (const ReceivedChunk& c : during)
             EXPECT_NEAR(c.rate(), rate, rate * 0.01);
